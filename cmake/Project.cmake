@@ -1,0 +1,172 @@
+# Build helpers shared by every folder: portable cores, deliverables, tests,
+# tools and benchmarks, in the three trees (native, win64, win32).
+
+set(Q_WINDOWS ${WIN32})
+if(Q_WINDOWS AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(Q_WIN32_TREE ON)
+else()
+  set(Q_WIN32_TREE OFF)
+endif()
+
+# Tests build in the native and win64 trees; the i686 tree is compiled and
+# linked only (this kernel runs no 32-bit code).
+if(Q_WIN32_TREE)
+  set(Q_TESTS OFF)
+else()
+  set(Q_TESTS ON)
+endif()
+
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+
+add_compile_options(-Wall -Wextra -ffp-contract=off)
+if(Q_WINDOWS)
+  add_compile_definitions(WINVER=0x0500 _WIN32_WINNT=0x0500 WIN32_LEAN_AND_MEAN NOMINMAX)
+  if(Q_WIN32_TREE)
+    add_compile_options(-msse2 -mfpmath=sse)
+  endif()
+else()
+  if(NOT Q_NO_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+endif()
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+
+if(Q_WINDOWS)
+  set(ZLIB_USE_STATIC_LIBS ON)
+endif()
+find_package(ZLIB REQUIRED)
+
+if(Q_TESTS)
+  if(Q_WINDOWS)
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    foreach(t gtest gtest_main)
+      target_compile_options(${t} PRIVATE --q-posix-runtime -w)
+    endforeach()
+  else()
+    find_package(GTest REQUIRED)
+  endif()
+endif()
+
+# q_core(name SOURCES ... [LIBS ...]): a portable core, a static library of
+# plain C++ with no Windows header; built in every tree.
+function(q_core name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+endfunction()
+
+# q_winlib(name SOURCES ... [LIBS ...]): a static library of Windows code
+# shared by deliverables (Windows trees only).
+function(q_winlib name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT Q_WINDOWS)
+    return()
+  endif()
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+endfunction()
+
+# q_deliverable(name [EXE] [GUI] DEF file.def SOURCES ... [LIBS ...]
+#   [OUTPUT_NAME n] [SUFFIX .drv]): a Windows DLL (or EXE) of the package,
+# linked statically so that it loads on a bare Windows 2000/XP.
+function(q_deliverable name)
+  cmake_parse_arguments(A "EXE;GUI" "DEF;OUTPUT_NAME;SUFFIX" "SOURCES;LIBS" ${ARGN})
+  if(NOT Q_WINDOWS)
+    return()
+  endif()
+  if(A_EXE)
+    if(A_GUI)
+      add_executable(${name} WIN32 ${A_SOURCES})
+    else()
+      add_executable(${name} ${A_SOURCES})
+    endif()
+  else()
+    add_library(${name} SHARED ${A_SOURCES} ${A_DEF})
+    set_target_properties(${name} PROPERTIES PREFIX "")
+    # __stdcall exports keep undecorated names on i686 (the .def lists them plain).
+    target_link_options(${name} PRIVATE -Wl,--enable-stdcall-fixup)
+  endif()
+  if(A_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+  endif()
+  if(A_SUFFIX)
+    set_target_properties(${name} PROPERTIES SUFFIX ${A_SUFFIX})
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  set_property(GLOBAL APPEND PROPERTY Q_DELIVERABLES ${name})
+endfunction()
+
+# q_test(name SOURCES ... [LIBS ...] [NATIVE] [WINDOWS] [DISPLAY]
+#   [DEPENDS targets]): one GoogleTest program, one CTest entry. NATIVE or
+# WINDOWS limits it to one kind of tree (default: both). DISPLAY marks a
+# test that opens windows (it runs under the test command's Xvfb).
+function(q_test name)
+  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  if(NOT Q_TESTS)
+    return()
+  endif()
+  if(A_NATIVE AND Q_WINDOWS)
+    return()
+  endif()
+  if(A_WINDOWS AND NOT Q_WINDOWS)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(Q_WINDOWS)
+    target_compile_options(${name} PRIVATE --q-posix-runtime)
+    target_link_options(${name} PRIVATE --q-posix-runtime -static)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport gtest_main gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport GTest::gtest_main GTest::gtest)
+  endif()
+  if(A_DEPENDS)
+    add_dependencies(${name} ${A_DEPENDS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  if(Q_WINDOWS)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all;Q_TEST_TREE=${CMAKE_BINARY_DIR}")
+  endif()
+  if(A_DISPLAY)
+    set_tests_properties(${name} PROPERTIES LABELS display)
+  endif()
+endfunction()
+
+# q_tool(name SOURCES ... [LIBS ...]): a native program of tools/ (generators,
+# decoders, demos); never part of a deliverable.
+function(q_tool name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(Q_WINDOWS)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+endfunction()
+
+# q_bench(name SOURCES ... [LIBS ...]): a Google Benchmark program (native
+# release tree only, see scripts/bench.sh).
+function(q_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(Q_WINDOWS OR NOT Q_BENCH)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

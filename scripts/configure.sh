@@ -1,0 +1,17 @@
+#!/bin/sh
+# Configures one build tree: native (sanitizers), release (native, optimised,
+# for tools and benchmarks), win64 or win32.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+tree=$1
+dir="$top/build/$tree"
+case "$tree" in
+  native) set -- -DCMAKE_BUILD_TYPE=Debug ;;
+  release) set -- -DCMAKE_BUILD_TYPE=Release -DQ_NO_SANITIZE=ON -DQ_BENCH=ON ;;
+  win64) set -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-x86_64-mingw.cmake" ;;
+  win32) set -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-i686-mingw.cmake" ;;
+  *) echo "unknown tree $tree" >&2; exit 2 ;;
+esac
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
+fi

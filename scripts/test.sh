@@ -1,0 +1,43 @@
+#!/bin/sh
+# Builds the three trees (native with sanitizers, win64, win32) and runs
+# every test: native tests directly, Windows tests under Wine (windows under
+# Xvfb), then the Windows 2000/XP import check of the i686 deliverables.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+sh scripts/install-deps.sh
+jobs=$(nproc)
+
+for tree in native win64 win32; do
+  sh scripts/configure.sh $tree
+  echo "== building $tree"
+  cmake --build build/$tree -- -j"$jobs"
+done
+
+# One X server for the tests that open windows.
+if [ -z "${DISPLAY:-}" ]; then
+  for n in 91 92 93 94 95 96 97 98 99; do
+    [ -e /tmp/.X$n-lock ] && continue
+    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    export DISPLAY=:$n
+    break
+  done
+  sleep 1
+fi
+
+export WINEPREFIX="$top/build/win64/wineprefix"
+cleanup() {
+  WINEPREFIX="$top/build/win64/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+status=0
+echo "== native tests"
+ctest --test-dir build/native --output-on-failure -j"$jobs" || status=1
+echo "== win64 tests under Wine"
+ctest --test-dir build/win64 --output-on-failure -j"$jobs" || status=1
+echo "== Windows 2000/XP imports of the i686 deliverables"
+sh scripts/check-imports.sh build/win32 || status=1
+exit $status

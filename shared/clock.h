@@ -1,0 +1,28 @@
+// Sleeps and the millisecond tick of the printer path, with a virtual time
+// that tests switch on so that fixed waits (25 ms handshakes, 1000 ms retries,
+// 3000 ms pause steps) take no real time.
+#pragma once
+
+#include <cstdint>
+
+namespace clk {
+
+void Sleep(std::uint32_t ms);
+std::uint32_t TickMs();
+
+// Virtual time: Sleep advances the tick and returns at once. Also switched
+// on by the environment variable QTEST_VIRTUAL_TIME=1, so that a deliverable
+// under test follows its test program.
+void UseVirtualTime(bool on);
+bool VirtualTime();
+// Sleeps made since virtual time was switched on, and their total.
+std::uint32_t SleepCount();
+std::uint64_t SleptMs();
+
+namespace detail {
+void PlatformSleep(std::uint32_t ms);
+std::uint32_t PlatformTickMs();
+bool EnvironmentAsksVirtualTime();
+}  // namespace detail
+
+}  // namespace clk

@@ -1,0 +1,72 @@
+// libpng reading and writing for the tools.
+#include "tools/common/png_io.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace pngio {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+bool Write(const std::string& path, const Image& image, std::string* error) {
+  File f(std::fopen(path.c_str(), "wb"));
+  if (!f) {
+    *error = "cannot create " + path;
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    *error = "libpng: out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    *error = "libpng: write failed for " + path;
+    return false;
+  }
+  png_init_io(png, f.get());
+  png_set_compression_level(png, 6);
+  png_set_IHDR(png, info, image.width, image.height, 8, image.channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::size_t stride = static_cast<std::size_t>(image.width) * image.channels;
+  for (int y = 0; y < image.height; ++y)
+    png_write_row(png, const_cast<png_bytep>(image.pixels.data() + stride * y));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool ReadRGB(const std::string& path, Image* image, std::string* error) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) {
+    *error = "cannot read " + path + ": " + img.message;
+    return false;
+  }
+  img.format = PNG_FORMAT_RGB;
+  image->width = static_cast<int>(img.width);
+  image->height = static_cast<int>(img.height);
+  image->channels = 3;
+  image->pixels.assign(PNG_IMAGE_SIZE(img), 0);
+  if (!png_image_finish_read(&img, nullptr, image->pixels.data(), 0, nullptr)) {
+    *error = "cannot decode " + path + ": " + img.message;
+    png_image_free(&img);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pngio
