@@ -1,10 +1,11 @@
 #!/bin/sh
 # Configures one build tree: native (sanitizers), release (native, optimised,
-# for tools and benchmarks), win64 or win32.
+# for tools and benchmarks), win64 or win32, in build/<tree> or in the
+# folder given as the second argument.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 tree=$1
-dir="$top/build/$tree"
+dir=${2:-"$top/build/$tree"}
 case "$tree" in
   native) set -- -DCMAKE_BUILD_TYPE=Debug ;;
   release) set -- -DCMAKE_BUILD_TYPE=Release -DQ_NO_SANITIZE=ON -DQ_BENCH=ON ;;
