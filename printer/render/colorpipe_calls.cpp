@@ -1,0 +1,69 @@
+// Calls into colorpipe by name.
+#include "printer/render/colorpipe_calls.h"
+
+#include "printer/render/driver_library.h"
+
+namespace rasterdrv {
+namespace {
+
+HMODULE g_colorpipe = nullptr;
+
+using StartDocFn = void*(WINAPI*)(QUINCEDEVMODE*, HANDLE, DWORD);
+using ResetFn = BOOL(WINAPI*)(void*, QUINCEDEVMODE*, HANDLE);
+using JobFn = BOOL(WINAPI*)(void*);
+using WriteFn = BOOL(WINAPI*)(void*, RECT*, BYTE*, DWORD);
+
+template <typename T>
+T Lookup(const char* name) {
+  if (!g_colorpipe) return nullptr;
+  return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(g_colorpipe, name)));
+}
+
+}  // namespace
+
+bool LoadColorpipe() {
+  if (!g_colorpipe) g_colorpipe = LoadDriverLibrary(L"colorpipe.dll");
+  return g_colorpipe != nullptr;
+}
+
+BOOL FreeColorpipe() {
+  if (!g_colorpipe) return FALSE;
+  BOOL ok = FreeLibrary(g_colorpipe);
+  g_colorpipe = nullptr;
+  return ok;
+}
+
+bool ColorpipeLoaded() { return g_colorpipe != nullptr; }
+
+void* ChrStartDoc(QUINCEDEVMODE* settings, HANDLE printer, bool* found) {
+  auto fn = Lookup<StartDocFn>("CHR_StartDoc");
+  *found = fn != nullptr;
+  return fn ? fn(settings, printer, 0) : nullptr;
+}
+
+BOOL ChrResetPDEV(void* job, QUINCEDEVMODE* settings, HANDLE printer, BOOL missing) {
+  auto fn = Lookup<ResetFn>("CHR_ResetPDEV");
+  return fn ? fn(job, settings, printer) : missing;
+}
+
+BOOL ChrStartPage(void* job, BOOL missing) {
+  auto fn = Lookup<JobFn>("CHR_StartPage");
+  return fn ? fn(job) : missing;
+}
+
+BOOL ChrWritePrinter(void* job, RECT* band, BYTE* bits, DWORD count, BOOL missing) {
+  auto fn = Lookup<WriteFn>("CHR_WritePrinter");
+  return fn ? fn(job, band, bits, count) : missing;
+}
+
+BOOL ChrEndPage(void* job, BOOL missing) {
+  auto fn = Lookup<JobFn>("CHR_EndPage");
+  return fn ? fn(job) : missing;
+}
+
+BOOL ChrEndDoc(void* job, BOOL missing) {
+  auto fn = Lookup<JobFn>("CHR_EndDoc");
+  return fn ? fn(job) : missing;
+}
+
+}  // namespace rasterdrv

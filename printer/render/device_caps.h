@@ -1,0 +1,52 @@
+// Page geometry of the graphics driver: resolution, printable area, physical
+// page and the banding surface size, from the job's settings record.
+#pragma once
+
+#include <cstdint>
+
+#include "shared/quince_devmode.h"
+
+namespace rasterdrv {
+
+// Tenths of a millimetre to dots at `dpi`, truncated toward zero.
+constexpr std::int32_t Dots(std::int32_t tenth_mm, std::int32_t dpi) { return tenth_mm * dpi / 254; }
+
+// Smallest integer not below the square root of 2 r squared.
+std::uint32_t AspectXY(std::uint32_t r);
+
+// The paper limits of the print path: longer side 1010..3550, shorter side
+// 880..2159 tenths of a millimetre.
+constexpr std::int32_t kLongMin = 1010, kLongMax = 3550, kShortMin = 880, kShortMax = 2159;
+
+// A borderless job: validity bit, dmBorderless 1, DM_PAPERSIZE in dmFields,
+// and one of the two papers that can be printed without borders.
+bool IsBorderless(const QUINCEDEVMODE& dm);
+
+// dmPrintQuality decides the resolution: -4, -3, -2 give 600, -1 gives 300;
+// any other value keeps dmYResolution. Returns the job's resolution.
+std::uint32_t ResolveResolution(QUINCEDEVMODE* dm);
+
+// What GDI is told about the device, in plain numbers (GDIINFO members).
+struct DeviceCaps {
+  std::uint32_t horzSize, vertSize;  // millimetres
+  std::uint32_t horzRes, vertRes;    // printable area in dots
+  std::int32_t physWidth, physHeight;
+  std::int32_t offsetX, offsetY;
+  std::uint32_t dpi;  // logical pixels and aspect (310/620 when borderless)
+  std::uint32_t aspectXY;
+  std::uint32_t denStyleStep;
+  // The banding surface: dots of the output paper with page fitting, of the
+  // paper otherwise, in the surface's orientation.
+  std::int32_t pageWidth, pageHeight;
+};
+
+// Computes the capabilities. A paper wider than long becomes custom paper
+// 256 with its sizes clamped (in the record). `pdev_dpi` is the device's
+// resolution (dmYResolution after ResolveResolution).
+DeviceCaps ComputeCaps(QUINCEDEVMODE* dm, std::uint32_t pdev_dpi);
+
+// In landscape the paper width must be at least its length, in portrait at
+// most: otherwise the two are exchanged.
+void OrientPaper(QUINCEDEVMODE* dm);
+
+}  // namespace rasterdrv
