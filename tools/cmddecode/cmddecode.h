@@ -1,0 +1,182 @@
+// Command-stream decoder: reads the printer's command stream back into its
+// packets and into the dots each ink fires, in the coordinates of the
+// halftoned lines the swath engine was given (bit index across the line,
+// line number), so tests can check a stream dot for dot.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cmddec {
+
+// ---------------------------------------------------------------- packets
+
+enum class ErrorKind {
+  kNotEsc,          // a packet does not start with ESC
+  kUnknownCommand,  // command byte not in the command-length table
+  kBadChecksum,
+  kTruncated,       // the stream ends inside a packet or its data
+  kSwathHeader,     // swath packets missing, out of order or inconsistent
+  kSwathData,       // compressed column data that does not parse
+  kPlacement,       // a swath that cannot be placed (start position, lines)
+};
+
+const char* ErrorKindName(ErrorKind kind);
+
+struct Error {
+  std::size_t offset;  // byte offset in the stream
+  ErrorKind kind;
+  std::string message;
+};
+
+struct Packet {
+  std::size_t offset;         // of the ESC byte
+  std::uint8_t bytes[8];      // the packet as read
+  std::uint32_t length;       // bytes taken, packet included
+  std::size_t data_offset;    // data following the packet (length - 8 bytes)
+  std::uint32_t data_length;
+  std::uint8_t command() const { return bytes[1]; }
+};
+
+struct ReadResult {
+  std::vector<Packet> packets;  // every packet up to the first error
+  std::vector<Error> errors;    // at most one: the reader stops there
+  bool ok() const { return errors.empty(); }
+};
+
+// Strict reader: lengths from the shared command-length table, checksums,
+// data present. Stops at the first fault and reports it with its offset.
+ReadResult ReadPackets(const std::uint8_t* data, std::size_t size);
+
+// One line per packet: offset, name, parameters in their meaning.
+std::string FormatPacket(const Packet& packet);
+std::string ListPackets(const ReadResult& read);
+
+// ---------------------------------------------------------------- the mode
+
+// The job's print mode as the device record gave it to the swath engine.
+// The stream alone does not carry all of it (the quality class of ESC 'a'
+// does not tell resolution codes 2 and 3 apart, and the nozzle offsets depend
+// on the alignment value D), so the caller states it.
+struct PrintMode {
+  int planes = 4;        // bColorPlanes: 1, 3, 4 or 6
+  int resolution = 0;    // bResolution: 0, 2, 3, 4, 6 or 8
+  int media = 0;         // media index
+  int paper = 0;         // paper index
+  int align_d = 8;       // head alignment value D (1..16)
+  int swath_width = 0;   // wSwathWidth, dots per line before dots per pixel
+};
+
+// Readings of details the packet formats leave open (see README.md).
+enum class AdvanceTiming { kAfterSwath, kBeforeSwath };
+enum class FineShift { kByTable, kDirect, kMirrorBackward };
+enum class Vertical { kPaperAdvance, kInterleave };
+
+struct Readings {
+  AdvanceTiming advance = AdvanceTiming::kAfterSwath;
+  FineShift fine_shift = FineShift::kByTable;
+  Vertical vertical = Vertical::kPaperAdvance;
+};
+
+// Dots per pixel, lines per source row and bytes per plane line of a mode.
+int DotsPerPixel(const PrintMode& mode);
+int LinesPerRow(const PrintMode& mode);
+int LineBytes(const PrintMode& mode);
+// Ink names of the line planes in order ("C", "M", "Y", "K", "LC", "LM").
+std::vector<std::string> InkNames(int planes);
+// Checks the mode; empty when usable, else what is wrong.
+std::string CheckMode(const PrintMode& mode);
+
+// ---------------------------------------------------------------- dots
+
+// One ink's dots on one page: rows of LineBytes() bytes, bit 7 the leftmost
+// dot, indexed by line number; rows without dots are not stored.
+class DotPlane {
+ public:
+  DotPlane() = default;
+  explicit DotPlane(int line_bytes) : line_bytes_(line_bytes) {}
+  int line_bytes() const { return line_bytes_; }
+  // Lines 0 .. line_count()-1 may hold dots.
+  int line_count() const { return static_cast<int>(rows_.size()); }
+  const std::uint8_t* Row(int line) const;  // nullptr for a line without dots
+  bool Dot(int line, int x) const;
+  void Set(int line, int x);
+  std::uint64_t Count() const;
+
+ private:
+  int line_bytes_ = 0;
+  std::vector<std::vector<std::uint8_t>> rows_;
+};
+
+// One swath as read and placed.
+struct SwathInfo {
+  std::size_t offset;     // of its ESC 'C' packet
+  int code;               // print-head code of the swath (0, 1, 3, 4, 5, 7)
+  bool forward;
+  bool compressed;
+  int columns;            // wColumns
+  int left_byte;          // wSwathLeft
+  int fine_shift;         // sub-position h of the dots taken
+  std::int32_t first_line;  // line of staging row 0
+  std::uint32_t paper_pos;  // rows fed before it on this page
+  std::uint64_t dots;
+};
+
+struct Page {
+  std::size_t offset = 0;  // of its ESC '!' (or first swath packet)
+  std::vector<DotPlane> planes;   // one per line plane
+  std::vector<std::uint64_t> dots;
+  std::uint64_t outside = 0;      // dots that fall outside the lines
+  std::vector<SwathInfo> swaths;
+};
+
+struct Decoded {
+  ReadResult read;
+  std::vector<Page> pages;
+  std::vector<Error> errors;      // reader and swath errors, in stream order
+  std::vector<std::string> notes; // placement remarks that are not errors
+  bool ok() const { return errors.empty(); }
+};
+
+// Reads the stream and places every dot. A stream with swaths outside any
+// ESC '!' .. ESC '"' pair still decodes (the page starts at the first swath).
+Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode,
+               const Readings& readings = Readings());
+
+// ---------------------------------------------------------------- compare
+
+// One halftoned line as the swath engine received it: its line number and
+// the planes one after the other, LineBytes() each.
+struct InputLine {
+  std::int32_t line;
+  std::vector<std::uint8_t> bytes;
+};
+
+struct DotDiff {
+  int plane;
+  std::int32_t line;
+  int x;
+  bool missing;  // in the input, not printed; else printed, not in the input
+};
+
+struct Comparison {
+  std::uint64_t matched = 0;    // input dots printed on their own ink
+  std::uint64_t missing = 0;
+  std::uint64_t extra = 0;
+  std::uint64_t composite = 0;  // black dots printed with C, M and Y on purpose
+  std::uint64_t outside = 0;    // dots the decoder could not place on a line
+  std::vector<DotDiff> first;   // the first differences, line by line
+  bool same() const { return missing == 0 && extra == 0 && outside == 0; }
+  std::string Summary() const;
+};
+
+// Compares a decoded page with the lines it was made from. Lines not given
+// are blank. Where the mode prints black with the colour inks (plain paper,
+// resolution 0, both cartridges), a black input dot found in C, M and Y and
+// not in K counts as composite, not as a difference.
+Comparison Compare(const Page& page, const PrintMode& mode, const std::vector<InputLine>& lines,
+                   std::size_t max_diffs = 20);
+
+}  // namespace cmddec

@@ -1,0 +1,378 @@
+// Places the dots of every swath: follows pages, line feeds and paper
+// advances, undoes the column compression and the nozzle order, and maps
+// each nozzle bit back to a line and a bit index of the halftoned line.
+#include <cstdio>
+
+#include "shared/command_packet.h"
+#include "tools/cmddecode/cmddecode.h"
+#include "tools/cmddecode/geometry.h"
+#include "tools/cmddecode/swath_data.h"
+
+namespace cmddec {
+namespace {
+
+using cmdpkt::GetBE16;
+using cmdpkt::GetBE24;
+
+// Lines beyond this are taken as misplaced, not stored (about 18 feet at
+// the finest line pitch).
+constexpr std::int64_t kMaxLine = 1 << 18;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+std::int64_t FloorMod(std::int64_t a, std::int64_t b) { return a - FloorDiv(a, b) * b; }
+
+// Where one nozzle bit of a sent column lands: its line relative to the
+// swath's first line, its column delay and its plane.
+struct BitPlace {
+  std::int32_t line;
+  std::int16_t delay;
+  std::int8_t plane;  // -1: a bit without a nozzle
+};
+
+class PageDecoder {
+ public:
+  PageDecoder(const std::uint8_t* data, const Geometry& geo, const Readings& readings, Decoded* out)
+      : data_(data), geo_(geo), readings_(readings), out_(out) {}
+
+  void Run();
+
+ private:
+  void StartPage(std::size_t offset);
+  void EndPage(const Packet& pk);
+  void LineFeed(const Packet& pk);
+  void Swath(const Packet& data_packet);
+  void Advance(std::uint32_t rows, std::size_t offset);
+  bool Place(const Packet& data_packet, const HeadGeometry& head, bool forward, int columns, int fine,
+             const std::vector<std::uint8_t>& cols, SwathInfo* info);
+  void Fail(std::size_t offset, ErrorKind kind, const std::string& message) {
+    out_->errors.push_back({offset, kind, message});
+  }
+  void Note(std::size_t offset, const std::string& text) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%08zx  ", offset);
+    out_->notes.push_back(b + text);
+  }
+
+  const std::uint8_t* data_;
+  const Geometry& geo_;
+  const Readings& readings_;
+  Decoded* out_;
+
+  Page* page_ = nullptr;
+  std::int64_t paper_pos_ = 0;   // rows fed on this page
+  bool fed_ = false;             // the page's first line feed was seen
+  int parity0_ = 0;              // row parity the first line feed leaves out
+  std::int64_t interleave_fix_ = 0;
+  bool band_known_ = false;      // swath number tracked (interleaved codes)
+  std::int64_t band_ = 0;
+  const Packet* density_ = nullptr;
+  const Packet* format_ = nullptr;
+  const Packet* advance_ = nullptr;
+  std::vector<std::uint8_t> columns_;
+  std::vector<BitPlace> places_;
+};
+
+void PageDecoder::StartPage(std::size_t offset) {
+  out_->pages.emplace_back();
+  page_ = &out_->pages.back();
+  page_->offset = offset;
+  int n = geo_.mode.planes;
+  page_->planes.assign(n, DotPlane(geo_.line_bytes));
+  page_->dots.assign(n, 0);
+  paper_pos_ = 0;
+  fed_ = false;
+  parity0_ = 0;
+  interleave_fix_ = 0;
+  band_known_ = false;
+  band_ = 0;
+  density_ = format_ = advance_ = nullptr;
+}
+
+void PageDecoder::EndPage(const Packet& pk) {
+  if (format_ || advance_ || density_) Fail(pk.offset, ErrorKind::kSwathHeader, "page ends inside a swath header");
+  density_ = format_ = advance_ = nullptr;
+  page_ = nullptr;
+}
+
+void PageDecoder::LineFeed(const Packet& pk) {
+  if (!page_) StartPage(pk.offset);
+  std::uint32_t rows = GetBE16(pk.bytes + 3);
+  if (!fed_ && geo_.band_rows > 0) {
+    // The first feed puts staging row 0 of the band before the first one
+    // under the head; at the interleaved codes it leaves out that band's row
+    // parity, which the pass's row choice adds.
+    std::int64_t x = static_cast<std::int64_t>(rows) - geo_.top_margin - geo_.first_feed;
+    std::int64_t e = geo_.band_rows;
+    if (FloorMod(x, e) == 0) {
+      band_ = FloorDiv(x, e) + 2 * geo_.gap - 1;
+      band_known_ = true;
+      parity0_ = static_cast<int>(FloorMod(band_, 2));
+    } else {
+      Note(pk.offset, "first line feed is not on a band of the head; row parity taken as even");
+    }
+  }
+  fed_ = true;
+  paper_pos_ += rows;
+}
+
+void PageDecoder::Advance(std::uint32_t rows, std::size_t offset) {
+  paper_pos_ += rows;
+  if (!band_known_ || rows == 0) return;
+  // Interleaved codes: a move of D bands has to change the row parity with
+  // the parity of the band number; report (and on request repair) one that
+  // does not.
+  std::int64_t e = geo_.band_rows;
+  std::int64_t d = (static_cast<std::int64_t>(rows) + e / 2) / e;
+  std::int64_t need = d * e + (FloorMod(band_ + d, 2) - FloorMod(band_, 2));
+  if (need != rows) {
+    char b[160];
+    std::snprintf(b, sizeof b, "advance of %u rows over %lld bands: the row interleave needs %lld%s", rows,
+                  static_cast<long long>(d), static_cast<long long>(need),
+                  readings_.vertical == Vertical::kInterleave ? " (repaired)" : "; later rows shift by a line");
+    Note(offset, b);
+    if (readings_.vertical == Vertical::kInterleave) interleave_fix_ += need - rows;
+  }
+  band_ += d;
+}
+
+void PageDecoder::Swath(const Packet& pk) {
+  if (!page_) StartPage(pk.offset);
+  const Packet* fmt = format_;
+  const Packet* adv = advance_;
+  density_ = format_ = advance_ = nullptr;
+  if (!fmt || !adv) {
+    Fail(pk.offset, ErrorKind::kSwathHeader, !fmt ? "swath data without a format packet" : "swath data without an advance packet");
+    return;
+  }
+  std::uint8_t flags = fmt->bytes[2];
+  int head_index = (flags & 0x80) ? 0 : 1;
+  if (!geo_.has_head[head_index]) {
+    Fail(fmt->offset, ErrorKind::kSwathHeader,
+         (flags & 0x80) ? "pass flags name a colour head, the mode has none" : "pass flags name a black or photo head, the mode has none");
+    return;
+  }
+  const HeadGeometry& head = geo_.heads[head_index];
+  bool forward = (flags & 0x40) != 0;
+  std::uint32_t field = GetBE16(fmt->bytes + 3);
+  if (geo_.mode.resolution == 0 && (field & 1)) {
+    Fail(fmt->offset, ErrorKind::kSwathHeader, "column count of resolution 0 is not doubled");
+    return;
+  }
+  int columns = static_cast<int>(geo_.mode.resolution == 0 ? field / 2 : field);
+  bool ambiguous = false;
+  int fine = FineShiftFromFlags(geo_, head, forward, flags & 7, readings_.fine_shift, &ambiguous);
+  if (fine < 0) {
+    char b[96];
+    std::snprintf(b, sizeof b, "pass flags %02X: fine shift %d fits no pass of this mode", flags, flags & 7);
+    Fail(fmt->offset, ErrorKind::kSwathHeader, b);
+    return;
+  }
+  if (ambiguous) Note(fmt->offset, "fine shift fits passes with different sub-positions; the first is used");
+  bool compressed = fmt->command() == 0x40;
+  std::uint32_t length = GetBE24(pk.bytes + 2);
+  std::size_t at = 0;
+  std::string why;
+  if (!ExpandSwathData(data_ + pk.data_offset, length, compressed, columns, head.column_bytes, &columns_, &at, &why)) {
+    Fail(pk.data_offset + at, ErrorKind::kSwathData, why);
+    return;
+  }
+  std::uint32_t move = GetBE16(adv->bytes + 5);
+  if (readings_.advance == AdvanceTiming::kBeforeSwath) Advance(move, adv->offset);
+  SwathInfo info = {};
+  info.offset = pk.offset;
+  info.code = head.code;
+  info.forward = forward;
+  info.compressed = compressed;
+  info.columns = columns;
+  info.fine_shift = fine;
+  info.paper_pos = static_cast<std::uint32_t>(paper_pos_);
+  if (Place(pk, head, forward, columns, fine, columns_, &info)) page_->swaths.push_back(info);
+  if (readings_.advance == AdvanceTiming::kAfterSwath) Advance(move, adv->offset);
+}
+
+bool PageDecoder::Place(const Packet& pk, const HeadGeometry& head, bool forward, int columns, int fine,
+                        const std::vector<std::uint8_t>& cols, SwathInfo* info) {
+  const int u = geo_.units_per_byte;
+  const int d = geo_.dots_per_byte;
+  const int n = head.column_bytes;
+  char msg[160];
+
+  // Left byte column from the start position: the packet holds half of a
+  // 16-bit position, so of the two candidates the one on a byte column wins.
+  std::uint32_t start2 = 2 * GetBE16(pk.bytes + 5);
+  std::uint16_t base = StartBase(geo_, head, forward);
+  int edge = -1;
+  for (std::uint32_t cand = start2; cand <= start2 + 1 && edge < 0; ++cand) {
+    std::uint16_t diff = static_cast<std::uint16_t>(cand - base);
+    if (diff % u == 0) edge = diff / u;
+  }
+  int span = columns - head.margin - head.extra_columns;
+  if (edge < 0 || span < 0 || span % d != 0) {
+    std::snprintf(msg, sizeof msg, "start %u with %d columns is not a byte extent of code %d", start2, columns,
+                  head.code);
+    Fail(pk.offset, ErrorKind::kPlacement, msg);
+    return false;
+  }
+  int left = forward ? edge : edge - span / d;
+  int right = left + span / d;
+  if (left < 0 || right > geo_.line_bytes) {
+    std::snprintf(msg, sizeof msg, "swath bytes %d..%d outside the line of %d bytes", left, right, geo_.line_bytes);
+    Fail(pk.offset, ErrorKind::kPlacement, msg);
+    return false;
+  }
+  info->left_byte = left;
+
+  std::int64_t rel = paper_pos_ - geo_.top_margin - geo_.first_feed;
+  if (FloorMod(rel, geo_.feed_per_line) != 0) {
+    std::snprintf(msg, sizeof msg, "paper position %lld lies between two lines", static_cast<long long>(paper_pos_));
+    Fail(pk.offset, ErrorKind::kPlacement, msg);
+    return false;
+  }
+  std::int64_t first_line = FloorDiv(rel, geo_.feed_per_line) + parity0_ + interleave_fix_ + head.row_base;
+  info->first_line = static_cast<std::int32_t>(first_line);
+
+  // Per swath: where each bit of a sent column lands. Backward swaths send
+  // each column's byte groups in reverse order.
+  const NozzleRef* map = head.black ? BlackColumnMap() : ColourColumnMap();
+  const int group = head.black ? 2 : 3;
+  const int groups = n / group;
+  places_.assign(static_cast<std::size_t>(n) * 8, BitPlace{0, 0, -1});
+  for (int b = 0; b < n; ++b) {
+    int g = b / group;
+    int orig = (forward ? g : groups - 1 - g) * group + b % group;
+    for (int t = 0; t < 8; ++t) {
+      const NozzleRef& ref = map[orig * 8 + t];
+      if (ref.nozzle == 0) continue;
+      int s = ref.nozzle - 1 - head.nozzle_offset;
+      BitPlace& p = places_[b * 8 + t];
+      p.line = geo_.nozzle_step * s;
+      p.delay = static_cast<std::int16_t>((ref.nozzle & 1) ? head.delay_odd[ref.row] : head.delay_even[ref.row]);
+      p.plane = static_cast<std::int8_t>(head.plane_of_row[ref.row]);
+    }
+  }
+
+  const std::int64_t line_bits = static_cast<std::int64_t>(geo_.line_bytes) * 8;
+  const int gap = geo_.gap;
+  std::uint64_t fired = 0, phantom = 0;
+  for (int i = 0; i < columns; ++i) {
+    const std::uint8_t* col = cols.data() + static_cast<std::size_t>(i) * n;
+    std::int64_t c = forward ? i : columns - 1 - i;
+    std::int64_t pass_dot0 = static_cast<std::int64_t>(d) * left + c;
+    for (int b = 0; b < n; ++b) {
+      std::uint8_t v = col[b];
+      while (v) {
+        int bit = 31 - __builtin_clz(static_cast<unsigned>(v));  // highest set bit
+        v = static_cast<std::uint8_t>(v & ~(1u << bit));
+        const BitPlace& p = places_[b * 8 + (7 - bit)];
+        if (p.plane < 0) {
+          ++phantom;
+          continue;
+        }
+        ++fired;
+        std::int64_t dot = pass_dot0 - p.delay;
+        std::int64_t line = first_line + p.line;
+        if (dot < 0 || line < 0 || line >= kMaxLine) {
+          ++page_->outside;
+          continue;
+        }
+        std::int64_t x = (dot / d) * 8 + fine + gap * (dot % d);
+        if (x >= line_bits) {
+          ++page_->outside;
+          continue;
+        }
+        page_->planes[p.plane].Set(static_cast<int>(line), static_cast<int>(x));
+      }
+    }
+  }
+  info->dots = fired;
+  if (phantom) {
+    std::snprintf(msg, sizeof msg, "%llu bits set where the column carries no nozzle",
+                  static_cast<unsigned long long>(phantom));
+    Fail(pk.offset, ErrorKind::kSwathData, msg);
+  }
+  return true;
+}
+
+void PageDecoder::Run() {
+  for (const Packet& pk : out_->read.packets) {
+    switch (pk.command()) {
+      case 0x21:
+        if (page_ && (format_ || advance_)) Fail(pk.offset, ErrorKind::kSwathHeader, "page starts inside a swath header");
+        StartPage(pk.offset);
+        break;
+      case 0x22:
+        if (page_) EndPage(pk);
+        break;
+      case 0x23:
+        LineFeed(pk);
+        break;
+      case 0x39:
+        density_ = &pk;
+        break;
+      case 0x40:
+      case 0x41:
+        if (format_) Fail(pk.offset, ErrorKind::kSwathHeader, "second format packet before the swath data");
+        format_ = &pk;
+        break;
+      case 0x42:
+        if (!format_) Fail(pk.offset, ErrorKind::kSwathHeader, "advance packet without a format packet");
+        advance_ = &pk;
+        break;
+      case 0x43:
+        Swath(pk);
+        break;
+      default:
+        break;
+    }
+  }
+  for (Page& page : out_->pages)
+    for (std::size_t p = 0; p < page.planes.size(); ++p) page.dots[p] = page.planes[p].Count();
+}
+
+}  // namespace
+
+const std::uint8_t* DotPlane::Row(int line) const {
+  if (line < 0 || line >= line_count() || rows_[line].empty()) return nullptr;
+  return rows_[line].data();
+}
+
+bool DotPlane::Dot(int line, int x) const {
+  const std::uint8_t* row = Row(line);
+  if (!row || x < 0 || x >= line_bytes_ * 8) return false;
+  return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+void DotPlane::Set(int line, int x) {
+  if (line < 0 || x < 0 || x >= line_bytes_ * 8) return;
+  if (line >= line_count()) rows_.resize(static_cast<std::size_t>(line) + 1);
+  std::vector<std::uint8_t>& row = rows_[line];
+  if (row.empty()) row.assign(line_bytes_, 0);
+  row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
+}
+
+std::uint64_t DotPlane::Count() const {
+  std::uint64_t n = 0;
+  for (const std::vector<std::uint8_t>& row : rows_)
+    for (std::uint8_t b : row) n += static_cast<unsigned>(__builtin_popcount(b));
+  return n;
+}
+
+Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode, const Readings& readings) {
+  Decoded out;
+  out.read = ReadPackets(data, size);
+  Geometry geo;
+  std::string why;
+  if (!MakeGeometry(mode, &geo, &why)) {
+    out.errors.push_back({0, ErrorKind::kPlacement, "print mode: " + why});
+    return out;
+  }
+  PageDecoder(data, geo, readings, &out).Run();
+  for (const Error& e : out.read.errors) out.errors.push_back(e);
+  return out;
+}
+
+}  // namespace cmddec
