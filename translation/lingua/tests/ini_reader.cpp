@@ -1,0 +1,122 @@
+// A private-profile reader for the core tests (see ini_reader.h).
+#include "translation/lingua/tests/ini_reader.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace linguatest {
+namespace {
+
+template <class Ch>
+using Str = std::basic_string<Ch>;
+
+bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+template <class Ch>
+Str<Ch> Trim(const Str<Ch>& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+template <class Ch>
+bool SameNoCase(const Str<Ch>& a, const Ch* b) {
+  std::size_t n = 0;
+  while (b[n] != Ch(0)) ++n;
+  if (a.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    char32_t x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Narrow path of the file (the wide form's paths are plain ASCII in the
+// tests). Paths are joined with backslashes as on Windows; natively they
+// become slashes.
+template <class Ch>
+std::string NarrowPath(const Ch* file) {
+  std::string path;
+  for (; *file != Ch(0); ++file) {
+    char c = static_cast<char>(*file);
+#if !defined(_WIN32)
+    if (c == '\\') c = '/';
+#endif
+    path.push_back(c);
+  }
+  return path;
+}
+
+template <class Ch>
+Str<Ch> Decode(const std::string& bytes);
+
+template <>
+Str<char> Decode<char>(const std::string& bytes) {
+  return bytes;
+}
+
+template <>
+Str<char16_t> Decode<char16_t>(const std::string& bytes) {
+  Str<char16_t> text;
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                           (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    }
+  } else {
+    for (unsigned char b : bytes) text.push_back(b);
+  }
+  return text;
+}
+
+template <class Ch>
+std::size_t ReadProfile(const Ch* file, const Ch* section, const Ch* key, Ch* out, std::size_t size, int& reads) {
+  if (size == 0) return 0;
+  out[0] = Ch(0);
+  std::ifstream in(NarrowPath(file), std::ios::binary);
+  if (!in) return 0;
+  ++reads;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Str<Ch> text = Decode<Ch>(bytes);
+  bool inSection = false;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t nl = text.find(Ch('\n'), pos);
+    if (nl == Str<Ch>::npos) nl = text.size();
+    Str<Ch> line = Trim(text.substr(pos, nl - pos));
+    pos = nl + 1;
+    if (!line.empty() && line[0] == Ch('[')) {
+      std::size_t close = line.find(Ch(']'));
+      inSection = close != Str<Ch>::npos && SameNoCase(Trim(line.substr(1, close - 1)), section);
+      continue;
+    }
+    std::size_t eq = line.find(Ch('='));
+    if (!inSection || eq == Str<Ch>::npos || !SameNoCase(Trim(line.substr(0, eq)), key)) continue;
+    Str<Ch> value = Trim(line.substr(eq + 1));
+    if (value.size() >= 2 && (value[0] == Ch('"') || value[0] == Ch('\'')) && value.back() == value[0]) {
+      value = value.substr(1, value.size() - 2);
+    }
+    std::size_t n = value.size() < size - 1 ? value.size() : size - 1;
+    value.copy(out, n);
+    out[n] = Ch(0);
+    return n;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::size_t IniReader::Read(const char* file, const char* section, const char* key, char* out, std::size_t size) {
+  return ReadProfile(file, section, key, out, size, reads);
+}
+
+std::size_t IniReader::Read(const char16_t* file, const char16_t* section, const char16_t* key, char16_t* out,
+                            std::size_t size) {
+  return ReadProfile(file, section, key, out, size, reads);
+}
+
+}  // namespace linguatest
