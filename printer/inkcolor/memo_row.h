@@ -14,17 +14,24 @@ namespace inkcolor {
 // memo would answer them with the same planes.
 template <int kPlanes, class Compute>
 inline void MemoRow(ColorConverter& cv, const RowSpan& row, const Compute& compute) {
-  const std::uint8_t* curveR = cv.curve[0];
-  const std::uint8_t* curveG = cv.curve[1];
-  const std::uint8_t* curveB = cv.curve[2];
-  std::uint8_t* plane[6];
-  for (int p = 0; p < kPlanes; ++p) plane[p] = row.planes + static_cast<std::ptrdiff_t>(p) * row.swathWidth;
+  // Everything the loop needs lives in locals: the plane stores are byte
+  // stores, which the compiler must otherwise assume may change them.
+  const std::uint8_t* const curveR = cv.curve[0];
+  const std::uint8_t* const curveG = cv.curve[1];
+  const std::uint8_t* const curveB = cv.curve[2];
+  std::uint32_t* const memoKey = cv.memoKey;
+  std::uint8_t(*const memoInk)[4] = cv.memoInk;
+  std::uint8_t(*const memoLight)[2] = cv.memoLight;
+  const std::uint8_t* const pixels = row.pixels;
+  const std::ptrdiff_t stride = row.swathWidth;
+  std::uint8_t* out = row.planes + row.begin;
+  const std::uint8_t* px = pixels + 4 * static_cast<std::ptrdiff_t>(row.begin);
+  const std::uint8_t* const pxEnd = pixels + 4 * static_cast<std::ptrdiff_t>(row.end);
 
   std::uint8_t ink[4] = {0, 0, 0, 0};
   std::uint8_t light[2] = {0, 0};
   std::uint32_t last = 0xFFFFFFFFu;  // never a 24-bit pixel
-  for (int i = row.begin; i < row.end; ++i) {
-    const std::uint8_t* px = row.pixels + 4 * static_cast<std::ptrdiff_t>(i);
+  for (; px != pxEnd; px += 4, ++out) {
     const std::uint32_t pixel = px[0] | static_cast<std::uint32_t>(px[1]) << 8 | static_cast<std::uint32_t>(px[2]) << 16;
     if (pixel != last) {
       last = pixel;
@@ -33,23 +40,23 @@ inline void MemoRow(ColorConverter& cv, const RowSpan& row, const Compute& compu
       const std::uint8_t b = curveB[px[0]];
       const std::uint32_t slot = static_cast<std::uint32_t>(r & 63) << 12 | static_cast<std::uint32_t>(g & 63) << 6 | (b & 63u);
       const std::uint32_t key = static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
-      if (cv.memoKey[slot] == key) {
-        std::memcpy(ink, cv.memoInk[slot], 4);
-        if constexpr (kPlanes == 6) std::memcpy(light, cv.memoLight[slot], 2);
+      if (memoKey[slot] == key) {
+        std::memcpy(ink, memoInk[slot], 4);
+        if constexpr (kPlanes == 6) std::memcpy(light, memoLight[slot], 2);
       } else {
-        cv.memoKey[slot] = key;
+        memoKey[slot] = key;
         compute(r, g, b, ink, light);
-        std::memcpy(cv.memoInk[slot], ink, 4);
-        if constexpr (kPlanes == 6) std::memcpy(cv.memoLight[slot], light, 2);
+        std::memcpy(memoInk[slot], ink, 4);
+        if constexpr (kPlanes == 6) std::memcpy(memoLight[slot], light, 2);
       }
     }
-    plane[0][i] = ink[0];
-    plane[1][i] = ink[1];
-    plane[2][i] = ink[2];
-    if constexpr (kPlanes >= 4) plane[3][i] = ink[3];
+    out[0] = ink[0];
+    out[stride] = ink[1];
+    out[2 * stride] = ink[2];
+    if constexpr (kPlanes >= 4) out[3 * stride] = ink[3];
     if constexpr (kPlanes == 6) {
-      plane[4][i] = light[0];
-      plane[5][i] = light[1];
+      out[4 * stride] = light[0];
+      out[5 * stride] = light[1];
     }
   }
 }
