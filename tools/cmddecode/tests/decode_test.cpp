@@ -1,0 +1,221 @@
+// Dot placement: nozzle maps, column compression, swath positions and whole
+// streams built from known dots in every print mode.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "shared/command_packet.h"
+#include "tools/cmddecode/cmddecode.h"
+#include "tools/cmddecode/geometry.h"
+#include "tools/cmddecode/swath_data.h"
+#include "tools/cmddecode/tests/stream_builder.h"
+
+namespace {
+
+using cmddec::PrintMode;
+using cmdtest::Bytes;
+
+void Put(Bytes* out, std::uint8_t cmd, std::uint8_t a = 0, std::uint8_t b = 0, std::uint8_t c = 0, std::uint8_t d = 0,
+         std::uint8_t e = 0) {
+  cmdpkt::CommandPacket p = cmdpkt::MakePacket(cmd, a, b, c, d, e);
+  out->insert(out->end(), p.bytes, p.bytes + 8);
+}
+
+PrintMode Mode(int planes, int res, int media = 0, int width = 160, int paper = 0) {
+  PrintMode m;
+  m.planes = planes;
+  m.resolution = res;
+  m.media = media;
+  m.paper = paper;
+  m.swath_width = width;
+  return m;
+}
+
+// Nozzles of the telling bytes of both column maps, bits 7..0 (0 = none).
+TEST(CmdDecodeMaps, TellingBytesOfTheNozzleMaps) {
+  struct Row {
+    bool black;
+    int byte;
+    int nozzles[8];
+    int head_row;
+  };
+  //  black  byte  nozzles of bits 7..0                      head row
+  const Row rows[] = {
+      {true, 0, {1, 28, 39, 66, 77, 104, 115, 142}, 0},
+      {true, 1, {153, 180, 191, 218, 229, 256, 267, 294}, 0},
+      {true, 3, {161, 188, 199, 226, 237, 264, 275, 0}, 0},
+      {true, 12, {11, 0, 49, 38, 87, 76, 125, 114}, 0},
+      {true, 28, {0, 26, 37, 64, 75, 102, 113, 140}, 0},
+      {true, 29, {151, 178, 189, 216, 227, 254, 265, 292}, 0},
+      {false, 0, {1, 24, 37, 60, 73, 96, 109, 132}, 0},
+      {false, 4, {9, 32, 45, 68, 81, 104, 117, 140}, 1},
+      {false, 29, {3, 26, 39, 62, 75, 98, 111, 134}, 2},
+      {false, 51, {31, 18, 67, 54, 103, 90, 139, 126}, 0},
+  };
+  for (const Row& r : rows) {
+    const cmddec::NozzleRef* map = r.black ? cmddec::BlackColumnMap() : cmddec::ColourColumnMap();
+    for (int t = 0; t < 8; ++t) {
+      EXPECT_EQ(map[r.byte * 8 + t].nozzle, r.nozzles[t]) << (r.black ? "black" : "colour") << " byte " << r.byte
+                                                          << " bit " << 7 - t;
+      if (r.nozzles[t]) {
+        EXPECT_EQ(map[r.byte * 8 + t].row, r.head_row);
+      }
+    }
+  }
+  // Every nozzle appears exactly once.
+  std::vector<int> seen(301, 0), seen_colour(3 * 145, 0);
+  for (int i = 0; i < 38 * 8; ++i) seen[cmddec::BlackColumnMap()[i].nozzle]++;
+  for (int i = 0; i < 54 * 8; ++i) seen_colour[cmddec::ColourColumnMap()[i].row * 145 + cmddec::ColourColumnMap()[i].nozzle]++;
+  EXPECT_EQ(seen[0], 4);
+  for (int n = 1; n <= 300; ++n) EXPECT_EQ(seen[n], 1) << n;
+  for (int i = 0; i < 3; ++i)
+    for (int n = 1; n <= 144; ++n) EXPECT_EQ(seen_colour[i * 145 + n], 1) << i << "/" << n;
+}
+
+TEST(CmdDecodeSwathData, ColumnFormsExpandAndTheBuilderProducesThem) {
+  struct Case {
+    const char* name;
+    int n;
+    Bytes column;
+    Bytes compressed;
+  };
+  Bytes zeros38(38, 0), ff38(38, 0xFF), tie(38, 0), colour(54, 0);
+  tie[0] = 0x80;
+  for (int i = 0; i < 6; ++i) colour[i] = static_cast<std::uint8_t>(i + 1);
+  //  name              n   column    compressed form
+  const Case cases[] = {
+      {"38 zeros", 38, zeros38, {0x40, 0x3F, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"38 x FF", 38, ff38, {0xC0, 0x1F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}},
+      {"tie takes repeat", 38, tie, {0xC0, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x00}},
+      {"54 zeros", 54, Bytes(54, 0), {0x40, 0x3F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"54 literals", 54, colour, {0x40, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cmdtest::CompressColumns(c.column.data(), 1, c.n), c.compressed) << c.name;
+    Bytes out;
+    std::size_t at = 0;
+    std::string why;
+    ASSERT_TRUE(cmddec::ExpandSwathData(c.compressed.data(), static_cast<std::uint32_t>(c.compressed.size()), true,
+                                        1, c.n, &out, &at, &why))
+        << c.name << ": " << why;
+    EXPECT_EQ(out, c.column) << c.name;
+  }
+}
+
+// A black swath at resolution 0 built byte by byte: nozzle 1 (odd, byte 0
+// bit 7) prints its dot at column M = 5, nozzle 2 (even, byte 22 bit 6) at
+// column 0; backward the groups and the columns come reversed.
+TEST(CmdDecodePlace, SingleBlackDotsForwardAndBackward) {
+  PrintMode mode = Mode(1, 0, 0, 64);
+  for (bool forward : {true, false}) {
+    Bytes s;
+    Put(&s, 0x21, 0x10, 0, 0, 0xFE, 0x82);
+    const int top = 600 + 536;  // top margin + rows before the first swath
+    const int line = 40;        // line of staging row 0
+    int feed = top + 2 * line;
+    Put(&s, 0x23, 0x10, static_cast<std::uint8_t>(feed >> 8), static_cast<std::uint8_t>(feed), 0xFE, 0);
+    const int left = 2, right = 3, cols = 5 + 8 * (right - left);
+    Bytes data(static_cast<std::size_t>(cols) * 38, 0);
+    int c1 = forward ? 5 : cols - 1 - 5, c2 = forward ? 0 : cols - 1;
+    data[c1 * 38 + (forward ? 0 : 36)] = 0x80;
+    data[c2 * 38 + (forward ? 22 : 14)] = 0x40;
+    Put(&s, 0x39, 0);
+    Put(&s, 0x41, forward ? 0x58 : 0x18, 0, static_cast<std::uint8_t>(2 * cols), 0, 0);
+    Put(&s, 0x42, 0x18, 0, 0, 0, 0);
+    // start = O + B + H + u·left forward, O + 2Q + B + H + u·right backward
+    int start = forward ? 156 + 3215 + 12600 + 32 * left : 156 + 20 + 3215 + 12600 + 32 * right;
+    std::uint8_t len[3];
+    cmdpkt::PutBE24(len, static_cast<std::uint32_t>(data.size()));
+    Put(&s, 0x43, len[0], len[1], len[2], static_cast<std::uint8_t>((start / 2) >> 8), static_cast<std::uint8_t>(start / 2));
+    s.insert(s.end(), data.begin(), data.end());
+    Put(&s, 0x22, 0x10, 0x41, 0xA0, 0xFE, 0);
+
+    cmddec::Decoded d = cmddec::Decode(s.data(), s.size(), mode);
+    ASSERT_TRUE(d.ok()) << d.errors[0].message;
+    ASSERT_EQ(d.pages.size(), 1u);
+    const cmddec::Page& p = d.pages[0];
+    EXPECT_EQ(p.dots[0], 2u) << forward;
+    EXPECT_TRUE(p.planes[0].Dot(line, 8 * left)) << forward;
+    EXPECT_TRUE(p.planes[0].Dot(line + 1, 8 * left)) << forward;
+    ASSERT_EQ(p.swaths.size(), 1u);
+    EXPECT_EQ(p.swaths[0].left_byte, left);
+  }
+}
+
+// The first swath of a colour page at resolution 2 whose line feed (681
+// rows) and start (14734) follow the swath header's formulas for the extent
+// (10, 20): staging row 0 is line -72 and the swath starts at byte 10.
+TEST(CmdDecodePlace, FirstColourSwathHeader) {
+  PrintMode mode = Mode(3, 2, 0, 160);
+  Bytes s;
+  Put(&s, 0x21, 0x10, 0, 0, 0x40, 0x78);
+  Put(&s, 0x23, 0x10, 0x02, 0xA9, 0xFE, 0x00);
+  Put(&s, 0x31, 0x14, 0x03, 0x31, 0, 0);
+  Put(&s, 0x39, 0);
+  Put(&s, 0x41, 0xD0, 0x00, 0xC6, 0x02, 0xBA);  // 198 columns
+  Put(&s, 0x42, 0x18, 0, 0, 0, 0x90);
+  Bytes data(198 * 54, 0);
+  data[5 * 54 + 3] = 0x01;  // column 5, byte 3 bit 0: yellow nozzle 140 (even, no delay)
+  std::uint8_t len[3];
+  cmdpkt::PutBE24(len, static_cast<std::uint32_t>(data.size()));
+  Put(&s, 0x43, len[0], len[1], len[2], 0x1C, 0xC7);
+  s.insert(s.end(), data.begin(), data.end());
+  cmddec::Decoded d = cmddec::Decode(s.data(), s.size(), mode);
+  ASSERT_TRUE(d.ok()) << d.errors[0].message;
+  ASSERT_EQ(d.pages[0].swaths.size(), 1u);
+  EXPECT_EQ(d.pages[0].swaths[0].left_byte, 10);
+  EXPECT_EQ(d.pages[0].swaths[0].first_line, -72);
+  EXPECT_TRUE(d.pages[0].planes[2].Dot(-72 + 139, 80 + 5));
+  EXPECT_EQ(d.pages[0].dots[2], 1u);
+}
+
+// Spread dots over every plane, several bands and the whole line.
+std::vector<cmddec::InputLine> RandomLines(const PrintMode& mode, int first, int last, int count, unsigned seed) {
+  std::mt19937 rng(seed);
+  int bits = cmddec::LineBytes(mode) * 8;
+  std::vector<cmdtest::Dot> dots;
+  for (int i = 0; i < count; ++i)
+    dots.push_back({static_cast<int>(rng() % mode.planes), first + static_cast<int>(rng() % (last - first + 1)),
+                    static_cast<int>(rng() % bits)});
+  // Both ends of the line and of the page.
+  for (int p = 0; p < mode.planes; ++p) {
+    dots.push_back({p, first, 0});
+    dots.push_back({p, last, bits - 1});
+  }
+  return cmdtest::LinesFromDots(mode, dots);
+}
+
+TEST(CmdDecodeRoundTrip, EveryPrintModeDecodesToItsDots) {
+  struct Case {
+    int planes, res, media, paper;
+    bool raw;
+  };
+  //  planes res media paper raw
+  const Case cases[] = {
+      {1, 0, 0, 0, false}, {1, 2, 0, 0, false}, {1, 3, 0, 0, false}, {1, 4, 0, 0, true},
+      {3, 2, 0, 0, false}, {3, 3, 1, 0, false}, {3, 4, 0, 0, false}, {3, 6, 1, 0, false},
+      {3, 8, 2, 0, false}, {3, 2, 0, 28, false},
+      {4, 0, 0, 0, false}, {4, 2, 0, 0, false}, {4, 3, 3, 0, false}, {4, 4, 0, 0, true}, {4, 0, 1, 28, false},
+      {6, 2, 0, 0, false}, {6, 3, 1, 0, false}, {6, 4, 0, 0, false}, {6, 6, 0, 8, false}, {6, 8, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    PrintMode mode = Mode(c.planes, c.res, c.media, 120, c.paper);
+    std::vector<cmddec::InputLine> lines = RandomLines(mode, 1, 1000, 3000, 7 + c.planes * 10 + c.res);
+    cmdtest::BuildOptions opt;
+    opt.raw = c.raw;
+    Bytes s = cmdtest::BuildJob(mode, {lines}, opt);
+    cmddec::Decoded d = cmddec::Decode(s.data(), s.size(), mode);
+    std::string name = "planes " + std::to_string(c.planes) + " res " + std::to_string(c.res) + " media " +
+                       std::to_string(c.media) + " paper " + std::to_string(c.paper);
+    ASSERT_TRUE(d.ok()) << name << ": " << d.errors[0].message;
+    ASSERT_EQ(d.pages.size(), 1u) << name;
+    EXPECT_GE(d.pages[0].swaths.size(), 4u) << name;
+    cmddec::Comparison cmp = cmddec::Compare(d.pages[0], mode, lines);
+    EXPECT_TRUE(cmp.same()) << name << ": " << cmp.Summary();
+    EXPECT_TRUE(d.notes.empty()) << name << ": " << d.notes[0];
+  }
+}
+
+}  // namespace
