@@ -61,9 +61,10 @@ Comparison Compare(const Page& page, const PrintMode& mode, const std::vector<In
   std::vector<const std::uint8_t*> in_row(planes), dec_row(planes);
   for (std::int32_t line = first_line; line <= last; ++line) {
     auto it = input.find(line);
-    bool any = it != input.end();
+    const bool has_input = it != input.end();
+    bool any = has_input;
     for (int p = 0; p < planes; ++p) {
-      in_row[p] = any ? it->second.data() + static_cast<std::size_t>(p) * nb : nullptr;
+      in_row[p] = has_input ? it->second.data() + static_cast<std::size_t>(p) * nb : nullptr;
       dec_row[p] = static_cast<std::size_t>(p) < page.planes.size() ? page.planes[p].Row(line) : nullptr;
       if (dec_row[p]) any = true;
     }
