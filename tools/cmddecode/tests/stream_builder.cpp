@@ -189,7 +189,6 @@ class PageBuilder {
     if (l_.interleaved) x += (((q % 2) + 2) % 2) - (((qfirst_ % 2) + 2) % 2);
     return l_.top_margin + l_.first_feed + x;
   }
-  bool TakesDot(const Head& h, int q, int s, int x, int pass_count) const;
   bool Swath(const Head& h, int q, bool forward, int pass_count, Bytes* swath, std::uint8_t* flags, int* cols,
              int* left, int* right);
   std::uint16_t Start(const Head& h, bool forward, int left, int right) const;
@@ -203,80 +202,68 @@ class PageBuilder {
   int qfirst_ = 0;
 };
 
-bool PageBuilder::TakesDot(const Head& h, int q, int s, int x, int pass_count) const {
-  int r = l_.mode.resolution;
-  if (r >= 4) {
-    int period = cmddec::PhasePeriod(r);
-    if (x % l_.g != cmddec::SubPosition(r, ((q % period) + period) % period)) return false;
-  }
-  if (r == 2 && ((s + x + h.margin + pass_count) & 1)) return false;  // checkerboard
-  return true;
-}
-
 bool PageBuilder::Swath(const Head& h, int q, bool forward, int pass_count, Bytes* swath, std::uint8_t* flags,
                         int* cols, int* left, int* right) {
   const int k = l_.interleaved ? 2 : 1;
   const int nb = l_.line_bytes;
-  // Staged dots of this pass, per head row and staging row.
-  std::vector<Bytes> staged(3 * static_cast<std::size_t>(h.rows));
+  const int res = l_.mode.resolution;
+  const int period = cmddec::PhasePeriod(res);
+  const int sub = cmddec::SubPosition(res, ((q % period) + period) % period);
+  // Bits of a byte this pass takes: 7 - sub - g·t.
+  unsigned mask = 0;
+  for (int t = 0; t < l_.d; ++t) mask |= 0x80u >> (sub + l_.g * t);
+  // The line under each staging row of each head row.
+  std::vector<const std::uint8_t*> src(3 * static_cast<std::size_t>(h.rows), nullptr);
   int lo = nb, hi = 0;
   for (int i = 0; i < 3; ++i) {
     if (h.planes[i] < 0) continue;
     for (int s = 0; s < h.rows; ++s) {
-      int line = Line0(q) + h.row_base + k * s;
-      auto it = lines_.find(line);
+      auto it = lines_.find(Line0(q) + h.row_base + k * s);
       if (it == lines_.end()) continue;
-      const std::uint8_t* src = it->second.data() + static_cast<std::size_t>(h.planes[i]) * nb;
-      Bytes& row = staged[i * h.rows + s];
-      for (int b = 0; b < nb; ++b) {
-        if (!src[b]) continue;
-        for (int t = 0; t < 8; ++t) {
-          int x = 8 * b + t;
-          if (!((src[b] >> (7 - t)) & 1) || !TakesDot(h, q, s, x, pass_count)) continue;
-          if (row.empty()) row.assign(static_cast<std::size_t>(nb) * 8, 0);
-          row[x] = 1;
+      const std::uint8_t* row = it->second.data() + static_cast<std::size_t>(h.planes[i]) * nb;
+      src[i * h.rows + s] = row;
+      for (int b = 0; b < nb; ++b)
+        if (row[b] & mask) {
           lo = std::min(lo, b);
-          hi = std::max(hi, b + 1);
+          break;
         }
-      }
+      for (int b = nb - 1; b >= 0; --b)
+        if (row[b] & mask) {
+          hi = std::max(hi, b + 1);
+          break;
+        }
     }
   }
   if (lo >= hi) return false;
   *left = lo;
   *right = hi;
-  const int n = h.black ? 38 : 54;
+  const int n = h.black ? 38 : 54, group = h.black ? 2 : 3, groups = n / group;
   const int columns = h.margin + l_.d * (hi - lo) + h.extra;
+  const std::vector<BitPos>& bits = h.black ? kbits_ : cbits_;
   Bytes packed(static_cast<std::size_t>(columns) * n, 0);
-  std::vector<std::uint8_t> nozzles(h.black ? 300 : 3 * 144);
-  for (int c = 0; c < columns - h.extra; ++c) {
-    std::fill(nozzles.begin(), nozzles.end(), 0);
-    for (int i = 0; i < 3; ++i) {
-      if (h.planes[i] < 0) continue;
-      for (int s = 0; s < h.rows; ++s) {
-        if (staged[i * h.rows + s].empty()) continue;
-        int nz = h.offset + 1 + s;
-        if (nz > (h.black ? 300 : 144)) continue;
-        int delay = (nz & 1) ? h.delay_odd[i] : h.delay_even[i];
-        int t = l_.d * lo + c - delay;  // dot of this pass
-        if (t < l_.d * lo || t >= l_.d * hi) continue;
-        int period = cmddec::PhasePeriod(l_.mode.resolution);
-        int sub = cmddec::SubPosition(l_.mode.resolution, ((q % period) + period) % period);
+  for (int i = 0; i < 3; ++i) {
+    for (int s = 0; s < h.rows; ++s) {
+      const std::uint8_t* row = src[i * h.rows + s];
+      int nz = h.offset + 1 + s;
+      if (!row || nz > (h.black ? 300 : 144)) continue;
+      const BitPos& at = bits[h.black ? nz : i * 145 + nz];
+      int byte = forward ? at.byte : (groups - 1 - at.byte / group) * group + at.byte % group;
+      const std::uint8_t bit = static_cast<std::uint8_t>(1u << at.bit);
+      int delay = (nz & 1) ? h.delay_odd[i] : h.delay_even[i];
+      // Column c prints pass dot t = d·L + c - delay of the line.
+      for (int t = l_.d * lo; t < l_.d * hi; ++t) {
         int x = 8 * (t / l_.d) + sub + l_.g * (t % l_.d);
-        if (staged[i * h.rows + s].empty() || !staged[i * h.rows + s][x]) continue;
-        nozzles[h.black ? nz - 1 : i * 144 + nz - 1] = 1;
+        if (!((row[x >> 3] >> (7 - (x & 7))) & 1)) continue;
+        if (res == 2 && ((s + x + h.margin + pass_count) & 1)) continue;  // checkerboard
+        int c = t - l_.d * lo + delay;
+        std::uint8_t& out = packed[static_cast<std::size_t>(forward ? c : columns - 1 - c) * n + byte];
+        out = static_cast<std::uint8_t>(out | bit);
       }
     }
-    PackColumn(h.black, nozzles.data(), forward, packed.data() + static_cast<std::size_t>(c) * n);
   }
-  Bytes sent(packed.size());
-  for (int c = 0; c < columns; ++c) {
-    int from = forward ? c : columns - 1 - c;
-    std::copy(packed.begin() + from * n, packed.begin() + (from + 1) * n, sent.begin() + c * n);
-  }
-  Bytes compressed = o_.raw ? Bytes() : CompressColumns(sent.data(), columns, n);
-  *swath = compressed.empty() ? sent : compressed;
-  int period = cmddec::PhasePeriod(l_.mode.resolution);
-  int v = cmddec::PassFlagV(l_.mode.resolution, h.code, l_.bidi, ((q % period) + period) % period);
+  Bytes compressed = o_.raw ? Bytes() : CompressColumns(packed.data(), columns, n);
+  *swath = compressed.empty() ? packed : compressed;
+  int v = cmddec::PassFlagV(res, h.code, l_.bidi, ((q % period) + period) % period);
   *flags = static_cast<std::uint8_t>(h.bit7 | (forward ? 0x40 : 0) | (2 << 3) | v);
   *cols = compressed.empty() ? -columns : columns;  // negative: raw
   return true;
@@ -372,20 +359,6 @@ void PageBuilder::Run() {
 }
 
 }  // namespace
-
-void PackColumn(bool black, const std::uint8_t* nozzles, bool forward, std::uint8_t* column) {
-  static const std::vector<BitPos> kb = NozzleBits(true), cb = NozzleBits(false);
-  const int n = black ? 38 : 54, group = black ? 2 : 3, groups = n / group;
-  std::fill(column, column + n, 0);
-  for (int i = 0; i < (black ? 1 : 3); ++i)
-    for (int nz = 1; nz <= (black ? 300 : 144); ++nz) {
-      if (!nozzles[black ? nz - 1 : i * 144 + nz - 1]) continue;
-      const BitPos& p = black ? kb[nz] : cb[i * 145 + nz];
-      int byte = p.byte;
-      if (!forward) byte = (groups - 1 - byte / group) * group + byte % group;
-      column[byte] = static_cast<std::uint8_t>(column[byte] | (1u << p.bit));
-    }
-}
 
 Bytes CompressColumns(const std::uint8_t* columns, int count, int n) {
   Bytes out;

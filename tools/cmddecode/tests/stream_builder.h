@@ -31,10 +31,6 @@ struct Dot {
 };
 std::vector<cmddec::InputLine> LinesFromDots(const cmddec::PrintMode& mode, const std::vector<Dot>& dots);
 
-// Packs one column the way the nozzle-order packers do: `nozzles` holds one
-// byte (0/1) per nozzle number 1..300 (black) or per head row and nozzle
-// 1..144 (colour: row * 144 + n - 1); reversed for a backward swath.
-void PackColumn(bool black, const std::uint8_t* nozzles, bool forward, std::uint8_t* column);
 // Compresses packed columns (already in send order); empty when the swath
 // goes out raw.
 Bytes CompressColumns(const std::uint8_t* columns, int count, int column_bytes);
