@@ -10,6 +10,7 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "printer/colorpipe/landscape_shift.h"
+#include "printer/colorpipe/tests/colorpipe_script.h"
 #include "printer/colorpipe/tests/colorpipe_test_util.h"
 #include "shared/memory.h"
 
@@ -20,128 +21,54 @@ using testsupport::DebugCapture;
 
 void* const kPrinterA = reinterpret_cast<void*>(0x1000);
 void* const kPrinterB = reinterpret_cast<void*>(0x2000);
-constexpr std::int32_t kWidth = 200;  // 600-byte rows: wider than the 435-byte landscape shift
+constexpr std::int32_t kWidth = kScriptWidth;
 
-// A landscape job with left and right margins of 30 and 32 tenths of a
-// millimetre: at 600 dpi 70 + 75 dots, a shift of 435 bytes.
-QUINCEDEVMODE LandscapeSettings() {
-  QUINCEDEVMODE dm = DefaultSettings();
-  dm.dmPublic.dmOrientation = 2;
-  dm.dmPrivate.dmMarginLeft = 30;
-  dm.dmPrivate.dmMarginRight = 32;
-  return dm;
-}
-
-Bytes ShiftedLeft(const Bytes& bits, std::size_t row_bytes, std::size_t shift) {
-  Bytes out(bits.size(), 0xFF);
-  for (std::size_t r = 0; r < bits.size() / row_bytes; ++r)
-    if (shift < row_bytes)
-      std::copy(bits.begin() + r * row_bytes + shift, bits.begin() + (r + 1) * row_bytes, out.begin() + r * row_bytes);
-  return out;
-}
-
-// The document every stream test runs: two bands, a settings change to a
-// landscape job, one landscape band, an empty page. Every step is made
-// whatever the earlier ones returned, as a careless caller would.
-struct Script {
-  struct Step {
-    std::string name;
-    long result;
-    std::size_t calls_after;
-  };
+// The core's entry points on a recording spooler.
+struct CoreApi {
   FakeSpooler& spooler;
-  std::vector<Step> steps;
-  std::vector<Bytes> bands;  // as handed over (before any shift)
-
-  explicit Script(FakeSpooler& s) : spooler(s) {}
-
-  void Note(const char* name, long result) { steps.push_back({name, result, spooler.calls.size()}); }
-
-  void Run() {
-    QUINCEDEVMODE portrait = DefaultSettings();
-    QUINCEDEVMODE landscape = LandscapeSettings();
-    const ChrBandRect r0{0, 0, kWidth, 8}, r1{0, 8, kWidth, 16}, r2{0, 0, kWidth, 8};
-    bands = {BandBits(kWidth, 0, 8, 1), BandBits(kWidth, 8, 16, 2), BandBits(kWidth, 0, 8, 3)};
-    std::vector<Bytes> work = bands;
-
-    CHRDATA* chr = colorpipe::ChrStartDoc(spooler, &portrait, kPrinterA);
-    Note("CHR_StartDoc", chr != nullptr);
-    Note("CHR_StartPage", colorpipe::ChrStartPage(spooler, chr));
-    Note("CHR_WritePrinter", colorpipe::ChrWritePrinter(spooler, chr, &r0, work[0].data(), work[0].size()));
-    Note("CHR_WritePrinter", colorpipe::ChrWritePrinter(spooler, chr, &r1, work[1].data(), work[1].size()));
-    Note("CHR_EndPage", colorpipe::ChrEndPage(spooler, chr));
-    Note("CHR_ResetPDEV", colorpipe::ChrResetPDEV(spooler, chr, &landscape, kPrinterB));
-    Note("CHR_StartPage", colorpipe::ChrStartPage(spooler, chr));
-    Note("CHR_WritePrinter", colorpipe::ChrWritePrinter(spooler, chr, &r2, work[2].data(), work[2].size()));
-    Note("CHR_EndPage", colorpipe::ChrEndPage(spooler, chr));
-    Note("CHR_StartPage", colorpipe::ChrStartPage(spooler, chr));
-    Note("CHR_EndPage", colorpipe::ChrEndPage(spooler, chr));
-    Note("CHR_EndDoc", colorpipe::ChrEndDoc(spooler, chr));
+  void* StartDoc(const QUINCEDEVMODE* dm, void* printer) { return colorpipe::ChrStartDoc(spooler, dm, printer); }
+  int ResetPDEV(void* h, const QUINCEDEVMODE* dm, void* printer) {
+    return colorpipe::ChrResetPDEV(spooler, h, dm, printer);
   }
+  int StartPage(void* h) { return colorpipe::ChrStartPage(spooler, h); }
+  int WritePrinter(void* h, const ChrBandRect* r, void* bits, std::uint32_t count) {
+    return colorpipe::ChrWritePrinter(spooler, h, r, bits, count);
+  }
+  int EndPage(void* h) { return colorpipe::ChrEndPage(spooler, h); }
+  int EndDoc(void* h) { return colorpipe::ChrEndDoc(spooler, h); }
+  std::size_t Progress() const { return spooler.calls.size(); }
 };
 
-Bytes ExpectedScriptStream(const std::vector<Bytes>& bands) {
-  QUINCEDEVMODE portrait = DefaultSettings();
-  QUINCEDEVMODE landscape = LandscapeSettings();
-  std::swap(landscape.dmPublic.dmPaperLength, landscape.dmPublic.dmPaperWidth);
-  const std::size_t row = tagstream::MidbRowBytes(kWidth);
-  Bytes s;
-  Append(s, {0x4A, 0x4F, 0x42, 0x00, 0x04, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00});
-  Append(s, Record(tagstream::TAG_DVMD, DevmodeBytes(portrait)));
-  Append(s, Record(tagstream::TAG_CDTS));
-  Append(s, {0x53, 0x54, 0x50, 0x47, 0x00, 0x00, 0x00, 0x00});
-  Append(s, Record(tagstream::TAG_MIDB, MidbPayload({0, 0, kWidth, 8}, bands[0])));
-  Append(s, Record(tagstream::TAG_MIDB, MidbPayload({0, 8, kWidth, 16}, bands[1])));
-  Append(s, Record(tagstream::TAG_ENPG));
-  Append(s, Record(tagstream::TAG_DVMD, DevmodeBytes(landscape)));
-  Append(s, Record(tagstream::TAG_STPG));
-  Append(s, Record(tagstream::TAG_MIDB, MidbPayload({0, 0, kWidth, 8}, ShiftedLeft(bands[2], row, 435))));
-  Append(s, Record(tagstream::TAG_ENPG));
-  Append(s, Record(tagstream::TAG_STPG));
-  Append(s, Record(tagstream::TAG_ENPG));
-  Append(s, Record(tagstream::TAG_CDNE));
-  return s;
-}
+struct CoreScript {
+  FakeSpooler& spooler;
+  CoreApi api{spooler};
+  Script<CoreApi> script{api, kPrinterA, kPrinterB};
+  explicit CoreScript(FakeSpooler& s) : spooler(s) {}
+};
 
 TEST(ColorpipeRender, ScriptedDocumentWritesTheExpectedStream) {
   DebugCapture capture;
   FakeSpooler spooler;
-  Script script(spooler);
-  script.Run();
-  for (const auto& step : script.steps) EXPECT_EQ(step.result, 1) << step.name << " at call " << step.calls_after;
+  CoreScript run(spooler);
+  run.script.Run();
+  for (const auto& step : run.script.steps) EXPECT_EQ(step.result, 1) << step.name << " at call " << step.progress;
 
-  EXPECT_EQ(spooler.stream, ExpectedScriptStream(script.bands));
+  EXPECT_EQ(spooler.stream, run.script.ExpectedStream());
   EXPECT_EQ(Tags(spooler.stream), (std::vector<std::string>{"JOB", "DVMD", "CDTS", "STPG", "MIDB", "MIDB", "ENPG",
                                                             "DVMD", "STPG", "MIDB", "ENPG", "STPG", "ENPG", "CDNE"}));
   // Writes go to the handle in force: the one ResetPDEV gave from then on.
   ASSERT_EQ(spooler.calls.size(), 20u);
   for (std::size_t i = 0; i < spooler.calls.size(); ++i)
-    EXPECT_EQ(spooler.calls[i].printer, i < script.steps[4].calls_after ? kPrinterA : kPrinterB) << "call " << i;
-
+    EXPECT_EQ(spooler.calls[i].printer, i < run.script.steps[4].progress ? kPrinterA : kPrinterB) << "call " << i;
   // Read back, the bands are the ones handed over (the landscape one shifted).
-  const std::size_t row = tagstream::MidbRowBytes(kWidth);
-  const std::vector<Bytes> expected = {script.bands[0], script.bands[1], ShiftedLeft(script.bands[2], row, 435)};
-  std::vector<Bytes> decoded;
-  tagstream::Reader reader(spooler.stream.data(), spooler.stream.size());
-  tagstream::Record rec;
-  while (reader.Next(&rec) == tagstream::ReadStatus::kOk) {
-    if (rec.tag != tagstream::TAG_MIDB) continue;
-    tagstream::MidbHeader h;
-    Bytes bits;
-    ASSERT_EQ(tagstream::DecodeMidb(rec.payload, rec.length, &h, &bits), tagstream::MidbStatus::kOk);
-    decoded.push_back(bits);
-  }
-  EXPECT_EQ(decoded, expected);
-
-  // Pages shorter than the paper are reported, nothing else.
-  EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"CHR_EndPage: 16 of 7015 scanlines are rendered\n",
-                                                       "CHR_EndPage: 8 of 4960 scanlines are rendered\n",
-                                                       "CHR_EndPage: 0 of 4960 scanlines are rendered\n"}));
+  EXPECT_EQ(DecodedBands(spooler.stream), run.script.ExpectedBands());
+  EXPECT_EQ(capture.Lines(), ScriptLines());
 }
 
 TEST(ColorpipeRender, WriteFailureAtAnyRecordCutsTheStreamThere) {
   FakeSpooler clean;
-  Script reference(clean);
+  CoreScript reference_run(clean);
+  auto& reference = reference_run.script;
   reference.Run();
   const Bytes full = clean.stream;
   const std::size_t total = clean.calls.size();
@@ -152,7 +79,8 @@ TEST(ColorpipeRender, WriteFailureAtAnyRecordCutsTheStreamThere) {
       DebugCapture capture;
       FakeSpooler spooler;
       (shortened ? spooler.short_call : spooler.fail_call) = static_cast<int>(k);
-      Script script(spooler);
+      CoreScript run(spooler);
+      auto& script = run.script;
       script.Run();
 
       // Nothing is written after the failing call.
@@ -164,7 +92,7 @@ TEST(ColorpipeRender, WriteFailureAtAnyRecordCutsTheStreamThere) {
 
       // The step that made the call fails with its own line.
       std::size_t failing = 0;
-      while (reference.steps[failing].calls_after < k) ++failing;
+      while (reference.steps[failing].progress < k) ++failing;
       const std::string name = reference.steps[failing].name;
       EXPECT_EQ(script.steps[failing].result, name == "CHR_EndDoc" ? 1 : 0) << name;
       EXPECT_TRUE(capture.Has("OutputHeader: WriteOutPrinter fail\n"));
