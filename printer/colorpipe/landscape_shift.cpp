@@ -1,5 +1,4 @@
-// Landscape bands arrive with the printable area offset by both side margins;
-// the device expects each row to start at the printable edge.
+// The left shift of landscape band rows, done in place before compression.
 #include "printer/colorpipe/landscape_shift.h"
 
 #include <cstring>
