@@ -57,8 +57,15 @@ bool WritePictures(const cmddec::Page& page, const cmddec::PrintMode& mode, cons
   for (const cmddec::DotPlane& p : page.planes) lines = std::max(lines, p.line_count());
   const int bits = cmddec::LineBytes(mode) * 8;
   if (scale <= 0) scale = std::max(1, (bits + 1999) / 2000);
-  const int w = (bits + scale - 1) / scale, h = std::max(1, (lines + scale - 1) / scale);
-  const double cell = static_cast<double>(scale) * scale;
+  // Square pixels: dots along the line are 9600 / u per inch (u carriage
+  // units per byte of 8 dots, 1200 units per inch), lines 600 per inch below
+  // resolution 3 and 1200 from it on.
+  const int res = mode.resolution;
+  const int dots_per_inch = res == 0 ? 300 : res <= 3 ? 600 : res == 4 ? 1200 : res == 6 ? 2400 : 4800;
+  const int lines_per_inch = res < 3 ? 600 : 1200;
+  const int scale_y = std::max(1, (scale * lines_per_inch + dots_per_inch / 2) / dots_per_inch);
+  const int w = (bits + scale - 1) / scale, h = std::max(1, (lines + scale_y - 1) / scale_y);
+  const double cell = static_cast<double>(scale) * scale_y;
   pngio::Image composite;
   composite.width = w;
   composite.height = h;
@@ -70,7 +77,7 @@ bool WritePictures(const cmddec::Page& page, const cmddec::PrintMode& mode, cons
     for (int line = 0; line < page.planes[p].line_count(); ++line) {
       const std::uint8_t* row = page.planes[p].Row(line);
       if (!row) continue;
-      std::uint32_t* out = count.data() + static_cast<std::size_t>(line / scale) * w;
+      std::uint32_t* out = count.data() + static_cast<std::size_t>(line / scale_y) * w;
       for (int b = 0; b < bits / 8; ++b)
         if (row[b])
           for (int t = 0; t < 8; ++t)
@@ -94,7 +101,7 @@ bool WritePictures(const cmddec::Page& page, const cmddec::PrintMode& mode, cons
       std::fprintf(stderr, "cmddecode: %s\n", error.c_str());
       return false;
     }
-    std::printf("  wrote %s (%dx%d, %d dots per pixel side)\n", path.c_str(), w, h, scale);
+    std::printf("  wrote %s (%dx%d, a pixel is %d dots by %d lines)\n", path.c_str(), w, h, scale, scale_y);
   }
   composite.pixels.resize(rgb.size());
   for (std::size_t i = 0; i < rgb.size(); ++i) composite.pixels[i] = static_cast<std::uint8_t>(255.0 * rgb[i] + 0.5);
