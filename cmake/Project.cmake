@@ -77,11 +77,13 @@ function(q_winlib name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# q_deliverable(name [EXE] [GUI] DEF file.def SOURCES ... [LIBS ...]
+# q_deliverable(name [EXE] [GUI] [PLATFORM] DEF file.def SOURCES ... [LIBS ...]
 #   [OUTPUT_NAME n] [SUFFIX .drv]): a Windows DLL (or EXE) of the package,
-# linked statically so that it loads on a bare Windows 2000/XP.
+# linked statically so that it loads on a bare Windows 2000/XP. PLATFORM
+# builds a stand-in or test program the same way but leaves it out of the
+# package (deliverables.txt and the Windows 2000 import check).
 function(q_deliverable name)
-  cmake_parse_arguments(A "EXE;GUI" "DEF;OUTPUT_NAME;SUFFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "EXE;GUI;PLATFORM" "DEF;OUTPUT_NAME;SUFFIX" "SOURCES;LIBS" ${ARGN})
   if(NOT Q_WINDOWS)
     return()
   endif()
@@ -106,15 +108,21 @@ function(q_deliverable name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
-  set_property(GLOBAL APPEND PROPERTY Q_DELIVERABLES ${name})
+  if(NOT A_PLATFORM)
+    set_property(GLOBAL APPEND PROPERTY Q_DELIVERABLES ${name})
+  endif()
 endfunction()
 
-# q_test(name SOURCES ... [LIBS ...] [NATIVE] [WINDOWS] [DISPLAY]
+# q_test(name SOURCES ... [LIBS ...] [NATIVE] [WINDOWS] [DISPLAY] [SPOOLER]
 #   [DEPENDS targets]): one GoogleTest program, one CTest entry. NATIVE or
 # WINDOWS limits it to one kind of tree (default: both). DISPLAY marks a
-# test that opens windows (it runs under the test command's Xvfb).
+# test that opens windows (it runs under the test command's Xvfb). SPOOLER
+# runs a Windows test with the stand-in spooler (platform/winspool): the
+# program links winspool and the set-up helper qspooladmin, Wine takes the
+# stand-in winspool.drv built beside it, and its printer database lives in
+# build/<tree>/spooldb/<name>.
 function(q_test name)
-  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   if(NOT Q_TESTS)
     return()
   endif()
@@ -139,8 +147,14 @@ function(q_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   if(Q_WINDOWS)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all;Q_TEST_TREE=${CMAKE_BINARY_DIR}")
+    set(env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all;Q_TEST_TREE=${CMAKE_BINARY_DIR}")
+    if(A_SPOOLER)
+      # Wine's drive Z: is the Unix root.
+      list(APPEND env "WINEDLLOVERRIDES=winspool.drv=n" "QSPOOL_DIR=Z:${CMAKE_BINARY_DIR}/spooldb/${name}")
+      target_link_libraries(${name} PRIVATE qspooladmin winspool)
+      add_dependencies(${name} qwinspool)
+    endif()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
   endif()
   if(A_DISPLAY)
     set_tests_properties(${name} PROPERTIES LABELS display)

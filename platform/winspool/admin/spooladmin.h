@@ -1,0 +1,83 @@
+// Set-up helper of the stand-in spooler for tests and demos: installs
+// printers with their driver files, sets faults and reads jobs back, working
+// on the same database as the stand-in winspool.drv.
+#pragma once
+
+#include <windows.h>
+#include <winspool.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/winspool/core/spool_model.h"
+
+namespace spooladmin {
+
+// The package's driver name, which the status programs look for.
+constexpr const wchar_t* kDriverName = L"Vantor TX6200 Series MFP";
+
+struct PrinterSetup {
+  std::wstring name;
+  std::wstring port = L"USB001";
+  std::wstring driver = kDriverName;
+  // File names inside the driver folder's "3" (GetPrinterDriver reports
+  // them with the full path).
+  std::wstring driver_file;
+  std::wstring data_file;
+  std::wstring config_file;
+  std::wstring help_file;
+  std::wstring monitor;
+  // Files copied into the driver folder's "3" (full paths).
+  std::vector<std::wstring> install;
+  // Local, and printed jobs stay in the queue so that tests can read them.
+  DWORD attributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS;
+  // The printer's default DEVMODE (wide, dmSize + dmDriverExtra bytes).
+  std::vector<std::uint8_t> devmode;
+  bool make_default = false;
+};
+
+// Each function returns false and leaves a Win32 error code (GetLastError)
+// when it fails.
+
+// Empties the database: no printers, no jobs, no spool files.
+bool Reset();
+// Adds a printer, or replaces the one of that name keeping its jobs, its
+// printer data and its status; copies its files first.
+bool AddPrinter(const PrinterSetup& setup);
+bool RemovePrinter(const std::wstring& printer);
+bool SetDefaultPrinter(const std::wstring& printer);
+
+// Printer data as SetPrinterData stores it, without an administrator handle.
+bool SetPrinterData(const std::wstring& printer, const std::wstring& value, DWORD type, const void* data, DWORD size);
+bool SetPrinterDword(const std::wstring& printer, const std::wstring& value, DWORD data);
+// False with ERROR_FILE_NOT_FOUND when the value does not exist.
+bool GetPrinterData(const std::wstring& printer, const std::wstring& value, DWORD* type, std::vector<std::uint8_t>* data);
+
+// Test faults and states.
+bool SetFaults(const std::wstring& printer, const qspool::Faults& faults);
+bool SetPrinterStatus(const std::wstring& printer, DWORD status);
+// Sets and clears JOB_STATUS_* bits as the spooler would (for instance
+// JOB_STATUS_PRINTING while a test plays the print path).
+bool SetJobStatus(DWORD job_id, DWORD set, DWORD clear);
+// The submitting computer as GetJob reports it ("\\NAME").
+bool SetJobMachine(DWORD job_id, const std::wstring& machine);
+
+// A copy of a job's record; false with ERROR_INVALID_PARAMETER when the
+// job is not (or no longer) in the queue.
+bool GetJob(DWORD job_id, qspool::Job* job);
+std::vector<DWORD> JobIds(const std::wstring& printer);
+// The bytes written to a job so far.
+bool ReadJobBytes(DWORD job_id, std::vector<std::uint8_t>* bytes);
+std::wstring JobSpoolFile(DWORD job_id);
+
+// <system dir>\spool\drivers\W32x86, and its "3" folder (created).
+std::wstring DriverDirectory();
+std::wstring DriverFolder();
+// Copies files into the "3" folder, leaving identical ones alone (another
+// process may have them loaded).
+bool InstallDriverFiles(const std::vector<std::wstring>& sources);
+// The database folder (QSPOOL_DIR, or its default in the prefix).
+std::wstring DatabaseDirectory();
+
+}  // namespace spooladmin
