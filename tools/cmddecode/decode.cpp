@@ -45,6 +45,7 @@ class PageDecoder {
   void EndPage(const Packet& pk);
   void LineFeed(const Packet& pk);
   void Swath(const Packet& data_packet);
+  void SwathBody(const Packet& data_packet, const Packet& format);
   void Advance(std::uint32_t rows, std::size_t offset);
   bool Place(const Packet& data_packet, const HeadGeometry& head, bool forward, int columns, int fine,
              const std::vector<std::uint8_t>& cols, SwathInfo* info);
@@ -148,6 +149,16 @@ void PageDecoder::Swath(const Packet& pk) {
     Fail(pk.offset, ErrorKind::kSwathHeader, !fmt ? "swath data without a format packet" : "swath data without an advance packet");
     return;
   }
+  // The paper moves whether or not this swath can be read, so that later
+  // swaths still land where they belong.
+  std::uint32_t move = GetBE16(adv->bytes + 5);
+  if (readings_.advance == AdvanceTiming::kBeforeSwath) Advance(move, adv->offset);
+  SwathBody(pk, *fmt);
+  if (readings_.advance == AdvanceTiming::kAfterSwath) Advance(move, adv->offset);
+}
+
+void PageDecoder::SwathBody(const Packet& pk, const Packet& format) {
+  const Packet* fmt = &format;
   std::uint8_t flags = fmt->bytes[2];
   int head_index = (flags & 0x80) ? 0 : 1;
   if (!geo_.has_head[head_index]) {
@@ -176,22 +187,19 @@ void PageDecoder::Swath(const Packet& pk) {
   std::uint32_t length = GetBE24(pk.bytes + 2);
   std::size_t at = 0;
   std::string why;
-  if (!ExpandSwathData(data_ + pk.data_offset, length, compressed, columns, head.column_bytes, &columns_, &at, &why)) {
+  if (ExpandSwathData(data_ + pk.data_offset, length, compressed, columns, head.column_bytes, &columns_, &at, &why)) {
+    SwathInfo info = {};
+    info.offset = pk.offset;
+    info.code = head.code;
+    info.forward = forward;
+    info.compressed = compressed;
+    info.columns = columns;
+    info.fine_shift = fine;
+    info.paper_pos = static_cast<std::uint32_t>(paper_pos_);
+    if (Place(pk, head, forward, columns, fine, columns_, &info)) page_->swaths.push_back(info);
+  } else {
     Fail(pk.data_offset + at, ErrorKind::kSwathData, why);
-    return;
   }
-  std::uint32_t move = GetBE16(adv->bytes + 5);
-  if (readings_.advance == AdvanceTiming::kBeforeSwath) Advance(move, adv->offset);
-  SwathInfo info = {};
-  info.offset = pk.offset;
-  info.code = head.code;
-  info.forward = forward;
-  info.compressed = compressed;
-  info.columns = columns;
-  info.fine_shift = fine;
-  info.paper_pos = static_cast<std::uint32_t>(paper_pos_);
-  if (Place(pk, head, forward, columns, fine, columns_, &info)) page_->swaths.push_back(info);
-  if (readings_.advance == AdvanceTiming::kAfterSwath) Advance(move, adv->offset);
 }
 
 bool PageDecoder::Place(const Packet& pk, const HeadGeometry& head, bool forward, int columns, int fine,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "shared/command_packet.h"
@@ -211,6 +212,37 @@ TEST(CmdDecodeStream, PagesDecodeApart) {
   EXPECT_TRUE(cmddec::Compare(d.pages[0], mode, p1).same());
   EXPECT_TRUE(cmddec::Compare(d.pages[1], mode, p2).same());
   EXPECT_EQ(d.pages[1].dots[0], 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged streams whose packets still frame and checksum: the decoder
+// reports or tolerates every damage and never reads or writes out of bounds.
+TEST(CmdDecodeStream, DamagedPacketsNeverBreakTheDecoder) {
+  PrintMode mode = Mode(4, 2);
+  const Bytes good = cmdtest::BuildJob(mode, {SomeDots(mode)});
+  cmddec::ReadResult r = cmddec::ReadPackets(good.data(), good.size());
+  ASSERT_TRUE(r.ok());
+  std::mt19937 rng(11);
+  int failed = 0;
+  for (int i = 0; i < 150; ++i) {
+    Bytes s = good;
+    for (int k = 0; k < 3; ++k) {
+      const cmddec::Packet& p = r.packets[rng() % r.packets.size()];
+      if (p.data_length && rng() % 2) {
+        s[p.data_offset + rng() % p.data_length] = static_cast<std::uint8_t>(rng());
+      } else if (p.command() != 0x43) {  // keep the data lengths
+        s[p.offset + 2 + rng() % 5] = static_cast<std::uint8_t>(rng());
+        s[p.offset + 7] = cmdpkt::CommandChecksum(s.data() + p.offset);
+      }
+    }
+    cmddec::Decoded d = cmddec::Decode(s.data(), s.size(), mode);
+    for (const cmddec::Error& e : d.errors) EXPECT_LT(e.offset, s.size());
+    if (!d.ok()) ++failed;
+  }
+  EXPECT_GT(failed, 0);
 }
 
 }  // namespace
