@@ -2,16 +2,12 @@
 #include "printer/render/colorpipe_calls.h"
 
 #include "printer/render/driver_library.h"
+#include "shared/chrdata.h"
 
 namespace rasterdrv {
 namespace {
 
 HMODULE g_colorpipe = nullptr;
-
-using StartDocFn = void*(WINAPI*)(QUINCEDEVMODE*, HANDLE, DWORD);
-using ResetFn = BOOL(WINAPI*)(void*, QUINCEDEVMODE*, HANDLE);
-using JobFn = BOOL(WINAPI*)(void*);
-using WriteFn = BOOL(WINAPI*)(void*, RECT*, BYTE*, DWORD);
 
 template <typename T>
 T Lookup(const char* name) {
@@ -36,33 +32,33 @@ BOOL FreeColorpipe() {
 bool ColorpipeLoaded() { return g_colorpipe != nullptr; }
 
 void* ChrStartDoc(QUINCEDEVMODE* settings, HANDLE printer, bool* found) {
-  auto fn = Lookup<StartDocFn>("CHR_StartDoc");
+  auto fn = Lookup<PFN_CHR_StartDoc>("CHR_StartDoc");
   *found = fn != nullptr;
   return fn ? fn(settings, printer, 0) : nullptr;
 }
 
 BOOL ChrResetPDEV(void* job, QUINCEDEVMODE* settings, HANDLE printer, BOOL missing) {
-  auto fn = Lookup<ResetFn>("CHR_ResetPDEV");
+  auto fn = Lookup<PFN_CHR_ResetPDEV>("CHR_ResetPDEV");
   return fn ? fn(job, settings, printer) : missing;
 }
 
 BOOL ChrStartPage(void* job, BOOL missing) {
-  auto fn = Lookup<JobFn>("CHR_StartPage");
+  auto fn = Lookup<PFN_CHR_StartPage>("CHR_StartPage");
   return fn ? fn(job) : missing;
 }
 
-BOOL ChrWritePrinter(void* job, RECT* band, BYTE* bits, DWORD count, BOOL missing) {
-  auto fn = Lookup<WriteFn>("CHR_WritePrinter");
-  return fn ? fn(job, band, bits, count) : missing;
+BOOL ChrWritePrinter(void* job, const ChrBandRect& band, BYTE* bits, DWORD count, BOOL missing) {
+  auto fn = Lookup<PFN_CHR_WritePrinter>("CHR_WritePrinter");
+  return fn ? fn(job, &band, bits, count) : missing;
 }
 
 BOOL ChrEndPage(void* job, BOOL missing) {
-  auto fn = Lookup<JobFn>("CHR_EndPage");
+  auto fn = Lookup<PFN_CHR_EndPage>("CHR_EndPage");
   return fn ? fn(job) : missing;
 }
 
 BOOL ChrEndDoc(void* job, BOOL missing) {
-  auto fn = Lookup<JobFn>("CHR_EndDoc");
+  auto fn = Lookup<PFN_CHR_EndDoc>("CHR_EndDoc");
   return fn ? fn(job) : missing;
 }
 

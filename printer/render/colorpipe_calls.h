@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "shared/chrdata.h"
 #include "shared/quince_devmode.h"
 
 namespace rasterdrv {
@@ -16,7 +17,7 @@ bool ColorpipeLoaded();
 void* ChrStartDoc(QUINCEDEVMODE* settings, HANDLE printer, bool* found);
 BOOL ChrResetPDEV(void* job, QUINCEDEVMODE* settings, HANDLE printer, BOOL missing);
 BOOL ChrStartPage(void* job, BOOL missing);
-BOOL ChrWritePrinter(void* job, RECT* band, BYTE* bits, DWORD count, BOOL missing);
+BOOL ChrWritePrinter(void* job, const ChrBandRect& band, BYTE* bits, DWORD count, BOOL missing);
 BOOL ChrEndPage(void* job, BOOL missing);
 BOOL ChrEndDoc(void* job, BOOL missing);
 

@@ -183,9 +183,9 @@ BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL* origin) {
   if ((p->flags & kOutputRawTrace) && p->traceFile != INVALID_HANDLE_VALUE) WriteTrace(p, pso);
   if (p->flags & kOutputColorpipe) {
     std::int32_t w = Landscape(p) ? pso->sizlBitmap.cy : pso->sizlBitmap.cx;
-    RECT band = {0, p->bandPos, w, p->bandPos + p->bandHeight};
+    ChrBandRect band = {0, p->bandPos, w, p->bandPos + p->bandHeight};
     BYTE* bits = PrepareBand(p, pso);
-    if (!ChrWritePrinter(p->chrJob, &band, bits, p->bandBufferSize, TRUE)) return FALSE;
+    if (!ChrWritePrinter(p->chrJob, band, bits, p->bandBufferSize, TRUE)) return FALSE;
   }
   EraseWhite(pso);
   p->bandPos += p->bandHeight;
