@@ -74,6 +74,30 @@ TEST(CmdDecodeMaps, TellingBytesOfTheNozzleMaps) {
     for (int n = 1; n <= 144; ++n) EXPECT_EQ(seen_colour[i * 145 + n], 1) << i << "/" << n;
 }
 
+// Device tables against values the page set-up and the swath header give
+// for named cases.
+TEST(CmdDecodeTables, PositionsFeedsAndPassFlags) {
+  struct PosCase {
+    int config, media, res, paper, base;
+  };
+  //  config media res paper  wPosBase
+  const PosCase pos[] = {
+      {0, 0, 0, 0, 3215}, {1, 1, 4, 0, 1800}, {2, 0, 2, 28, 2364}, {5, 0, 4, 8, 2553}, {0, 3, 0, 0, 3276},
+  };
+  for (const PosCase& c : pos)
+    EXPECT_EQ(cmddec::PosBaseTable(c.config, c.media, c.res, c.paper), c.base)
+        << "config " << c.config << " media " << c.media << " res " << c.res << " paper " << c.paper;
+  EXPECT_EQ(cmddec::TopMarginTable(1, 2, 0) + cmddec::FirstFeedTable(1, 0, 2, 0), 600 + 225);
+  EXPECT_EQ(cmddec::FirstFeedTable(5, 2, 4, 3), 167);
+  EXPECT_EQ(cmddec::TopMarginTable(2, 0, 29), 272);
+  // Pass flags 0xD4 (code 5) and 0x13 (code 7) at resolution 8, swath 1.
+  EXPECT_EQ(cmddec::PassFlagV(8, 5, false, 1), 4);
+  EXPECT_EQ(cmddec::PassFlagV(8, 7, false, 1), 3);
+  EXPECT_EQ(cmddec::SubPosition(8, 11), 0);
+  EXPECT_NE(cmddec::CheckMode(Mode(4, 6)), "");
+  EXPECT_EQ(cmddec::CheckMode(Mode(6, 8)), "");
+}
+
 TEST(CmdDecodeSwathData, ColumnFormsExpandAndTheBuilderProducesThem) {
   struct Case {
     const char* name;
