@@ -71,12 +71,14 @@ std::wstring BaseName(const std::wstring& path) {
 }  // namespace
 
 bool Reset() {
-  return Change([](qspool::Database& db, std::vector<std::uint32_t>* removed) {
-    for (const qspool::Job& job : db.jobs) removed->push_back(job.id);
-    db = qspool::Database();
-    return DWORD{ERROR_SUCCESS};
-  }) && [] {
-    // Spool files of jobs the database no longer knows (a crashed run).
+  try {
+    // A damaged database is what a reset is for: it is not read.
+    Session s;
+    const DWORD error = s.Open();
+    if (error != ERROR_SUCCESS && error != ERROR_FILE_CORRUPT) return Fail(error);
+    s.db() = qspool::Database();
+    const DWORD saved = s.Save();
+    if (saved != ERROR_SUCCESS) return Fail(saved);
     WIN32_FIND_DATAW found;
     const std::wstring dir = qspool::DatabaseDir();
     HANDLE find = FindFirstFileW((dir + L"\\job*.spl").c_str(), &found);
@@ -87,7 +89,9 @@ bool Reset() {
       FindClose(find);
     }
     return true;
-  }();
+  } catch (...) {
+    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  }
 }
 
 bool AddPrinter(const PrinterSetup& setup) {
@@ -265,5 +269,13 @@ bool InstallDriverFiles(const std::vector<std::wstring>& sources) {
 }
 
 std::wstring DatabaseDirectory() { return qspool::DatabaseDir(); }
+
+std::wstring StandInPath() {
+  HMODULE module = GetModuleHandleW(L"winspool.drv");
+  if (!module) return std::wstring();
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? std::wstring(path, n) : std::wstring();
+}
 
 }  // namespace spooladmin

@@ -40,7 +40,8 @@ struct PrinterSetup {
 // Each function returns false and leaves a Win32 error code (GetLastError)
 // when it fails.
 
-// Empties the database: no printers, no jobs, no spool files.
+// Empties the database (a damaged one too): no printers, no jobs, no spool
+// files.
 bool Reset();
 // Adds a printer, or replaces the one of that name keeping its jobs, its
 // printer data and its status; copies its files first.
@@ -79,5 +80,9 @@ std::wstring DriverFolder();
 bool InstallDriverFiles(const std::vector<std::wstring>& sources);
 // The database folder (QSPOOL_DIR, or its default in the prefix).
 std::wstring DatabaseDirectory();
+// The stand-in winspool.drv this process loaded (empty when it loaded none).
+// A program started from another folder (jobwatch from the "3" folder)
+// finds it only beside itself: install it there too.
+std::wstring StandInPath();
 
 }  // namespace spooladmin

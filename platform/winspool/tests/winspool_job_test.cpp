@@ -2,6 +2,7 @@
 // calls, GetJob/SetJob/EnumJobs, ReadPrinter on a job, and the test faults
 // (failing and short writes, a paused printer, a job being deleted).
 #include <algorithm>
+#include <cwchar>
 
 #include "platform/winspool/tests/spool_fixture.h"
 
@@ -257,6 +258,46 @@ TEST_F(SpoolTest, LanguageMonitorJobControls) {
   std::vector<BYTE> buf = Job1(q.get(), remote, &error);
   ASSERT_FALSE(buf.empty());
   EXPECT_STREQ(reinterpret_cast<const JOB_INFO_1W*>(buf.data())->pMachineName, L"\\\\FARAWAY");
+}
+
+// The job's owner in this process, a second process that loads the
+// stand-in (as the status window or a user's queue view would) and deletes
+// the job: both see one queue.
+constexpr const wchar_t* kChildJob = L"QSPOOL_TEST_CHILD_JOB";
+
+TEST(ChildProcess, DeletesTheJobItIsGiven) {
+  wchar_t text[16];
+  if (GetEnvironmentVariableW(kChildJob, text, 16) == 0) GTEST_SKIP() << "run by JobDeletedFromAnotherProcess";
+  const DWORD id = static_cast<DWORD>(std::wcstoul(text, nullptr, 10));
+  Printer p(kPrinter);
+  ASSERT_TRUE(p.ok());
+  ASSERT_EQ(StatusOf(p.get(), id), DWORD{JOB_STATUS_SPOOLING});
+  ASSERT_TRUE(SetJobW(p.get(), id, 0, nullptr, JOB_CONTROL_DELETE));
+}
+
+TEST_F(SpoolTest, JobDeletedFromAnotherProcess) {
+  Printer p(kPrinter);
+  const DWORD id = StartRaw(p.get(), L"shared");
+  ASSERT_TRUE(WriteAll(p.get(), "data"));
+  wchar_t exe[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
+  std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_filter=ChildProcess.DeletesTheJobItIsGiven";
+  SetEnvironmentVariableW(kChildJob, std::to_wstring(id).c_str());
+  STARTUPINFOW start = {};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION child = {};
+  const BOOL started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &child);
+  SetEnvironmentVariableW(kChildJob, nullptr);
+  ASSERT_TRUE(started) << GetLastError();
+  WaitForSingleObject(child.hProcess, 60000);
+  DWORD code = 1;
+  GetExitCodeProcess(child.hProcess, &code);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  ASSERT_EQ(code, 0u);
+  EXPECT_EQ(StatusOf(p.get(), id), DWORD{JOB_STATUS_SPOOLING | JOB_STATUS_DELETING});
+  DWORD written = 0;
+  EXPECT_FAILS_WITH(WritePrinter(p.get(), const_cast<char*>("more"), 4, &written), ERROR_PRINT_CANCELLED);
 }
 
 // Several writers at once (threads here; other processes take the same

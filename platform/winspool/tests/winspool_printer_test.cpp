@@ -45,6 +45,38 @@ TEST_F(SpoolTest, OpenPrinterNames) {
   EXPECT_EQ(h, nullptr);
   ASSERT_TRUE(OpenPrinterA(const_cast<LPSTR>("TX6200 Printer"), &h, nullptr));
   EXPECT_TRUE(ClosePrinter(h));
+
+  // No name: the local server, which has no printer's information.
+  ASSERT_TRUE(OpenPrinterW(nullptr, &h, nullptr));
+  DWORD needed = 0;
+  BYTE buf[8];
+  EXPECT_FAILS_WITH(GetPrinterW(h, 2, nullptr, 0, &needed), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(L"X"), nullptr, buf, sizeof buf, &needed), DWORD{ERROR_NOT_SUPPORTED});
+  EXPECT_TRUE(ClosePrinter(h));
+}
+
+// A database file that cannot be read is reported and left as it is.
+TEST_F(SpoolTest, DamagedDatabaseIsReportedNotOverwritten) {
+  const std::wstring file = spooladmin::DatabaseDirectory() + L"\\spooler.db";
+  HANDLE f = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(f, "qspool-db 1\nprinter\n", 20, &written, nullptr);
+  CloseHandle(f);
+  HANDLE h = nullptr;
+  EXPECT_FAILS_WITH(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &h, nullptr), ERROR_FILE_CORRUPT);
+  DWORD needed = 0;
+  DWORD count = 0;
+  EXPECT_FAILS_WITH(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count), ERROR_FILE_CORRUPT);
+  EXPECT_FALSE(spooladmin::SetPrinterDword(kPrinter, L"X", 1));
+  f = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  char text[64] = {};
+  DWORD read = 0;
+  ReadFile(f, text, sizeof text, &read, nullptr);
+  CloseHandle(f);
+  EXPECT_EQ(std::string(text, read), "qspool-db 1\nprinter\n");
+  EXPECT_TRUE(spooladmin::Reset());
+  EXPECT_TRUE(Printer(kPrinter).error() == ERROR_INVALID_PRINTER_NAME);
 }
 
 TEST_F(SpoolTest, HandlesThatAreNotOursAreRefused) {
