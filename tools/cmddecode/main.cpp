@@ -2,7 +2,7 @@
 // places the dots of every ink and writes per-ink and composite pictures.
 //
 //   cmddecode FILE --width W [--planes N] [--res R] [--media M] [--paper P]
-//             [--align-d D] [--list] [--png PREFIX] [--scale N]
+//             [--align-d D] [--list] [--swaths] [--png PREFIX] [--scale N]
 //             [--advance after|before] [--fine-shift table|direct|mirror]
 //             [--vertical paper|interleave]
 #include <algorithm>
@@ -23,7 +23,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: cmddecode FILE --width W [--planes 1|3|4|6] [--res 0|2|3|4|6|8] [--media M] [--paper P]\n"
-               "                 [--align-d D] [--list] [--png PREFIX] [--scale N]\n"
+               "                 [--align-d D] [--list] [--swaths] [--png PREFIX] [--scale N]\n"
                "                 [--advance after|before] [--fine-shift table|direct|mirror]\n"
                "                 [--vertical paper|interleave]\n");
   return 2;
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   std::string file = argv[1], png;
   cmddec::PrintMode mode;
   cmddec::Readings readings;
-  bool list = false, have_res = false, have_planes = false;
+  bool list = false, swaths = false, have_res = false, have_planes = false;
   int scale = 0;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
     };
     bool ok = true;
     if (a == "--list") list = true;
+    else if (a == "--swaths") swaths = true;
     else if (a == "--width") ok = number(&mode.swath_width);
     else if (a == "--planes") ok = have_planes = number(&mode.planes);
     else if (a == "--res") ok = have_res = number(&mode.resolution);
@@ -199,6 +200,12 @@ int main(int argc, char** argv) {
       std::printf(" %s %llu", inks[k].c_str(), static_cast<unsigned long long>(p.dots[k]));
     if (p.outside) std::printf("; %llu dots off the lines", static_cast<unsigned long long>(p.outside));
     std::printf("\n");
+    if (swaths)
+      for (const cmddec::SwathInfo& w : p.swaths)
+        std::printf("  swath at %08zx: code %d %s %s, %d columns from byte %d, fine shift %d, line %d, fed %u, %llu dots\n",
+                    w.offset, w.code, w.forward ? "forward" : "backward", w.compressed ? "compressed" : "raw",
+                    w.columns, w.left_byte, w.fine_shift, w.first_line, w.paper_pos,
+                    static_cast<unsigned long long>(w.dots));
     if (!png.empty() && !WritePictures(p, mode, png, static_cast<int>(i + 1), scale)) return 1;
   }
   for (const cmddec::Error& e : d.errors)
