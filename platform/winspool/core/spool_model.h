@@ -233,7 +233,7 @@ constexpr std::size_t kDriverExtra = 70;
 constexpr std::size_t kFields = 72;
 constexpr std::size_t kFormName = 102;
 constexpr std::size_t kMinSize = 76;   // up to dmFields
-constexpr std::size_t kFullSize = 220; // spec version 0x401
+constexpr std::size_t kFullSize = 220; // dmSpecVersion 0x401
 }  // namespace dm
 
 // dmSize and dmDriverExtra of a DEVMODE image, when they are sane and the

@@ -16,7 +16,7 @@ const char16_t* const kDatatypes[] = {
     u"TEXT",
 };
 
-// Fields of the wide DEVMODE (spec version 0x401) by dmFields bit. Bits
+// Fields of the wide DEVMODE (dmSpecVersion 0x401) by dmFields bit. Bits
 // that share a union (position and orientation, display flags and n-up)
 // name the same bytes.
 //  DM_ bit     offset  bytes
