@@ -23,7 +23,7 @@ std::uint16_t U16At(const RecordBytes& r, std::size_t offset) {
 
 const FormRecord* FindForm(const std::vector<FormRecord>& forms, std::int32_t paper) {
   for (const FormRecord& f : forms)
-    if (f.paper == paper) return &f;
+    if (f.paperSize == paper) return &f;
   return nullptr;
 }
 
@@ -37,8 +37,8 @@ void MergePaper(SettingsStore* store, const QUINCEDEVMODE& m, QUINCEDEVMODE* job
   if (!store || !store->ReadForms(fitting, &forms)) forms.clear();
   const FormRecord* form = FindForm(forms, m.dmPublic.dmPaperSize);
   std::int32_t paper, width, length;
-  if (form && form->paper != devmode::kPaperCustom) {
-    paper = form->paper;
+  if (form && form->paperSize != devmode::kPaperCustom) {
+    paper = form->paperSize;
     length = FormToTenthMm(form->length, form->unit);
     width = FormToTenthMm(form->width, form->unit);
   } else {
@@ -89,7 +89,7 @@ void MergeOutputPaper(SettingsStore* store, QUINCEDEVMODE* m) {
   const FormRecord* form = FindForm(forms, m->dmPrivate.dmOutPaperSize);
   if (!form) return;
   PRIDEVMODE& pri = m->dmPrivate;
-  pri.dmOutPaperSize = form->paper;
+  pri.dmOutPaperSize = form->paperSize;
   pri.dmOutPaperWidth = FormToTenthMm(form->width, form->unit);
   pri.dmOutPaperLength = FormToTenthMm(form->length, form->unit);
   pri.dmMarginLeft = form->marginLeft;

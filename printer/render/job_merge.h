@@ -7,41 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "printer/settings/store_records.h"
 #include "shared/quince_devmode.h"
 
 namespace rasterdrv {
 
-// A paper form of the settings store (100 bytes in the store file).
-struct FormRecord {
-  std::uint16_t name[32];
-  std::int32_t paper;
-  std::int32_t unit;  // 1 = 0.1 mm, 2 = 0.01 inch, 3 = 1/300 inch
-  std::uint8_t reserved[4];
-  std::int32_t width;
-  std::int32_t length;
-  std::int32_t marginLeft;  // 0.1 mm
-  std::int32_t marginTop;
-  std::int32_t marginRight;
-  std::int32_t marginBottom;
-};
-static_assert(sizeof(FormRecord) == 100);
-static_assert(offsetof(FormRecord, paper) == 64);
-static_assert(offsetof(FormRecord, width) == 76);
-static_assert(offsetof(FormRecord, marginBottom) == 96);
-
-// The store's Config record (500 bytes).
-struct StoreConfig {
-  QUINCEDEVMODE defaults;
-  std::uint8_t reserved[88];
-  std::uint32_t binCount;
-  std::uint32_t resCount;
-  std::uint32_t mediaCount;
-  std::uint32_t srcFormCount;
-  std::uint32_t dstFormCount;
-};
-static_assert(sizeof(StoreConfig) == 500);
-static_assert(offsetof(StoreConfig, binCount) == 480);
-static_assert(offsetof(StoreConfig, dstFormCount) == 496);
+using FormRecord = profstore::FormRecord;
+using StoreConfig = profstore::ConfigRecord;
 
 // What the merge reads from the settings store.
 class SettingsStore {

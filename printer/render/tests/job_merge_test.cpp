@@ -28,7 +28,7 @@ class FakeStore : public SettingsStore {
   }
   static FormRecord Form(int paper, int unit, int width, int length) {
     FormRecord f{};
-    f.paper = paper;
+    f.paperSize = paper;
     f.unit = unit;
     f.width = width;
     f.length = length;
