@@ -71,6 +71,7 @@ int WalkListBox(HWND list, const Ch* messageFile) {
   // one per item to put back.
   bool multiple = (GetWindowLongA(list, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
   LRESULT selection = multiple ? LB_ERR : T::Send(list, LB_GETCURSEL, 0, 0);
+  LRESULT top = T::Send(list, LB_GETTOPINDEX, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
     LRESULT len = T::Send(list, LB_GETTEXTLEN, i, 0);
     if (len == LB_ERR || len > kLongestText) continue;
@@ -86,6 +87,8 @@ int WalkListBox(HWND list, const Ch* messageFile) {
     if (selected) T::Send(list, LB_SETSEL, TRUE, i);
   }
   if (selection != LB_ERR) T::Send(list, LB_SETCURSEL, selection, 0);
+  // Putting selections back scrolls; the list shows what it showed before.
+  if (top != LB_ERR) T::Send(list, LB_SETTOPINDEX, top, 0);
   return 1;
 }
 

@@ -34,19 +34,24 @@ HRESULT TranslateWindowText(const TranslationTable& table, HWND window) {
 }
 
 // The list-box and combo-box messages of one walk.
+// getTop and setTop are 0 where there is no scroll position to keep.
 struct ItemMessages {
   UINT getCount, getSelection, setSelection, getTextLength, getText, getData, setData, deleteItem, insertItem;
+  UINT getTop, setTop;
   LRESULT error;
 };
-constexpr ItemMessages kCombo = {CB_GETCOUNT,     CB_GETCURSEL,    CB_SETCURSEL,    CB_GETLBTEXTLEN, CB_GETLBTEXT,
-                                 CB_GETITEMDATA, CB_SETITEMDATA, CB_DELETESTRING, CB_INSERTSTRING, CB_ERR};
-constexpr ItemMessages kListBox = {LB_GETCOUNT,    LB_GETCURSEL,   LB_SETCURSEL,    LB_GETTEXTLEN,  LB_GETTEXT,
-                                   LB_GETITEMDATA, LB_SETITEMDATA, LB_DELETESTRING, LB_INSERTSTRING, LB_ERR};
+constexpr ItemMessages kCombo = {CB_GETCOUNT,     CB_GETCURSEL,    CB_SETCURSEL,    CB_GETLBTEXTLEN,
+                                 CB_GETLBTEXT,    CB_GETITEMDATA,  CB_SETITEMDATA,  CB_DELETESTRING,
+                                 CB_INSERTSTRING, 0,               0,               CB_ERR};
+constexpr ItemMessages kListBox = {LB_GETCOUNT,     LB_GETCURSEL,    LB_SETCURSEL,   LB_GETTEXTLEN,
+                                   LB_GETTEXT,      LB_GETITEMDATA,  LB_SETITEMDATA, LB_DELETESTRING,
+                                   LB_INSERTSTRING, LB_GETTOPINDEX,  LB_SETTOPINDEX, LB_ERR};
 
 HRESULT WalkItems(const TranslationTable& table, HWND control, const ItemMessages& m, bool multipleSelection) {
   LRESULT count = SendMessageA(control, m.getCount, 0, 0);
   if (count == 0 || count == m.error) return E_FAIL;
   LRESULT selection = multipleSelection ? m.error : SendMessageA(control, m.getSelection, 0, 0);
+  LRESULT top = m.getTop != 0 ? SendMessageA(control, m.getTop, 0, 0) : m.error;
   HRESULT last = E_FAIL;
   for (LRESULT i = 0; i < count; ++i) {
     LRESULT len = SendMessageA(control, m.getTextLength, i, 0);
@@ -68,6 +73,8 @@ HRESULT WalkItems(const TranslationTable& table, HWND control, const ItemMessage
     if (selected) SendMessageA(control, LB_SETSEL, TRUE, i);
   }
   if (selection != m.error) SendMessageA(control, m.setSelection, selection, 0);
+  // Putting selections back scrolls; the list shows what it showed before.
+  if (top != m.error) SendMessageA(control, m.setTop, top, 0);
   return last;
 }
 
