@@ -114,6 +114,9 @@ struct SwathState {
   std::uint16_t wSpitMode;
   // 1 while pSwathBlock holds a swath that has not gone out yet.
   std::uint8_t bBlockPending;
+  // The packers' working rows, kept for the document.
+  std::uint8_t* pPackScratch;
+  std::uint32_t dwPackScratchBytes;
 };
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -125,5 +128,5 @@ static_assert(offsetof(SwathState, wLinesPerRow) == 162);
 static_assert(offsetof(SwathState, wDotsPerPixel) == 164);
 static_assert(offsetof(SwathState, abBitCount) == 179);
 static_assert(offsetof(SwathState, bPageHasData) == 442);
-static_assert(sizeof(SwathState) == 600);
+static_assert(sizeof(SwathState) == 608);
 #endif

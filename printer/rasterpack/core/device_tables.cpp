@@ -197,6 +197,12 @@ const std::uint8_t kPassRes8Photo[16] = {7, 3, 1, 5, 6, 2, 0, 4, 5, 1, 3, 7, 4, 
 const std::uint8_t kPassRes8Bidi[16] = {0, 4, 6, 6, 1, 3, 7, 5, 2, 2, 4, 7, 3, 1, 5, 7};
 const std::uint8_t kPassRes8Uni[16] = {0, 4, 6, 2, 1, 5, 7, 3, 2, 6, 4, 0, 3, 7, 5, 1};
 
+// Sub-position of the pass dots by phase: over 2g phases every pair of row
+// parity and sub-position comes once.
+const std::uint8_t kSubPositionRes4[4] = {0, 1, 1, 0};
+const std::uint8_t kSubPositionRes6[8] = {0, 2, 3, 1, 1, 3, 2, 0};
+const std::uint8_t kSubPositionRes8[16] = {0, 4, 6, 2, 1, 5, 7, 3, 2, 6, 4, 0, 3, 7, 5, 1};
+
 template <std::size_t N>
 std::uint8_t Cyclic(const std::uint8_t (&table)[N], std::int32_t swath) {
   std::int32_t i = swath % static_cast<std::int32_t>(N);
@@ -282,6 +288,15 @@ std::uint8_t PassPhaseBits(int res, int headCode, bool bidirectional, std::int32
       return bidirectional ? Cyclic(kPassRes8Bidi, swath) : Cyclic(kPassRes8Uni, swath);
     default:
       return 0;
+  }
+}
+
+int PassSubPosition(int res, int phase) {
+  switch (res) {
+    case 4: return Cyclic(kSubPositionRes4, phase);
+    case 6: return Cyclic(kSubPositionRes6, phase);
+    case 8: return Cyclic(kSubPositionRes8, phase);
+    default: return 0;
   }
 }
 

@@ -39,6 +39,10 @@ int SpitsFor(SpitKind kind, unsigned temperature);
 // bidirectional flag and the swath number.
 std::uint8_t PassPhaseBits(int res, int headCode, bool bidirectional, std::int32_t swath);
 
+// Bit sub-position h of the dots a pass takes from each byte, by the pass
+// phase (swath number modulo 4, 8 or 16 at codes 4, 6 and 8).
+int PassSubPosition(int res, int phase);
+
 // Steps of the catch-up swaths of the shingled colour-and-black intake and
 // of the page flush.
 extern const std::uint8_t kTwoHeadCatchUpSteps[9];

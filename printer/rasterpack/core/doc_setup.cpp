@@ -128,6 +128,9 @@ void FreeDelayBuffers(SwathState* s) {
   mem::HeapFree0(s->pSwathBlock);
   mem::HeapFree0(s->pPackedSwath);
   mem::HeapFree0(s->pSwathOut);
+  mem::HeapFree0(s->pPackScratch);
+  s->pPackScratch = nullptr;
+  s->dwPackScratchBytes = 0;
   s->pSwathBlock = nullptr;
   s->pPackedSwath = nullptr;
   s->pSwathOut = nullptr;

@@ -1,0 +1,132 @@
+// rasterpack on the shared A4 600 dpi page: the nozzle-order packers fed by
+// the raster intake (a stand-in swath builder packs every head's swath at
+// full width and advances the buffers), reporting nozzle look-ups per
+// second and seconds per page.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "printer/rasterpack/core/delay_advance.h"
+#include "printer/rasterpack/core/entry_points.h"
+#include "printer/rasterpack/core/packers.h"
+#include "printer/rasterpack/core/swath_builder.h"
+#include "printer/rasterpack/core/swath_geometry.h"
+#include "printer/rasterpack/tests/dot_page.h"
+#include "printer/rasterpack/tests/testkit.h"
+#include "shared/memory.h"
+#include "shared/swath_state.h"
+
+namespace {
+
+using rasterpack::AdvanceHead;
+
+const testpage::PageSpec& kPage = testpage::kA4At600;
+constexpr int kSourceRows = 96;     // distinct page rows, cycled down the page
+constexpr int kSourceFirst = 3000;  // from the middle of the page
+
+// The page's lines for one mode, made once: kSourceRows rows, cycled.
+struct PageLines {
+  int linesPerRow = 0;
+  int lineBytes = 0;
+  int planes = 0;
+  std::vector<std::vector<std::uint8_t>> lines;
+  std::vector<int> first, end;
+  PageLines(int planes_, int linesPerRow_, int dotsPerPixel, int lineBytes_)
+      : linesPerRow(linesPerRow_), lineBytes(lineBytes_), planes(planes_) {
+    rptest::DotPage page(kPage, planes_, linesPerRow_, dotsPerPixel, lineBytes_, kPage.height);
+    for (int r = 0; r < kSourceRows; ++r)
+      for (int j = 0; j < linesPerRow; ++j) {
+        std::vector<std::uint8_t> line(static_cast<std::size_t>(planes_) * lineBytes_);
+        int f = 0, e = 0;
+        page.Line(kSourceFirst + r, j, line.data(), &f, &e);
+        lines.push_back(std::move(line));
+        first.push_back(f);
+        end.push_back(e);
+      }
+  }
+};
+
+std::uint64_t g_lookups = 0;
+
+bool PackOnly(DVDATAREC* record, std::int32_t, std::uint8_t step) {
+  SwathState* s = record->pSwathState;
+  s->wSwathLeft = 0;
+  s->wSwathRight = s->wLineBytes;
+  switch (s->bPrintHead) {
+    case rasterpack::kHeadBlack:
+      rasterpack::PackBlackSwath(record);
+      g_lookups += static_cast<std::uint64_t>(s->wColumns) * 300;
+      rasterpack::AdvanceDelayBuffers(s, AdvanceHead::kBlack, step);
+      break;
+    case rasterpack::kHeadColor:
+      rasterpack::PackColorSwath(record);
+      g_lookups += static_cast<std::uint64_t>(s->wColumns) * 432;
+      rasterpack::AdvanceDelayBuffers(s, AdvanceHead::kColor, step);
+      break;
+    case rasterpack::kHeadPhoto:
+      rasterpack::PackColorSwath(record);
+      g_lookups += static_cast<std::uint64_t>(s->wColumns) * 432;
+      rasterpack::AdvanceDelayBuffers(s, AdvanceHead::kColor, step);
+      s->bPrintHead = rasterpack::kHeadPhotoPart;
+      s->bForward = 0;
+      rasterpack::PackPhotoSwath(record);
+      g_lookups += static_cast<std::uint64_t>(s->wColumns) * 432;
+      rasterpack::AdvanceDelayBuffers(s, AdvanceHead::kPhoto, step);
+      s->bPrintHead = rasterpack::kHeadPhoto;
+      s->bForward = 1;
+      break;
+    default:
+      break;
+  }
+  mem::HeapFree0(s->pPackedSwath);
+  s->pPackedSwath = nullptr;
+  return true;
+}
+
+// Args: planes, resolution code, dots per pixel, lines per row.
+void BM_PackPage(benchmark::State& state) {
+  const int planes = static_cast<int>(state.range(0));
+  const int res = static_cast<int>(state.range(1));
+  rptest::JobSpec spec;
+  spec.planes = planes;
+  spec.res = res;
+  spec.media = 1;
+  spec.width = 5200;
+  rptest::Job job(spec);
+  if (rasterpack::PGStartDoc(&job.rec) != 1) {
+    state.SkipWithError("no document");
+    return;
+  }
+  const SwathState& s = *job.rec.pSwathState;
+  PageLines lines(planes, s.wLinesPerRow, s.wDotsPerPixel, s.wLineBytes);
+  rasterpack::SetPrintSwath(PackOnly);
+  g_lookups = 0;
+  std::uint64_t pages = 0;
+  for (auto _ : state) {
+    rasterpack::PGStartPage(&job.rec);
+    for (int y = 0; y < kPage.height; ++y)
+      for (int j = 0; j < lines.linesPerRow; ++j) {
+        const int i = (y % kSourceRows) * lines.linesPerRow + j;
+        if (lines.end[i] == 0) continue;
+        rasterpack::PGPopScanLine(&job.rec, y * lines.linesPerRow + j + 1, lines.first[i], lines.end[i],
+                                  lines.lines[i].data());
+      }
+    ++pages;
+  }
+  rasterpack::SetPrintSwath(nullptr);
+  rasterpack::PGEndDoc(&job.rec);
+  state.counters["lookups/s"] = benchmark::Counter(static_cast<double>(g_lookups), benchmark::Counter::kIsRate);
+  state.counters["s/page"] =
+      benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PackPage)
+    ->ArgNames({"planes", "res"})
+    ->Args({6, 8})
+    ->Args({6, 4})
+    ->Args({1, 4})
+    ->Args({3, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace

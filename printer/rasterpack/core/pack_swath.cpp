@@ -1,0 +1,297 @@
+// Nozzle-order packers: the pass's dots of the rows under a head become bit
+// rows, and each packed column gathers one bit per nozzle from them, eight
+// columns at a time by an 8 x 8 bit transposition.
+#include <cstring>
+
+#include "printer/rasterpack/core/bit_kernels.h"
+#include "printer/rasterpack/core/device_tables.h"
+#include "printer/rasterpack/core/doc_setup.h"
+#include "printer/rasterpack/core/nozzle_maps.h"
+#include "printer/rasterpack/core/packers.h"
+#include "printer/rasterpack/core/swath_geometry.h"
+#include "shared/memory.h"
+
+namespace rasterpack {
+namespace {
+
+constexpr int kMaxHeadRows = 3;
+
+// One head as a packer sees it.
+struct HeadSpec {
+  PackerKind kind;
+  const ColumnMap* map;
+  int headRows;                     // nozzle rows of the head
+  int planeOfRow[kMaxHeadRows];     // delay buffer of each nozzle row
+  int rows;                         // staging rows R
+  int offset;                       // nozzles before the one of staging row 0
+  int margin;                       // M: the largest delay
+  int delayEven[kMaxHeadRows];      // delay of even nozzle numbers by row
+  int delayOdd[kMaxHeadRows];
+  bool blankTail;                   // two blank columns after the data
+  std::uint16_t passCount;          // checkerboard phase
+};
+
+struct PassDotTables {
+  std::uint8_t nibble[2][256];  // code 4: bits 7-h, 5-h, 3-h, 1-h
+  std::uint8_t pair[4][256];    // code 6: bits 7-h, 3-h
+  PassDotTables() {
+    for (int v = 0; v < 256; ++v) {
+      for (int h = 0; h < 2; ++h) {
+        int n = 0;
+        for (int t = 0; t < 4; ++t) n = n << 1 | ((v >> (7 - h - 2 * t)) & 1);
+        nibble[h][v] = static_cast<std::uint8_t>(n);
+      }
+      for (int h = 0; h < 4; ++h)
+        pair[h][v] = static_cast<std::uint8_t>(((v >> (7 - h)) & 1) << 1 | ((v >> (3 - h)) & 1));
+    }
+  }
+};
+
+const PassDotTables& DotTables() {
+  static const PassDotTables tables;
+  return tables;
+}
+
+// The d dots of byte `v`, first dot in the highest of d bits.
+inline unsigned DotsOfByte(std::uint8_t v, const PassSelect& pass, const PassDotTables& t) {
+  switch (pass.dotsPerByte) {
+    case 4: return t.nibble[pass.subPosition][v];
+    case 2: return t.pair[pass.subPosition][v];
+    default: return (v >> (7 - pass.subPosition)) & 1;
+  }
+}
+
+int Popcount64(std::uint64_t v) { return __builtin_popcountll(v); }
+
+}  // namespace
+
+PassSelect SelectPass(int res, std::int32_t swath) {
+  PassSelect p{8, 1, 0, 0};
+  std::int32_t f = swath < 0 ? 0 : swath;
+  switch (res) {
+    case 3:
+      p.rowStep = 2;
+      p.firstRow = f % 2;
+      break;
+    case 4:
+    case 6:
+    case 8: {
+      int period = res == 4 ? 4 : (res == 6 ? 8 : 16);
+      int phase = f % period;
+      p.dotsPerByte = res == 4 ? 4 : (res == 6 ? 2 : 1);
+      p.rowStep = 2;
+      p.firstRow = phase % 2;
+      p.subPosition = tables::PassSubPosition(res, phase);
+      break;
+    }
+    default:
+      break;
+  }
+  return p;
+}
+
+void ExtractPassDots(const std::uint8_t* row, int lo, int hi, const PassSelect& pass, std::uint8_t* out) {
+  const int d = pass.dotsPerByte;
+  if (lo >= hi) return;
+  if (d == 8) {
+    std::memcpy(out + lo, row + lo, static_cast<std::size_t>(hi - lo));
+    return;
+  }
+  const PassDotTables& t = DotTables();
+  const int per = 8 / d;  // source bytes per bit-row byte
+  auto put = [&](int b) {
+    int shift = 8 - d * (b % per + 1);
+    out[b / per] = static_cast<std::uint8_t>(out[b / per] | DotsOfByte(row[b], pass, t) << shift);
+  };
+  int b = lo;
+  for (; b < hi && b % per; ++b) put(b);
+  switch (d) {
+    case 4:
+      for (; b + 2 <= hi; b += 2)
+        out[b / 2] = static_cast<std::uint8_t>(t.nibble[pass.subPosition][row[b]] << 4 |
+                                               t.nibble[pass.subPosition][row[b + 1]]);
+      break;
+    case 2:
+      for (; b + 4 <= hi; b += 4) {
+        const std::uint8_t* pr = t.pair[pass.subPosition];
+        out[b / 4] = static_cast<std::uint8_t>(pr[row[b]] << 6 | pr[row[b + 1]] << 4 | pr[row[b + 2]] << 2 |
+                                               pr[row[b + 3]]);
+      }
+      break;
+    default:
+      for (; b + 8 <= hi; b += 8) out[b / 8] = bits::GatherBit(row + b, pass.subPosition);
+      break;
+  }
+  for (; b < hi; ++b) put(b);
+}
+
+namespace {
+
+int Pack(DVDATAREC* record, const HeadSpec& head) {
+  SwathState* s = record->pSwathState;
+  const ColumnMap& map = *head.map;
+  const PassSelect pass = SelectPass(s->bResolution, s->wCurSwath);
+  const int d = pass.dotsPerByte;
+  const int lineBytes = s->wLineBytes;
+  const int m = head.margin;
+  const int cb = map.columnBytes;
+
+  // The builder never hands over an empty or outside extent; keep inside the line anyway.
+  int right = s->wSwathRight < lineBytes ? s->wSwathRight : lineBytes;
+  int left = s->wSwathLeft < right ? s->wSwathLeft : right;
+  const int dataColumns = m + d * (right - left);
+  const int tail = head.blankTail && s->bResolution >= 2 ? 2 : 0;
+  const int capacity = d * lineBytes + m + tail;
+
+  mem::HeapFree0(s->pPackedSwath);
+  s->pPackedSwath = static_cast<std::uint8_t*>(mem::HeapAlloc0(static_cast<std::size_t>(capacity) * cb));
+  s->bColumnBytes = static_cast<std::uint8_t>(cb);
+  s->wColumns = 0;
+  if (!s->pPackedSwath) return 0;
+  s->wColumns = static_cast<std::int16_t>(dataColumns + tail);
+
+  // Bit rows of the pass: padded so that every window the delays reach
+  // lies inside, with zeros for the margins beside the line.
+  const int padLeft = (m + 7) / 8 + 1;
+  const int padRight = (m + 7) / 8 + 2;
+  const int rowBytes = padLeft + (d * lineBytes + 7) / 8 + padRight;
+  const int streams = head.headRows * head.rows;
+  const std::size_t need = static_cast<std::size_t>(streams + 1) * rowBytes;
+  if (s->dwPackScratchBytes < need) {
+    mem::HeapFree0(s->pPackScratch);
+    s->pPackScratch = static_cast<std::uint8_t*>(mem::HeapAlloc0(need));
+    s->dwPackScratchBytes = s->pPackScratch ? static_cast<std::uint32_t>(need) : 0;
+    if (!s->pPackScratch) {
+      mem::HeapFree0(s->pPackedSwath);
+      s->pPackedSwath = nullptr;
+      s->wColumns = 0;
+      return 0;
+    }
+  }
+  std::uint8_t* scratch = s->pPackScratch;
+  std::memset(scratch, 0, need);
+  const std::uint8_t* zeroRow = scratch + static_cast<std::size_t>(streams) * rowBytes;
+
+  const int reach = (m + d - 1) / d + 1;
+  const int lo = left - reach > 0 ? left - reach : 0;
+  const int hi = right + reach < lineBytes ? right + reach : lineBytes;
+  for (int i = 0; i < head.headRows; ++i) {
+    const int plane = head.planeOfRow[i];
+    const std::uint8_t* buf = s->pDelayBuf[plane];
+    const int bufferRows = CurrentRows(*s, plane);
+    for (int st = 0; st < head.rows; ++st) {
+      const int delayRow = pass.firstRow + pass.rowStep * st;
+      if (!buf || delayRow >= bufferRows) continue;
+      std::uint8_t* out = scratch + static_cast<std::size_t>(i * head.rows + st) * rowBytes + padLeft;
+      ExtractPassDots(buf + RowOffset(*s, delayRow), lo, hi, pass, out);
+      if (s->bResolution == 2) {
+        // Checkerboard: a dot prints when staging row + staging column + pass count is even.
+        const std::uint8_t keep = ((st + m + head.passCount) & 1) == 0 ? 0xAA : 0x55;
+        for (int b = lo; b < hi; ++b) out[b] &= keep;
+      }
+    }
+  }
+
+  // Where each stored bit of a column comes from: a bit row and the bit of
+  // it that column 0 takes.
+  const std::uint8_t* source[54 * 8];
+  std::uint32_t base[54 * 8];
+  const int groups = cb / map.groupBytes;
+  for (int p = 0; p < cb; ++p) {
+    int b = p;
+    if (s->bForward != 1) b = (groups - 1 - p / map.groupBytes) * map.groupBytes + p % map.groupBytes;
+    for (int t = 0; t < 8; ++t) {
+      const NozzleBit nb = map.bit[b][t];
+      const int r = nb.nozzle - head.offset - 1;
+      if (nb.nozzle < 1 || nb.nozzle > map.nozzles || r < 0 || r >= head.rows) {
+        source[p * 8 + t] = zeroRow;
+        base[p * 8 + t] = 0;
+        continue;
+      }
+      const int delay = (nb.nozzle & 1) ? head.delayOdd[nb.row] : head.delayEven[nb.row];
+      source[p * 8 + t] = scratch + static_cast<std::size_t>(nb.row * head.rows + r) * rowBytes;
+      base[p * 8 + t] = static_cast<std::uint32_t>(d * left - delay + 8 * padLeft);
+    }
+  }
+
+  std::uint32_t rowDots[kMaxHeadRows] = {};
+  std::uint8_t* packed = s->pPackedSwath;
+  for (int c0 = 0; c0 < dataColumns; c0 += 8) {
+    const int n = dataColumns - c0 < 8 ? dataColumns - c0 : 8;
+    const std::uint64_t keep = n == 8 ? ~0ull : ~((1ull << (8 * (8 - n))) - 1);
+    std::uint8_t* column = packed + static_cast<std::size_t>(c0) * cb;
+    for (int p = 0; p < cb; ++p) {
+      std::uint64_t w = 0;
+      for (int t = 0; t < 8; ++t) w = w << 8 | bits::Window(source[p * 8 + t], base[p * 8 + t] + c0);
+      w = bits::Transpose8x8(w) & keep;
+      if (!w) continue;
+      rowDots[head.headRows == 3 ? p % 3 : 0] += static_cast<std::uint32_t>(Popcount64(w));
+      for (int u = 0; u < n; ++u) column[u * cb + p] = static_cast<std::uint8_t>(w >> (56 - 8 * u));
+    }
+  }
+
+  // Dots by plane: 0, 1, 2 for the colour head and 4, 5, 3 for the photo
+  // head are its nozzle rows 2, 1, 0.
+  std::uint32_t counts[3] = {rowDots[2], rowDots[1], rowDots[0]};
+  switch (head.kind) {
+    case PackerKind::kBlack: ++s->wBlackPassCount; break;
+    case PackerKind::kColor: ++s->wColorPassCount; break;
+    case PackerKind::kPhoto: break;
+  }
+  UpdateSpitInterval(s, head.kind, counts);
+  return 1;
+}
+
+HeadSpec ColorHead(const SwathState& s, PackerKind kind) {
+  // Half the delays at code 0, where a column is two dots wide.
+  const int scale = s.bResolution == 0 ? 1 : 2;
+  HeadSpec h{};
+  h.kind = kind;
+  h.map = &ColorColumnMap();
+  h.headRows = 3;
+  if (kind == PackerKind::kColor) {
+    h.planeOfRow[0] = 2;  // yellow
+    h.planeOfRow[1] = 1;  // magenta
+    h.planeOfRow[2] = 0;  // cyan
+    h.offset = s.bColorNozzleOffset;
+  } else {
+    h.planeOfRow[0] = 3;  // black
+    h.planeOfRow[1] = 5;  // light magenta
+    h.planeOfRow[2] = 4;  // light cyan
+    h.offset = s.bPhotoNozzleOffset;
+  }
+  h.rows = s.wColorRows;
+  h.margin = s.wColorHeadShift;
+  for (int i = 0; i < 3; ++i) {
+    h.delayEven[i] = 27 * i * scale;
+    h.delayOdd[i] = h.delayEven[i] + 5 * scale;
+  }
+  h.blankTail = false;
+  h.passCount = s.wColorPassCount;
+  return h;
+}
+
+}  // namespace
+
+int PackBlackSwath(DVDATAREC* record) {
+  const SwathState& s = *record->pSwathState;
+  HeadSpec h{};
+  h.kind = PackerKind::kBlack;
+  h.map = &BlackColumnMap();
+  h.headRows = 1;
+  h.planeOfRow[0] = 3;
+  h.rows = s.wKRows;
+  h.offset = s.bBlackNozzleOffset;
+  h.margin = s.wKHeadShift;
+  h.delayEven[0] = 0;
+  h.delayOdd[0] = s.wKHeadShift;
+  h.blankTail = true;
+  h.passCount = s.wBlackPassCount;
+  return Pack(record, h);
+}
+
+int PackColorSwath(DVDATAREC* record) { return Pack(record, ColorHead(*record->pSwathState, PackerKind::kColor)); }
+
+int PackPhotoSwath(DVDATAREC* record) { return Pack(record, ColorHead(*record->pSwathState, PackerKind::kPhoto)); }
+
+}  // namespace rasterpack
