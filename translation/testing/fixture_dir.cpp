@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace trtest {
@@ -13,8 +14,10 @@ namespace fs = std::filesystem;
 FixtureDir::FixtureDir() {
   static std::atomic<int> serial{0};
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  fs::path dir = fs::temp_directory_path() /
-                 ("trfix-" + std::to_string(stamp) + "-" + std::to_string(serial.fetch_add(1)));
+  // Test programs of several locales run at once: the random part keeps
+  // their folders apart.
+  fs::path dir = fs::temp_directory_path() / ("trfix-" + std::to_string(stamp) + "-" + std::to_string(std::random_device{}()) +
+                                              "-" + std::to_string(serial.fetch_add(1)));
   fs::create_directories(dir);
   root_ = fs::absolute(dir).make_preferred().string();
 }
