@@ -127,6 +127,17 @@ std::size_t LookupLine(const Context<Ch>& ctx, const Ch* languageKey, const Ch* 
 
 template <class Ch>
 void TranslateToBuffer(const Context<Ch>& ctx, const Ch* text, Ch* out, std::size_t cap, const Ch* messageFile) {
+  // Callers hand an earlier result back in (a result translated again):
+  // take the text out of the buffer before the buffer is cleared.
+  Ch own[kResultChars];
+  auto at = reinterpret_cast<std::uintptr_t>(text);
+  auto begin = reinterpret_cast<std::uintptr_t>(out);
+  if (text != nullptr && at >= begin && at < begin + cap * sizeof(Ch)) {
+    std::size_t n = 0;
+    for (; n + 1 < kResultChars && text[n] != Ch(0); ++n) own[n] = text[n];
+    own[n] = Ch(0);
+    text = own;
+  }
   Writer<Ch> w(ctx.codePage, out, cap);
   if (text == nullptr) return;
   TranslateLines(ctx, text, messageFile, w, 0, false);

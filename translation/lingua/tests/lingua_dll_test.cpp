@@ -91,6 +91,14 @@ TEST_F(LinguaDll, TranslatesLineByLineInBothForms) {
   }
 }
 
+TEST_F(LinguaDll, AResultCanBeTranslatedAgain) {
+  Language(0x040C);
+  LPSTR first = transA_("Unknown\nPrint", file_.c_str());
+  EXPECT_STREQ(transA_(first, file_.c_str()), "Unknown\nImprimer");
+  LPWSTR wide = transW_(L"Cancel", Wide(file_).c_str());
+  EXPECT_STREQ(transW_(wide + 1, Wide(file_).c_str()), L"nnuler");
+}
+
 TEST_F(LinguaDll, NullArgumentsAreHarmless) {
   Language(0x040C);
   EXPECT_STREQ(transA_(nullptr, file_.c_str()), "");
