@@ -46,6 +46,14 @@ int EndOpenPage(Host& host, CHRDATA* chr) {
   return ok ? 1 : 0;
 }
 
+// The language monitor reads bands from a spool stream that any user who
+// can print may have written: a rectangle no page can have (negative,
+// inverted, or past the 16-bit page rows and widths) is refused outright.
+bool BandFitsPage(const ChrBandRect& band) {
+  constexpr std::int32_t kMax = 0xFFFF;
+  return band.right >= 0 && band.right <= kMax && band.top >= 0 && band.top <= band.bottom && band.bottom <= kMax;
+}
+
 // Row length x rows of a band, or -1 for a rectangle no band can have.
 std::int64_t BandBytes(const ChrBandRect& band) {
   if (band.right < 0 || band.bottom < band.top) return -1;
@@ -201,6 +209,13 @@ int ChrWritePrinter(Host& host, void* handle, const ChrBandRect* band, void* bit
   if (Has(chr, chr::CHR_BAND_FAILED)) return 0;
   if (Has(chr, chr::CHR_DEVICE_ABORT)) {
     dbg::DebugPrint("CHR_WritePrinter: CHR_DEVICE_ABORT flag is set\n");
+    return 0;
+  }
+
+  if (!IsRender(chr) && !BandFitsPage(*band)) {
+    dbg::DebugPrint("CHR_WritePrinter: Invalid band rectangle (%ld, %ld, %ld, %ld)\n", static_cast<long>(band->left),
+                    static_cast<long>(band->top), static_cast<long>(band->right), static_cast<long>(band->bottom));
+    chr->dwFlags |= chr::CHR_DEVICE_ABORT;
     return 0;
   }
 

@@ -9,6 +9,7 @@
 #include "platform/testsupport/debug_capture.h"
 #include "printer/colorpipe/colorpipe_core.h"
 #include "printer/colorpipe/tests/colorpipe_test_util.h"
+#include "shared/cport.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ TEST(ColorpipeSettings, StartDocArguments) {
   int dummy[2] = {};
   auto* port = reinterpret_cast<CPort*>(&dummy[0]);
   auto* page_info = reinterpret_cast<PageInfo*>(&dummy[1]);
+  CPort idle_port{};
   //  line                                     call
   const struct {
     std::string line;
@@ -177,9 +179,9 @@ TEST(ColorpipeSettings, StartDocArguments) {
        [&] { return colorpipe::ChrStartDocEx(spooler, &dm, 2, port, nullptr, page_info); }},
       {"CHR_StartDocEx: Invalid parameter\n",
        [&] { return colorpipe::ChrStartDocEx(spooler, &dm, 2, port, send, nullptr); }},
-      // The monitor's half cannot attach to a job in this build.
+      // A port object without a job in progress.
       {"CHR_StartDocEx: CreateCHRDATA fail\n",
-       [&] { return colorpipe::ChrStartDocEx(spooler, &dm, 2, port, send, page_info); }},
+       [&] { return colorpipe::ChrStartDocEx(spooler, &dm, 2, &idle_port, send, page_info); }},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     DebugCapture capture;
