@@ -218,9 +218,11 @@ int FindNextEntry(StoreHandle* handle, StoreKind kind, char16_t* name, void* rec
   if (!handle->sub) return kStorageError;
   char16_t found[kEntryNameChars];
   std::uint32_t n = 0;
-  if (!NextEntry(*handle, found, &n)) return kStorageError;
-  int read = ReadContent(*handle->sub, n, record, size);
-  if (read != kOk) return read;
+  // An entry whose content cannot be read (one left half-written by an
+  // earlier build) is passed over, so that the entries after it still come.
+  do {
+    if (!NextEntry(*handle, found, &n)) return kStorageError;
+  } while (ReadContent(*handle->sub, n, record, size) != kOk);
   if (kind == StoreKind::kWaterMark) CopyName(name, kEntryNameChars, found, kEntryNameChars);
   *number = static_cast<std::uint16_t>(n);
   return kOk;

@@ -24,8 +24,9 @@ int SetEntryByIndex(StoreHandle* handle, StoreKind kind, std::uint32_t number, c
                     std::uint32_t size);
 int DelEntry(StoreHandle* handle, const char16_t* name);
 int DelEntryByIndex(StoreHandle* handle, std::uint32_t number);
-// The next entry of the handle's enumeration; watermarks also deliver the
-// name (kEntryNameChars characters), backgrounds take a null name.
+// The next entry of the handle's enumeration whose content can be read;
+// watermarks also deliver the name (kEntryNameChars characters),
+// backgrounds take a null name.
 int FindNextEntry(StoreHandle* handle, StoreKind kind, char16_t* name, void* record, std::uint32_t size,
                   std::uint16_t* number);
 // Null handle: kStorageError.

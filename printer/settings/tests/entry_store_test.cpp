@@ -271,6 +271,9 @@ TEST_F(EntryStore, EnumerationDeliversEveryEntryOnceAndRestarts) {
   state->Put(u"Index", NameBytes(u"no number"));
   state->Put(u"Index9x", NameBytes(u"not a number"));
   state->Put(u"Index8", NameBytes(u"short", 100));  // name stream cut short: no entry
+  state->Put(u"Index7", NameBytes(u"half-written"));  // no content: passed over
+  state->Put(u"Index6", NameBytes(u"short content"));
+  state->Put(u"Content6", Pattern(600, 6));
   Put(3, u"third", 3);
 
   auto collect = [&](StoreKind kind, std::size_t size) {

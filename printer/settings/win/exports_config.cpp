@@ -1,0 +1,89 @@
+// Exports of the Config family: open and close, the default record and the
+// bin, resolution, media and form lists.
+#include <windows.h>
+
+#include <type_traits>
+
+#include "printer/settings/core/config_store.h"
+#include "printer/settings/profstore.h"
+#include "printer/settings/win/export_shell.h"
+#include "printer/settings/win/lingua_binding.h"
+#include "printer/settings/win/store_open.h"
+
+using profstore::ListKind;
+using profstore::StoreKind;
+using profstore::win::Guarded;
+using profstore::win::Store;
+
+namespace {
+
+int GetListExport(void* handle, ListKind kind, void* buffer, std::uint32_t size) {
+  return Guarded([&] {
+    profstore::win::LinguaTranslator translator;
+    return profstore::GetList(Store(handle), kind, buffer, size, &translator);
+  });
+}
+
+int SetListExport(void* handle, ListKind kind, const void* buffer, std::uint32_t size) {
+  return Guarded([&] { return profstore::SetList(Store(handle), kind, buffer, size); });
+}
+
+}  // namespace
+
+extern "C" {
+
+int WINAPI OpenConfigStream(const wchar_t* path, std::uint32_t mode, void** handle) {
+  return Guarded([&] { return profstore::win::OpenStore(path, mode, StoreKind::kConfig, handle); });
+}
+
+// Also exported as CloseWMStream and CloseBGStream.
+int WINAPI CloseConfigStream(void* handle) {
+  return Guarded([&] { return profstore::CloseStore(Store(handle)); });
+}
+
+int WINAPI GetConfig(void* handle, void* buffer, std::uint32_t size) {
+  return Guarded([&] { return profstore::GetConfig(Store(handle), buffer, size); });
+}
+
+int WINAPI SetConfig(void* handle, const void* buffer, std::uint32_t size) {
+  return Guarded([&] { return profstore::SetConfig(Store(handle), buffer, size); });
+}
+
+int WINAPI GetRes(void* handle, void* buffer, std::uint32_t size) {
+  return GetListExport(handle, ListKind::kRes, buffer, size);
+}
+int WINAPI SetRes(void* handle, const void* buffer, std::uint32_t size) {
+  return SetListExport(handle, ListKind::kRes, buffer, size);
+}
+int WINAPI GetMedia(void* handle, void* buffer, std::uint32_t size) {
+  return GetListExport(handle, ListKind::kMedia, buffer, size);
+}
+int WINAPI SetMedia(void* handle, const void* buffer, std::uint32_t size) {
+  return SetListExport(handle, ListKind::kMedia, buffer, size);
+}
+int WINAPI GetBinName(void* handle, void* buffer, std::uint32_t size) {
+  return GetListExport(handle, ListKind::kBin, buffer, size);
+}
+int WINAPI SetBinName(void* handle, const void* buffer, std::uint32_t size) {
+  return SetListExport(handle, ListKind::kBin, buffer, size);
+}
+int WINAPI GetSrcForm(void* handle, void* buffer, std::uint32_t size) {
+  return GetListExport(handle, ListKind::kSrcForm, buffer, size);
+}
+int WINAPI SetSrcForm(void* handle, const void* buffer, std::uint32_t size) {
+  return SetListExport(handle, ListKind::kSrcForm, buffer, size);
+}
+int WINAPI GetDstForm(void* handle, void* buffer, std::uint32_t size) {
+  return GetListExport(handle, ListKind::kDstForm, buffer, size);
+}
+int WINAPI SetDstForm(void* handle, const void* buffer, std::uint32_t size) {
+  return SetListExport(handle, ListKind::kDstForm, buffer, size);
+}
+
+}  // extern "C"
+
+namespace api = profstore::api;
+static_assert(std::is_same_v<decltype(&OpenConfigStream), api::OpenStreamFn>);
+static_assert(std::is_same_v<decltype(&CloseConfigStream), api::CloseStreamFn>);
+static_assert(std::is_same_v<decltype(&GetConfig), api::GetRecordsFn>);
+static_assert(std::is_same_v<decltype(&SetConfig), api::SetRecordsFn>);
