@@ -1,0 +1,133 @@
+// lanmonhost: plays a spool record stream (as the driver writes it into a
+// print job) through colorpipe's language-monitor mode with the engines
+// linked in, and writes the printer's command stream to a file.
+//
+//   lanmonhost IN.spl OUT.prn [--tables DIR] [--left N] [--right N]
+//              [--answer N]... [--write2prn] [--6color] [--verbose]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "shared/debug_print.h"
+#include "tools/lanmonhost/direct_engines.h"
+#include "tools/lanmonhost/job_host.h"
+#include "tools/lanmonhost/playback.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: lanmonhost IN.spl OUT.prn [options]\n"
+               "  --tables DIR   QV28Crx.lut / QV28Crn.lut and QV28Htt.bin from DIR\n"
+               "                 (default: the generated plausible tables)\n"
+               "  --left N       colour cartridge type (default 5; 0 none)\n"
+               "  --right N      black or photo cartridge type (default 4; 2 or 6 photo; 0 none)\n"
+               "  --answer N     answer to the next cartridge question (1 stops; default 2)\n"
+               "  --write2prn    the port's Write2Prn mode (simulated cartridges)\n"
+               "  --6color       with --write2prn: the photo cartridge\n"
+               "  --verbose      print colorpipe's debug lines\n");
+  return 2;
+}
+
+bool g_verbose = false;
+std::string g_last_lines;
+
+void Sink(const char* line) {
+  if (g_verbose) std::fputs(line, stderr);
+  g_last_lines += line;
+  if (g_last_lines.size() > 4096) g_last_lines.erase(0, g_last_lines.size() - 4096);
+}
+
+bool ParseByte(const char* text, std::uint8_t* out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 0);
+  if (!end || *end || v < 0 || v > 255) return false;
+  *out = static_cast<std::uint8_t>(v);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  const std::string in_path = argv[1];
+  const std::string out_path = argv[2];
+  std::string tables;
+  bool six_colour = false;
+  lmhost::JobOptions options;
+  for (int i = 3; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool has_value = i + 1 < argc;
+    std::uint8_t v = 0;
+    if (a == "--tables" && has_value) {
+      tables = argv[++i];
+    } else if (a == "--left" && has_value && ParseByte(argv[i + 1], &v)) {
+      options.leftCartridge = v;
+      ++i;
+    } else if (a == "--right" && has_value && ParseByte(argv[i + 1], &v)) {
+      options.rightCartridge = v;
+      ++i;
+    } else if (a == "--answer" && has_value && ParseByte(argv[i + 1], &v)) {
+      options.answers.push_back(v);
+      ++i;
+    } else if (a == "--write2prn") {
+      options.write2prn = true;
+    } else if (a == "--6color") {
+      six_colour = true;
+    } else if (a == "--verbose") {
+      g_verbose = true;
+    } else {
+      return Usage();
+    }
+  }
+
+  std::ifstream in(in_path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "lanmonhost: cannot read %s\n", in_path.c_str());
+    return 1;
+  }
+  const std::vector<std::uint8_t> spool((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  lmhost::DirectHost host;
+  if (tables.empty()) {
+    host.InstallGeneratedTables();
+  } else {
+    std::string error;
+    if (!host.LoadTablesFrom(tables, &error)) {
+      std::fprintf(stderr, "lanmonhost: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (six_colour) host.printerData["6ColorPrn"] = 1;
+  dbg::SetSink(&Sink);
+
+  lmhost::HostJob job(options);
+  const auto start = std::chrono::steady_clock::now();
+  const lmhost::PlayResult result = lmhost::Play(spool.data(), spool.size(), lmhost::DirectChrApi(host), job);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  dbg::SetSink(nullptr);
+
+  for (const std::uint32_t id : job.dialogs) std::printf("dialog 0x%X asked\n", static_cast<unsigned>(id));
+  for (const std::string& m : host.messages) std::printf("message box: %s", m.c_str());
+  if (!result.ok) {
+    std::fprintf(stderr, "lanmonhost: %s\n", result.error.c_str());
+    if (!g_verbose) std::fprintf(stderr, "last debug lines:\n%s", g_last_lines.c_str());
+    return 1;
+  }
+  std::ofstream out(out_path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(job.stream.data()), static_cast<std::streamsize>(job.stream.size()));
+  if (!out) {
+    std::fprintf(stderr, "lanmonhost: cannot write %s\n", out_path.c_str());
+    return 1;
+  }
+  const DVDATAREC& rec = *job.record();
+  std::printf("wrote %s: %zu bytes, %u page(s), %u band(s) in %.2f s; planes %d, quality code %d, media %d, "
+              "paper %d, swath width %d\n",
+              out_path.c_str(), job.stream.size(), result.pages, result.bands, seconds, rec.bColorPlanes,
+              rec.bQuality, rec.bMedia, rec.bPaper, rec.wSwathWidth);
+  return 0;
+}

@@ -1,0 +1,121 @@
+// Spool record stream playback through colorpipe's LANMON entry points.
+#include "tools/lanmonhost/playback.h"
+
+#include <cstring>
+#include <vector>
+
+#include "shared/tag_stream.h"
+
+namespace lmhost {
+namespace {
+
+constexpr std::uint32_t kMonitorMode = 2;
+
+std::string At(const tagstream::Record& rec, const std::string& what) {
+  return std::string(tagstream::TagName(rec.tag)) + " at offset " + std::to_string(rec.offset) + ": " + what;
+}
+
+}  // namespace
+
+PlayResult Play(const std::uint8_t* data, std::size_t size, const ChrApi& api, HostJob& job, PlayObserver* observer) {
+  PlayResult result;
+  COneJob* onejob = job.job();
+  PageInfo* page = job.pageInfo();
+  std::vector<std::uint8_t> bits;
+  tagstream::Reader reader(data, size);
+  tagstream::Record rec;
+  bool failed = false;
+
+  auto fail = [&](const std::string& what) {
+    result.error = what;
+    failed = true;
+  };
+
+  while (!failed) {
+    const tagstream::ReadStatus status = reader.Next(&rec);
+    if (status == tagstream::ReadStatus::kEnd) break;
+    if (status != tagstream::ReadStatus::kOk) {
+      fail("record at offset " + std::to_string(reader.offset()) + ": " + tagstream::ReadStatusText(status));
+      break;
+    }
+    switch (rec.tag) {
+      case tagstream::TAG_JOB: {
+        std::uint32_t mode = 0;
+        std::memcpy(&mode, rec.payload, sizeof mode);
+        if (!(mode & tagstream::kJobModePrint)) fail(At(rec, "not a print job, mode " + std::to_string(mode)));
+        break;
+      }
+      case tagstream::TAG_DVMD:
+        if (rec.length != sizeof(QUINCEDEVMODE)) {
+          fail(At(rec, "settings record of " + std::to_string(rec.length) + " bytes"));
+          break;
+        }
+        std::memcpy(job.settings(), rec.payload, sizeof(QUINCEDEVMODE));
+        if (!api.ResetPDEV(onejob->hChrData, job.settings(), nullptr)) fail(At(rec, "CHR_ResetPDEV fail"));
+        page->dwCopies = static_cast<std::uint32_t>(job.settings()->dmPublic.dmCopies);
+        break;
+      case tagstream::TAG_CDTS:
+        if (onejob->hChrData) {
+          fail(At(rec, "CHR_StartDocEx twice in a job"));
+          break;
+        }
+        onejob->hChrData = api.StartDocEx(job.settings(), kMonitorMode, job.port(), HostJob::SendFunction(), page);
+        if (!onejob->hChrData) fail(At(rec, "CHR_StartDocEx fail"));
+        break;
+      case tagstream::TAG_STPG:
+        if (page->dwCancel) {
+          fail(At(rec, "cancelled"));
+          break;
+        }
+        ++page->dwCurPage;
+        page->dwCurCopy = 1;
+        page->dwPaperLength =
+            (static_cast<std::uint32_t>(job.settings()->dmPublic.dmPaperLength) * 1200 + 127) / 254;
+        page->dwRowsDone = 0;
+        if (!api.StartPage(onejob->hChrData)) {
+          fail(At(rec, "CHR_StartPage fail"));
+          break;
+        }
+        ++result.pages;
+        break;
+      case tagstream::TAG_MIDB: {
+        tagstream::MidbHeader header;
+        const tagstream::MidbStatus decoded = tagstream::DecodeMidb(rec.payload, rec.length, &header, &bits);
+        if (decoded != tagstream::MidbStatus::kOk) {
+          fail(At(rec, tagstream::MidbStatusText(decoded)));
+          break;
+        }
+        if (observer) observer->BandInflated(bits.size());
+        const ChrBandRect rect{header.left, header.top, header.right, header.bottom};
+        if (!api.WritePrinter(onejob->hChrData, &rect, bits.data(), static_cast<std::uint32_t>(bits.size()))) {
+          fail(At(rec, "CHR_WritePrinter fail"));
+          break;
+        }
+        ++result.bands;
+        break;
+      }
+      case tagstream::TAG_ENPG:
+        if (!api.EndPage(onejob->hChrData)) fail(At(rec, "CHR_EndPage fail"));
+        page->dwRowsDone = page->dwPaperLength;
+        break;
+      case tagstream::TAG_CDNE:
+        if (onejob->hChrData) api.EndDoc(onejob->hChrData);
+        onejob->hChrData = nullptr;
+        result.documentEnded = true;
+        break;
+      default:
+        fail(At(rec, "record not expected in a print job"));
+        break;
+    }
+  }
+  // A job that fails is closed: its document ends and its engines go.
+  if (onejob->hChrData) {
+    api.EndDoc(onejob->hChrData);
+    onejob->hChrData = nullptr;
+  }
+  result.ok = !failed && result.documentEnded;
+  if (!failed && !result.documentEnded) result.error = "the stream ends before CDNE";
+  return result;
+}
+
+}  // namespace lmhost

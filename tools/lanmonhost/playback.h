@@ -1,0 +1,44 @@
+// Plays a spool record stream through colorpipe's LANMON entry points the
+// way the language monitor's stream parser does: DVMD resets the settings,
+// CDTS starts the document, STPG/ENPG frame pages, each MIDB band is
+// inflated and written, CDNE ends the document; a failing call ends the job
+// (and, as when langmon closes a failed job, its document).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "shared/chrdata.h"
+#include "tools/lanmonhost/job_host.h"
+
+namespace lmhost {
+
+// colorpipe's entry points as langmon looks them up.
+struct ChrApi {
+  PFN_CHR_ResetPDEV ResetPDEV = nullptr;
+  PFN_CHR_StartDocEx StartDocEx = nullptr;
+  PFN_CHR_EndDoc EndDoc = nullptr;
+  PFN_CHR_StartPage StartPage = nullptr;
+  PFN_CHR_EndPage EndPage = nullptr;
+  PFN_CHR_WritePrinter WritePrinter = nullptr;
+};
+
+struct PlayResult {
+  bool ok = false;
+  std::string error;        // what failed, with the record's offset
+  std::uint32_t pages = 0;  // pages started
+  std::uint32_t bands = 0;  // bands written
+  bool documentEnded = false;
+};
+
+// Observer of the bands as they are written (benchmarks time the stages).
+struct PlayObserver {
+  virtual ~PlayObserver() = default;
+  virtual void BandInflated(std::uint64_t /*raw_bytes*/) {}
+};
+
+PlayResult Play(const std::uint8_t* data, std::size_t size, const ChrApi& api, HostJob& job,
+                PlayObserver* observer = nullptr);
+
+}  // namespace lmhost

@@ -1,0 +1,22 @@
+// The sample page as colorpipe's RENDER mode writes it into a print job:
+// the spool record stream the language monitor later reads.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "shared/quince_devmode.h"
+#include "tools/testpage/testpage.h"
+
+namespace lmhost {
+
+// Settings of a sample job: the record's defaults at 600 dpi (quality -2)
+// or 300 dpi (quality -1) on plain A4 paper.
+QUINCEDEVMODE SampleSettings(int dpi);
+
+// One page of `page` (its first `rows` rows, all when 0) in bands of
+// `band_rows` rows through CHR_StartDoc .. CHR_EndDoc; empty on failure.
+std::vector<std::uint8_t> RenderSampleStream(const testpage::PageSpec& page, const QUINCEDEVMODE& dm,
+                                             int band_rows, int rows = 0);
+
+}  // namespace lmhost
