@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pdgen: cannot write %ls (store result %d)\n", path, result);
     return 1;
   }
-  std::printf("pdgen: wrote %ls (%zu forms, %zu media, %zu bins, %zu resolutions)\n", path, pdgen::kFormCount,
+  std::printf("pdgen: wrote %ls (forms %zu, media %zu, bins %zu, resolutions %zu)\n", path, pdgen::kFormCount,
               pdgen::kMediaCount, pdgen::kBinCount, pdgen::kResolutionCount);
   return 0;
 }
