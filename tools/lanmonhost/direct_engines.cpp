@@ -63,6 +63,7 @@ std::uint8_t DV_STDCALL HalftoneConvert(halftone::HalftoneEngine* e, const std::
                                         std::uint16_t row, std::uint16_t start, std::uint16_t count) {
   Timed t(&g_stages.halftone);
   ++g_stages.halftoneLines;
+  if (e) g_stages.dotDecisions += static_cast<std::uint64_t>(count) * e->dotsPerPixel * e->planeCount;
   return halftone::Convert(e, planes, out, row, start, count);
 }
 void DV_STDCALL HalftoneEndPage(halftone::HalftoneEngine* e) { halftone::EndPage(e); }

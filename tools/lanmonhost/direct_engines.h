@@ -25,6 +25,7 @@ struct StageTimes {
   std::uint64_t colorRows = 0;
   std::uint64_t halftoneLines = 0;
   std::uint64_t rasterLines = 0;
+  std::uint64_t dotDecisions = 0;  // pixels x dots per pixel x planes, per halftoned line
 };
 void SetStageTiming(bool on);
 StageTimes& Stages();

@@ -1,6 +1,7 @@
 // Spool record stream playback through colorpipe's LANMON entry points.
 #include "tools/lanmonhost/playback.h"
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -60,7 +61,11 @@ PlayResult Play(const std::uint8_t* data, std::size_t size, const ChrApi& api, H
           break;
         }
         onejob->hChrData = api.StartDocEx(job.settings(), kMonitorMode, job.port(), HostJob::SendFunction(), page);
-        if (!onejob->hChrData) fail(At(rec, "CHR_StartDocEx fail"));
+        if (!onejob->hChrData) {
+          fail(At(rec, "CHR_StartDocEx fail"));
+          break;
+        }
+        if (observer) observer->DocumentStarted(onejob->hChrData);
         break;
       case tagstream::TAG_STPG:
         if (page->dwCancel) {
@@ -80,12 +85,15 @@ PlayResult Play(const std::uint8_t* data, std::size_t size, const ChrApi& api, H
         break;
       case tagstream::TAG_MIDB: {
         tagstream::MidbHeader header;
+        const auto inflate_start = std::chrono::steady_clock::now();
         const tagstream::MidbStatus decoded = tagstream::DecodeMidb(rec.payload, rec.length, &header, &bits);
+        const auto inflate_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now() - inflate_start);
         if (decoded != tagstream::MidbStatus::kOk) {
           fail(At(rec, tagstream::MidbStatusText(decoded)));
           break;
         }
-        if (observer) observer->BandInflated(bits.size());
+        if (observer) observer->BandInflated(bits.size(), static_cast<std::uint64_t>(inflate_ns.count()));
         const ChrBandRect rect{header.left, header.top, header.right, header.bottom};
         if (!api.WritePrinter(onejob->hChrData, &rect, bits.data(), static_cast<std::uint32_t>(bits.size()))) {
           fail(At(rec, "CHR_WritePrinter fail"));

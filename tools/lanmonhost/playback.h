@@ -32,10 +32,12 @@ struct PlayResult {
   bool documentEnded = false;
 };
 
-// Observer of the bands as they are written (benchmarks time the stages).
+// Observer of the playback (benchmarks time the stages and may set the
+// job's print mode once the document has started).
 struct PlayObserver {
   virtual ~PlayObserver() = default;
-  virtual void BandInflated(std::uint64_t /*raw_bytes*/) {}
+  virtual void DocumentStarted(void* /*handle*/) {}
+  virtual void BandInflated(std::uint64_t /*raw_bytes*/, std::uint64_t /*nanoseconds*/) {}
 };
 
 PlayResult Play(const std::uint8_t* data, std::size_t size, const ChrApi& api, HostJob& job,
