@@ -165,7 +165,6 @@ HalftoneEngine* StartPage(int core, int method, std::uint16_t swathWidth, int pa
       if (!ok) break;
       BuildPlaneTables(plane, tableFile + plane.subTableOffset, plane.black ? en->ek : en->ec);
       std::memcpy(plane.fixedWeights, plane.black ? fixed.black : fixed.colour, sizeof plane.fixedWeights);
-      plane.dotValue = kDotValue;
     }
   }
   if (ok) {

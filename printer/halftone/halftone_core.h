@@ -33,7 +33,7 @@ constexpr int kThresholdEntries = 4 * kThresholdRowLength;
 // entries beyond it, past the last row; the pad keeps those reads inside.
 constexpr int kThresholdPad = 32;
 constexpr std::size_t kWeightTableBytes = 14336;  // three copies of 4776 bytes, 8 zero bytes
-constexpr std::int32_t kDotValue = 65280;        // taken from the error by one dot
+constexpr std::int32_t kDotValue = 65280;        // taken from the error by one dot, in every plane
 constexpr int kErrorSpareCells = 8;              // one before position 0, seven after the last
 constexpr std::size_t kFixedSetBytes = 8 * 4;    // one fixed set for up to 8 dots
 constexpr std::size_t kFixedAreaBytes = kMaxPlanes * 2 * kFixedSetBytes;
@@ -58,7 +58,6 @@ struct Plane {
   std::uint8_t thresholdClass[256] = {};  // 0..3
   std::uint8_t weightClass[256] = {};     // 0..2
   std::uint8_t fixedWeights[2][4] = {};   // first and second fixed set (w0..w3)
-  std::int32_t dotValue = kDotValue;
   std::int32_t runningError = 0;          // carried from line to line by method 1
   // Four-pixel averages of the previous and of the current line, swath
   // width + 8 bytes each.

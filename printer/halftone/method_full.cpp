@@ -19,7 +19,7 @@ constexpr int kWeightWrap = 14000;
 
 // Four-pixel averages of this line; the last three pixels take the last
 // full average. A line of fewer than four pixels averages what it has.
-void Averages(const std::uint8_t* v, std::uint8_t* avg, int start, int end) {
+void Averages(const std::uint8_t* __restrict v, std::uint8_t* __restrict avg, int start, int end) {
   if (end - start >= 4) {
     for (int i = start; i < end - 3; ++i) avg[i] = static_cast<std::uint8_t>((v[i] + v[i + 1] + v[i + 2] + v[i + 3]) / 4);
     const std::uint8_t tail = avg[end - 4];
@@ -37,10 +37,10 @@ void Averages(const std::uint8_t* v, std::uint8_t* avg, int start, int end) {
 // that stretch's errors: keeps dark edges from bleeding into light areas.
 template <int P>
 void Interleave(HalftoneEngine& en, const std::uint8_t* in, int j, int start, int end) {
-  const std::uint8_t* prev = en.planes[j].prevAverage;
-  const std::uint8_t* cur = en.planes[j].curAverage;
-  std::uint8_t* pixels = en.pixels + j;
-  std::int8_t* take = en.takeErrors + j;
+  const std::uint8_t* __restrict prev = en.planes[j].prevAverage;
+  const std::uint8_t* __restrict cur = en.planes[j].curAverage;
+  std::uint8_t* __restrict pixels = en.pixels + j;
+  std::int8_t* __restrict take = en.takeErrors + j;
   for (int i = start; i < end; ++i) {
     const int edge = (prev[i] >= cur[i] + 16) & (cur[i] <= 13);
     pixels[i * P] = in[i];
@@ -65,11 +65,9 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, int 
   const std::int16_t* thresholds = en.thresholds;
   const std::uint8_t* weights = en.weights;
   const std::size_t outStride = static_cast<std::size_t>(F) * en.swathWidth / 8;
-  std::int32_t dotValue[P];
   std::int32_t e[P], behindCell[P], hereCell[P];
   unsigned bitsAcc[P];
   for (int j = 0; j < P; ++j) {
-    dotValue[j] = en.planes[j].dotValue;
     e[j] = behindCell[j] = hereCell[j] = 0;
     bitsAcc[j] = 0;
   }
@@ -83,7 +81,6 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, int 
     g += P * F;
     g = g > kThresholdWrap ? 0 : g;
     const int pos = k * F;
-    const int shift = 8 - F - (pos & 7);
 #pragma GCC unroll 6
     for (int j = 0; j < P; ++j) {
       const ValueEntry ve = values[j][pixels[k * P + j]];
@@ -100,7 +97,7 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, int 
         ej = WrapAdd(ej, WrapAdd(ve.amount, read[cell] & take));
         const bool dot = ej > thr[d];
         // A select, not a branch: dots come as they please in mid-tones.
-        const std::int32_t taken = WrapSub(ej, dotValue[j]);
+        const std::int32_t taken = WrapSub(ej, kDotValue);
         ej = __builtin_expect_with_probability(dot, true, 0.5) ? taken : ej;
         bits |= static_cast<unsigned>(dot) << (kLeftToRight ? F - 1 - d : d);
         const std::uint8_t* w = ws + 4 * d;
@@ -110,15 +107,19 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, int 
         ej = WeightShare(w[3], ej);
       }
       e[j] = ej, behindCell[j] = cb, hereCell[j] = cq;
-      bitsAcc[j] |= bits << shift;
+      // Pixels shift into the byte from the side the pass comes from.
+      bitsAcc[j] = kLeftToRight ? bitsAcc[j] << F | bits : bitsAcc[j] >> F | bits << (8 - F);
     }
     if (wp > kWeightWrap) wp = 0;
-    // A byte is done after its last pixel of the pass (or the pass's last
-    // pixel); the output was cleared, so it is stored, not or-ed.
+    // A byte is done after its last pixel of the pass, or at the pass's
+    // last pixel, which may leave it part-filled and needing a shift into
+    // place. The output was cleared, so the byte is stored, not or-ed.
     const bool byteDone = F == 8 || n == count - 1 || (kLeftToRight ? ((pos + F) & 7) == 0 : (pos & 7) == 0);
     if (byteDone) {
+      const int align = kLeftToRight ? 8 - F - (pos & 7) : pos & 7;
       for (int j = 0; j < P; ++j) {
-        out[j * outStride + (pos >> 3)] = static_cast<std::uint8_t>(bitsAcc[j]);
+        out[j * outStride + (pos >> 3)] =
+            static_cast<std::uint8_t>(kLeftToRight ? bitsAcc[j] << align : bitsAcc[j] >> align);
         bitsAcc[j] = 0;
       }
     }

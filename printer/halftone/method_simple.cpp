@@ -14,7 +14,7 @@ constexpr std::int32_t kBlackLimit = 4096;
 
 // Cyan (bit 0) and magenta (bit 1) where both may not be set together in
 // light areas; xc, xm are what each error has to exceed.
-unsigned CyanMagenta(std::int32_t ec, std::int32_t em, int rawC, int rawM, std::int32_t xc, std::int32_t xm) {
+[[gnu::always_inline]] inline unsigned CyanMagenta(std::int32_t ec, std::int32_t em, int rawC, int rawM, std::int32_t xc, std::int32_t xm) {
   if (rawC < kLightLimit && rawM < kLightLimit) {
     if (WrapAdd(ec, em) <= 0) return 0;
     if (ec > em && ec > xc) return 1;
@@ -28,17 +28,17 @@ template <int P>
 unsigned Decide(const std::int32_t* e, const std::int32_t* a, const int* raw);
 
 template <>
-unsigned Decide<1>(const std::int32_t* e, const std::int32_t*, const int*) {
+[[gnu::always_inline]] inline unsigned Decide<1>(const std::int32_t* e, const std::int32_t*, const int*) {
   return e[0] > kBlackLimit ? 1u : 0u;
 }
 
 template <>
-unsigned Decide<3>(const std::int32_t* e, const std::int32_t* a, const int* raw) {
+[[gnu::always_inline]] inline unsigned Decide<3>(const std::int32_t* e, const std::int32_t* a, const int* raw) {
   return CyanMagenta(e[0], e[1], raw[0], raw[1], a[0], a[1]) | (e[2] > a[2] ? 4u : 0u);
 }
 
 template <>
-unsigned Decide<4>(const std::int32_t* e, const std::int32_t*, const int* raw) {
+[[gnu::always_inline]] inline unsigned Decide<4>(const std::int32_t* e, const std::int32_t*, const int* raw) {
   return CyanMagenta(e[0], e[1], raw[0], raw[1], raw[0], raw[1]) | (e[2] > raw[2] ? 4u : 0u) |
          (e[3] > raw[3] ? 8u : 0u);
 }
@@ -46,7 +46,7 @@ unsigned Decide<4>(const std::int32_t* e, const std::int32_t*, const int* raw) {
 // Planes C, M, Y, K, light C, light M: the light ink only where its dark
 // ink is not set.
 template <>
-unsigned Decide<6>(const std::int32_t* e, const std::int32_t*, const int* raw) {
+[[gnu::always_inline]] inline unsigned Decide<6>(const std::int32_t* e, const std::int32_t*, const int* raw) {
   unsigned dots = 0;
   if (e[0] > raw[0]) dots |= 1u;
   else if (e[4] > raw[4]) dots |= 16u;
@@ -62,37 +62,52 @@ void Pass(HalftoneEngine& en, const std::uint8_t* planes, std::uint8_t* out, int
   const int width = en.swathWidth;
   const std::uint8_t* in[P];
   std::int32_t* row = en.errorRows[0] + P;  // cell (q, j) at [q P + j]
-  std::uint8_t* outPlane[P];
+  const std::size_t outStride = static_cast<std::size_t>(F) * width / 8;
   std::int32_t e[P];
+  unsigned bitsAcc[P];
   for (int j = 0; j < P; ++j) {
     in[j] = planes + static_cast<std::size_t>(j) * width;
-    outPlane[j] = out + static_cast<std::size_t>(j) * F * width / 8;
     e[j] = en.planes[j].runningError;
+    bitsAcc[j] = 0;
   }
-  for (int n = 0; n < end - start; ++n) {
+  const int count = end - start;
+  for (int n = 0; n < count; ++n) {
     const int k = kLeftToRight ? start + n : end - 1 - n;
+    const int pos = k * F;
     int raw[P];
     std::int32_t a[P];
     unsigned bits[P];
     for (int j = 0; j < P; ++j) {
       raw[j] = in[j][k];
-      a[j] = en.planes[j].amount[raw[j]];
+      a[j] = en.values[j][raw[j]].amount;
       bits[j] = 0;
     }
+#pragma GCC unroll 8
     for (int d = 0; d < F; ++d) {
-      const int q = kLeftToRight ? k * F + d : k * F + F - 1 - d;
+      const int q = kLeftToRight ? pos + d : pos + F - 1 - d;
       for (int j = 0; j < P; ++j) e[j] = WrapAdd(e[j], WrapAdd(a[j], row[q * P + j]));
       const unsigned dots = Decide<P>(e, a, raw);
       for (int j = 0; j < P; ++j) {
         const unsigned dot = (dots >> j) & 1u;
-        e[j] = WrapSub(e[j], dot ? en.planes[j].dotValue : 0) >> 1;
+        const std::int32_t taken = WrapSub(e[j], kDotValue);
+        e[j] = (__builtin_expect_with_probability(dot, 1u, 0.5) ? taken : e[j]) >> 1;
         row[q * P + j] = e[j];
         bits[j] |= dot << (kLeftToRight ? F - 1 - d : d);
       }
     }
-    const int pos = k * F;
+    // Pixels shift into the byte from the side the pass comes from; the
+    // byte is stored (the output was cleared) after its last pixel, shifted
+    // into place when the pass ends inside it.
     for (int j = 0; j < P; ++j)
-      outPlane[j][pos >> 3] = static_cast<std::uint8_t>(outPlane[j][pos >> 3] | bits[j] << (8 - F - (pos & 7)));
+      bitsAcc[j] = kLeftToRight ? bitsAcc[j] << F | bits[j] : bitsAcc[j] >> F | bits[j] << (8 - F);
+    if (F == 8 || n == count - 1 || (kLeftToRight ? ((pos + F) & 7) == 0 : (pos & 7) == 0)) {
+      const int align = kLeftToRight ? 8 - F - (pos & 7) : pos & 7;
+      for (int j = 0; j < P; ++j) {
+        out[j * outStride + (pos >> 3)] =
+            static_cast<std::uint8_t>(kLeftToRight ? bitsAcc[j] << align : bitsAcc[j] >> align);
+        bitsAcc[j] = 0;
+      }
+    }
   }
   for (int j = 0; j < P; ++j) en.planes[j].runningError = e[j];
 }
