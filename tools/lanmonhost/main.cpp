@@ -3,7 +3,8 @@
 // linked in, and writes the printer's command stream to a file.
 //
 //   lanmonhost IN.spl OUT.prn [--tables DIR] [--left N] [--right N]
-//              [--answer N]... [--write2prn] [--6color] [--verbose]
+//              [--answer N]... [--write2prn] [--6color] [--quality Q]
+//              [--media M] [--doc-type D] [--verbose]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include <string>
 
 #include "shared/debug_print.h"
+#include "shared/quince_devmode.h"
+#include "shared/tag_stream.h"
 #include "tools/lanmonhost/direct_engines.h"
 #include "tools/lanmonhost/job_host.h"
 #include "tools/lanmonhost/playback.h"
@@ -29,6 +32,9 @@ int Usage() {
                "  --answer N     answer to the next cartridge question (1 stops; default 2)\n"
                "  --write2prn    the port's Write2Prn mode (simulated cartridges)\n"
                "  --6color       with --write2prn: the photo cartridge\n"
+               "  --quality Q    dmPrintQuality of the job's settings records (-1 .. -4)\n"
+               "  --media M      dmMediaType of the job's settings records (259 .. 265)\n"
+               "  --doc-type D   dmDocType of the job's settings records (0 photo, 1 text)\n"
                "  --verbose      print colorpipe's debug lines\n");
   return 2;
 }
@@ -40,6 +46,34 @@ void Sink(const char* line) {
   if (g_verbose) std::fputs(line, stderr);
   g_last_lines += line;
   if (g_last_lines.size() > 4096) g_last_lines.erase(0, g_last_lines.size() - 4096);
+}
+
+bool ParseLong(const char* text, long lo, long hi, long* out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 0);
+  if (!end || *end || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+// Settings the job's DVMD records are to carry instead of their own.
+struct SettingsOverride {
+  bool quality = false, media = false, docType = false;
+  long qualityValue = 0, mediaValue = 0, docTypeValue = 0;
+};
+
+void PatchSettings(std::vector<std::uint8_t>& spool, const SettingsOverride& o) {
+  tagstream::Reader reader(spool.data(), spool.size());
+  tagstream::Record rec;
+  while (reader.Next(&rec) == tagstream::ReadStatus::kOk) {
+    if (rec.tag != tagstream::TAG_DVMD || rec.length != sizeof(QUINCEDEVMODE)) continue;
+    QUINCEDEVMODE dm;
+    std::memcpy(&dm, rec.payload, sizeof dm);
+    if (o.quality) dm.dmPublic.dmPrintQuality = static_cast<std::int16_t>(o.qualityValue);
+    if (o.media) dm.dmPublic.dmMediaType = static_cast<std::uint32_t>(o.mediaValue);
+    if (o.docType) dm.dmPrivate.dmDocType = static_cast<std::int32_t>(o.docTypeValue);
+    std::memcpy(spool.data() + (rec.payload - spool.data()), &dm, sizeof dm);
+  }
 }
 
 bool ParseByte(const char* text, std::uint8_t* out) {
@@ -58,6 +92,7 @@ int main(int argc, char** argv) {
   const std::string out_path = argv[2];
   std::string tables;
   bool six_colour = false;
+  SettingsOverride settings;
   lmhost::JobOptions options;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
@@ -73,6 +108,15 @@ int main(int argc, char** argv) {
       ++i;
     } else if (a == "--answer" && has_value && ParseByte(argv[i + 1], &v)) {
       options.answers.push_back(v);
+      ++i;
+    } else if (a == "--quality" && has_value && ParseLong(argv[i + 1], -4, -1, &settings.qualityValue)) {
+      settings.quality = true;
+      ++i;
+    } else if (a == "--media" && has_value && ParseLong(argv[i + 1], 259, 265, &settings.mediaValue)) {
+      settings.media = true;
+      ++i;
+    } else if (a == "--doc-type" && has_value && ParseLong(argv[i + 1], 0, 1, &settings.docTypeValue)) {
+      settings.docType = true;
       ++i;
     } else if (a == "--write2prn") {
       options.write2prn = true;
@@ -90,7 +134,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lanmonhost: cannot read %s\n", in_path.c_str());
     return 1;
   }
-  const std::vector<std::uint8_t> spool((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> spool((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  PatchSettings(spool, settings);
 
   lmhost::DirectHost host;
   if (tables.empty()) {
