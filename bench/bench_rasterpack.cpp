@@ -1,7 +1,8 @@
-// rasterpack on the shared A4 600 dpi page: the nozzle-order packers fed by
-// the raster intake (a stand-in swath builder packs every head's swath at
-// full width and advances the buffers), reporting nozzle look-ups per
-// second and seconds per page.
+// rasterpack on the shared A4 page: the nozzle-order packers fed by the
+// raster intake (a stand-in swath builder packs every head's swath at full
+// width and advances the buffers), reporting nozzle look-ups per second; and
+// the whole page (intake, packing, compression, headers, sending to a
+// counting SendToParseBuffer) per mode, in seconds per page.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -22,8 +23,7 @@ namespace {
 using rasterpack::AdvanceHead;
 
 const testpage::PageSpec& kPage = testpage::kA4At600;
-constexpr int kSourceRows = 96;     // distinct page rows, cycled down the page
-constexpr int kSourceFirst = 3000;  // from the middle of the page
+constexpr int kSourceRows = 96;  // distinct page rows from the middle of the page, cycled down it
 
 // The page's lines for one mode, made once: kSourceRows rows, cycled.
 struct PageLines {
@@ -32,14 +32,15 @@ struct PageLines {
   int planes = 0;
   std::vector<std::vector<std::uint8_t>> lines;
   std::vector<int> first, end;
-  PageLines(int planes_, int linesPerRow_, int dotsPerPixel, int lineBytes_)
+  PageLines(int planes_, int linesPerRow_, int dotsPerPixel, int lineBytes_, const testpage::PageSpec& spec = kPage)
       : linesPerRow(linesPerRow_), lineBytes(lineBytes_), planes(planes_) {
-    rptest::DotPage page(kPage, planes_, linesPerRow_, dotsPerPixel, lineBytes_, kPage.height);
+    rptest::DotPage page(spec, planes_, linesPerRow_, dotsPerPixel, lineBytes_, spec.height);
+    const int sourceFirst = spec.height / 2 - kSourceRows / 2;
     for (int r = 0; r < kSourceRows; ++r)
       for (int j = 0; j < linesPerRow; ++j) {
         std::vector<std::uint8_t> line(static_cast<std::size_t>(planes_) * lineBytes_);
         int f = 0, e = 0;
-        page.Line(kSourceFirst + r, j, line.data(), &f, &e);
+        page.Line(sourceFirst + r, j, line.data(), &f, &e);
         lines.push_back(std::move(line));
         first.push_back(f);
         end.push_back(e);
@@ -120,6 +121,64 @@ void BM_PackPage(benchmark::State& state) {
   state.counters["s/page"] =
       benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+// Args: planes, resolution code, media, dpi. The real swath builder; the
+// language monitor's side only counts the bytes.
+void BM_WholePage(benchmark::State& state) {
+  const int planes = static_cast<int>(state.range(0));
+  const int res = static_cast<int>(state.range(1));
+  const int dpi = static_cast<int>(state.range(3));
+  const testpage::PageSpec& pageSpec = dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
+  rptest::JobSpec spec;
+  spec.planes = planes;
+  spec.res = res;
+  spec.media = static_cast<int>(state.range(2));
+  spec.paper = 6;
+  spec.width = dpi == 300 ? 2608 : 5200;
+  spec.model = 0;
+  rptest::Job job(spec);
+  job.port.keepBytes = false;
+  if (rasterpack::PGStartDoc(&job.rec) != 1 || rasterpack::RNCStartDoc(&job.rec) != 1) {
+    state.SkipWithError("no document");
+    return;
+  }
+  const SwathState& s = *job.rec.pSwathState;
+  PageLines lines(planes, s.wLinesPerRow, s.wDotsPerPixel, s.wLineBytes, pageSpec);
+  std::uint64_t pages = 0;
+  for (auto _ : state) {
+    rasterpack::PGStartPage(&job.rec);
+    rasterpack::RNCStartPage(&job.rec);
+    for (int y = 0; y < pageSpec.height; ++y)
+      for (int j = 0; j < lines.linesPerRow; ++j) {
+        const int i = (y % kSourceRows) * lines.linesPerRow + j;
+        if (lines.end[i] == 0) continue;
+        rasterpack::PGPopScanLine(&job.rec, y * lines.linesPerRow + j + 1, lines.first[i], lines.end[i],
+                                  lines.lines[i].data());
+      }
+    rasterpack::PGEndPage(&job.rec);
+    rasterpack::RNCEndPage(&job.rec);
+    ++pages;
+  }
+  rasterpack::PGEndDoc(&job.rec);
+  state.counters["s/page"] =
+      benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["MB/page"] = static_cast<double>(job.port.bytesSent) / 1e6 / static_cast<double>(pages);
+}
+BENCHMARK(BM_WholePage)
+    ->ArgNames({"planes", "res", "media", "dpi"})
+    ->Args({1, 0, 0, 300})
+    ->Args({4, 0, 0, 300})
+    ->Args({4, 2, 0, 300})
+    ->Args({3, 3, 1, 300})
+    ->Args({4, 3, 0, 600})
+    ->Args({4, 4, 0, 600})
+    ->Args({3, 6, 1, 600})
+    ->Args({3, 8, 1, 600})
+    ->Args({6, 4, 0, 600})
+    ->Args({6, 6, 1, 600})
+    ->Args({6, 8, 1, 600})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 BENCHMARK(BM_PackPage)
     ->ArgNames({"planes", "res"})
     ->Args({6, 8})

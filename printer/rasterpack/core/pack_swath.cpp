@@ -169,20 +169,30 @@ int Pack(DVDATAREC* record, const HeadSpec& head) {
     }
   }
   std::uint8_t* scratch = s->pPackScratch;
-  std::memset(scratch, 0, need);
-  const std::uint8_t* zeroRow = scratch + static_cast<std::size_t>(streams) * rowBytes;
+  std::uint8_t* zeroRow = scratch + static_cast<std::size_t>(streams) * rowBytes;
+  std::memset(zeroRow, 0, rowBytes);
 
   const int reach = (m + d - 1) / d + 1;
   const int lo = left - reach > 0 ? left - reach : 0;
   const int hi = right + reach < lineBytes ? right + reach : lineBytes;
+  // The extraction writes the bit-row bytes of [lo, hi) whole, but for the
+  // partial bytes at its ends; everything else of a bit row is zero.
+  const int written0 = padLeft + lo * d / 8;
+  const int written1 = padLeft + hi * d / 8;
   for (int i = 0; i < head.headRows; ++i) {
     const int plane = head.planeOfRow[i];
     const std::uint8_t* buf = s->pDelayBuf[plane];
     const int bufferRows = CurrentRows(*s, plane);
     for (int st = 0; st < head.rows; ++st) {
       const int delayRow = pass.firstRow + pass.rowStep * st;
-      if (!buf || delayRow >= bufferRows) continue;
-      std::uint8_t* out = scratch + static_cast<std::size_t>(i * head.rows + st) * rowBytes + padLeft;
+      std::uint8_t* row = scratch + static_cast<std::size_t>(i * head.rows + st) * rowBytes;
+      if (!buf || delayRow >= bufferRows) {
+        std::memset(row, 0, rowBytes);
+        continue;
+      }
+      std::memset(row, 0, written0 + 1);
+      std::memset(row + written1 - 1, 0, rowBytes - (written1 - 1));
+      std::uint8_t* out = row + padLeft;
       ExtractPassDots(buf + RowOffset(*s, delayRow), lo, hi, pass, out);
       if (s->bResolution == 2) {
         // Checkerboard: a dot prints when staging row + staging column + pass count is even.

@@ -6,6 +6,7 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "printer/rasterpack/rasterpack_api.h"
+#include "printer/rasterpack/tests/page_run.h"
 #include "printer/rasterpack/tests/testkit.h"
 #include "shared/swath_state.h"
 
@@ -139,6 +140,30 @@ TEST(RasterpackDll, RefusesRecordsItCannotUse) {
   EXPECT_EQ(e.RNCEndDoc(nullptr), 0u);
   EXPECT_TRUE(capture.Has("PGStartPage: SwathState is NULL\n")) << capture.Text();
   EXPECT_TRUE(capture.Has("RNCEndDoc: lpDrvData is NULL")) << capture.Text();
+}
+
+// A page through the DLL's exports decodes to its halftoned lines, and its
+// command stream is byte for byte the reviewed one of the native core.
+TEST(RasterpackDll, PrintsAPageAsTheCoreDoes) {
+  const Exports& e = Dll();
+  ASSERT_NE(e.dll, nullptr);
+  const Entries entries = {e.PGStartDoc,  e.PGStartPage,  e.PGPopScanLine, e.PGEndPage, e.PGEndDoc,
+                           e.RNCStartDoc, e.RNCStartPage, e.RNCEndPage,    e.RNCEndDoc};
+  const PageCase pages[] = {
+      {"p4-r2-m0-300", 4, 2, 0, 6, 300, 600, 3508},
+      {"p6-r8-m1-600", 6, 8, 1, 6, 600, 1200, 7016},
+  };
+  for (const PageCase& c : pages) {
+    PageRun run = RunPage(c, true, entries);
+    ASSERT_TRUE(run.ok) << c.name << ": " << run.failure;
+    const cmddec::PrintMode mode = ModeOf(c);
+    cmddec::Decoded d = cmddec::Decode(run.stream.data(), run.stream.size(), mode);
+    ASSERT_TRUE(d.ok()) << c.name << ": " << d.errors[0].message;
+    ASSERT_EQ(d.pages.size(), 1u);
+    cmddec::Comparison cmp = cmddec::Compare(d.pages[0], mode, run.lines);
+    EXPECT_TRUE(cmp.same()) << c.name << ": " << cmp.Summary();
+    CheckDigest(c.name, run.stream);
+  }
 }
 
 }  // namespace

@@ -57,23 +57,33 @@ DotPage::DotPage(const testpage::PageSpec& page, int planes, int linesPerRow, in
 
 bool DotPage::Line(int y, int j, std::uint8_t* out, int* first, int* end) const {
   std::memset(out, 0, static_cast<std::size_t>(planes_) * lineBytes_);
-  std::vector<std::uint8_t> rgb(3 * static_cast<std::size_t>(page_.width));
-  testpage::RenderRowRGB(page_, y, rgb.data());
-  const Bayer& bayer = Matrix();
-  const int line = y * linesPerRow_ + j;
   const int dots = lineBytes_ * 8;
   const int pixels = std::min(page_.width, dots / dotsPerPixel_);
-  // About half of full coverage at most: an inkjet's dots overlap.
-  for (int x = 0; x < pixels; ++x) {
-    int ink[6];
-    Inks(planes_, &rgb[3 * static_cast<std::size_t>(x)], ink);
-    for (int p = 0; p < planes_; ++p) {
-      const int v = ink[p] * 140 / 255;
+  // The ink values of a row are made once for all its lines.
+  if (y != cachedRow_) {
+    std::vector<std::uint8_t> rgb(3 * static_cast<std::size_t>(page_.width));
+    testpage::RenderRowRGB(page_, y, rgb.data());
+    inks_.assign(static_cast<std::size_t>(planes_) * pixels, 0);
+    for (int x = 0; x < pixels; ++x) {
+      int ink[6];
+      Inks(planes_, &rgb[3 * static_cast<std::size_t>(x)], ink);
+      // About half of full coverage at most: an inkjet's dots overlap.
+      for (int p = 0; p < planes_; ++p) inks_[static_cast<std::size_t>(p) * pixels + x] = static_cast<std::uint8_t>(ink[p] * 140 / 255);
+    }
+    cachedRow_ = y;
+  }
+  const Bayer& bayer = Matrix();
+  const int line = y * linesPerRow_ + j;
+  for (int p = 0; p < planes_; ++p) {
+    const std::uint8_t* values = inks_.data() + static_cast<std::size_t>(p) * pixels;
+    const std::uint8_t* thresholds = bayer.t[(line + 5 * p) & 15];
+    std::uint8_t* plane = out + static_cast<std::size_t>(p) * lineBytes_;
+    for (int x = 0; x < pixels; ++x) {
+      const int v = values[x];
       if (v == 0) continue;
-      std::uint8_t* plane = out + static_cast<std::size_t>(p) * lineBytes_;
       for (int i = 0; i < dotsPerPixel_; ++i) {
         const int dot = x * dotsPerPixel_ + i;
-        if (v > bayer.t[(line + 5 * p) & 15][(dot + 3 * p) & 15]) plane[dot >> 3] |= static_cast<std::uint8_t>(0x80 >> (dot & 7));
+        if (v > thresholds[(dot + 3 * p) & 15]) plane[dot >> 3] |= static_cast<std::uint8_t>(0x80 >> (dot & 7));
       }
     }
   }

@@ -30,6 +30,8 @@ class DotPage {
  private:
   testpage::PageSpec page_;
   int planes_, linesPerRow_, dotsPerPixel_, lineBytes_, rows_;
+  mutable int cachedRow_ = -1;
+  mutable std::vector<std::uint8_t> inks_;  // the cached row's ink values, plane after plane
 };
 
 }  // namespace rptest

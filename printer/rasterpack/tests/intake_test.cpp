@@ -43,10 +43,24 @@ bool& FailNextCall() {
   static bool fail = false;
   return fail;
 }
+// Rows of the black plane (plane 3) and the top row as the last call saw them.
+struct Snapshot {
+  std::vector<std::uint8_t> firstBytes;  // byte 0 of every row of plane 3
+  std::int32_t curTop = 0;
+};
+Snapshot& LastSnapshot() {
+  static Snapshot snapshot;
+  return snapshot;
+}
 
 bool RecordingPrintSwath(DVDATAREC* record, std::int32_t row, std::uint8_t step) {
   SwathState* s = record->pSwathState;
   Recorded().push_back(Call{row, step, s->wCurSwath, s->wNextSwath, s->bNormalSwath});
+  Snapshot& snap = LastSnapshot();
+  snap.curTop = s->wCurTop;
+  snap.firstBytes.clear();
+  if (s->pDelayBuf[3])
+    for (int r = 0; r < rasterpack::CurrentRows(*s, 3); ++r) snap.firstBytes.push_back(s->pDelayBuf[3][r * s->wLineBytes]);
   switch (s->bPrintHead) {
     case rasterpack::kHeadBlack: rasterpack::AdvanceDelayBuffers(s, AdvanceHead::kBlack, step); break;
     case rasterpack::kHeadColor: rasterpack::AdvanceDelayBuffers(s, AdvanceHead::kColor, step); break;
@@ -251,6 +265,80 @@ TEST_F(Intake, FailedSwathFailsTheLine) {
   EXPECT_TRUE(Recorded().empty());
   ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
   EXPECT_EQ(job.s().bPrintHead, rasterpack::kHeadColor);
+}
+
+TEST_F(Intake, PageFlushOfAOneHeadPlainPage) {
+  // Rows 1000 to 1009 under a 300-row head: they end at buffer rows 290 to
+  // 299, and the last swath's top row is 710.
+  Started job(Spec(1, 0));
+  ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
+  for (std::int32_t row = 1000; row < 1010; ++row) {
+    Line line(job.s(), static_cast<std::uint8_t>(row - 999));
+    ASSERT_EQ(PGPopScanLine(job.rec(), row, 0, 1, line.bytes.data()), 0);
+  }
+  ASSERT_TRUE(Recorded().empty());
+  ASSERT_EQ(rasterpack::PGEndPage(job.rec()), 1u);
+  ASSERT_EQ(Recorded().size(), 1u);
+  EXPECT_EQ(Recorded()[0].step, 1);
+  const Snapshot& snap = LastSnapshot();
+  EXPECT_EQ(snap.curTop, 710);
+  for (int r = 0; r < 300; ++r) EXPECT_EQ(snap.firstBytes[r], r >= 290 ? r - 289 : 0) << r;
+
+  // Two swaths: the full one goes at its top; the last is aligned to its last row.
+  Recorded().clear();
+  Started two(Spec(3, 0));
+  ASSERT_EQ(rasterpack::PGStartPage(two.rec()), 1u);
+  Feed(two, {0, 100, 150, 200});
+  ASSERT_EQ(rasterpack::PGEndPage(two.rec()), 1u);
+  ASSERT_EQ(Recorded().size(), 2u);
+  EXPECT_EQ(two.s().wCurTop, 200 - 144 + 1);
+}
+
+TEST_F(Intake, PageFlushDrainsEveryPass) {
+  struct Case {
+    const char* name;
+    int planes, res;
+    std::vector<int> drainSteps;  // the steps of the last calls of the page
+  };
+  // configuration                   planes res  drain
+  const Case cases[] = {
+      {"two heads, two passes", 4, 2, {4, 4, 2, 2, 2}},
+      {"two heads, four passes", 4, 4, {4, 4, 4, 4, 2, 2, 2, 2, 2}},
+      {"one head, sixteen passes", 3, 8, std::vector<int>(16, 1)},
+      {"one head, four passes", 6, 4, {1, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    Recorded().clear();
+    Started job(Spec(c.planes, c.res, 0, 0, c.res >= 4 ? 5200 : 2608));
+    ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
+    Feed(job, {0, 300, 400});
+    const std::size_t before = Recorded().size();
+    ASSERT_EQ(rasterpack::PGEndPage(job.rec()), 1u);
+    ASSERT_GE(Recorded().size(), before + c.drainSteps.size()) << c.name;
+    std::vector<int> last;
+    for (std::size_t i = Recorded().size() - c.drainSteps.size(); i < Recorded().size(); ++i)
+      last.push_back(Recorded()[i].step);
+    EXPECT_EQ(last, c.drainSteps) << c.name;
+  }
+}
+
+TEST_F(Intake, PageFlushSendsTheHeldBlockOnlyWhenOneIsPending) {
+  for (int pending = 0; pending < 2; ++pending) {
+    Recorded().clear();
+    Started job(Spec(4, 0));
+    ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
+    Feed(job, {0});
+    SwathState& s = job.s();
+    s.bBlockPending = static_cast<std::uint8_t>(pending);
+    s.dwBlockData = 4;
+    ASSERT_EQ(rasterpack::PGEndPage(job.rec()), 1u);
+    std::vector<Bytes> calls = job.port().Calls(dvrec::kBufParsed);
+    ASSERT_EQ(calls.size(), pending ? 1u : 0u);
+    if (pending) {
+      EXPECT_EQ(calls[0].size(), 36u);
+      EXPECT_EQ(s.bBlockPending, 0);
+    }
+  }
 }
 
 // A legal page at the finest six-colour mode has more than 1000 bands of 16

@@ -93,6 +93,11 @@ FakePort::FakePort() {
 
 int FakePort::OnSend(const std::uint8_t* data, std::uint32_t length, std::uint32_t* taken, std::uint32_t buf) {
   if (failSendAt > 0 && --failSendAt == 0) return 0;
+  bytesSent += length;
+  if (!keepBytes) {
+    *taken += length;
+    return 1;
+  }
   std::uint32_t n = takeLimit >= 0 && static_cast<std::uint32_t>(takeLimit) < length
                         ? static_cast<std::uint32_t>(takeLimit)
                         : length;

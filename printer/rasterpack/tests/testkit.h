@@ -53,6 +53,10 @@ class FakePort : public CPort {
   int failSendAt = 0;
   // Takes only this many bytes of every call (buffer 4 reports it), -1 all.
   long takeLimit = -1;
+  // False: the calls take everything but keep nothing (benchmarks); the
+  // bytes are only counted.
+  bool keepBytes = true;
+  std::uint64_t bytesSent = 0;
 
   // Port monitor: bytes of every write call, and scripts for reads and
   // writes (the `whenEmpty` step repeats once a script runs out).

@@ -1,0 +1,26 @@
+// The packets before every swath: on the first swath of a page a line feed
+// and a carriage move; then density, format (pass flags, columns, carriage
+// run), advance (pre-move and paper feed) and data length with the start
+// position. The colour-and-black head keeps them in its swath block, which
+// goes out when the next swath's header is known.
+#pragma once
+
+#include <cstdint>
+
+#include "shared/dvdatarec.h"
+#include "shared/swath_state.h"
+
+namespace rasterpack {
+
+// 1 on success, 0 when a packet or a spit could not be sent.
+int BuildSwathHeader(DVDATAREC* record, std::uint32_t dataLength);
+int LineFeed(DVDATAREC* record, std::uint16_t rows);
+int CarriageMove(DVDATAREC* record);
+int SwathFormat(DVDATAREC* record);
+int SwathAdvance(DVDATAREC* record);
+int SwathDataCmd(DVDATAREC* record, std::uint32_t dataLength);
+
+// Carriage units per byte column at a resolution code.
+int CarriageUnits(int res);
+
+}  // namespace rasterpack

@@ -1,0 +1,29 @@
+// Swath compression and sending: each packed column in zero or repeat
+// suppression (whichever is shorter), the whole swath raw when compression
+// would not make it smaller; then the swath header and the data.
+#pragma once
+
+#include <cstdint>
+
+#include "shared/dvdatarec.h"
+
+namespace rasterpack {
+
+// 1 when the header and the data went out (or into the held block).
+int SendSwath(DVDATAREC* record);
+
+// Compress pPackedSwath into pSwathOut (freeing pPackedSwath): the bytes of
+// the compressed swath, or 0 when it goes out raw. -1 when a block could not
+// be allocated.
+int CompressBlackSwath(DVDATAREC* record);
+int CompressColorSwath(DVDATAREC* record);
+
+// `count` bytes into the colour-and-black head's swath block at `offset`;
+// 0 when they would not fit.
+int CopyToSwathBlock(DVDATAREC* record, const std::uint8_t* bytes, std::uint32_t count, std::uint32_t offset);
+
+// Kernel: one column of `n` bytes (38 or 54) compressed with a header of
+// `headerBytes` (6 or 8) into `out`; returns the bytes written (even).
+int CompressColumn(const std::uint8_t* column, int n, int headerBytes, std::uint8_t* out);
+
+}  // namespace rasterpack

@@ -1,0 +1,208 @@
+// End-to-end page runs through the core's nine functions.
+#include "printer/rasterpack/tests/page_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "printer/rasterpack/core/entry_points.h"
+#include "printer/rasterpack/tests/dot_page.h"
+#include "printer/rasterpack/tests/testkit.h"
+#include "shared/swath_state.h"
+
+namespace rptest {
+namespace {
+
+testpage::PageSpec PageSpecOf(const PageCase& c) {
+  testpage::PageSpec spec = c.dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
+  spec.height = c.pageRows;
+  return spec;
+}
+
+JobSpec JobOf(const PageCase& c) {
+  JobSpec spec;
+  spec.planes = c.planes;
+  spec.res = c.res;
+  spec.media = c.media;
+  spec.paper = c.paper;
+  spec.width = c.dpi == 300 ? 2608 : 5200;
+  spec.printQuality = c.dpi == 300 ? -1 : -2;
+  spec.model = 0x10;
+  return spec;
+}
+
+class Golden {
+ public:
+  static Golden& Get() {
+    static Golden golden;
+    return golden;
+  }
+  void Check(const std::string& name, const std::vector<std::uint8_t>& stream) {
+    const std::string digest = Digest(stream);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (write_) {
+      entries_[name] = digest + " " + std::to_string(stream.size());
+      std::ofstream out(RASTERPACK_GOLDEN_FILE);
+      for (const auto& e : entries_) out << e.first << " " << e.second << "\n";
+      return;
+    }
+    auto it = entries_.find(name);
+    ASSERT_NE(it, entries_.end()) << name << " has no reviewed digest; it makes " << digest << " "
+                                  << stream.size();
+    EXPECT_EQ(it->second, digest + " " + std::to_string(stream.size()))
+        << name << ": the command stream changed; if on purpose, decode it, review it and write the digests again";
+  }
+
+ private:
+  Golden() {
+    const char* w = std::getenv("RASTERPACK_WRITE_GOLDEN");
+    write_ = w && std::string(w) == "1";
+    std::ifstream in(RASTERPACK_GOLDEN_FILE);
+    std::string name, digest, size;
+    while (in >> name >> digest >> size) entries_[name] = digest + " " + size;
+  }
+  bool write_ = false;
+  std::map<std::string, std::string> entries_;
+  std::mutex mutex_;
+};
+
+}  // namespace
+
+cmddec::PrintMode ModeOf(const PageCase& c) {
+  cmddec::PrintMode mode;
+  mode.planes = c.planes;
+  mode.resolution = c.res;
+  mode.media = c.media;
+  mode.paper = c.paper;
+  mode.align_d = 8;
+  mode.swath_width = c.dpi == 300 ? 2608 : 5200;
+  return mode;
+}
+
+namespace {
+
+std::uint32_t DV_STDCALL CoreStartDoc(DVDATAREC* r) { return rasterpack::PGStartDoc(r); }
+std::uint32_t DV_STDCALL CoreStartPage(DVDATAREC* r) { return rasterpack::PGStartPage(r); }
+std::uint16_t DV_STDCALL CorePopScanLine(DVDATAREC* r, std::int32_t row, std::int32_t first, std::int32_t end,
+                                         std::uint8_t* line) {
+  return rasterpack::PGPopScanLine(r, row, first, end, line);
+}
+std::uint32_t DV_STDCALL CoreEndPage(DVDATAREC* r) { return rasterpack::PGEndPage(r); }
+std::uint32_t DV_STDCALL CoreEndDoc(DVDATAREC* r) { return rasterpack::PGEndDoc(r); }
+std::uint32_t DV_STDCALL CoreRncStartDoc(DVDATAREC* r) { return rasterpack::RNCStartDoc(r); }
+std::uint32_t DV_STDCALL CoreRncStartPage(DVDATAREC* r) { return rasterpack::RNCStartPage(r); }
+std::uint32_t DV_STDCALL CoreRncEndPage(DVDATAREC* r) { return rasterpack::RNCEndPage(r); }
+std::uint32_t DV_STDCALL CoreRncEndDoc(DVDATAREC* r) { return rasterpack::RNCEndDoc(r); }
+
+}  // namespace
+
+const Entries& CoreEntries() {
+  static const Entries entries = {CoreStartDoc,    CoreStartPage,    CorePopScanLine, CoreEndPage,   CoreEndDoc,
+                                  CoreRncStartDoc, CoreRncStartPage, CoreRncEndPage,  CoreRncEndDoc};
+  return entries;
+}
+
+PageRun RunPage(const PageCase& c, bool keepLines, const Entries& e) {
+  PageRun run;
+  Job job(JobOf(c));
+  job.port.readScript.push_back(Reply(ThermalReply(0, 28)));  // 26 degrees
+  DVDATAREC* rec = &job.rec;
+  if (e.PGStartDoc(rec) != 1) {
+    run.failure = "PGStartDoc";
+    return run;
+  }
+  const SwathState& s = *rec->pSwathState;
+  run.linesPerRow = s.wLinesPerRow;
+  if (e.RNCStartDoc(rec) != 1 || e.PGStartPage(rec) != 1 || e.RNCStartPage(rec) != 1) {
+    run.failure = "document or page start";
+    e.PGEndDoc(rec);
+    return run;
+  }
+  DotPage page(PageSpecOf(c), c.planes, s.wLinesPerRow, s.wDotsPerPixel, s.wLineBytes, c.rows);
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(c.planes) * s.wLineBytes);
+  for (int y = 0; y < page.rows() && run.failure.empty(); ++y) {
+    for (int j = 0; j < s.wLinesPerRow; ++j) {
+      int first = 0, end = 0;
+      if (!page.Line(y, j, line.data(), &first, &end)) continue;
+      const std::int32_t number = y * s.wLinesPerRow + j + 1;
+      if (e.PGPopScanLine(rec, number, first, end, line.data()) != 0) {
+        run.failure = "PGPopScanLine at line " + std::to_string(number);
+        break;
+      }
+      for (int p = 0; p < c.planes; ++p)
+        for (int b = 0; b < s.wLineBytes; ++b)
+          run.inputDots[p] += static_cast<unsigned>(__builtin_popcount(line[static_cast<std::size_t>(p) * s.wLineBytes + b]));
+      if (keepLines) run.lines.push_back(cmddec::InputLine{number, line});
+    }
+  }
+  if (run.failure.empty() && e.PGEndPage(rec) != 1) run.failure = "PGEndPage";
+  std::memcpy(run.pageDots, s.dwPageDots, sizeof run.pageDots);
+  if (run.failure.empty() && e.RNCEndPage(rec) != 1) run.failure = "RNCEndPage";
+  if (run.failure.empty() && e.RNCEndDoc(rec) != 1) run.failure = "RNCEndDoc";
+  e.PGEndDoc(rec);
+  for (const Sent& sent : job.port.sent) run.stream.insert(run.stream.end(), sent.bytes.begin(), sent.bytes.end());
+  run.ok = run.failure.empty();
+  return run;
+}
+
+LineCheck CompareByLines(const PageCase& c, const cmddec::Page& page) {
+  LineCheck check;
+  const cmddec::PrintMode mode = ModeOf(c);
+  const int lineBytes = cmddec::LineBytes(mode);
+  const int linesPerRow = cmddec::LinesPerRow(mode);
+  DotPage dots(PageSpecOf(c), c.planes, linesPerRow, cmddec::DotsPerPixel(mode), lineBytes, c.rows);
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(c.planes) * lineBytes);
+  std::uint64_t input = 0;
+  for (int y = 0; y < dots.rows(); ++y)
+    for (int j = 0; j < linesPerRow; ++j) {
+      int first = 0, end = 0;
+      if (!dots.Line(y, j, line.data(), &first, &end)) continue;
+      const std::int32_t number = y * linesPerRow + j + 1;
+      for (int p = 0; p < c.planes; ++p) {
+        const std::uint8_t* want = line.data() + static_cast<std::size_t>(p) * lineBytes;
+        const std::uint8_t* got = p < static_cast<int>(page.planes.size()) ? page.planes[p].Row(number) : nullptr;
+        for (int b = 0; b < lineBytes; ++b) {
+          const std::uint8_t g = got ? got[b] : 0;
+          const unsigned both = static_cast<unsigned>(__builtin_popcount(want[b] & g));
+          check.matched += both;
+          input += static_cast<unsigned>(__builtin_popcount(want[b]));
+          const std::uint8_t lost = static_cast<std::uint8_t>(want[b] & ~g);
+          if (lost) {
+            check.missing += static_cast<unsigned>(__builtin_popcount(lost));
+            if (check.first.empty()) {
+              char text[96];
+              std::snprintf(text, sizeof text, "ink %d line %d byte %d: want %02X got %02X", p, number, b, want[b], g);
+              check.first = text;
+            }
+          }
+        }
+      }
+    }
+  std::uint64_t printed = 0;
+  for (std::uint64_t d : page.dots) printed += d;
+  check.extra = printed - check.matched;
+  (void)input;
+  return check;
+}
+
+void CheckDigest(const std::string& name, const std::vector<std::uint8_t>& stream) {
+  Golden::Get().Check(name, stream);
+}
+
+std::string Digest(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (std::uint8_t b : bytes) {
+    h ^= b;
+    h *= 0x100000001b3ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
+}  // namespace rptest

@@ -1,0 +1,70 @@
+// End-to-end runs of rasterpack: a job of one page of the shared test page's
+// halftoned lines through the nine functions, the command stream as the
+// language monitor would write it to the port, and its digest.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "printer/rasterpack/rasterpack_api.h"
+#include "tools/cmddecode/cmddecode.h"
+#include "tools/testpage/testpage.h"
+
+namespace rptest {
+
+struct PageCase {
+  std::string name;
+  int planes, res, media, paper;
+  int dpi;      // 300 or 600: the swath width and the test page's scale
+  int rows;     // page rows (source rows) of the test page printed
+  int pageRows; // height of the test page (its length on paper)
+};
+
+struct PageRun {
+  bool ok = false;
+  std::string failure;                    // why the job did not run through
+  std::vector<std::uint8_t> stream;       // buffers 3 and 4 in call order
+  std::vector<cmddec::InputLine> lines;   // when kept
+  std::uint64_t inputDots[6] = {};
+  std::uint32_t pageDots[6] = {};         // the page's dot counts for the language monitor
+  int linesPerRow = 0;
+};
+
+// The nine functions a run drives: the core's, or a DLL's exports.
+struct Entries {
+  PFN_PGSTARTDOC PGStartDoc;
+  PFN_PGSTARTPAGE PGStartPage;
+  PFN_PGPOPSCANLINE PGPopScanLine;
+  PFN_PGENDPAGE PGEndPage;
+  PFN_PGENDDOC PGEndDoc;
+  PFN_RNCSTARTDOC RNCStartDoc;
+  PFN_RNCSTARTPAGE RNCStartPage;
+  PFN_RNCENDPAGE RNCEndPage;
+  PFN_RNCENDDOC RNCEndDoc;
+};
+const Entries& CoreEntries();
+
+// Runs the job; `keepLines` keeps every halftoned line for a comparison.
+PageRun RunPage(const PageCase& c, bool keepLines, const Entries& entries = CoreEntries());
+
+cmddec::PrintMode ModeOf(const PageCase& c);
+
+// Streams the page's lines again (no copy kept) and compares them with a
+// decoded page: dots of each ink at their line and position.
+struct LineCheck {
+  std::uint64_t matched = 0, missing = 0, extra = 0;
+  std::string first;  // the first difference
+};
+LineCheck CompareByLines(const PageCase& c, const cmddec::Page& page);
+
+// FNV-1a 64 of a byte stream, as 16 hex digits.
+std::string Digest(const std::vector<std::uint8_t>& bytes);
+
+// Checks a stream against the reviewed digests of golden_streams.txt (one
+// "name digest bytes" line each), as a GoogleTest failure. With the
+// environment variable RASTERPACK_WRITE_GOLDEN=1 it writes the stream's
+// digest into the file instead, for the review of a deliberate change.
+void CheckDigest(const std::string& name, const std::vector<std::uint8_t>& stream);
+
+}  // namespace rptest
