@@ -1,7 +1,9 @@
 // The language monitor's conversion of the shared synthetic A4 page at
-// 600 dpi, band rows to the command stream, with the engines linked in:
-// seconds per page, dot decisions per second (every dot position of every
-// plane counts once) and each stage's share (inflating the bands, colour
+// 600 dpi, from the spool stream's bands to the command stream, with the
+// engines linked in: seconds per page and dot decisions per second (every
+// dot position of every plane counts once), with and without inflating the
+// bands (the language monitor's part: the "_rows" figures start at the band
+// rows colorpipe receives), and each stage's share (inflating, colour
 // conversion, halftoning, rasterpack, and colorpipe's own row work).
 #include <benchmark/benchmark.h>
 
@@ -93,6 +95,9 @@ void RunPage(benchmark::State& state, const ModeCase& mode) {
   const double other = total_ns - inflate_ns - sum.color - sum.halftone - sum.raster;
   state.counters["s/page"] = total_ns / pages * 1e-9;
   state.counters["Mdots/s"] = dots / total_ns * 1e3;
+  // From band rows on, as colorpipe receives them (inflating is langmon's).
+  state.counters["s/page_rows"] = (total_ns - inflate_ns) / pages * 1e-9;
+  state.counters["Mdots/s_rows"] = dots / (total_ns - inflate_ns) * 1e3;
   state.counters["inflate%"] = 100.0 * inflate_ns / total_ns;
   state.counters["color%"] = 100.0 * sum.color / total_ns;
   state.counters["halftone%"] = 100.0 * sum.halftone / total_ns;
