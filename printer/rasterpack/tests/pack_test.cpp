@@ -346,6 +346,43 @@ TEST_F(Packers, MatchTheReferencePacker) {
   }
 }
 
+// Staging rows whose nozzle number lies beyond the head are not printed,
+// whatever offset the state holds.
+TEST_F(Packers, NozzlesBeyondTheHeadAreNotPrinted) {
+  struct Case {
+    int planes;
+    RefHead head;
+    std::uint8_t offset;
+    std::size_t rowsPrinted;  // of the head's staging rows, per nozzle row
+  };
+  // planes head             offset  rows printed
+  const Case cases[] = {
+      {3, RefHead::kColor, 40, 104}, {3, RefHead::kColor, 200, 0}, {1, RefHead::kBlack, 250, 50},
+      {6, RefHead::kPhoto, 100, 44},
+  };
+  for (const Case& c : cases) {
+    Started job(Spec(c.planes, 2, 0, 0, 200));
+    SwathState& s = job.s();
+    for (int p = 0; p < 6; ++p)
+      if (s.pDelayBuf[p])
+        std::memset(s.pDelayBuf[p], 0xFF, static_cast<std::size_t>(rasterpack::CurrentRows(s, p)) * s.wLineBytes);
+    if (c.head == RefHead::kColor) s.bColorNozzleOffset = c.offset;
+    if (c.head == RefHead::kBlack) s.bBlackNozzleOffset = c.offset;
+    if (c.head == RefHead::kPhoto) s.bPhotoNozzleOffset = c.offset;
+    s.wSwathLeft = 0;
+    s.wSwathRight = s.wLineBytes;
+    s.bForward = 1;
+    RefResult expected = ReferencePack(s, c.head);
+    int ok = c.head == RefHead::kBlack ? PackBlackSwath(job.rec())
+             : c.head == RefHead::kColor ? PackColorSwath(job.rec()) : PackPhotoSwath(job.rec());
+    ASSERT_EQ(ok, 1);
+    EXPECT_EQ(Bytes(s.pPackedSwath, s.pPackedSwath + expected.columns.size()), expected.columns) << int(c.offset);
+    // The checkerboard of code 2 keeps half of the dots of every row.
+    const std::size_t rows = c.head == RefHead::kBlack ? 1 : 3;
+    EXPECT_EQ(SetBits(s).size(), rows * c.rowsPrinted * 8 * s.wLineBytes / 2) << int(c.offset);
+  }
+}
+
 class SpitInterval : public ::testing::Test {
  protected:
   SpitInterval() {
