@@ -120,7 +120,7 @@ endfunction()
 # runs a Windows test with the stand-in spooler (platform/winspool): the
 # program links winspool and the set-up helper qspooladmin, Wine takes the
 # stand-in winspool.drv built beside it, and its printer database lives in
-# build/<tree>/spooldb/<name>.
+# build/<tree>/spooldb/<name>; such tests never run at the same time.
 function(q_test name)
   cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   if(NOT Q_TESTS)
@@ -153,6 +153,9 @@ function(q_test name)
       list(APPEND env "WINEDLLOVERRIDES=winspool.drv=n" "QSPOOL_DIR=Z:${CMAKE_BINARY_DIR}/spooldb/${name}")
       target_link_libraries(${name} PRIVATE qspooladmin winspool)
       add_dependencies(${name} qwinspool)
+      # Every such test may install files into the prefix's one driver
+      # folder (and keep them loaded): they take turns.
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK driver_folder)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
   endif()
