@@ -32,10 +32,10 @@ struct PageLines {
   int planes = 0;
   std::vector<std::vector<std::uint8_t>> lines;
   std::vector<int> first, end;
-  PageLines(int planes_, int linesPerRow_, int dotsPerPixel, int lineBytes_, const testpage::PageSpec& spec = kPage)
+  PageLines(int planes_, int linesPerRow_, int dotsPerPixel, int lineBytes_, const testpage::PageSpec& layout = kPage)
       : linesPerRow(linesPerRow_), lineBytes(lineBytes_), planes(planes_) {
-    rptest::DotPage page(spec, planes_, linesPerRow_, dotsPerPixel, lineBytes_, spec.height);
-    const int sourceFirst = spec.height / 2 - kSourceRows / 2;
+    rptest::DotPage page(layout, planes_, linesPerRow_, dotsPerPixel, lineBytes_, layout.height);
+    const int sourceFirst = layout.height / 2 - kSourceRows / 2;
     for (int r = 0; r < kSourceRows; ++r)
       for (int j = 0; j < linesPerRow; ++j) {
         std::vector<std::uint8_t> line(static_cast<std::size_t>(planes_) * lineBytes_);
@@ -89,12 +89,12 @@ bool PackOnly(DVDATAREC* record, std::int32_t, std::uint8_t step) {
 void BM_PackPage(benchmark::State& state) {
   const int planes = static_cast<int>(state.range(0));
   const int res = static_cast<int>(state.range(1));
-  rptest::JobSpec spec;
-  spec.planes = planes;
-  spec.res = res;
-  spec.media = 1;
-  spec.width = 5200;
-  rptest::Job job(spec);
+  rptest::JobSpec layout;
+  layout.planes = planes;
+  layout.res = res;
+  layout.media = 1;
+  layout.width = 5200;
+  rptest::Job job(layout);
   if (rasterpack::PGStartDoc(&job.rec) != 1) {
     state.SkipWithError("no document");
     return;
@@ -128,14 +128,14 @@ void BM_WholePage(benchmark::State& state) {
   const int res = static_cast<int>(state.range(1));
   const int dpi = static_cast<int>(state.range(3));
   const testpage::PageSpec& pageSpec = dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
-  rptest::JobSpec spec;
-  spec.planes = planes;
-  spec.res = res;
-  spec.media = static_cast<int>(state.range(2));
-  spec.paper = 6;
-  spec.width = dpi == 300 ? 2608 : 5200;
-  spec.model = 0;
-  rptest::Job job(spec);
+  rptest::JobSpec layout;
+  layout.planes = planes;
+  layout.res = res;
+  layout.media = static_cast<int>(state.range(2));
+  layout.paper = 6;
+  layout.width = dpi == 300 ? 2608 : 5200;
+  layout.model = 0;
+  rptest::Job job(layout);
   job.port.keepBytes = false;
   if (rasterpack::PGStartDoc(&job.rec) != 1 || rasterpack::RNCStartDoc(&job.rec) != 1) {
     state.SkipWithError("no document");

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Public part: the platform's wide DEVMODE, spec version 0x401.
+// Public part: the platform's wide DEVMODE of version 0x401 (dmSpecVersion).
 struct QUINCEPUBLIC {
   std::uint16_t dmDeviceName[32];
   std::uint16_t dmSpecVersion;
@@ -240,7 +240,7 @@ bool TakeRecord(const void* source, std::size_t source_size, QUINCEDEVMODE* out)
 bool ValidatePrivate(const QUINCEDEVMODE* record);
 
 // Size key of a record, used when records of other sizes are merged: the
-// spec version its dmSize stands for, or its own dmSpecVersion. 0 = unusable.
+// dmSpecVersion its dmSize stands for, or its own dmSpecVersion. 0 = unusable.
 std::uint16_t SizeKey(std::uint16_t dm_size, std::uint16_t dm_spec_version);
 
 // A colour adjustment as the colour pipeline reads it: the signed low byte.

@@ -36,7 +36,7 @@ TEST_F(Builder, SwathAndLookAheadExtents) {
       {1, 6000, 0, 10, 50, 10, 70},
   };
   for (const Case& c : cases) {
-    Started job(Spec(3, 2));
+    Started job(MakeJob(3, 2));
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     SwathState& s = job.s();
     s.wLeft = 10, s.wRight = 50, s.wNextLeft = 60, s.wNextRight = 70;
@@ -53,7 +53,7 @@ TEST_F(Builder, SwathAndLookAheadExtents) {
   }
   // Sixteen passes: the swath takes all 15 bands of the history, the
   // look-ahead 14 of them; one pass: the look-ahead is the next band.
-  Started fine(Spec(3, 8, 1, 0, 5200));
+  Started fine(MakeJob(3, 8, 1, 0, 5200));
   ASSERT_EQ(rasterpack::PGStartPage(fine.rec()), 1u);
   SwathState& s = fine.s();
   s.wLeft = 100, s.wRight = 200, s.wNextLeft = 150, s.wNextRight = 160;
@@ -66,7 +66,7 @@ TEST_F(Builder, SwathAndLookAheadExtents) {
   EXPECT_EQ(s.wAheadRight, 210 + 13);
   EXPECT_EQ(s.aPrevBand[14][0], 90 - 13) << "the oldest band is dropped";
 
-  Started plain(Spec(3, 0));
+  Started plain(MakeJob(3, 0));
   ASSERT_EQ(rasterpack::PGStartPage(plain.rec()), 1u);
   SwathState& t = plain.s();
   t.wLeft = 10, t.wRight = 50, t.wNextLeft = 60, t.wNextRight = 70;
@@ -80,7 +80,7 @@ TEST_F(Builder, SwathAndLookAheadExtents) {
 
 TEST_F(Builder, PartLeftByAFailedSendBuildsNothing) {
   for (std::uint8_t part : {rasterpack::kHeadColorPart, rasterpack::kHeadBlackPart}) {
-    Started job(Spec(4, 2));
+    Started job(MakeJob(4, 2));
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     SwathState& s = job.s();
     s.bPrintHead = part;
@@ -105,7 +105,7 @@ TEST_F(Builder, ColourAndBlackHeadsByStep) {
       {4, true, 1, 1}, {5, true, 1, 0}, {1, false, 0, 1},
   };
   for (const Case& c : cases) {
-    Started job(Spec(4, 2));
+    Started job(MakeJob(4, 2));
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     SwathState& s = job.s();
     if (c.colourDots)
@@ -135,7 +135,7 @@ TEST_F(Builder, ColourAndBlackHeadsByStep) {
 }
 
 TEST_F(Builder, ColourAndPhotoHeadsSendTwoSwaths) {
-  Started twin(Spec(6, 4, 0, 0, 5200));
+  Started twin(MakeJob(6, 4, 0, 0, 5200));
   ASSERT_EQ(rasterpack::PGStartPage(twin.rec()), 1u);
   twin.s().wLeft = 0, twin.s().wRight = 8;
   twin.s().wCurSwath = 0, twin.s().wNextSwath = 1;
@@ -155,7 +155,7 @@ TEST_F(Builder, ColourAndPhotoHeadsSendTwoSwaths) {
   // failing call      head after  kind after  swaths packed
   const Case cases[] = {{1, rasterpack::kHeadPhoto, 7, 1}, {total - 4, rasterpack::kHeadPhotoPart, 0, 2}};
   for (const Case& c : cases) {
-    Started job(Spec(6, 4, 0, 0, 5200));
+    Started job(MakeJob(6, 4, 0, 0, 5200));
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     job.s().wLeft = 0, job.s().wRight = 8;
     job.s().wCurSwath = 0, job.s().wNextSwath = 1;
@@ -194,7 +194,7 @@ TEST_F(Checks, BlackCoverage) {
   // bits   whole buffer set  result density
   const Case cases[] = {{12001, false, 6, 0}, {12000, false, 0, 0}, {0, false, 0, 0}, {0, true, 6, 3}};
   for (const Case& c : cases) {
-    Started job(Spec(1, 0));
+    Started job(MakeJob(1, 0));
     SwathState& s = job.s();
     if (c.full) std::memset(s.pDelayBuf[3], 0xFF, static_cast<std::size_t>(300) * s.wLineBytes);
     FillBits(s.pDelayBuf[3], s.wLineBytes, 150, 20, c.bits);
@@ -216,7 +216,7 @@ TEST_F(Checks, ColourAndPhotoCoverage) {
       {4, 0, 75 * 8 * 144, 0},  // code 4 has no group check
   };
   for (const Case& c : cases) {
-    Started job(Spec(c.plane >= 3 ? 6 : 3, c.res, 0, 0, c.res >= 4 ? 5200 : 2608));
+    Started job(MakeJob(c.plane >= 3 ? 6 : 3, c.res, 0, 0, c.res >= 4 ? 5200 : 2608));
     SwathState& s = job.s();
     FillBits(s.pDelayBuf[c.plane], s.wLineBytes, s.wColorRows, 75, c.bits);
     const int result = c.plane >= 3 ? rasterpack::CheckPhotoCoverage(job.rec()) : rasterpack::CheckColorCoverage(job.rec());
@@ -224,7 +224,7 @@ TEST_F(Checks, ColourAndPhotoCoverage) {
   }
   // Code 3: every second row from the swath's parity.
   for (int swath = 0; swath < 2; ++swath) {
-    Started job(Spec(3, 3, 0, 0, 5200));
+    Started job(MakeJob(3, 3, 0, 0, 5200));
     SwathState& s = job.s();
     s.wCurSwath = swath;
     for (int r = 1; r < 2 * s.wColorRows; r += 2) std::memset(s.pDelayBuf[0] + r * s.wLineBytes, 0xFF, 75);
@@ -233,7 +233,7 @@ TEST_F(Checks, ColourAndPhotoCoverage) {
 }
 
 TEST_F(Checks, ScanExtentAndCompositeBlack) {
-  Started empty(Spec(4, 2));
+  Started empty(MakeJob(4, 2));
   EXPECT_EQ(rasterpack::ScanSwathExtent(empty.rec(), 0), 0);
   EXPECT_EQ(rasterpack::ScanSwathExtent(empty.rec(), 1), 0);
   EXPECT_EQ(empty.s().wKScanLeft, 6000);
@@ -243,7 +243,7 @@ TEST_F(Checks, ScanExtentAndCompositeBlack) {
   EXPECT_EQ(rasterpack::ScanSwathExtent(empty.rec(), 2), 0);
 
   for (int media : {0, 1}) {
-    Started job(Spec(4, 0, media));
+    Started job(MakeJob(4, 0, media));
     SwathState& s = job.s();
     const int c = s.wColorRows;
     s.pDelayBuf[1][3 * s.wLineBytes + 2] = 0x80;

@@ -54,7 +54,7 @@ TEST_F(Commands, JobPageAndPaperPackets) {
       {4, 3, 0, 0, kBegin, Packet(0x61, 1, 0, 0)},
   };
   for (const Case& c : cases) {
-    Started job(Spec(c.planes, c.res, c.media, c.paper, 5200));
+    Started job(MakeJob(c.planes, c.res, c.media, c.paper, 5200));
     ASSERT_EQ(job.ok, 1u);
     int ok = 0;
     switch (c.fn) {
@@ -89,9 +89,9 @@ TEST_F(Commands, AlignmentPacketByCartridge) {
       {6, {3, 10, 20, 12}, Packet(0x34, 0x07, 0x12, 0x05, 0x04, 0)},
   };
   for (const Case& c : cases) {
-    JobSpec spec = Spec(c.planes, c.planes == 6 ? 4 : 2, 0, 0, c.planes == 6 ? 5200 : 2608);
-    std::copy(c.recordAlign, c.recordAlign + 4, spec.align);
-    Started job(spec);
+    JobSpec layout = MakeJob(c.planes, c.planes == 6 ? 4 : 2, 0, 0, c.planes == 6 ? 5200 : 2608);
+    std::copy(c.recordAlign, c.recordAlign + 4, layout.align);
+    Started job(layout);
     ASSERT_EQ(job.ok, 1u);
     EXPECT_EQ(rasterpack::Alignment(job.rec()), 1);
     ASSERT_EQ(job.port().sent.size(), 1u);
@@ -115,7 +115,7 @@ TEST_F(Commands, JobStartSpitsByTemperatureAddPageDots) {
   };
   for (const Case& c : cases) {
     testsupport::DebugCapture capture;
-    Started job(Spec(c.planes, c.planes == 6 ? 4 : 2, 0, 0, c.planes == 6 ? 5200 : 2608));
+    Started job(MakeJob(c.planes, c.planes == 6 ? 4 : 2, 0, 0, c.planes == 6 ? 5200 : 2608));
     job.s().wEnvTemp = static_cast<std::uint16_t>(c.temp);
     ASSERT_EQ(rasterpack::MaintenanceCmd(job.rec()), 1);
     std::vector<Bytes> calls = job.port().Calls(kMon);
@@ -134,7 +134,7 @@ TEST_F(Commands, JobStartSpitsByTemperatureAddPageDots) {
     for (int p = 0; p < 6; ++p) EXPECT_EQ(job.s().dwPageDots[p], expected[p]) << "planes " << c.planes << " plane " << p;
   }
   // 25 degrees with four planes: the Part's worked figures.
-  Started job(Spec(4, 2));
+  Started job(MakeJob(4, 2));
   ASSERT_EQ(rasterpack::MaintenanceCmd(job.rec()), 1);
   EXPECT_EQ(Hex(job.port().sent[0].bytes), "1B 30 07 D0 03 01 01 0C");
   EXPECT_EQ(job.s().dwPageDots[0], 504000u);
@@ -155,7 +155,7 @@ TEST_F(Commands, LineFeedSpitsBySpitModeAndTemperature) {
   };
   for (const Case& c : cases) {
     testsupport::DebugCapture capture;
-    Started job(Spec(3, 2));
+    Started job(MakeJob(3, 2));
     job.s().wEnvTemp = static_cast<std::uint16_t>(c.temp);
     job.s().wSpitMode = static_cast<std::uint16_t>(c.spitMode);
     ASSERT_EQ(rasterpack::MaintenanceCmd_LF(job.rec()), 1);
@@ -170,7 +170,7 @@ TEST_F(Commands, LineFeedSpitsBySpitModeAndTemperature) {
     EXPECT_EQ(Hex(calls[1]), Hex(Packet(0x30, 0x05, 0xDC, 2, 0, 1)));
     EXPECT_EQ(job.s().wSpitMode, 0);
   }
-  Started job(Spec(3, 2));
+  Started job(MakeJob(3, 2));
   job.s().wEnvTemp = 15;
   job.s().wSpitMode = 2;
   ASSERT_EQ(rasterpack::MaintenanceCmd_LF(job.rec()), 1);
@@ -178,7 +178,7 @@ TEST_F(Commands, LineFeedSpitsBySpitModeAndTemperature) {
 }
 
 TEST_F(Commands, PageEndSpit) {
-  Started job(Spec(4, 2));
+  Started job(MakeJob(4, 2));
   ASSERT_EQ(rasterpack::MaintenanceCmd_EP(job.rec()), 1);
   ASSERT_EQ(job.port().sent.size(), 1u);
   EXPECT_EQ(job.port().sent[0].buf, kMon);
@@ -193,7 +193,7 @@ TEST_F(Commands, SpitBetweenSwathsSetsModeAndMovesCarriage) {
   //  spit count  spit mode for the next line feed
   const Case cases[] = {{25, 2}, {19, 3}, {20, 2}, {40, 2}, {41, 1}, {0, 3}};
   for (const Case& c : cases) {
-    Started job(Spec(3, 2));
+    Started job(MakeJob(3, 2));
     job.s().wSpitCount = static_cast<std::uint16_t>(c.spitCount);
     job.s().wCarriagePos = 15000;
     job.s().wSpitInterval = 7;
@@ -207,7 +207,7 @@ TEST_F(Commands, SpitBetweenSwathsSetsModeAndMovesCarriage) {
     EXPECT_EQ(job.s().wSpitInterval, 30000);
   }
   // A spit due after an idle head: a count by temperature, with its dots.
-  Started due(Spec(3, 2));
+  Started due(MakeJob(3, 2));
   due.s().bSpitDue = 1;
   due.s().wEnvTemp = 25;
   due.s().wCarriagePos = 12603;
@@ -221,7 +221,7 @@ TEST_F(Commands, SpitBetweenSwathsSetsModeAndMovesCarriage) {
   EXPECT_EQ(due.s().wSpitMode, 2);
   EXPECT_EQ(due.s().dwPageDots[0], 500u * 144);
   // The parts of the colour-and-black head move from the header's position.
-  Started twoHead(Spec(4, 2));
+  Started twoHead(MakeJob(4, 2));
   twoHead.s().bPrintHead = 3;
   twoHead.s().wHeaderCarriagePos = 13600;
   twoHead.s().wCarriagePos = 20000;
@@ -230,7 +230,7 @@ TEST_F(Commands, SpitBetweenSwathsSetsModeAndMovesCarriage) {
 }
 
 TEST_F(Commands, FailedWriteStopsThePair) {
-  Started job(Spec(4, 2));
+  Started job(MakeJob(4, 2));
   job.port().failSendAt = 1;
   testsupport::DebugCapture capture;
   EXPECT_EQ(rasterpack::MaintenanceCmd(job.rec()), 0);
@@ -250,7 +250,7 @@ TEST_F(Commands, FailedWriteStopsThePair) {
 }
 
 TEST_F(Commands, DocumentAndPageFraming) {
-  Started job(Spec(4, 2));
+  Started job(MakeJob(4, 2));
   ASSERT_EQ(RNCStartPage(job.rec()), 1u);
   ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
   // A page without lines: nothing from PGEndPage, the spit and eject still go.
@@ -286,9 +286,9 @@ TEST_F(Commands, JobStartByModelWord) {
       {0x00, 4, false, false, false}, {0x01, 4, true, true, true},  {0x01, 6, true, true, true},
   };
   for (const Case& c : cases) {
-    JobSpec spec = Spec(c.planes, c.planes == 6 ? 4 : 2, 0, 0, c.planes == 6 ? 5200 : 2608);
-    spec.model = c.model;
-    Started job(spec);
+    JobSpec layout = MakeJob(c.planes, c.planes == 6 ? 4 : 2, 0, 0, c.planes == 6 ? 5200 : 2608);
+    layout.model = c.model;
+    Started job(layout);
     job.port().readScript.push_back(Reply(ThermalReply(0, 28, 10, 20, 20, 40)));
     ASSERT_EQ(RNCStartDoc(job.rec()), 1u) << "model " << c.model;
     std::vector<Bytes> mon = job.port().Calls(kMon);
@@ -308,10 +308,10 @@ TEST_F(Commands, JobStartByModelWord) {
 }
 
 TEST_F(Commands, PrintToFileJobKeeps25DegreesWithoutPortTraffic) {
-  JobSpec spec = Spec(4, 2);
-  spec.transport = dvrec::PT_PRNFILE;
-  spec.model = 0x40;
-  Started job(spec);
+  JobSpec layout = MakeJob(4, 2);
+  layout.transport = dvrec::PT_PRNFILE;
+  layout.model = 0x40;
+  Started job(layout);
   ASSERT_EQ(RNCStartDoc(job.rec()), 1u);
   EXPECT_EQ(job.port().writeCalls + job.port().readCalls, 0);
   EXPECT_EQ(job.s().wEnvTemp, 25);
@@ -339,7 +339,7 @@ TEST_F(Commands, DeviceThatStopsAnsweringEndsTheJobStart) {
   for (const Case& c : cases) {
     testsupport::DebugCapture capture;
     clk::UseVirtualTime(true);
-    Started job(Spec(4, 2));
+    Started job(MakeJob(4, 2));
     job.port().readWhenEmpty = c.readStep;
     EXPECT_EQ(RNCStartDoc(job.rec()), 0u) << c.name;
     EXPECT_TRUE(capture.Has(c.line)) << c.name << "\n" << capture.Text();
@@ -354,12 +354,12 @@ TEST_F(Commands, DeviceThatStopsAnsweringEndsTheJobStart) {
 
 TEST_F(Commands, RecordWithoutPortOrStateIsRefused) {
   testsupport::DebugCapture capture;
-  Started job(Spec(4, 2));
+  Started job(MakeJob(4, 2));
   job.rec()->pPort = nullptr;
   EXPECT_EQ(RNCStartDoc(job.rec()), 0u);
   EXPECT_TRUE(capture.Has("RNCStartDoc: pPort is NULL\n"));
 
-  Job bare(Spec(4, 2));
+  Job bare(MakeJob(4, 2));
   EXPECT_EQ(RNCStartDoc(&bare.rec), 0u);
   EXPECT_TRUE(capture.Has("RNCStartDoc: SwathState is NULL\n"));
   EXPECT_EQ(RNCStartPage(&bare.rec), 0u);

@@ -51,7 +51,7 @@ class CoreTest : public ::testing::Test {
 // A job whose document has been set up (PGStartDoc) and is ended with it.
 class Started {
  public:
-  explicit Started(const JobSpec& spec = JobSpec()) : job(spec) { ok = rasterpack::PGStartDoc(&job.rec); }
+  explicit Started(const JobSpec& layout = JobSpec()) : job(layout) { ok = rasterpack::PGStartDoc(&job.rec); }
   ~Started() { rasterpack::PGEndDoc(&job.rec); }
   Started(const Started&) = delete;
   Started& operator=(const Started&) = delete;
@@ -63,14 +63,14 @@ class Started {
   std::uint32_t ok = 0;
 };
 
-inline JobSpec Spec(int planes, int res, int media = 0, int paper = 0, int width = 2608) {
-  JobSpec spec;
-  spec.planes = planes;
-  spec.res = res;
-  spec.media = media;
-  spec.paper = paper;
-  spec.width = width;
-  return spec;
+inline JobSpec MakeJob(int planes, int res, int media = 0, int paper = 0, int width = 2608) {
+  JobSpec layout;
+  layout.planes = planes;
+  layout.res = res;
+  layout.media = media;
+  layout.paper = paper;
+  layout.width = width;
+  return layout;
 }
 
 }  // namespace rptest

@@ -55,7 +55,7 @@ const Exports& Dll() {
 // A job record with the language monitor's port-free event.
 class DllJob : public Job {
  public:
-  explicit DllJob(const JobSpec& spec = JobSpec()) : Job(spec) {
+  explicit DllJob(const JobSpec& layout = JobSpec()) : Job(layout) {
     rec.hPortFreeEvent = CreateEventW(nullptr, FALSE, TRUE, nullptr);
   }
   ~DllJob() { CloseHandle(rec.hPortFreeEvent); }

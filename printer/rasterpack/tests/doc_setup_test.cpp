@@ -35,7 +35,7 @@ TEST_F(DocSetup, ModeTables) {
       {1, 3, 0, 5200, 2, 1, 650, 1, 0, 1},
   };
   for (const Case& c : cases) {
-    Started job(Spec(c.planes, c.res, c.media, 0, c.width));
+    Started job(MakeJob(c.planes, c.res, c.media, 0, c.width));
     ASSERT_EQ(job.ok, 1u) << "planes " << c.planes << " res " << c.res;
     const SwathState& s = job.s();
     EXPECT_EQ(s.wLinesPerRow, c.linesPerRow) << "planes " << c.planes << " res " << c.res << " media " << c.media;
@@ -82,9 +82,9 @@ TEST_F(DocSetup, DelayHeightsNozzleOffsetsAndBufferRows) {
       {4, 2, 0, 17, 136, 136, 7, 8, 0, 136, 68, 352},
   };
   for (const Case& c : cases) {
-    JobSpec spec = Spec(c.planes, c.res, 0, c.paper, c.res >= 4 ? 5200 : 2608);
-    spec.align[3] = c.d;
-    Started job(spec);
+    JobSpec layout = MakeJob(c.planes, c.res, 0, c.paper, c.res >= 4 ? 5200 : 2608);
+    layout.align[3] = c.d;
+    Started job(layout);
     ASSERT_EQ(job.ok, 1u) << "planes " << c.planes << " res " << c.res;
     const SwathState& s = job.s();
     std::string name = "planes " + std::to_string(c.planes) + " res " + std::to_string(c.res) + " paper " +
@@ -123,17 +123,17 @@ TEST_F(DocSetup, ModesOutsideTheTablesFailTheDocumentStart) {
   };
   for (const Case& c : cases) {
     testsupport::DebugCapture capture;
-    Job job(Spec(c.planes, c.res, 0, 0, 5200));
+    Job job(MakeJob(c.planes, c.res, 0, 0, 5200));
     EXPECT_EQ(PGStartDoc(&job.rec), 0u) << "planes " << c.planes << " res " << c.res;
     EXPECT_EQ(job.rec.pSwathState, nullptr);
     if (c.line) { EXPECT_TRUE(capture.Has(c.line)) << capture.Text(); }
     EXPECT_EQ(PGEndDoc(&job.rec), 1u);
   }
   testsupport::DebugCapture capture;
-  Job wide(Spec(3, 8, 0, 0, 5208));  // 5208 dots at 8 per pixel: longer than any line
+  Job wide(MakeJob(3, 8, 0, 0, 5208));  // 5208 dots at 8 per pixel: longer than any line
   EXPECT_EQ(PGStartDoc(&wide.rec), 0u);
   EXPECT_TRUE(capture.Has("InitSwathState: Unsupported wSwathWidth 5208\n"));
-  Job none(Spec(3, 2, 0, 0, 0));
+  Job none(MakeJob(3, 2, 0, 0, 0));
   EXPECT_EQ(PGStartDoc(&none.rec), 0u);
 }
 
@@ -151,7 +151,7 @@ TEST_F(DocSetup, PageStartAndPositions) {
       {4, 3, 5, 0, 600, 2648, 500},  {6, 4, 4, 0, 600, 2520, 500},  {3, 2, 2, 0, 600, 1818, 500},
   };
   for (const Case& c : cases) {
-    Started job(Spec(c.planes, c.res, c.media, c.paper, c.res >= 4 ? 5200 : 2608));
+    Started job(MakeJob(c.planes, c.res, c.media, c.paper, c.res >= 4 ? 5200 : 2608));
     ASSERT_EQ(job.ok, 1u);
     SwathState& s = job.s();
     s.bPrintHead = rasterpack::kHeadColorPart;  // as a failed send on the last page leaves it
@@ -183,7 +183,7 @@ TEST_F(DocSetup, PageStartAndPositions) {
 }
 
 TEST_F(DocSetup, LineArgumentsFromTheCallerAreChecked) {
-  Started job(Spec(3, 2));
+  Started job(MakeJob(3, 2));
   ASSERT_EQ(PGStartPage(job.rec()), 1u);
   std::vector<std::uint8_t> line(3 * job.s().wLineBytes, 0x80);
   struct Case {
@@ -215,21 +215,21 @@ TEST_F(DocSetup, LineArgumentsFromTheCallerAreChecked) {
 // that every later call refuses cleanly; the sanitizers check that nothing
 // leaks and nothing reads freed or null memory.
 TEST_F(DocSetup, AllocationFailureAtEachStepOfTheDocumentStart) {
-  const JobSpec specs[] = {Spec(1, 0), Spec(3, 8, 1, 0, 5200), Spec(4, 2), Spec(4, 4, 0, 0, 5200),
-                           Spec(6, 6, 1, 0, 5200)};
-  for (const JobSpec& spec : specs) {
+  const JobSpec specs[] = {MakeJob(1, 0), MakeJob(3, 8, 1, 0, 5200), MakeJob(4, 2), MakeJob(4, 4, 0, 0, 5200),
+                           MakeJob(6, 6, 1, 0, 5200)};
+  for (const JobSpec& layout : specs) {
     mem::ResetCounts();
     {
-      Started probe(spec);
+      Started probe(layout);
       ASSERT_EQ(probe.ok, 1u);
     }
     const int steps = mem::AllocCount(mem::Kind::kHeap);
     ASSERT_GT(steps, 2);
     for (int n = 1; n <= steps; ++n) {
       testsupport::DebugCapture capture;
-      Job job(spec);
+      Job job(layout);
       mem::FailNth(mem::Kind::kHeap, n);
-      EXPECT_EQ(PGStartDoc(&job.rec), 0u) << "planes " << spec.planes << " allocation " << n;
+      EXPECT_EQ(PGStartDoc(&job.rec), 0u) << "planes " << layout.planes << " allocation " << n;
       mem::FailNth(mem::Kind::kHeap, 0);
       EXPECT_EQ(job.rec.pSwathState, nullptr);
       std::vector<std::uint8_t> line(8192, 0xFF);

@@ -160,7 +160,7 @@ TEST_F(Intake, HandWorkedSequences) {
   };
   for (const Case& c : cases) {
     Recorded().clear();
-    Started job(Spec(c.planes, c.res, c.media, 0, c.res >= 4 ? 5200 : 2608));
+    Started job(MakeJob(c.planes, c.res, c.media, 0, c.res >= 4 ? 5200 : 2608));
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     Feed(job, c.rows);
     EXPECT_EQ(Recorded(), c.calls) << c.name;
@@ -174,7 +174,7 @@ TEST_F(Intake, HandWorkedSequences) {
 TEST_F(Intake, LinesLandInTheirBufferRows) {
   // Two passes, h 144: band 72 rows; row 100 is band 1, row 28 of it, which
   // is buffer row 72 + 28 when band 1 is the current one.
-  Started job(Spec(3, 2));
+  Started job(MakeJob(3, 2));
   ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
   Feed(job, {100, 150});
   const SwathState& s = job.s();
@@ -188,7 +188,7 @@ TEST_F(Intake, LinesLandInTheirBufferRows) {
   EXPECT_EQ(s.lRow, 6);
 
   // Two heads plain: colour rows and the black plane's rows in its area.
-  Started two(Spec(4, 0));
+  Started two(MakeJob(4, 0));
   ASSERT_EQ(rasterpack::PGStartPage(two.rec()), 1u);
   SwathState& t = two.s();
   Line line(t, 0);
@@ -201,7 +201,7 @@ TEST_F(Intake, LinesLandInTheirBufferRows) {
   EXPECT_EQ(t.pDelayBuf[3][(272 + 4) * t.wLineBytes], 0x13) << "next black rows start at wKRows";
 
   // Six colours: the photo planes go where the colour planes go.
-  Started six(Spec(6, 4, 0, 0, 5200));
+  Started six(MakeJob(6, 4, 0, 0, 5200));
   ASSERT_EQ(rasterpack::PGStartPage(six.rec()), 1u);
   SwathState& u = six.s();
   Line photoLine(u, 0);
@@ -212,7 +212,7 @@ TEST_F(Intake, LinesLandInTheirBufferRows) {
 }
 
 TEST_F(Intake, ExtentsDotCountsAndCallerArguments) {
-  Started job(Spec(3, 0));
+  Started job(MakeJob(3, 0));
   ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
   SwathState& s = job.s();
   Line line(s, 0);
@@ -249,7 +249,7 @@ TEST_F(Intake, ExtentsDotCountsAndCallerArguments) {
 }
 
 TEST_F(Intake, FailedSwathFailsTheLine) {
-  Started job(Spec(3, 2));
+  Started job(MakeJob(3, 2));
   ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
   Feed(job, {0, 80});
   testsupport::DebugCapture capture;
@@ -270,7 +270,7 @@ TEST_F(Intake, FailedSwathFailsTheLine) {
 TEST_F(Intake, PageFlushOfAOneHeadPlainPage) {
   // Rows 1000 to 1009 under a 300-row head: they end at buffer rows 290 to
   // 299, and the last swath's top row is 710.
-  Started job(Spec(1, 0));
+  Started job(MakeJob(1, 0));
   ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
   for (std::int32_t row = 1000; row < 1010; ++row) {
     Line line(job.s(), static_cast<std::uint8_t>(row - 999));
@@ -286,7 +286,7 @@ TEST_F(Intake, PageFlushOfAOneHeadPlainPage) {
 
   // Two swaths: the full one goes at its top; the last is aligned to its last row.
   Recorded().clear();
-  Started two(Spec(3, 0));
+  Started two(MakeJob(3, 0));
   ASSERT_EQ(rasterpack::PGStartPage(two.rec()), 1u);
   Feed(two, {0, 100, 150, 200});
   ASSERT_EQ(rasterpack::PGEndPage(two.rec()), 1u);
@@ -309,7 +309,7 @@ TEST_F(Intake, PageFlushDrainsEveryPass) {
   };
   for (const Case& c : cases) {
     Recorded().clear();
-    Started job(Spec(c.planes, c.res, 0, 0, c.res >= 4 ? 5200 : 2608));
+    Started job(MakeJob(c.planes, c.res, 0, 0, c.res >= 4 ? 5200 : 2608));
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     Feed(job, {0, 300, 400});
     const std::size_t before = Recorded().size();
@@ -325,7 +325,7 @@ TEST_F(Intake, PageFlushDrainsEveryPass) {
 TEST_F(Intake, PageFlushSendsTheHeldBlockOnlyWhenOneIsPending) {
   for (int pending = 0; pending < 2; ++pending) {
     Recorded().clear();
-    Started job(Spec(4, 0));
+    Started job(MakeJob(4, 0));
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     Feed(job, {0});
     SwathState& s = job.s();
@@ -344,7 +344,7 @@ TEST_F(Intake, PageFlushSendsTheHeldBlockOnlyWhenOneIsPending) {
 // A legal page at the finest six-colour mode has more than 1000 bands of 16
 // lines: band 1000 is a band like any other.
 TEST_F(Intake, LegalPagePassesBandThousand) {
-  Started job(Spec(6, 8, 1, 1, 5200));
+  Started job(MakeJob(6, 8, 1, 1, 5200));
   ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
   std::vector<std::int32_t> rows;
   for (std::int32_t band = 0; band < 1050; ++band) rows.push_back(band * 16 + 3);
@@ -364,12 +364,12 @@ TEST_F(Intake, LegalPagePassesBandThousand) {
 // Hostile rows and extents over every configuration: the sanitizers watch
 // every buffer index.
 TEST_F(Intake, AnyRowsAndExtentsStayInsideTheBuffers) {
-  const JobSpec specs[] = {Spec(1, 0), Spec(1, 4, 0, 0, 5200), Spec(3, 2), Spec(3, 8, 1, 0, 5200),
-                           Spec(4, 0), Spec(4, 2),            Spec(4, 3, 0, 0, 5200), Spec(4, 4, 0, 0, 5200),
-                           Spec(6, 6, 1, 0, 5200), Spec(4, 0, 0, 28)};
+  const JobSpec specs[] = {MakeJob(1, 0), MakeJob(1, 4, 0, 0, 5200), MakeJob(3, 2), MakeJob(3, 8, 1, 0, 5200),
+                           MakeJob(4, 0), MakeJob(4, 2),            MakeJob(4, 3, 0, 0, 5200), MakeJob(4, 4, 0, 0, 5200),
+                           MakeJob(6, 6, 1, 0, 5200), MakeJob(4, 0, 0, 28)};
   std::uint32_t seed = 99;
-  for (const JobSpec& spec : specs) {
-    Started job(spec);
+  for (const JobSpec& layout : specs) {
+    Started job(layout);
     ASSERT_EQ(job.ok, 1u);
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     Line line(job.s(), 0x5A);

@@ -124,7 +124,7 @@ TEST_F(Packers, BlackDotsOfTheFirstTwoNozzles) {
   // staging row  direction  column byte bit
   const Case cases[] = {{0, 1, 5, 0, 7}, {1, 1, 0, 22, 6}, {0, 0, 5, 36, 7}, {1, 0, 0, 14, 6}};
   for (const Case& c : cases) {
-    Started job(Spec(1, 0));
+    Started job(MakeJob(1, 0));
     SwathState& s = job.s();
     SetDot(s.pDelayBuf[3], s.wLineBytes, c.stagingRow, 8 * 2);
     s.wSwathLeft = 2;
@@ -140,7 +140,7 @@ TEST_F(Packers, BlackDotsOfTheFirstTwoNozzles) {
 }
 
 TEST_F(Packers, BlackPhantomBitsStayClear) {
-  Started job(Spec(1, 0));
+  Started job(MakeJob(1, 0));
   SwathState& s = job.s();
   std::memset(s.pDelayBuf[3], 0xFF, static_cast<std::size_t>(300) * s.wLineBytes);
   s.wSwathLeft = 0;
@@ -163,7 +163,7 @@ TEST_F(Packers, BlackPhantomBitsStayClear) {
 
 TEST_F(Packers, FullColourLineFillsTheMiddleColumns) {
   for (int res : {0, 3}) {
-    Started job(Spec(3, res, 0, 0, 400));
+    Started job(MakeJob(3, res, 0, 0, 400));
     SwathState& s = job.s();
     for (int p = 0; p < 3; ++p)
       std::memset(s.pDelayBuf[p], 0xFF, static_cast<std::size_t>(rasterpack::CurrentRows(s, p)) * s.wLineBytes);
@@ -193,7 +193,7 @@ TEST_F(Packers, PassSelectionByCodeAndSwathNumber) {
   };
   for (const Case& c : cases) {
     for (std::uint8_t pattern = 0; pattern < 2; ++pattern) {
-      Started job(Spec(3, c.res, 0, 0, 400));
+      Started job(MakeJob(3, c.res, 0, 0, 400));
       SwathState& s = job.s();
       // Fill only the rows and bits this pass should take (pattern 0) or all the others (1).
       for (int p = 0; p < 3; ++p)
@@ -220,7 +220,7 @@ TEST_F(Packers, CheckerboardFollowsThePassCount) {
   // A dot at staging row 0: dot column 0 prints on even pass counts, column 1 on odd ones.
   for (int count = 0; count < 2; ++count) {
     for (int dot = 0; dot < 2; ++dot) {
-      Started job(Spec(1, 2));
+      Started job(MakeJob(1, 2));
       SwathState& s = job.s();
       SetDot(s.pDelayBuf[3], s.wLineBytes, 0, dot);
       s.wSwathLeft = 0;
@@ -233,7 +233,7 @@ TEST_F(Packers, CheckerboardFollowsThePassCount) {
   }
   // Six colours: the photo swath of a head position uses the count the
   // colour swath has just advanced, so its checkerboard is the other one.
-  Started job(Spec(6, 2));
+  Started job(MakeJob(6, 2));
   SwathState& s = job.s();
   for (int p = 0; p < 6; ++p) SetDot(s.pDelayBuf[p], s.wLineBytes, 0, 0);
   s.wSwathLeft = 0;
@@ -249,7 +249,7 @@ TEST_F(Packers, CheckerboardFollowsThePassCount) {
 }
 
 TEST_F(Packers, BlackTailColumnsAndPhotoByteOrder) {
-  Started black(Spec(1, 3, 0, 0, 400));
+  Started black(MakeJob(1, 3, 0, 0, 400));
   SwathState& s = black.s();
   std::memset(s.pDelayBuf[3], 0xFF, static_cast<std::size_t>(600) * s.wLineBytes);
   s.wSwathLeft = 10;
@@ -267,7 +267,7 @@ TEST_F(Packers, BlackTailColumnsAndPhotoByteOrder) {
   //  plane  bytes 3k + i
   const Case cases[] = {{3, 0}, {5, 1}, {4, 2}};
   for (const Case& c : cases) {
-    Started job(Spec(6, 3, 0, 0, 400));
+    Started job(MakeJob(6, 3, 0, 0, 400));
     SwathState& p = job.s();
     std::memset(p.pDelayBuf[c.plane], 0xFF, static_cast<std::size_t>(256) * p.wLineBytes);
     p.wSwathLeft = 0;
@@ -303,9 +303,9 @@ TEST_F(Packers, MatchTheReferencePacker) {
   const Extent extents[] = {{0, 8}, {3, 5}, {4, 4}, {7, 8}};
   Rng rng{12345};
   for (const Config& cfg : configs) {
-    JobSpec spec = Spec(cfg.planes, cfg.res, 0, cfg.paper, 200);
-    spec.align[3] = static_cast<std::uint8_t>(1 + rng.Next() % 16);
-    Started job(spec);
+    JobSpec layout = MakeJob(cfg.planes, cfg.res, 0, cfg.paper, 200);
+    layout.align[3] = static_cast<std::uint8_t>(1 + rng.Next() % 16);
+    Started job(layout);
     ASSERT_EQ(job.ok, 1u);
     SwathState& s = job.s();
     for (int variant = 0; variant < 8; ++variant) {
@@ -361,7 +361,7 @@ TEST_F(Packers, NozzlesBeyondTheHeadAreNotPrinted) {
       {6, RefHead::kPhoto, 100, 44},
   };
   for (const Case& c : cases) {
-    Started job(Spec(c.planes, 2, 0, 0, 200));
+    Started job(MakeJob(c.planes, 2, 0, 0, 200));
     SwathState& s = job.s();
     for (int p = 0; p < 6; ++p)
       if (s.pDelayBuf[p])

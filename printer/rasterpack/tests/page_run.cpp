@@ -19,21 +19,21 @@ namespace rptest {
 namespace {
 
 testpage::PageSpec PageSpecOf(const PageCase& c) {
-  testpage::PageSpec spec = c.dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
-  spec.height = c.pageRows;
-  return spec;
+  testpage::PageSpec layout = c.dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
+  layout.height = c.pageRows;
+  return layout;
 }
 
 JobSpec JobOf(const PageCase& c) {
-  JobSpec spec;
-  spec.planes = c.planes;
-  spec.res = c.res;
-  spec.media = c.media;
-  spec.paper = c.paper;
-  spec.width = c.dpi == 300 ? 2608 : 5200;
-  spec.printQuality = c.dpi == 300 ? -1 : -2;
-  spec.model = 0x10;
-  return spec;
+  JobSpec layout;
+  layout.planes = c.planes;
+  layout.res = c.res;
+  layout.media = c.media;
+  layout.paper = c.paper;
+  layout.width = c.dpi == 300 ? 2608 : 5200;
+  layout.printQuality = c.dpi == 300 ? -1 : -2;
+  layout.model = 0x10;
+  return layout;
 }
 
 class Golden {

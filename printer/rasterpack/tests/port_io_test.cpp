@@ -104,9 +104,9 @@ TEST_F(PortIo, TransportWithoutThePortMonitor) {
   for (const Case& c : cases) {
     testsupport::DebugCapture capture;
     Counts() = HookCounts();
-    JobSpec spec;
-    spec.transport = c.transport;
-    Job job(spec);
+    JobSpec layout;
+    layout.transport = c.transport;
+    Job job(layout);
     Bytes data = Pattern(16);
     EXPECT_EQ(WriteOutPort(&job.rec, data.data(), 16), 0);
     EXPECT_EQ(ReadInPort(&job.rec, data.data(), 16), 0);

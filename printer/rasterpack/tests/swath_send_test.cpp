@@ -79,7 +79,7 @@ TEST_F(SwathSend, RawWhenCompressionGainsNothingAndColumnOrderByDirection) {
   Bytes other = dense;
   other[0] = 0x77;
   for (int forward = 0; forward < 2; ++forward) {
-    Started job(Spec(1, 2));
+    Started job(MakeJob(1, 2));
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     PackedSwath(job, {dense, other});
     job.s().bForward = static_cast<std::uint8_t>(forward);
@@ -91,7 +91,7 @@ TEST_F(SwathSend, RawWhenCompressionGainsNothingAndColumnOrderByDirection) {
     job.s().pSwathOut = nullptr;
   }
   // Through SendSwath: format packet 0x41 and the raw data after ESC 'C'.
-  Started job(Spec(1, 2));
+  Started job(MakeJob(1, 2));
   ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
   PackedSwath(job, {dense, dense, dense});
   job.s().wCurSwath = 0;
@@ -112,7 +112,7 @@ TEST_F(SwathSend, RawWhenCompressionGainsNothingAndColumnOrderByDirection) {
   EXPECT_TRUE(rawFormat);
 
   // Compressed: the columns in reverse order when printing backward.
-  Started back(Spec(1, 2));
+  Started back(MakeJob(1, 2));
   ASSERT_EQ(rasterpack::PGStartPage(back.rec()), 1u);
   Bytes one(38, 0), two(38, 0);
   one[0] = 1;
@@ -137,7 +137,7 @@ TEST_F(SwathSend, ExtentsHandOverToTheNextSwath) {
       {1, 7, 30, 40, 1, 2, 30, 40},   // colour swath of the photo head: the photo swath follows
   };
   for (const Case& c : cases) {
-    Started job(Spec(3, 2));
+    Started job(MakeJob(3, 2));
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     SwathState& s = job.s();
     PackedSwath(job, {Bytes(54, 0)});
@@ -154,7 +154,7 @@ TEST_F(SwathSend, ExtentsHandOverToTheNextSwath) {
     EXPECT_EQ(s.wNextRight, c.nextRight);
   }
   // A failed send hands nothing over.
-  Started job(Spec(3, 2));
+  Started job(MakeJob(3, 2));
   ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
   PackedSwath(job, {Bytes(54, 0)});
   job.s().wLeft = 10, job.s().wNextLeft = 30;
@@ -166,7 +166,7 @@ TEST_F(SwathSend, ExtentsHandOverToTheNextSwath) {
 
 TEST_F(SwathSend, SwathBlockCopiesAreBounded) {
   testsupport::DebugCapture capture;
-  Started job(Spec(4, 2));
+  Started job(MakeJob(4, 2));
   std::vector<std::uint8_t> bytes(400000, 0xAB);
   EXPECT_EQ(rasterpack::CopyToSwathBlock(job.rec(), bytes.data(), 349968, 32), 1);
   EXPECT_EQ(rasterpack::CopyToSwathBlock(job.rec(), bytes.data(), 349969, 32), 0);
@@ -174,7 +174,7 @@ TEST_F(SwathSend, SwathBlockCopiesAreBounded) {
   EXPECT_TRUE(capture.Has("CopyToSwathBlock: 349969 bytes at 32 do not fit the swath block\n")) << capture.Text();
 
   // A swath of the colour-and-black head too large for the block fails its send.
-  Started wide(Spec(4, 2, 3, 0, 5200));  // 1300-byte lines: 10,518 colour columns
+  Started wide(MakeJob(4, 2, 3, 0, 5200));  // 1300-byte lines: 10,518 colour columns
   ASSERT_EQ(rasterpack::PGStartPage(wide.rec()), 1u);
   SwathState& s = wide.s();
   s.bPrintHead = rasterpack::kHeadColorPart;
@@ -194,7 +194,7 @@ class SwathHeader : public CoreTest {};
 
 // The Part's worked first swath: colour head, code 2, two passes, draft.
 TEST_F(SwathHeader, FirstSwathOfAPage) {
-  Started job(Spec(3, 2));
+  Started job(MakeJob(3, 2));
   ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
   SwathState& s = job.s();
   job.rec()->lPrintQuality = -1;
@@ -222,7 +222,7 @@ TEST_F(SwathHeader, FirstSwathOfAPage) {
   EXPECT_EQ(s.wPaperPos, 681 + 144);
 
   // Black head in draft mode: the feed, but no carriage move packet.
-  Started black(Spec(1, 0));
+  Started black(MakeJob(1, 0));
   ASSERT_EQ(rasterpack::PGStartPage(black.rec()), 1u);
   black.rec()->lPrintQuality = -1;
   black.s().wCurTop = 10;
@@ -241,7 +241,7 @@ TEST_F(SwathHeader, FirstSwathOfAPage) {
 
 TEST_F(SwathHeader, LineFeedSpitsUnlessDraft) {
   for (int quality : {-1, -2}) {
-    Started job(Spec(3, 2));
+    Started job(MakeJob(3, 2));
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     job.rec()->lPrintQuality = quality;
     job.s().wEnvTemp = 15;
@@ -279,7 +279,7 @@ TEST_F(SwathHeader, PassFlags) {
       {4, 4, 3, 2, 1, 25, 0, 0xD0, 1},
   };
   for (const Case& c : cases) {
-    Started job(Spec(c.planes, c.res, c.planes == 6 && c.res >= 6 ? 1 : (c.planes == 3 && c.res >= 6 ? 1 : 0), 0,
+    Started job(MakeJob(c.planes, c.res, c.planes == 6 && c.res >= 6 ? 1 : (c.planes == 3 && c.res >= 6 ? 1 : 0), 0,
                      c.res >= 4 ? 5200 : 2608));
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     SwathState& s = job.s();
@@ -301,7 +301,7 @@ TEST_F(SwathHeader, PassFlags) {
 TEST_F(SwathHeader, RunFieldAndPaperAdvance) {
   // The run field is (W + 1) / 2: a colour part's run W = 2Q + (R - L) + E2 + E.
   for (int extra : {0, 1}) {
-    Started job(Spec(4, 2));
+    Started job(MakeJob(4, 2));
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     SwathState& s = job.s();
     s.bPrintHead = rasterpack::kHeadColorPart;
@@ -322,7 +322,7 @@ TEST_F(SwathHeader, RunFieldAndPaperAdvance) {
       {3, 4, 3, 4, 71},  {3, 8, 6, 7, 19},  {3, 2, 3, 4, 144}, {1, 4, 0, 1, 151},
   };
   for (const Case& c : cases) {
-    Started job(Spec(c.planes, c.res, 0, 0, c.res >= 4 ? 5200 : 2608));
+    Started job(MakeJob(c.planes, c.res, 0, 0, c.res >= 4 ? 5200 : 2608));
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     SwathState& s = job.s();
     s.wCurSwath = c.cur;
@@ -353,7 +353,7 @@ TEST_F(SwathHeader, HeldBlockCarriesTheMoveToTheNextSwath) {
       {"forward block, target below, new backward", true, 200, 0, 3},
   };
   for (const Case& c : cases) {
-    Started job(Spec(4, 2));
+    Started job(MakeJob(4, 2));
     ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
     SwathState& s = job.s();
     // A held block: header packets of the last swath, and 4 data bytes.

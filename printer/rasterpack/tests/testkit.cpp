@@ -172,25 +172,25 @@ Bytes FakePort::PortBytes() const {
   return all;
 }
 
-Job::Job(const JobSpec& spec) {
+Job::Job(const JobSpec& layout) {
   std::memset(&rec, 0, sizeof rec);
   rec.hWrite = rec.hRead = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
   rec.pPort = &port;
-  rec.wTransport = spec.transport;
-  rec.wSwathWidth = static_cast<std::uint16_t>(spec.width);
-  std::memcpy(rec.bAlign, spec.align, 4);
+  rec.wTransport = layout.transport;
+  rec.wSwathWidth = static_cast<std::uint16_t>(layout.width);
+  std::memcpy(rec.bAlign, layout.align, 4);
   rec.bLeftCart = 5;
-  rec.bRightCart = spec.planes == 6 ? 6 : 4;
-  rec.bPaper = static_cast<std::uint8_t>(spec.paper);
-  rec.bMedia = static_cast<std::uint8_t>(spec.media);
-  rec.bColorPlanes = static_cast<std::uint8_t>(spec.planes);
+  rec.bRightCart = layout.planes == 6 ? 6 : 4;
+  rec.bPaper = static_cast<std::uint8_t>(layout.paper);
+  rec.bMedia = static_cast<std::uint8_t>(layout.media);
+  rec.bColorPlanes = static_cast<std::uint8_t>(layout.planes);
   rec.bHeadCode = 1;
-  rec.bQuality = static_cast<std::uint8_t>(spec.res);
-  rec.lPrintQuality = spec.printQuality;
+  rec.bQuality = static_cast<std::uint8_t>(layout.res);
+  rec.lPrintQuality = layout.printQuality;
   const char* name = "TX6200";
   for (int i = 0; name[i]; ++i) rec.szPrinterName[i] = static_cast<dvrec::WideChar>(name[i]);
   rec.pfnSendToParseBuffer = SendToParseBuffer;
-  rec.wModel = spec.model;
+  rec.wModel = layout.model;
   rec.dwReadDelayOn = 1;
   rec.dwReadDelay = 5;
 }

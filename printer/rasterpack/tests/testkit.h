@@ -95,7 +95,7 @@ struct JobSpec {
 // colorpipe would fill its print half.
 class Job {
  public:
-  explicit Job(const JobSpec& spec = JobSpec());
+  explicit Job(const JobSpec& layout = JobSpec());
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
   DVDATAREC rec;

@@ -34,7 +34,7 @@ TEST_F(Thermal, EnvironmentTemperatureFromTheSensorReading) {
       {0, 40, 0}, {0, 36, 1}, {0, 30, 21}, {0, 28, 26}, {0, 12, 50}, {85, 130, 21}, {85, 120, 35}, {85, 110, 45},
   };
   for (const Case& c : cases) {
-    Started job(Spec(4, 2));
+    Started job(MakeJob(4, 2));
     job.port().readScript.push_back(Reply(ThermalReply(c.k, c.x)));
     std::uint16_t t = 99;
     ASSERT_EQ(GetEnvTemp(job.rec(), &t), 1) << "k " << c.k << " x " << c.x;
@@ -64,8 +64,8 @@ TEST_F(Thermal, ReplyForms) {
       {"noise, then the reply", {Bytes(56, 0x33), badSecondByte, valid}, true, true},
   };
   for (const Case& c : cases) {
-    Started temp(Spec(4, 2));
-    Started dump(Spec(4, 2));
+    Started temp(MakeJob(4, 2));
+    Started dump(MakeJob(4, 2));
     for (const Bytes& r : c.replies) {
       temp.port().readScript.push_back(Reply(r));
       dump.port().readScript.push_back(Reply(r));
@@ -81,7 +81,7 @@ TEST_F(Thermal, ReplyForms) {
 }
 
 TEST_F(Thermal, ThermalTablePacket) {
-  Started job(Spec(4, 2));
+  Started job(MakeJob(4, 2));
   job.port().readScript.push_back(Reply(ThermalReply(0, 28, 10, 20, 20, 40)));
   ASSERT_EQ(DumpThermalTable(job.rec()), 1);
   EXPECT_EQ(job.s().wEnvTemp, 24);
@@ -116,7 +116,7 @@ TEST_F(Thermal, TableBytesAreClampedAndIndicesBounded) {
       {"last before first", 0, 28, 10, 50, 10},
   };
   for (const Case& c : cases) {
-    Started job(Spec(4, 2));
+    Started job(MakeJob(4, 2));
     job.port().readScript.push_back(Reply(ThermalReply(c.k, c.x, c.h1, c.h1, c.first, c.last)));
     ASSERT_EQ(DumpThermalTable(job.rec()), 1) << c.name;
     const std::vector<Bytes>& w = job.port().portWrites;
@@ -158,7 +158,7 @@ TEST_F(Thermal, WaitForTheReplyIsBounded) {
   };
   for (const Case& c : cases) {
     clk::UseVirtualTime(true);
-    Started job(Spec(4, 2));
+    Started job(MakeJob(4, 2));
     job.port().readWhenEmpty = c.step;
     EXPECT_EQ(DumpThermalTable(job.rec()), 0) << c.name;
     EXPECT_EQ(job.port().readCalls, c.readCalls) << c.name;
@@ -167,7 +167,7 @@ TEST_F(Thermal, WaitForTheReplyIsBounded) {
     for (const Bytes& w : job.port().portWrites) EXPECT_NE(w[1], 0x73) << c.name;
   }
   // Already off-line: no read at all.
-  Started job(Spec(4, 2));
+  Started job(MakeJob(4, 2));
   job.rec()->dwOffline = 1;
   EXPECT_EQ(DumpThermalTable(job.rec()), 0);
   EXPECT_EQ(job.port().readCalls, 0);

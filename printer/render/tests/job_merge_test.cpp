@@ -127,7 +127,7 @@ TEST(JobMerge, CustomPaperAndLimits) {
 
 TEST(JobMerge, SmallerRecordsMergeTheirOwnSizeAndUnusableOnesNot) {
   FakeStore store;
-  // A 188-byte public part (spec version 0x320) with a 20-byte private part.
+  // A 188-byte public part (dmSpecVersion 0x320) with a 20-byte private part.
   std::vector<std::uint8_t> old(188 + 20, 0);
   QUINCEDEVMODE src = App();
   src.dmPublic.dmFields = 0x1;
@@ -147,7 +147,7 @@ TEST(JobMerge, SmallerRecordsMergeTheirOwnSizeAndUnusableOnesNot) {
   EXPECT_EQ(bytes[239], 0x5A);
   EXPECT_EQ(bytes[240], 0);  // past the incoming private part
 
-  // dmSize 200 with spec version 0 has no size key: not merged.
+  // dmSize 200 with dmSpecVersion 0 has no size key: not merged.
   std::vector<std::uint8_t> odd(200, 0);
   std::memcpy(odd.data(), &src, 200);
   odd[64] = odd[65] = 0;

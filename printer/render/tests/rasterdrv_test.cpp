@@ -276,14 +276,14 @@ TEST_F(RasterdrvTest, RawTraceReplacesColorpipe) {
 // read back from the job's record stream.
 TEST_F(RasterdrvTest, SamplePageReachesTheSpoolJobIntact) {
   Install(true);
-  testpage::PageSpec spec = testpage::kA4At300;
-  spec.width = 2400;
-  spec.height = 3300;
+  testpage::PageSpec layout = testpage::kA4At300;
+  layout.width = 2400;
+  layout.height = 3300;
   gdihost::Picture pic;
-  pic.width = spec.width;
-  pic.height = spec.height;
+  pic.width = layout.width;
+  pic.height = layout.height;
   pic.bgr.resize(static_cast<size_t>(pic.width) * 3 * pic.height);
-  for (int y = 0; y < pic.height; ++y) testpage::RenderRowBGR(spec, y, &pic.bgr[static_cast<size_t>(y) * 3 * pic.width]);
+  for (int y = 0; y < pic.height; ++y) testpage::RenderRowBGR(layout, y, &pic.bgr[static_cast<size_t>(y) * 3 * pic.width]);
 
   gdihost::Host host;
   QUINCEDEVMODE dm = Record();
