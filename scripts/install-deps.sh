@@ -6,7 +6,7 @@ packages="cmake ninja-build g++ make pkg-config
   g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix
   g++-mingw-w64-i686-win32 g++-mingw-w64-i686-posix
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-  wine64 xvfb xauth
+  wine64 xvfb xauth procps
   libz-mingw-w64-dev zlib1g-dev libpng-dev
   googletest libgtest-dev libbenchmark-dev"
 missing=""
