@@ -14,6 +14,12 @@ namespace detail {
 void FullLine(HalftoneEngine& engine, const std::uint8_t* planes, std::uint8_t* out, std::uint16_t line, int start,
               int count);
 
+// One method-0 pass of the four-plane core at one dot per pixel, the four
+// planes' chains in the lanes of one register. False, and nothing done,
+// where the build has no SSE2: the caller runs its scalar pass.
+bool FullPassFourPlanes(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g,
+                        int wp);
+
 // Method 1, simple error diffusion.
 void SimpleLine(HalftoneEngine& engine, const std::uint8_t* planes, std::uint8_t* out, std::uint16_t line, int start,
                 int count);
