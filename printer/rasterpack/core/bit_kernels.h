@@ -1,5 +1,6 @@
 // Bit kernels of the nozzle packers: 8 x 8 bit transposition, gathering the
-// top bit of eight bytes, and an 8-bit window at any bit of a byte row.
+// top bit of eight bytes, an 8-bit window at any bit of a byte row, and
+// population count.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,15 @@ inline std::uint8_t Window(const std::uint8_t* row, std::uint32_t x) {
   const std::uint8_t* p = row + (x >> 3);
   unsigned v = static_cast<unsigned>(p[0]) << 8 | p[1];
   return static_cast<std::uint8_t>((v << (x & 7)) >> 8);
+}
+
+// Set bits of a word, without the library call that the compiler makes
+// for a target with no population-count instruction.
+inline int Popcount64(std::uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555ull);
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((v * 0x0101010101010101ull) >> 56);
 }
 
 }  // namespace rasterpack::bits

@@ -61,7 +61,18 @@ inline unsigned DotsOfByte(std::uint8_t v, const PassSelect& pass, const PassDot
   }
 }
 
-int Popcount64(std::uint64_t v) { return __builtin_popcountll(v); }
+// out[b] &= keep over [lo, hi), eight bytes at a time.
+void KeepBits(std::uint8_t* out, int lo, int hi, std::uint8_t keep) {
+  const std::uint64_t keep8 = keep * 0x0101010101010101ull;
+  int b = lo;
+  for (; b + 8 <= hi; b += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, out + b, 8);
+    v &= keep8;
+    std::memcpy(out + b, &v, 8);
+  }
+  for (; b < hi; ++b) out[b] &= keep;
+}
 
 }  // namespace
 
@@ -197,15 +208,16 @@ int Pack(DVDATAREC* record, const HeadSpec& head) {
       if (s->bResolution == 2) {
         // Checkerboard: a dot prints when staging row + staging column + pass count is even.
         const std::uint8_t keep = ((st + m + head.passCount) & 1) == 0 ? 0xAA : 0x55;
-        for (int b = lo; b < hi; ++b) out[b] &= keep;
+        KeepBits(out, lo, hi, keep);
       }
     }
   }
 
-  // Where each stored bit of a column comes from: a bit row and the bit of
-  // it that column 0 takes.
+  // Where each stored bit of a column comes from: the byte of a bit row
+  // that column 0 starts in and the bit within it. Columns go eight at a
+  // time, a byte on, so the bit stays.
   const std::uint8_t* source[54 * 8];
-  std::uint32_t base[54 * 8];
+  unsigned shift[54 * 8];
   const int groups = cb / map.groupBytes;
   for (int p = 0; p < cb; ++p) {
     int b = p;
@@ -215,12 +227,13 @@ int Pack(DVDATAREC* record, const HeadSpec& head) {
       const int r = nb.nozzle - head.offset - 1;
       if (nb.nozzle < 1 || nb.nozzle > map.nozzles || r < 0 || r >= head.rows) {
         source[p * 8 + t] = zeroRow;
-        base[p * 8 + t] = 0;
+        shift[p * 8 + t] = 0;
         continue;
       }
       const int delay = (nb.nozzle & 1) ? head.delayOdd[nb.row] : head.delayEven[nb.row];
-      source[p * 8 + t] = scratch + static_cast<std::size_t>(nb.row * head.rows + r) * rowBytes;
-      base[p * 8 + t] = static_cast<std::uint32_t>(d * left - delay + 8 * padLeft);
+      const std::uint32_t base = static_cast<std::uint32_t>(d * left - delay + 8 * padLeft);
+      source[p * 8 + t] = scratch + static_cast<std::size_t>(nb.row * head.rows + r) * rowBytes + (base >> 3);
+      shift[p * 8 + t] = base & 7;
     }
   }
 
@@ -230,12 +243,13 @@ int Pack(DVDATAREC* record, const HeadSpec& head) {
     const int n = dataColumns - c0 < 8 ? dataColumns - c0 : 8;
     const std::uint64_t keep = n == 8 ? ~0ull : ~((1ull << (8 * (8 - n))) - 1);
     std::uint8_t* column = packed + static_cast<std::size_t>(c0) * cb;
+    const int at = c0 >> 3;
     for (int p = 0; p < cb; ++p) {
       std::uint64_t w = 0;
-      for (int t = 0; t < 8; ++t) w = w << 8 | bits::Window(source[p * 8 + t], base[p * 8 + t] + c0);
+      for (int t = 0; t < 8; ++t) w = w << 8 | bits::Window(source[p * 8 + t] + at, shift[p * 8 + t]);
       w = bits::Transpose8x8(w) & keep;
       if (!w) continue;
-      rowDots[head.headRows == 3 ? p % 3 : 0] += static_cast<std::uint32_t>(Popcount64(w));
+      rowDots[head.headRows == 3 ? p % 3 : 0] += static_cast<std::uint32_t>(bits::Popcount64(w));
       for (int u = 0; u < n; ++u) column[u * cb + p] = static_cast<std::uint8_t>(w >> (56 - 8 * u));
     }
   }

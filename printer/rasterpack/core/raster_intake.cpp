@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "printer/rasterpack/core/bit_kernels.h"
 #include "printer/rasterpack/core/device_tables.h"
 #include "printer/rasterpack/core/doc_setup.h"
 #include "printer/rasterpack/core/swath_builder.h"
@@ -259,7 +260,7 @@ void CountLineDots(SwathState* s, int planes) {
     for (; i + 8 <= s->wLineBytes; i += 8) {
       std::uint64_t v;
       std::memcpy(&v, line + i, 8);
-      dots += static_cast<std::uint32_t>(__builtin_popcountll(v));
+      dots += static_cast<std::uint32_t>(bits::Popcount64(v));
     }
     for (; i < s->wLineBytes; ++i) dots += s->abBitCount[line[i]];
     s->dwPageDots[p] += dots;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "printer/rasterpack/core/bit_kernels.h"
 #include "printer/rasterpack/core/doc_setup.h"
 #include "printer/rasterpack/core/swath_geometry.h"
 #include "shared/swath_state.h"
@@ -19,9 +20,9 @@ std::uint32_t Bits(const std::uint8_t* p, int n) {
   for (; i + 8 <= n; i += 8) {
     std::uint64_t v;
     std::memcpy(&v, p + i, 8);
-    dots += static_cast<std::uint32_t>(__builtin_popcountll(v));
+    dots += static_cast<std::uint32_t>(bits::Popcount64(v));
   }
-  for (; i < n; ++i) dots += static_cast<std::uint32_t>(__builtin_popcount(p[i]));
+  for (; i < n; ++i) dots += static_cast<std::uint32_t>(bits::Popcount64(p[i]));
   return dots;
 }
 

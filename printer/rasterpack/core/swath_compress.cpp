@@ -2,6 +2,10 @@
 // repeat suppression (header 0xC0), one flag bit per column byte.
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "printer/rasterpack/core/swath_geometry.h"
 #include "printer/rasterpack/core/swath_send.h"
 #include "shared/memory.h"
@@ -12,27 +16,71 @@ namespace {
 
 constexpr std::uint8_t kZeroForm = 0x40;
 constexpr std::uint8_t kRepeatForm = 0xC0;
-constexpr int kMaxColumnBytes = 54;
 
-// Flag position of column byte i: bytes 0..5 in header byte 1 (bit 5 for
-// byte 0 down to bit 0), then one header byte per group of eight.
-inline void SetFlag(std::uint8_t* header, int i) {
-  if (i < 6)
-    header[1] = static_cast<std::uint8_t>(header[1] | (1u << (5 - i)));
-  else
-    header[2 + (i - 6) / 8] = static_cast<std::uint8_t>(header[2 + (i - 6) / 8] | (0x80u >> ((i - 6) % 8)));
+// Bit i set where column byte i is zero (columns are at most 54 bytes). SSE2
+// compares sixteen bytes at a time where the build has it; the last window
+// overlaps the one before so that nothing past the column is read.
+std::uint64_t ZeroFlags(const std::uint8_t* column, int n) {
+  std::uint64_t flags = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i zero = _mm_setzero_si128();
+    auto at = [&](int off) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + off));
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))) << off;
+    };
+    int off = 0;
+    for (; off + 16 <= n; off += 16) flags |= at(off);
+    if (off < n) flags |= at(n - 16);
+    return flags;
+  }
+#endif
+  for (int i = 0; i < n; ++i) flags |= static_cast<std::uint64_t>(column[i] == 0) << i;
+  return flags;
 }
 
-bool AllZero(const std::uint8_t* column, int n) {
-  std::uint64_t any = 0;
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t v;
-    std::memcpy(&v, column + i, 8);
-    any |= v;
+// Bit i set where byte i repeats byte i - 1 (never for byte 0).
+std::uint64_t RepeatFlags(const std::uint8_t* column, int n) {
+  std::uint64_t flags = 0;
+#if defined(__SSE2__)
+  if (n >= 17) {
+    auto at = [&](int off) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + off));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + off + 1));
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))) << (off + 1);
+    };
+    int off = 0;
+    for (; off + 17 <= n; off += 16) flags |= at(off);
+    if (off + 1 < n) flags |= at(n - 17);
+    return flags;
   }
-  for (; i < n; ++i) any |= column[i];
-  return any == 0;
+#endif
+  for (int i = 1; i < n; ++i) flags |= static_cast<std::uint64_t>(column[i] == column[i - 1]) << i;
+  return flags;
+}
+
+int CountBits(std::uint64_t v) {
+  v = v - ((v >> 1) & 0x5555555555555555ull);
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+}
+
+std::uint64_t Reverse64(std::uint64_t v) {
+  v = (v >> 1 & 0x5555555555555555ull) | (v & 0x5555555555555555ull) << 1;
+  v = (v >> 2 & 0x3333333333333333ull) | (v & 0x3333333333333333ull) << 2;
+  v = (v >> 4 & 0x0F0F0F0F0F0F0F0Full) | (v & 0x0F0F0F0F0F0F0F0Full) << 4;
+  v = (v >> 8 & 0x00FF00FF00FF00FFull) | (v & 0x00FF00FF00FF00FFull) << 8;
+  v = (v >> 16 & 0x0000FFFF0000FFFFull) | (v & 0x0000FFFF0000FFFFull) << 16;
+  return v >> 32 | v << 32;
+}
+
+// The header: the form byte, then column byte 0's flag in bit 5 of byte 1
+// down to byte 5's in bit 0, then one byte per eight column bytes, the first
+// in bit 7. Read as one big-endian word, column byte i's flag is bit 53 - i.
+void PutHeader(std::uint8_t* out, std::uint8_t form, std::uint64_t flags, int headerBytes) {
+  const std::uint64_t word = static_cast<std::uint64_t>(form) << 56 | Reverse64(flags) >> 10;
+  for (int b = 0; b < headerBytes; ++b) out[b] = static_cast<std::uint8_t>(word >> (56 - 8 * b));
 }
 
 int Compress(DVDATAREC* record, int columnBytes, int headerBytes, int workStride) {
@@ -87,40 +135,33 @@ int Compress(DVDATAREC* record, int columnBytes, int headerBytes, int workStride
 }  // namespace
 
 int CompressColumn(const std::uint8_t* column, int n, int headerBytes, std::uint8_t* out) {
-  if (AllZero(column, n)) {
+  const std::uint64_t zeroFlags = ZeroFlags(column, n);
+  const std::uint64_t everyByte = n > 0 && n < 64 ? ~0ull >> (64 - n) : 0;
+  if (zeroFlags == everyByte) {
     // Most columns of a sparse swath: every flag set, no literal.
     out[0] = kZeroForm;
     out[1] = 0x3F;
     std::memset(out + 2, 0xFF, headerBytes - 2);
     return headerBytes;
   }
-  std::uint8_t zeroHeader[8] = {kZeroForm};
-  std::uint8_t repeatHeader[8] = {kRepeatForm};
-  std::uint8_t zeroLiterals[kMaxColumnBytes + 1];
-  std::uint8_t repeatLiterals[kMaxColumnBytes + 1];
-  int zeros = 0, repeats = 0;
-  repeatLiterals[repeats++] = column[0];
-  if (column[0] == 0)
-    SetFlag(zeroHeader, 0);
-  else
-    zeroLiterals[zeros++] = column[0];
-  for (int i = 1; i < n; ++i) {
-    const std::uint8_t v = column[i];
-    if (v == 0)
-      SetFlag(zeroHeader, i);
-    else
-      zeroLiterals[zeros++] = v;
-    if (v == column[i - 1])
-      SetFlag(repeatHeader, i);
-    else
-      repeatLiterals[repeats++] = v;
-  }
-  if (zeros & 1) zeroLiterals[zeros++] = 0;
-  if (repeats & 1) repeatLiterals[repeats++] = 0;
+  // A flagged byte is left out of the literals; each literal run is padded
+  // to an even length, and a tie takes the repeat form.
+  const std::uint64_t repeatFlags = RepeatFlags(column, n);
+  const int zeros = (n - CountBits(zeroFlags) + 1) & ~1;
+  const int repeats = (n - CountBits(repeatFlags) + 1) & ~1;
   const bool zeroForm = zeros < repeats;
-  std::memcpy(out, zeroForm ? zeroHeader : repeatHeader, headerBytes);
-  std::memcpy(out + headerBytes, zeroForm ? zeroLiterals : repeatLiterals, zeroForm ? zeros : repeats);
-  return headerBytes + (zeroForm ? zeros : repeats);
+  const std::uint64_t flags = zeroForm ? zeroFlags : repeatFlags;
+  PutHeader(out, zeroForm ? kZeroForm : kRepeatForm, flags, headerBytes);
+  // Every byte is written and the count moves on past the literals only:
+  // no branch on the data.
+  std::uint8_t* literals = out + headerBytes;
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    literals[count] = column[i];
+    count += static_cast<int>(~flags >> i & 1);
+  }
+  if (count & 1) literals[count++] = 0;
+  return headerBytes + count;
 }
 
 int CompressBlackSwath(DVDATAREC* record) { return Compress(record, 38, 6, 38 + 6); }

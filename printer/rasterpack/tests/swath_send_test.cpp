@@ -58,6 +58,51 @@ TEST(ColumnCompression, ZeroAndRepeatForms) {
   for (const Case& c : cases) EXPECT_EQ(Hex(Compressed(c.column, c.header)), Hex(c.expected)) << c.name;
 }
 
+// The compressor built byte by byte from the format: flag bit of byte i, a
+// literal list per form, each padded to even length, the shorter one wins.
+Bytes ColumnModel(const Bytes& column, int header) {
+  Bytes forms[2];  // zero form, repeat form
+  for (int f = 0; f < 2; ++f) {
+    Bytes h(static_cast<std::size_t>(header), 0), literals;
+    h[0] = f == 0 ? 0x40 : 0xC0;
+    for (std::size_t i = 0; i < column.size(); ++i) {
+      const bool flag = f == 0 ? column[i] == 0 : i > 0 && column[i] == column[i - 1];
+      if (!flag) {
+        literals.push_back(column[i]);
+      } else if (i < 6) {
+        h[1] = static_cast<std::uint8_t>(h[1] | 1u << (5 - i));
+      } else {
+        h[2 + (i - 6) / 8] = static_cast<std::uint8_t>(h[2 + (i - 6) / 8] | 0x80u >> ((i - 6) % 8));
+      }
+    }
+    if (literals.size() & 1) literals.push_back(0);
+    forms[f] = Join({h, literals});
+  }
+  return forms[0].size() < forms[1].size() ? forms[0] : forms[1];
+}
+
+TEST(ColumnCompression, RandomColumnsMatchTheByteModel) {
+  // Columns of both heads from sparse to dense, with runs, and a flagged or
+  // literal byte at every position, the first and last ones included.
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  for (int header : {6, 8}) {
+    const std::size_t n = header == 6 ? 38 : 54;
+    for (int trial = 0; trial < 4000; ++trial) {
+      const unsigned density = trial % 9;  // eighths of the bytes that are not zero
+      Bytes column(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        const unsigned r = next();
+        if (r % 8 >= density) column[i] = 0;
+        else if (i > 0 && r % 3 == 0) column[i] = column[i - 1];
+        else column[i] = static_cast<std::uint8_t>(next() % 4 == 0 ? 0xFF : next());
+      }
+      ASSERT_EQ(Hex(Compressed(column, header)), Hex(ColumnModel(column, header)))
+          << "header " << header << " trial " << trial << " column " << Hex(column);
+    }
+  }
+}
+
 class SwathSend : public CoreTest {};
 
 // A black-only job with a packed swath of `columns` copies of `column`.
