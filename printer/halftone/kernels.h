@@ -20,6 +20,11 @@ void FullLine(HalftoneEngine& engine, const std::uint8_t* planes, std::uint8_t* 
 bool FullPassFourPlanes(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g,
                         int wp);
 
+// The four-plane line scratch (plane bytes and edge-rule masks, interleaved
+// by pixel) from the planes and their averages; false where the build has
+// no SSE2.
+bool InterleaveFourPlanes(HalftoneEngine& engine, const std::uint8_t* planes, int start, int end);
+
 // Method 1, simple error diffusion.
 void SimpleLine(HalftoneEngine& engine, const std::uint8_t* planes, std::uint8_t* out, std::uint16_t line, int start,
                 int count);

@@ -146,11 +146,9 @@ void Line(HalftoneEngine& en, const std::uint8_t* planes, std::uint8_t* out, std
           int count) {
   const int width = en.swathWidth;
   const int end = start + count;
-  for (int j = 0; j < P; ++j) {
-    const std::uint8_t* in = planes + static_cast<std::size_t>(j) * width;
-    Averages(in, en.planes[j].curAverage, start, end);
-    Interleave<P>(en, in, j, start, end);
-  }
+  for (int j = 0; j < P; ++j) Averages(planes + static_cast<std::size_t>(j) * width, en.planes[j].curAverage, start, end);
+  if (!(P == 4 && InterleaveFourPlanes(en, planes, start, end)))
+    for (int j = 0; j < P; ++j) Interleave<P>(en, planes + static_cast<std::size_t>(j) * width, j, start, end);
   if (count > 0) {
     const std::uint8_t* pattern = en.tableFile + file::kPattern;
     // Core 1 starts both walks at twice the spacing of the others.

@@ -2,6 +2,8 @@
 // side in the lanes of SSE2 registers: the per-pixel table look-ups stay
 // scalar, the error chain, the weight shares and the cell writes run for all
 // four planes at once. Same decisions and error cells as the scalar pass.
+// The line scratch of the four planes is interleaved sixteen pixels at a
+// time.
 #include "printer/halftone/kernels.h"
 
 #if defined(__SSE2__)
@@ -141,6 +143,58 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, int 
 
 }  // namespace
 
+bool InterleaveFourPlanes(HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
+  const std::size_t width = en.swathWidth;
+  const std::uint8_t* in[kPlanes];
+  const std::uint8_t* prev[kPlanes];
+  const std::uint8_t* cur[kPlanes];
+  for (int j = 0; j < kPlanes; ++j) {
+    in[j] = planes + j * width;
+    prev[j] = en.planes[j].prevAverage;
+    cur[j] = en.planes[j].curAverage;
+  }
+  std::uint8_t* pixels = en.pixels;
+  std::int8_t* takes = en.takeErrors;
+  const __m128i light = _mm_set1_epi8(13);
+  const __m128i step = _mm_set1_epi8(16);
+  const __m128i ones = _mm_set1_epi8(-1);
+  auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  auto store = [](void* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+  int i = start;
+  for (; i + 16 <= end; i += 16) {
+    __m128i v[kPlanes], t[kPlanes];
+    for (int j = 0; j < kPlanes; ++j) {
+      v[j] = load(in[j] + i);
+      // The edge rule (prev >= cur + 16 and cur <= 13) on unsigned bytes;
+      // the saturated sum only differs where cur > 13 already fails.
+      const __m128i c = load(cur[j] + i);
+      const __m128i p = load(prev[j] + i);
+      const __m128i c16 = _mm_adds_epu8(c, step);
+      const __m128i edge = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(p, c16), p),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(c, light), c));
+      t[j] = _mm_xor_si128(edge, ones);
+    }
+    auto interleave = [&](const __m128i (&x)[kPlanes], void* to) {
+      const __m128i ab0 = _mm_unpacklo_epi8(x[0], x[1]), ab1 = _mm_unpackhi_epi8(x[0], x[1]);
+      const __m128i cd0 = _mm_unpacklo_epi8(x[2], x[3]), cd1 = _mm_unpackhi_epi8(x[2], x[3]);
+      std::uint8_t* o = static_cast<std::uint8_t*>(to);
+      store(o, _mm_unpacklo_epi16(ab0, cd0));
+      store(o + 16, _mm_unpackhi_epi16(ab0, cd0));
+      store(o + 32, _mm_unpacklo_epi16(ab1, cd1));
+      store(o + 48, _mm_unpackhi_epi16(ab1, cd1));
+    };
+    interleave(v, pixels + i * kPlanes);
+    interleave(t, takes + i * kPlanes);
+  }
+  for (; i < end; ++i)
+    for (int j = 0; j < kPlanes; ++j) {
+      const int edge = (prev[j][i] >= cur[j][i] + 16) & (cur[j][i] <= 13);
+      pixels[i * kPlanes + j] = in[j][i];
+      takes[i * kPlanes + j] = static_cast<std::int8_t>(edge - 1);
+    }
+  return true;
+}
+
 bool FullPassFourPlanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
   if (leftToRight)
     Pass<true>(en, out, start, end, g, wp);
@@ -151,6 +205,7 @@ bool FullPassFourPlanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight,
 
 #else
 
+bool InterleaveFourPlanes(HalftoneEngine&, const std::uint8_t*, int, int) { return false; }
 bool FullPassFourPlanes(HalftoneEngine&, std::uint8_t*, bool, int, int, int, int) { return false; }
 
 #endif
