@@ -45,10 +45,7 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, int 
   std::int32_t* write = en.errorRows[1 - readRow] + kPlanes;
   const std::uint8_t* pixels = en.pixels;
   const std::int8_t* takes = en.takeErrors;
-  const ValueEntry* v0 = en.values[0];
-  const ValueEntry* v1 = en.values[1];
-  const ValueEntry* v2 = en.values[2];
-  const ValueEntry* v3 = en.values[3];
+  const ValueEntry(*values)[256] = en.values;  // one base, the planes at fixed offsets
   const std::int16_t* thresholds = en.thresholds;
   const std::uint8_t* weights = en.weights;
   const std::size_t outStride = static_cast<std::size_t>(en.swathWidth) / 8;
@@ -69,10 +66,10 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, int 
     g = g > kThresholdWrap ? 0 : g;
 
     const std::uint8_t* px = pixels + k * kPlanes;
-    const ValueEntry& a = v0[px[0]];
-    const ValueEntry& b = v1[px[1]];
-    const ValueEntry& c = v2[px[2]];
-    const ValueEntry& d = v3[px[3]];
+    const ValueEntry& a = values[0][px[0]];
+    const ValueEntry& b = values[1][px[1]];
+    const ValueEntry& c = values[2][px[2]];
+    const ValueEntry& d = values[3][px[3]];
     // The weight walk moves on plane by plane within the pixel.
     const std::uint8_t* wa = weights + a.weightOffset + (wp & a.walkMask);
     wp += a.walkStep;
@@ -86,8 +83,12 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, int 
 
     const __m128i amount = _mm_set_epi32(d.amount, c.amount, b.amount, a.amount);
     const std::int16_t* thr = thresholds + gOld;
-    const __m128i threshold =
-        _mm_set_epi32(thr[d.thresholdRow + 3], thr[c.thresholdRow + 2], thr[b.thresholdRow + 1], thr[a.thresholdRow]);
+    // The four thresholds into 16-bit lanes, then sign-extended.
+    __m128i threshold = _mm_cvtsi32_si128(static_cast<std::uint16_t>(thr[a.thresholdRow]));
+    threshold = _mm_insert_epi16(threshold, thr[b.thresholdRow + 1], 1);
+    threshold = _mm_insert_epi16(threshold, thr[c.thresholdRow + 2], 2);
+    threshold = _mm_insert_epi16(threshold, thr[d.thresholdRow + 3], 3);
+    threshold = _mm_srai_epi32(_mm_unpacklo_epi16(threshold, threshold), 16);
     // Each plane's -1 / 0 byte widened to its lane.
     __m128i take = Load32(takes + k * kPlanes);
     take = _mm_unpacklo_epi8(take, take);

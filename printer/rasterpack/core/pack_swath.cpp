@@ -246,7 +246,12 @@ int Pack(DVDATAREC* record, const HeadSpec& head) {
     const int at = c0 >> 3;
     for (int p = 0; p < cb; ++p) {
       std::uint64_t w = 0;
-      for (int t = 0; t < 8; ++t) w = w << 8 | bits::Window(source[p * 8 + t] + at, shift[p * 8 + t]);
+      for (int t = 0; t < 8; ++t) {
+        // bits::Window with the bit already split off (0..7).
+        const std::uint8_t* q = source[p * 8 + t] + at;
+        const unsigned v = (static_cast<unsigned>(q[0]) << 8 | q[1]) << shift[p * 8 + t];
+        w = w << 8 | ((v >> 8) & 0xFF);
+      }
       w = bits::Transpose8x8(w) & keep;
       if (!w) continue;
       rowDots[head.headRows == 3 ? p % 3 : 0] += static_cast<std::uint32_t>(bits::Popcount64(w));
