@@ -1,6 +1,6 @@
-// Bit kernels of the nozzle packers: 8 x 8 bit transposition, gathering the
-// top bit of eight bytes, an 8-bit window at any bit of a byte row, and
-// population count.
+// Bit kernels of the nozzle packers: 8 x 8 bit and byte transpositions,
+// gathering the top bit of eight bytes, an 8-bit window at any bit of a byte
+// row, and population count.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,27 @@ inline std::uint64_t LoadBE64(const std::uint8_t* p) {
          static_cast<std::uint64_t>(p[2]) << 40 | static_cast<std::uint64_t>(p[3]) << 32 |
          static_cast<std::uint64_t>(p[4]) << 24 | static_cast<std::uint64_t>(p[5]) << 16 |
          static_cast<std::uint64_t>(p[6]) << 8 | static_cast<std::uint64_t>(p[7]);
+}
+
+// Transposes an 8 x 8 matrix of bytes held as eight words, row i in m[i]
+// and its column j in byte j counted from the most significant end.
+inline void TransposeBytes8x8(std::uint64_t (&m)[8]) {
+  for (int i = 0; i < 4; ++i) {
+    const std::uint64_t a = m[i], b = m[i + 4];
+    m[i] = (a & 0xFFFFFFFF00000000ull) | b >> 32;
+    m[i + 4] = a << 32 | (b & 0x00000000FFFFFFFFull);
+  }
+  for (int h = 0; h < 4; ++h) {
+    const int i = h + (h & 2);  // rows 0, 1, 4, 5 with 2, 3, 6, 7
+    const std::uint64_t a = m[i], b = m[i + 2];
+    m[i] = (a & 0xFFFF0000FFFF0000ull) | (b >> 16 & 0x0000FFFF0000FFFFull);
+    m[i + 2] = (a << 16 & 0xFFFF0000FFFF0000ull) | (b & 0x0000FFFF0000FFFFull);
+  }
+  for (int i = 0; i < 8; i += 2) {
+    const std::uint64_t a = m[i], b = m[i + 1];
+    m[i] = (a & 0xFF00FF00FF00FF00ull) | (b >> 8 & 0x00FF00FF00FF00FFull);
+    m[i + 1] = (a << 8 & 0xFF00FF00FF00FF00ull) | (b & 0x00FF00FF00FF00FFull);
+  }
 }
 
 // Bit 7 - h of each of eight bytes (the first byte gives bit 7 of the result).

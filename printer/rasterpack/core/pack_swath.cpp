@@ -238,8 +238,34 @@ int Pack(DVDATAREC* record, const HeadSpec& head) {
   }
 
   std::uint32_t rowDots[kMaxHeadRows] = {};
+  int rowOf[54];  // the nozzle row whose dots a column byte counts
+  for (int p = 0; p < cb; ++p) rowOf[p] = head.headRows == 3 ? p % 3 : 0;
   std::uint8_t* packed = s->pPackedSwath;
-  for (int c0 = 0; c0 < dataColumns; c0 += 8) {
+  // Whole blocks of 64 columns: each source gives the eight window bytes of
+  // the block from one word, a byte transposition puts them in column-group
+  // order, and the bit transposition makes each group's eight column bytes.
+  // The words read the same bytes as the windows of the eight groups.
+  int c0 = 0;
+  for (; c0 + 64 <= dataColumns; c0 += 64) {
+    const int at = c0 >> 3;
+    for (int p = 0; p < cb; ++p) {
+      std::uint64_t m[8];
+      for (int t = 0; t < 8; ++t) {
+        const std::uint8_t* q = source[p * 8 + t] + at;
+        const unsigned sh = shift[p * 8 + t];
+        m[t] = bits::LoadBE64(q) << sh | static_cast<std::uint64_t>(static_cast<unsigned>(q[8]) >> (8 - sh));
+      }
+      bits::TransposeBytes8x8(m);
+      for (int g = 0; g < 8; ++g) {
+        const std::uint64_t w = bits::Transpose8x8(m[g]);
+        if (!w) continue;
+        rowDots[rowOf[p]] += static_cast<std::uint32_t>(bits::Popcount64(w));
+        std::uint8_t* column = packed + static_cast<std::size_t>(c0 + 8 * g) * cb + p;
+        for (int u = 0; u < 8; ++u) column[u * cb] = static_cast<std::uint8_t>(w >> (56 - 8 * u));
+      }
+    }
+  }
+  for (; c0 < dataColumns; c0 += 8) {
     const int n = dataColumns - c0 < 8 ? dataColumns - c0 : 8;
     const std::uint64_t keep = n == 8 ? ~0ull : ~((1ull << (8 * (8 - n))) - 1);
     std::uint8_t* column = packed + static_cast<std::size_t>(c0) * cb;
@@ -254,7 +280,7 @@ int Pack(DVDATAREC* record, const HeadSpec& head) {
       }
       w = bits::Transpose8x8(w) & keep;
       if (!w) continue;
-      rowDots[head.headRows == 3 ? p % 3 : 0] += static_cast<std::uint32_t>(bits::Popcount64(w));
+      rowDots[rowOf[p]] += static_cast<std::uint32_t>(bits::Popcount64(w));
       for (int u = 0; u < n; ++u) column[u * cb + p] = static_cast<std::uint8_t>(w >> (56 - 8 * u));
     }
   }

@@ -22,7 +22,12 @@ std::uint32_t Bits(const std::uint8_t* p, int n) {
     std::memcpy(&v, p + i, 8);
     dots += static_cast<std::uint32_t>(bits::Popcount64(v));
   }
-  for (; i < n; ++i) dots += static_cast<std::uint32_t>(bits::Popcount64(p[i]));
+  if (i < n) {
+    // The last bytes as one zero-padded word.
+    std::uint64_t v = 0;
+    std::memcpy(&v, p + i, static_cast<std::size_t>(n - i));
+    dots += static_cast<std::uint32_t>(bits::Popcount64(v));
+  }
   return dots;
 }
 

@@ -3,6 +3,7 @@
 // code, and the spit interval choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "printer/rasterpack/core/bit_kernels.h"
@@ -42,6 +43,14 @@ TEST(BitKernels, MatchBitByBitDefinitions) {
       for (int k = 0; k < 8; ++k) expected = expected << 1 | ((b[k] >> (7 - h)) & 1);
       ASSERT_EQ(rasterpack::bits::GatherBit(b, h), expected) << h;
     }
+    std::uint64_t rows[8];
+    for (auto& r : rows) r = static_cast<std::uint64_t>(rng.Next()) << 40 ^ rng.Next();
+    std::uint64_t turned[8];
+    std::copy(rows, rows + 8, turned);
+    rasterpack::bits::TransposeBytes8x8(turned);
+    for (int i = 0; i < 8; ++i)
+      for (int j = 0; j < 8; ++j)
+        ASSERT_EQ((turned[i] >> (56 - 8 * j)) & 0xFF, (rows[j] >> (56 - 8 * i)) & 0xFF) << i << "," << j;
     std::uint32_t x = rng.Next() % 64;
     int expected = 0;
     for (int k = 0; k < 8; ++k) expected = expected << 1 | ((b[(x + k) / 8] >> (7 - (x + k) % 8)) & 1);
