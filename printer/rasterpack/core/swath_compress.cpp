@@ -152,14 +152,12 @@ int CompressColumn(const std::uint8_t* column, int n, int headerBytes, std::uint
   const bool zeroForm = zeros < repeats;
   const std::uint64_t flags = zeroForm ? zeroFlags : repeatFlags;
   PutHeader(out, zeroForm ? kZeroForm : kRepeatForm, flags, headerBytes);
-  // Every byte is written and the count moves on past the literals only:
-  // no branch on the data.
+  // The literals are the unflagged bytes, taken lowest first: a sparse
+  // column costs its few literals, not its 54 bytes.
   std::uint8_t* literals = out + headerBytes;
   int count = 0;
-  for (int i = 0; i < n; ++i) {
-    literals[count] = column[i];
-    count += static_cast<int>(~flags >> i & 1);
-  }
+  for (std::uint64_t left = ~flags & everyByte; left; left &= left - 1)
+    literals[count++] = column[__builtin_ctzll(left)];
   if (count & 1) literals[count++] = 0;
   return headerBytes + count;
 }
