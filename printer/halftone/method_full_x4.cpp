@@ -9,6 +9,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstring>
 #endif
 
@@ -39,7 +40,7 @@ inline __m128i Share(__m128i w, __m128i e) {
 }
 
 template <bool kLeftToRight>
-void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, int wp) {
+void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std::ptrdiff_t wp) {
   const int readRow = kLeftToRight ? 0 : 1;
   const std::int32_t* read = en.errorRows[readRow] + kPlanes;  // cell (q, j) at [q 4 + j]
   std::int32_t* write = en.errorRows[1 - readRow] + kPlanes;
@@ -70,7 +71,8 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, int 
     const ValueEntry& b = values[1][px[1]];
     const ValueEntry& c = values[2][px[2]];
     const ValueEntry& d = values[3][px[3]];
-    // The weight walk moves on plane by plane within the pixel.
+    // The weight walk moves on plane by plane within the pixel (pointer-wide,
+    // so that the offsets need no widening).
     const std::uint8_t* wa = weights + a.weightOffset + (wp & a.walkMask);
     wp += a.walkStep;
     const std::uint8_t* wb = weights + b.weightOffset + (wp & b.walkMask);
