@@ -16,6 +16,12 @@ else()
   set(Q_TESTS ON)
 endif()
 
+# Test switches (shared/test_switches.h) exist only in the trees that run
+# tests; the i686 deliverables, the ones that ship, have none.
+if(Q_TESTS)
+  add_compile_definitions(Q_TEST_SWITCHES)
+endif()
+
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)

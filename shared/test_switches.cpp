@@ -9,15 +9,11 @@
 #else
 #include <cstdlib>
 #endif
-#endif
 
 namespace qtest {
 
 std::string Switch(const char* name) {
-#ifndef Q_TEST_SWITCHES
-  (void)name;
-  return std::string();
-#elif defined(_WIN32)
+#ifdef _WIN32
   char small[256];
   DWORD n = GetEnvironmentVariableA(name, small, sizeof small);
   if (n == 0) return std::string();
@@ -32,12 +28,5 @@ std::string Switch(const char* name) {
 #endif
 }
 
-bool SwitchesBuilt() {
-#ifdef Q_TEST_SWITCHES
-  return true;
-#else
-  return false;
-#endif
-}
-
 }  // namespace qtest
+#endif

@@ -1,19 +1,23 @@
 // Test switches: environment values (QTEST_*) with which the tests under
 // Wine answer message boxes and file dialogs or make time virtual. They
-// exist only in builds configured with Q_TEST_SWITCHES (the native and
-// win64 trees); the shipped i686 deliverables contain no switch at all.
-// doc/test-switches.md lists every switch.
+// exist only in trees configured with Q_TEST_SWITCHES (native and win64,
+// where tests run); in the shipped i686 deliverables Switch() is an empty
+// inline function, so no switch name reaches the binary (the import check
+// looks). doc/test-switches.md lists every switch.
 #pragma once
 
 #include <string>
 
 namespace qtest {
 
-// The value of switch `name` (e.g. "QTEST_MESSAGEBOX") or an empty string
-// when it is unset or switches are compiled out. Read on every call.
+#ifdef Q_TEST_SWITCHES
+// The value of switch `name` (e.g. "QTEST_MESSAGEBOX"), or an empty string
+// when it is unset. Read on every call.
 std::string Switch(const char* name);
-
-// True when the build has switches compiled in.
-bool SwitchesBuilt();
+inline bool SwitchesBuilt() { return true; }
+#else
+inline std::string Switch(const char*) { return std::string(); }
+inline bool SwitchesBuilt() { return false; }
+#endif
 
 }  // namespace qtest
