@@ -1,0 +1,71 @@
+// emfspool: writes the EMF spool file of a described job, or submits it to a
+// printer as an "NT EMF 1.008" job.
+//   emfspool write <file> [key=value ...]
+//   emfspool submit <printer> [key=value ...]
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tools/emfspool/job_submit.h"
+#include "tools/emfspool/page_recorder.h"
+
+namespace {
+
+std::wstring Wide(const char* s) {
+  int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
+  std::wstring w(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_ACP, 0, s, -1, &w[0], n);
+  return w;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: emfspool write <file> [key=value ...]\n"
+               "       emfspool submit <printer> [key=value ...]\n"
+               "keys: pages paper orientation quality nup border poster fit watermark background scale\n"
+               "      borderless margins area device (see tools/emfspool/README.md)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  std::string command = argv[1], text;
+  for (int i = 3; i < argc; ++i) text += std::string(argv[i]) + " ";
+  emfspool::JobDescription job;
+  std::string error;
+  if (!emfspool::ParseDescription(text, &job, &error)) {
+    std::fprintf(stderr, "emfspool: %s\n", error.c_str());
+    return Usage();
+  }
+  std::vector<std::uint8_t> bytes = emfspool::WriteSpoolFile(job, u"emfspool job");
+  if (bytes.empty()) {
+    std::fprintf(stderr, "emfspool: a page could not be recorded\n");
+    return 1;
+  }
+  if (command == "write") {
+    HANDLE f = CreateFileW(Wide(argv[2]).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    bool ok = f != INVALID_HANDLE_VALUE && WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              written == bytes.size();
+    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+    if (!ok) {
+      std::fprintf(stderr, "emfspool: cannot write %s (%lu)\n", argv[2], GetLastError());
+      return 1;
+    }
+    std::printf("%s: %u bytes, %u document pages\n", argv[2], static_cast<unsigned>(bytes.size()), job.pages);
+    return 0;
+  }
+  if (command == "submit") {
+    DWORD id = emfspool::SubmitEmfJob(Wide(argv[2]), L"emfspool job", bytes);
+    if (id == 0) {
+      std::fprintf(stderr, "emfspool: cannot submit to %s (%lu)\n", argv[2], GetLastError());
+      return 1;
+    }
+    std::printf("%lu\n", id);
+    return 0;
+  }
+  return Usage();
+}
