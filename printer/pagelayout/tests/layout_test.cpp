@@ -145,6 +145,17 @@ TEST(PageLayout, PosterTwoByTwo) {
   }
 }
 
+TEST(PageLayout, WithABackgroundTheDocumentStartsAtSpoolPageThree) {
+  FakeSpool spool("pages=2 background=1:1 paper=9,70");
+  spool.page(2).dmPublic.dmPaperSize = 265;  // the background page's own record
+  spool.page(2).dmPublic.dmPaperWidth = 1016;
+  spool.page(2).dmPublic.dmPaperLength = 1524;
+  std::vector<PageLayoutRecord> r = Layout(spool);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].page, (LayoutRect{0, 0, 4818, 6874}));
+  EXPECT_EQ(r[1].page, (LayoutRect{0, 0, 990 * 600 / 254, 1420 * 600 / 254}));
+}
+
 TEST(PageLayout, PaperRunsStartNewSheets) {
   std::vector<PageLayoutRecord> r = Layout("pages=5 nup=2 paper=9,9,9,70,70");
   ASSERT_EQ(r.size(), 5u);
