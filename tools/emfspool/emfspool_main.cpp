@@ -46,10 +46,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (command == "write") {
-    HANDLE f = CreateFileW(Wide(argv[2]).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    bool ok = f != INVALID_HANDLE_VALUE && WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-              written == bytes.size();
+    HANDLE f = CreateFileW(Wide(argv[2]).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    DWORD written = 0, size = static_cast<DWORD>(bytes.size());
+    bool ok = f != INVALID_HANDLE_VALUE && WriteFile(f, bytes.data(), size, &written, nullptr) && written == size;
     if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
     if (!ok) {
       std::fprintf(stderr, "emfspool: cannot write %s (%lu)\n", argv[2], GetLastError());

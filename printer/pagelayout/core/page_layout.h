@@ -4,20 +4,11 @@
 
 #include <cstdint>
 
+#include "printer/pagelayout/core/spool_page_reader.h"
 #include "shared/page_layout_record.h"
 #include "shared/quince_devmode.h"
 
 namespace pagelayout {
-
-// Settings that, once a page has set them, hold for the later pages of one
-// layout call; and the orientation of the current sheet's first page.
-struct LayoutState {
-  float scalePercent = 100.0f;
-  bool scalingOn = false;
-  std::int32_t pageFitting = 0;
-  bool pagesPerSheetOn = false;
-  std::int32_t firstOrientation = 0;  // 0 until a sheet's first page was seen
-};
 
 // Settings of the whole job, from spool page 1.
 struct JobLayout {

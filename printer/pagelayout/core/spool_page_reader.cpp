@@ -8,8 +8,8 @@
 
 namespace pagelayout {
 
-bool ReadPageDevMode(SpoolPageSource& source, std::uint32_t page, QUINCEDEVMODE* out) {
-  const std::uint8_t* dm = source.DevModeForPage(page);
+bool SpoolPageReader::ReadPageDevMode(std::uint32_t page, QUINCEDEVMODE* out) {
+  const std::uint8_t* dm = source_.DevModeForPage(page);
   if (dm == nullptr) return false;
   std::uint16_t size = 0, extra = 0;
   std::memcpy(&size, dm + offsetof(QUINCEPUBLIC, dmSize), sizeof size);
@@ -52,11 +52,11 @@ bool FitToPageOn(const QUINCEDEVMODE& dm) {
          dm.dmPrivate.dmFitToPage != 0;
 }
 
-JobPages GetNupPoster(SpoolPageSource& source, QUINCEDEVMODE* first_page) {
+JobPages SpoolPageReader::GetNupPoster(QUINCEDEVMODE* first_page) {
   JobPages job;
-  std::uint32_t count = source.PageCount();
+  std::uint32_t count = source_.PageCount();
   QUINCEDEVMODE first{};
-  if (ReadPageDevMode(source, 1, &first)) {
+  if (ReadPageDevMode(1, &first)) {
     job.pagesPerSheet = PagesPerSheet(first);
     job.posterSide = PosterSide(first);
     job.posterTiles = static_cast<std::uint64_t>(job.posterSide) * static_cast<std::uint64_t>(job.posterSide);
@@ -73,8 +73,8 @@ std::uint32_t RecordCount(const JobPages& job) {
   return SaturateCount(job.documentPages * (job.posterTiles ? job.posterTiles : 1));
 }
 
-SourceAndSheets CountSrcAndDst(SpoolPageSource& source) {
-  JobPages job = GetNupPoster(source);
+SourceAndSheets SpoolPageReader::CountSrcAndDst() {
+  JobPages job = GetNupPoster();
   SourceAndSheets out;
   out.sourcePages = job.documentPages;
   out.sheets = RecordCount(job);
@@ -84,7 +84,7 @@ SourceAndSheets CountSrcAndDst(SpoolPageSource& source) {
   QUINCEDEVMODE dm{};
   std::int16_t paper = 0;
   for (std::uint32_t d = 0; d < job.documentPages; ++d) {
-    ReadPageDevMode(source, job.firstDocumentPage + d, &dm);  // unreadable: the page before's paper
+    ReadPageDevMode(job.firstDocumentPage + d, &dm);  // unreadable: the page before's paper
     if (d > 0 && dm.dmPublic.dmPaperSize != paper) {
       sheets += (run + per - 1) / per;
       run = 0;
@@ -97,13 +97,13 @@ SourceAndSheets CountSrcAndDst(SpoolPageSource& source) {
   return out;
 }
 
-std::uint32_t CheckPaperAndOrientation(SpoolPageSource& source, std::uint32_t count, std::uint32_t* flags,
-                                       std::int32_t* uniform) {
+std::uint32_t SpoolPageReader::CheckPaperAndOrientation(std::uint32_t count, std::uint32_t* flags,
+                                                        std::int32_t* uniform) {
   std::uint32_t pages = count & 0xFFFF;
   QUINCEDEVMODE dm{};
   std::int16_t paper = 0, orientation = 0;
   for (std::uint32_t p = 1; p <= pages; ++p) {
-    ReadPageDevMode(source, p, &dm);  // unreadable: the page before's values
+    ReadPageDevMode(p, &dm);  // unreadable: the page before's values
     bool first = p == 1;
     bool paper_changed = first || dm.dmPublic.dmPaperSize != paper;
     if (flags) flags[p - 1] = paper_changed ? 1 : 0;

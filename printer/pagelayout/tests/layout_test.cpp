@@ -130,7 +130,8 @@ TEST(PageLayout, PosterTwoByTwo) {
   std::vector<PageLayoutRecord> r = Layout("pages=2 poster=2");
   ASSERT_EQ(r.size(), 8u);
   // tile  page rectangle
-  const LayoutRect tiles[] = {{0, 0, 2469, 3497}, {2348, 0, 4817, 3497}, {0, 3376, 2469, 6873}, {2348, 3376, 4817, 6873}};
+  const LayoutRect tiles[] = {
+      {0, 0, 2469, 3497}, {2348, 0, 4817, 3497}, {0, 3376, 2469, 6873}, {2348, 3376, 4817, 6873}};
   for (int page = 0; page < 2; ++page) {
     for (int k = 0; k < 4; ++k) {
       const PageLayoutRecord& t = r[page * 4 + k];
@@ -210,7 +211,8 @@ TEST(PageLayout, SplitOfPagesPerSheet) {
   struct Case {
     std::int32_t n, a, d;
   };
-  const Case cases[] = {{2, 1, 2}, {4, 2, 2}, {6, 2, 3}, {9, 3, 3}, {16, 4, 4}, {1, 0, 0}, {3, 0, 0}, {0, 0, 0}, {-4, 0, 0}};
+  const Case cases[] = {{2, 1, 2}, {4, 2, 2}, {6, 2, 3}, {9, 3, 3}, {16, 4, 4},
+                       {1, 0, 0}, {3, 0, 0}, {0, 0, 0}, {-4, 0, 0}};
   for (const Case& c : cases) {
     pagelayout::Split s = pagelayout::SplitPagesPerSheet(c.n);
     EXPECT_EQ(s.a, c.a) << c.n;

@@ -46,17 +46,17 @@ TEST(PageQueries, TheBackgroundBitAloneAddsNoBackgroundPage) {
   FakeSpool spool("pages=3");
   ASSERT_TRUE(spool.page(1).dmPrivate.dmPrivateFields & devmode::kBitBackGround);
   EXPECT_EQ(pagelayout::MaxPageNum(spool), 3u);
-  EXPECT_EQ(pagelayout::GetNupPoster(spool).firstDocumentPage, 2u);
+  EXPECT_EQ(pagelayout::SpoolPageReader(spool).GetNupPoster().firstDocumentPage, 2u);
   spool.page(1).dmPrivate.dmBackGround = 1;
   EXPECT_EQ(pagelayout::MaxPageNum(spool), 2u);
-  EXPECT_EQ(pagelayout::GetNupPoster(spool).firstDocumentPage, 3u);
+  EXPECT_EQ(pagelayout::SpoolPageReader(spool).GetNupPoster().firstDocumentPage, 3u);
 }
 
 TEST(PageQueries, SettingsOfZeroOrLessCountAsOff) {
   FakeSpool spool("pages=4 nup=2 poster=2");
   spool.page(1).dmPrivate.dmNup = 0;
   spool.page(1).dmPrivate.dmPoster = -3;
-  pagelayout::JobPages job = pagelayout::GetNupPoster(spool);
+  pagelayout::JobPages job = pagelayout::SpoolPageReader(spool).GetNupPoster();
   EXPECT_EQ(job.pagesPerSheet, 0);
   EXPECT_EQ(job.posterTiles, 0u);
   EXPECT_EQ(pagelayout::MaxPageNum(spool), 4u);
@@ -115,15 +115,16 @@ TEST(PageQueries, ASettingsRecordIsCopiedOnlyAsFarAsItsSizesSay) {
   spool.page(2).dmPublic.dmDriverExtra = 0;
   QUINCEDEVMODE out;
   std::memset(&out, 0x77, sizeof out);
-  ASSERT_TRUE(pagelayout::ReadPageDevMode(spool, 2, &out));
+  ASSERT_TRUE(pagelayout::SpoolPageReader(spool).ReadPageDevMode(2, &out));
   EXPECT_EQ(out.dmPublic.dmPaperSize, 9);
-  std::vector<std::uint8_t> tail(reinterpret_cast<std::uint8_t*>(&out) + 220, reinterpret_cast<std::uint8_t*>(&out + 1));
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&out);
+  std::vector<std::uint8_t> tail(bytes + 220, bytes + sizeof out);
   EXPECT_EQ(tail, std::vector<std::uint8_t>(172, 0));
   // A record claiming more than 392 bytes gives exactly 392.
   spool.page(2).dmPublic.dmDriverExtra = 60000;
-  ASSERT_TRUE(pagelayout::ReadPageDevMode(spool, 2, &out));
+  ASSERT_TRUE(pagelayout::SpoolPageReader(spool).ReadPageDevMode(2, &out));
   EXPECT_EQ(out.dmPrivate.dmNup, 4);
-  EXPECT_FALSE(pagelayout::ReadPageDevMode(spool, 9, &out));
+  EXPECT_FALSE(pagelayout::SpoolPageReader(spool).ReadPageDevMode(9, &out));
 }
 
 TEST(PageQueries, PaperSizeFlags) {
