@@ -22,7 +22,9 @@ const testpage::PageSpec& kPage = testpage::kA4At300;
 // scan dialog's images are (which for this width is no padding).
 struct Pages {
   std::vector<std::uint8_t> gray, colour;
-  Pages() : gray(pixrec::LineBytesGray(kPage.width) * kPage.height), colour(pixrec::LineBytesColor(kPage.width) * kPage.height) {
+  Pages()
+      : gray(pixrec::LineBytesGray(kPage.width) * kPage.height),
+        colour(pixrec::LineBytesColor(kPage.width) * kPage.height) {
     std::vector<std::uint8_t> rgb(3 * static_cast<std::size_t>(kPage.width));
     for (int y = 0; y < kPage.height; ++y) {
       testpage::RenderRowRGB(kPage, y, rgb.data());
@@ -50,8 +52,18 @@ bool ScalePage(pix::Scaler& scaler, bool colour, const std::uint8_t* page, std::
     const std::uint32_t n = std::min(bandLines, h - seen);
     const std::uint8_t position = n == h ? 3 : seen == 0 ? 0 : seen + n == h ? 2 : 1;
     const std::uint8_t* prev = seen ? page + std::size_t{seen - 1} * sbpl : nullptr;
-    const pix::ScaleBand band{page + std::size_t{seen} * sbpl, out + std::size_t{produced} * dbpl, sbpl, w, n, h,
-                              dbpl, tw, tl, 0, position, prev};
+    const pix::ScaleBand band{page + std::size_t{seen} * sbpl,
+                              out + std::size_t{produced} * dbpl,
+                              sbpl,
+                              w,
+                              n,
+                              h,
+                              dbpl,
+                              tw,
+                              tl,
+                              0,
+                              position,
+                              prev};
     if (scaler.Scale(band) != 0) return false;
     produced += pix::BandOutputLines(n, seen, h, tl);
     seen += n;

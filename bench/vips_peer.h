@@ -3,9 +3,9 @@
 // written to memory as a caller of the library would.
 #pragma once
 
-#include <cstdint>
-
 #include <vips/vips.h>
+
+#include <cstdint>
 
 namespace vipspeer {
 
