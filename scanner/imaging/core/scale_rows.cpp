@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -49,14 +50,17 @@ void SumFrom(const std::uint8_t* const* rows, const std::uint32_t* weights, std:
 
 std::uint8_t Clamp255(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
+// kTaps 0: the table's stride at run time; otherwise the stride as a
+// constant, so that the tap loop unrolls.
 template <int kChannels, int kTaps>
 void ReduceFixed(const std::uint8_t* s, const RowTaps& taps, std::uint32_t tw, std::uint8_t* d) {
+  const std::uint32_t stride = kTaps ? kTaps : taps.stride;
   const std::uint32_t* off = taps.offsets;
   const std::uint32_t* w = taps.weights;
-  for (std::uint32_t j = 0; j < tw; ++j, off += kTaps, w += kTaps, d += kChannels) {
+  for (std::uint32_t j = 0; j < tw; ++j, off += stride, w += stride, d += kChannels) {
     for (int c = 0; c < kChannels; ++c) {
       std::uint32_t acc = 0;
-      for (int t = 0; t < kTaps; ++t) acc += s[off[t] + c] * w[t];
+      for (std::uint32_t t = 0; t < stride; ++t) acc += s[off[t] + c] * w[t];
       d[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(acc >> 24, 255));
     }
   }
@@ -64,38 +68,13 @@ void ReduceFixed(const std::uint8_t* s, const RowTaps& taps, std::uint32_t tw, s
 
 template <int kChannels>
 void ReduceAny(const std::uint8_t* s, const RowTaps& taps, std::uint32_t tw, std::uint8_t* d) {
-  switch (taps.stride) {
-    case 1:
-      return ReduceFixed<kChannels, 1>(s, taps, tw, d);
-    case 2:
-      return ReduceFixed<kChannels, 2>(s, taps, tw, d);
-    case 3:
-      return ReduceFixed<kChannels, 3>(s, taps, tw, d);
-    case 4:
-      return ReduceFixed<kChannels, 4>(s, taps, tw, d);
-    case 5:
-      return ReduceFixed<kChannels, 5>(s, taps, tw, d);
-    case 6:
-      return ReduceFixed<kChannels, 6>(s, taps, tw, d);
-    case 7:
-      return ReduceFixed<kChannels, 7>(s, taps, tw, d);
-    case 8:
-      return ReduceFixed<kChannels, 8>(s, taps, tw, d);
-    case 9:
-      return ReduceFixed<kChannels, 9>(s, taps, tw, d);
-    default:
-      break;
-  }
-  const std::uint32_t stride = taps.stride;
-  for (std::uint32_t j = 0; j < tw; ++j, d += kChannels) {
-    const std::uint32_t* off = taps.offsets + std::size_t{j} * stride;
-    const std::uint32_t* w = taps.weights + std::size_t{j} * stride;
-    for (int c = 0; c < kChannels; ++c) {
-      std::uint32_t acc = 0;
-      for (std::uint32_t t = 0; t < stride; ++t) acc += s[off[t] + c] * w[t];
-      d[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(acc >> 24, 255));
-    }
-  }
+  using Fn = void (*)(const std::uint8_t*, const RowTaps&, std::uint32_t, std::uint8_t*);
+  static constexpr Fn kByStride[] = {ReduceFixed<kChannels, 0>, ReduceFixed<kChannels, 1>, ReduceFixed<kChannels, 2>,
+                                     ReduceFixed<kChannels, 3>, ReduceFixed<kChannels, 4>, ReduceFixed<kChannels, 5>,
+                                     ReduceFixed<kChannels, 6>, ReduceFixed<kChannels, 7>, ReduceFixed<kChannels, 8>,
+                                     ReduceFixed<kChannels, 9>};
+  const std::size_t pick = taps.stride < std::size(kByStride) ? taps.stride : 0;
+  kByStride[pick](s, taps, tw, d);
 }
 
 template <int kChannels>

@@ -22,7 +22,7 @@ std::vector<float> Identity() {
 }
 
 // The same counts in all four histograms.
-std::vector<std::int32_t> Histograms(std::initializer_list<std::pair<int, int>> bins) {
+std::vector<std::int32_t> Histograms(const std::vector<std::pair<int, int>>& bins) {
   std::vector<std::int32_t> h(4 * 256, 0);
   for (int k = 0; k < 4; ++k)
     for (const auto& [bin, count] : bins) h[k * 256 + bin] = count;
@@ -70,26 +70,33 @@ TEST(LumCurveBuildEx, PiecesMeetInTheMiddle) {
   EXPECT_NEAR(t[200], 255 * std::pow(200 / 255.0, 1 / 0.8), 1e-3);
 }
 
-TEST(LumCurveParam, DarkImageGetsTheLargestExponent) {
-  const auto h = Histograms({{35, 5}, {40, 1000}, {45, 5}, {220, 30}});
-  std::uint8_t black = 0, white = 0;
-  float exponent = 0, mix = 0;
-  ASSERT_EQ(pix::LumCurveParam(h.data(), 4, &black, &white, &exponent, &mix), 0);
-  // Nothing below bin 21 and no white peak: the tails of 5 counts set the points.
-  EXPECT_EQ(black, 36);
-  EXPECT_EQ(white, 219);
-  EXPECT_EQ(exponent, 2.2f);
-  EXPECT_NEAR(mix, 0.5f, 1e-6);
-}
-
-TEST(LumCurveParam, NotANumberExponentBecomesTheSmallest) {
-  // All pixels white: the means over black..white have no counts (0/0).
-  const auto h = Histograms({{255, 1000}});
-  std::uint8_t black = 0, white = 0;
-  float exponent = 0, mix = 0;
-  ASSERT_EQ(pix::LumCurveParam(h.data(), 4, &black, &white, &exponent, &mix), 0);
-  EXPECT_EQ(exponent, 0.8f);
-  EXPECT_NEAR(mix, 0.5f, 1e-6);
+TEST(LumCurveParam, ClampsTheExponentAndMixesToMatch) {
+  // Histogram bins (the same in all four), then the points (-1: not
+  // checked), exponent and mix.
+  const struct {
+    std::vector<std::pair<int, int>> bins;
+    int black, white;
+    float exponent, mix;
+  } cases[] = {
+      // Dark: nothing below bin 21 and no white peak, so the tails of 5
+      // counts set the points; ln Y / ln W is far above 2.2.
+      {{{35, 5}, {40, 1000}, {45, 5}, {220, 30}}, 36, 219, 2.2f, 0.5f},
+      // All white: the means over black..white have no counts (0/0), and
+      // the exponent that is not a number becomes the smallest.
+      {{{255, 1000}}, -1, -1, 0.8f, 0.5f},
+  };
+  for (const auto& c : cases) {
+    const auto h = Histograms(c.bins);
+    std::uint8_t black = 0, white = 0;
+    float exponent = 0, mix = 0;
+    ASSERT_EQ(pix::LumCurveParam(h.data(), 4, &black, &white, &exponent, &mix), 0);
+    if (c.black >= 0) {
+      EXPECT_EQ(black, c.black) << "first bin " << c.bins[0].first;
+      EXPECT_EQ(white, c.white) << "first bin " << c.bins[0].first;
+    }
+    EXPECT_EQ(exponent, c.exponent) << "first bin " << c.bins[0].first;
+    EXPECT_NEAR(mix, c.mix, 1e-6) << "first bin " << c.bins[0].first;
+  }
 }
 
 TEST(LumCurveParam, RefusesAndWritesNothing) {
