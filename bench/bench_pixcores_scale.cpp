@@ -1,0 +1,134 @@
+// Band-wise scaling of the shared A4 page at 300 dpi, gray and colour, as
+// one band and in 128-line bands: halved, to 90 % (the widened kernel) and
+// doubled, beside libvips resizing the same image to the same size with its
+// cubic kernel on one worker thread. One line per case: output Mpx/s of
+// both and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "bench/vips_peer.h"
+#include "scanner/imaging/core/scaler.h"
+#include "shared/image_process_info.h"
+#include "tools/testpage/testpage.h"
+
+namespace {
+
+const testpage::PageSpec& kPage = testpage::kA4At300;
+
+// The page in gray (weighted luminance) and colour, lines padded as the
+// scan dialog's images are (which for this width is no padding).
+struct Pages {
+  std::vector<std::uint8_t> gray, colour;
+  Pages()
+      : gray(pixrec::LineBytesGray(kPage.width) * kPage.height),
+        colour(pixrec::LineBytesColor(kPage.width) * kPage.height) {
+    std::vector<std::uint8_t> rgb(3 * static_cast<std::size_t>(kPage.width));
+    for (int y = 0; y < kPage.height; ++y) {
+      testpage::RenderRowRGB(kPage, y, rgb.data());
+      std::copy(rgb.begin(), rgb.end(), colour.begin() + y * pixrec::LineBytesColor(kPage.width));
+      for (int x = 0; x < kPage.width; ++x)
+        gray[y * pixrec::LineBytesGray(kPage.width) + x] =
+            static_cast<std::uint8_t>((77 * rgb[3 * x] + 150 * rgb[3 * x + 1] + 29 * rgb[3 * x + 2]) >> 8);
+    }
+  }
+};
+
+const Pages& ThePages() {
+  static const Pages pages;
+  return pages;
+}
+
+// One pass over the page through a scaler; false when a band is refused.
+bool ScalePage(pix::Scaler& scaler, bool colour, const std::uint8_t* page, std::uint32_t tw, std::uint32_t tl,
+               std::uint32_t bandLines, std::uint8_t* out) {
+  const std::uint32_t w = kPage.width, h = kPage.height;
+  const auto sbpl = static_cast<std::uint32_t>(colour ? pixrec::LineBytesColor(w) : pixrec::LineBytesGray(w));
+  const auto dbpl = static_cast<std::uint32_t>(colour ? pixrec::LineBytesColor(tw) : pixrec::LineBytesGray(tw));
+  std::uint32_t seen = 0, produced = 0;
+  while (seen < h) {
+    const std::uint32_t n = std::min(bandLines, h - seen);
+    const std::uint8_t position = n == h ? 3 : seen == 0 ? 0 : seen + n == h ? 2 : 1;
+    const std::uint8_t* prev = seen ? page + std::size_t{seen - 1} * sbpl : nullptr;
+    const pix::ScaleBand band{page + std::size_t{seen} * sbpl,
+                              out + std::size_t{produced} * dbpl,
+                              sbpl,
+                              w,
+                              n,
+                              h,
+                              dbpl,
+                              tw,
+                              tl,
+                              0,
+                              position,
+                              prev};
+    if (scaler.Scale(band) != 0) return false;
+    produced += pix::BandOutputLines(n, seen, h, tl);
+    seen += n;
+  }
+  return true;
+}
+
+std::uint64_t VipsResize(bool colour, const std::uint8_t* page, std::uint32_t tw, std::uint32_t tl) {
+  VipsImage* in = vipspeer::Wrap(page, kPage.width, kPage.height, colour ? 3 : 1);
+  VipsImage* out = nullptr;
+  int status;
+  if (tw > static_cast<std::uint32_t>(kPage.width)) {
+    status = vips_resize(in, &out, double(tw) / kPage.width, "vscale", double(tl) / kPage.height, "kernel",
+                         VIPS_KERNEL_CUBIC, nullptr);
+  } else {
+    status = vips_reduce(in, &out, double(kPage.width) / tw, double(kPage.height) / tl, "kernel", VIPS_KERNEL_CUBIC,
+                         nullptr);
+  }
+  g_object_unref(in);
+  return vipspeer::Finish(status, out);
+}
+
+// Args: colour (0/1), target in percent, band lines (0: one band).
+void BM_PixCoreSScale(benchmark::State& state) {
+  const bool colour = state.range(0) != 0;
+  const auto percent = static_cast<std::uint32_t>(state.range(1));
+  const std::uint32_t bandLines = state.range(2) ? static_cast<std::uint32_t>(state.range(2)) : kPage.height;
+  const std::uint32_t tw = kPage.width * percent / 100, tl = kPage.height * percent / 100;
+  const std::uint8_t* page = colour ? ThePages().colour.data() : ThePages().gray.data();
+  if (!vipspeer::Start()) {
+    state.SkipWithError("libvips did not start");
+    return;
+  }
+  std::vector<std::uint8_t> out(std::size_t{tl} * (colour ? pixrec::LineBytesColor(tw) : pixrec::LineBytesGray(tw)));
+  pix::Scaler scaler(colour ? pix::ScaleKind::kColor : pix::ScaleKind::kGray);
+  using Clock = std::chrono::steady_clock;
+  double ours = 0, peer = 0;
+  std::uint64_t ourPixels = 0, peerPixels = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    if (!ScalePage(scaler, colour, page, tw, tl, bandLines, out.data())) {
+      state.SkipWithError("a band was refused");
+      return;
+    }
+    const auto t1 = Clock::now();
+    const std::uint64_t pixels = VipsResize(colour, page, tw, tl);
+    const auto t2 = Clock::now();
+    if (pixels == 0) {
+      state.SkipWithError(vips_error_buffer());
+      return;
+    }
+    benchmark::DoNotOptimize(out.data());
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    peer += std::chrono::duration<double>(t2 - t1).count();
+    ourPixels += std::uint64_t{tw} * tl;
+    peerPixels += pixels;
+  }
+  state.counters["pixcores_Mpx/s"] = ourPixels / ours / 1e6;
+  state.counters["vips_Mpx/s"] = peerPixels / peer / 1e6;
+  state.counters["ratio"] = (ourPixels / ours) / (peerPixels / peer);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PixCoreSScale)
+    ->ArgNames({"colour", "percent", "band"})
+    ->ArgsProduct({{0, 1}, {50, 90, 200}, {0, 128}})
+    ->Unit(benchmark::kMillisecond);
