@@ -14,9 +14,10 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "element names are UTF-16 on 
 
 const wchar_t* Wide(const Name& name) { return reinterpret_cast<const wchar_t*>(name.c_str()); }
 
+// `hr` and `object` are the result and the out value of a call already made.
 template <class Wrapper, class Interface, class Base>
 HResult Wrap(HRESULT hr, Interface* object, std::unique_ptr<Base>* out) {
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr) || object == nullptr) return FAILED(hr) ? hr : E_FAIL;
   out->reset(new (std::nothrow) Wrapper(object));
   if (!*out) {
     object->Release();
@@ -82,23 +83,28 @@ class OleStorage : public Storage {
 
   HResult OpenStorage(const Name& name, std::uint32_t mode, std::unique_ptr<Storage>* out) override {
     IStorage* child = nullptr;
-    return Wrap<OleStorage>(storage_->OpenStorage(Wide(name), nullptr, mode, nullptr, 0, &child), child, out);
+    const HRESULT hr = storage_->OpenStorage(Wide(name), nullptr, mode, nullptr, 0, &child);
+    return Wrap<OleStorage>(hr, child, out);
   }
   HResult CreateStorage(const Name& name, std::uint32_t mode, std::unique_ptr<Storage>* out) override {
     IStorage* child = nullptr;
-    return Wrap<OleStorage>(storage_->CreateStorage(Wide(name), mode, 0, 0, &child), child, out);
+    const HRESULT hr = storage_->CreateStorage(Wide(name), mode, 0, 0, &child);
+    return Wrap<OleStorage>(hr, child, out);
   }
   HResult OpenStream(const Name& name, std::uint32_t mode, std::unique_ptr<Stream>* out) override {
     IStream* stream = nullptr;
-    return Wrap<OleStream>(storage_->OpenStream(Wide(name), nullptr, mode, 0, &stream), stream, out);
+    const HRESULT hr = storage_->OpenStream(Wide(name), nullptr, mode, 0, &stream);
+    return Wrap<OleStream>(hr, stream, out);
   }
   HResult CreateStream(const Name& name, std::uint32_t mode, std::unique_ptr<Stream>* out) override {
     IStream* stream = nullptr;
-    return Wrap<OleStream>(storage_->CreateStream(Wide(name), mode, 0, 0, &stream), stream, out);
+    const HRESULT hr = storage_->CreateStream(Wide(name), mode, 0, 0, &stream);
+    return Wrap<OleStream>(hr, stream, out);
   }
   HResult EnumElements(std::unique_ptr<ElementEnum>* out) override {
     IEnumSTATSTG* elements = nullptr;
-    return Wrap<OleEnum>(storage_->EnumElements(0, nullptr, 0, &elements), elements, out);
+    const HRESULT hr = storage_->EnumElements(0, nullptr, 0, &elements);
+    return Wrap<OleEnum>(hr, elements, out);
   }
   HResult DestroyElement(const Name& name) override { return storage_->DestroyElement(Wide(name)); }
 
@@ -120,14 +126,16 @@ HResult OleFiles::Open(const char* path, std::uint32_t mode, std::unique_ptr<Sto
   std::wstring wide;
   if (!WidePath(path, &wide)) return STG_E_INVALIDNAME;
   IStorage* root = nullptr;
-  return Wrap<OleStorage>(StgOpenStorage(wide.c_str(), nullptr, mode, nullptr, 0, &root), root, out);
+  const HRESULT hr = StgOpenStorage(wide.c_str(), nullptr, mode, nullptr, 0, &root);
+  return Wrap<OleStorage>(hr, root, out);
 }
 
 HResult OleFiles::Create(const char* path, std::uint32_t mode, std::unique_ptr<Storage>* out) {
   std::wstring wide;
   if (!WidePath(path, &wide)) return STG_E_INVALIDNAME;
   IStorage* root = nullptr;
-  return Wrap<OleStorage>(StgCreateDocfile(wide.c_str(), mode, 0, &root), root, out);
+  const HRESULT hr = StgCreateDocfile(wide.c_str(), mode, 0, &root);
+  return Wrap<OleStorage>(hr, root, out);
 }
 
 bool OleFiles::ToName(const char* ansi, std::size_t length, Name* out) {

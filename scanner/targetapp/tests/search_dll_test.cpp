@@ -36,7 +36,7 @@ class SearchDll : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(Dll().bound, 18);
     ASSERT_TRUE(spooladmin::Reset());
-    for (const wchar_t* name : {L"Office Fax", L"Laser", L"Second FAX"}) {
+    for (const wchar_t* name : {L"Office Fax", L"Laser", L"Second FAX", L"Inkjet"}) {
       spooladmin::PrinterSetup setup;
       setup.name = name;
       setup.devmode = DevmodeOf(name);
@@ -130,8 +130,23 @@ TEST_F(SearchDll, CopiesWhatThisSystemHas) {
   }
 }
 
+TEST_F(SearchDll, UsableDefaultPrinterIsTaken) {
+  ASSERT_TRUE(spooladmin::SetDefaultPrinter(L"Inkjet"));
+  DeleteFileA(catalog.c_str());
+  ASSERT_EQ(Dll().OpenApFile(cat.h, catalog.c_str(), 0x1012), kOk);
+  Put(MakeRecord(0x2, "Printer", 4002));
+  ASSERT_EQ(Dll().CloseFile(cat.h), kOk);
+  ASSERT_EQ(Dll().SearchInstalledAp(cat.h, catalog.c_str(), installed.c_str()), kOk);
+  AppBaseInfo r;
+  std::vector<char> devmode;
+  ASSERT_TRUE(Installed(0x2, "Printer", &r, &devmode));
+  EXPECT_STREQ(r.szExePath, "inkjet");
+  EXPECT_STREQ(devmode.data(), "Inkjet");
+}
+
 TEST_F(SearchDll, EveryPrinterAFaxMeansNoPrinterTarget) {
   ASSERT_TRUE(spooladmin::RemovePrinter(L"Laser"));
+  ASSERT_TRUE(spooladmin::RemovePrinter(L"Inkjet"));
   DeleteFileA(catalog.c_str());
   ASSERT_EQ(Dll().OpenApFile(cat.h, catalog.c_str(), 0x1012), kOk);
   Put(MakeRecord(0x2, "Printer", 4002));
