@@ -125,26 +125,29 @@ HResult AppCatalog::DisplayName(const char* text, std::size_t capacity, Name* na
   return files_.ToName(text, FieldLength(text, capacity), name) ? kOk : kStgInvalidName;
 }
 
-HResult AppCatalog::ReadTargetApp(AppBaseInfo* record, std::uint32_t classBit, const char* displayName) {
-  if (record == nullptr || !root_ || displayName == nullptr) return kPointer;
+// Opens a target of a class for reading; the class storage is opened for
+// writing too, as the catalog always has, and is kept while the target is
+// open (a released parent reverts its children).
+HResult AppCatalog::OpenTarget(std::uint32_t classBit, const char* displayName, OpenedTarget* opened) {
   Name name;
   HResult hr = DisplayName(displayName, appcat::kNameBytes, &name);
   if (Failed(hr)) return hr;
-  std::unique_ptr<Storage> cls, target;
-  if (Failed(hr = root_->OpenStorage(ClassStorageName(classBit), kModeReadWrite, &cls))) return hr;
-  if (Failed(hr = cls->OpenStorage(name, kModeRead, &target))) return hr;
-  return ReadRecord(*target, kModeRead, record);
+  if (Failed(hr = root_->OpenStorage(ClassStorageName(classBit), kModeReadWrite, &opened->cls))) return hr;
+  return opened->cls->OpenStorage(name, kModeRead, &opened->target);
+}
+
+HResult AppCatalog::ReadTargetApp(AppBaseInfo* record, std::uint32_t classBit, const char* displayName) {
+  if (record == nullptr || !root_ || displayName == nullptr) return kPointer;
+  OpenedTarget opened;
+  HResult hr = OpenTarget(classBit, displayName, &opened);
+  return Failed(hr) ? hr : ReadRecord(*opened.target, kModeRead, record);
 }
 
 HResult AppCatalog::ReadApExtData(void* buffer, std::uint32_t size, std::uint32_t classBit, const char* displayName) {
   if (buffer == nullptr || size == 0 || !root_ || displayName == nullptr) return kPointer;
-  Name name;
-  HResult hr = DisplayName(displayName, appcat::kNameBytes, &name);
-  if (Failed(hr)) return hr;
-  std::unique_ptr<Storage> cls, target;
-  if (Failed(hr = root_->OpenStorage(ClassStorageName(classBit), kModeReadWrite, &cls))) return hr;
-  if (Failed(hr = cls->OpenStorage(name, kModeRead, &target))) return hr;
-  return ReadExtraData(*target, kModeRead, buffer, size);
+  OpenedTarget opened;
+  HResult hr = OpenTarget(classBit, displayName, &opened);
+  return Failed(hr) ? hr : ReadExtraData(*opened.target, kModeRead, buffer, size);
 }
 
 HResult AppCatalog::WriteTargetTo(Storage& root, const AppBaseInfo& record) {

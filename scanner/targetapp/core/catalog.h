@@ -58,6 +58,11 @@ class AppCatalog {
   // Writes `record` as a target of its class in `root` (step 1 of a write).
   HResult WriteTargetTo(Storage& root, const AppBaseInfo& record);
   HResult DisplayName(const char* text, std::size_t capacity, Name* name);
+  struct OpenedTarget {
+    std::unique_ptr<Storage> cls;
+    std::unique_ptr<Storage> target;  // released first
+  };
+  HResult OpenTarget(std::uint32_t classBit, const char* displayName, OpenedTarget* opened);
 
   CompoundFiles& files_;
   SystemSources& sources_;
