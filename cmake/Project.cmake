@@ -40,6 +40,12 @@ else()
   endif()
 endif()
 
+# The fuzz tree (scripts/fuzz.sh, clang): every library gets libFuzzer's
+# coverage instrumentation beside the sanitizers.
+if(Q_FUZZ AND NOT Q_WINDOWS)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
@@ -192,4 +198,19 @@ function(q_bench name)
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# q_fuzz(name SOURCES ... [LIBS ...] [DEFINES ...]): a libFuzzer target
+# (fuzz tree only, see scripts/fuzz.sh); listed in fuzz_targets.txt.
+function(q_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEFINES" ${ARGN})
+  if(NOT Q_FUZZ OR Q_WINDOWS)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE ${A_DEFINES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY Q_FUZZ_TARGETS ${name})
 endfunction()

@@ -5,15 +5,24 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 sh scripts/install-deps.sh
-# libvips is the peer of the image benchmarks only; no deliverable or test
-# links it.
-case "$(dpkg-query -W -f='${Status}' libvips-dev 2>/dev/null || true)" in
-  *"install ok installed"*) ;;
-  *) echo "installing: libvips-dev"
-     export DEBIAN_FRONTEND=noninteractive
-     apt-get update -qq
-     apt-get install -y -qq --no-install-recommends libvips-dev >/dev/null ;;
-esac
+# Peers the benchmarks run beside the package's code (libvips for the image
+# benchmarks, littleCMS for ToneGrid's): installed here only; no deliverable
+# or test links them.
+bench_packages="libvips-dev liblcms2-dev"
+missing=""
+for p in $bench_packages; do
+  case "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" in
+    *"install ok installed"*) ;;
+    *) missing="$missing $p" ;;
+  esac
+done
+if [ -n "$missing" ]; then
+  echo "installing:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  apt-get install -y -qq --no-install-recommends $missing >/dev/null
+fi
 sh scripts/configure.sh release
 cmake --build build/release -- -j"$(nproc)" >/dev/null
 found=0

@@ -1,0 +1,172 @@
+// ToneGrid's 3-D colour lookup on the shared A4 page at 300 dpi (scan curves
+// and colour grid on), 8-bit and 16-bit, each beside littleCMS running a
+// device link of the same curves and 33 x 33 x 33 grid on the same pixels;
+// and a full MakeToneGrid at depth 16.
+#include <benchmark/benchmark.h>
+#include <lcms2.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scanner/tonegrid/core/lut3d.h"
+#include "scanner/tonegrid/core/make_tone_grid.h"
+#include "scanner/tonegrid/core/read_out.h"
+#include "scanner/tonegrid/core/table_files.h"
+#include "tools/testpage/testpage.h"
+#include "tools/tonefilegen/tonefilegen.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class GeneratedFiles : public tonegrid::TableFileSource {
+ public:
+  explicit GeneratedFiles(int depth) {
+    for (auto kind : {tonefilegen::Kind::kReflective, tonefilegen::Kind::kPositive, tonefilegen::Kind::kNegative}) {
+      tonefilegen::FileSpec spec;
+      spec.kind = kind;
+      spec.depth = depth;
+      files_[tonefilegen::FileName("TX6200A", kind, true)] = tonefilegen::BuildFile(spec);
+    }
+  }
+  bool Load(const char* path, std::size_t limit, tonegrid::HeapBytes* out) override {
+    auto it = files_.find(path);
+    if (it == files_.end()) return false;
+    const std::size_t n = std::min(limit, it->second.size());
+    if (!out->Allocate(n)) return false;
+    std::memcpy(out->data(), it->second.data(), n);
+    return true;
+  }
+
+ private:
+  std::map<std::string, std::vector<std::uint8_t>> files_;
+};
+
+// A user's colour job for display: scan curves and colour grid on, some
+// brightness, contrast and a curve.
+ToneSettings JobSettings() {
+  ToneSettings s = tonegrid::DefaultToneSettings();
+  s.deviceTables = 0;
+  s.brightness = 8;
+  s.contrast = 12;
+  s.curves[3].pointCount = 3;
+  s.curves[3].points[1] = {110, 130};
+  s.curves[3].points[2] = {255, 255};
+  return s;
+}
+
+struct Fixture {
+  const testpage::PageSpec& page = testpage::kA4At300;
+  int width = page.width, height = page.height;
+  std::vector<std::uint8_t> rgb8;
+  std::vector<std::uint16_t> rgb16;
+  tonegrid::TableSet* set = tonegrid::NewTableSet(16);
+
+  Fixture() : rgb8(3 * static_cast<std::size_t>(width) * height), rgb16(rgb8.size()) {
+    for (int y = 0; y < height; ++y) testpage::RenderRowRGB(page, y, &rgb8[3 * static_cast<std::size_t>(width) * y]);
+    for (std::size_t i = 0; i < rgb8.size(); ++i) rgb16[i] = static_cast<std::uint16_t>(rgb8[i] * 257);
+    GeneratedFiles files(16);
+    tonegrid::ReadTableEx(*set, 1, "", "TX6200A", files);
+    ToneSettings s = JobSettings();
+    const tonegrid::Image24 none = {nullptr, 0, 0, 0, true};
+    tonegrid::MakeToneGrid(*set, none, nullptr, s);
+  }
+};
+
+Fixture& TheFixture() {
+  static Fixture f;
+  return f;
+}
+
+// The same conversion as a littleCMS device link: the scan curves (as the
+// 8-bit conversion reads them: 256 bytes each; as table units for 16 bits)
+// and the working grid.
+cmsHTRANSFORM LcmsLink(const tonegrid::TableSet& set, bool wide) {
+  std::vector<std::uint16_t> curves[3];
+  if (wide) {
+    std::vector<std::uint16_t> w(4 * 4096);
+    tonegrid::GetTableW(set, w.data(), 12, tonegrid::TID_REFLECTIVE_COLOR);
+    for (int c = 0; c < 3; ++c)
+      for (int i = 0; i < 4096; ++i) curves[c].push_back(static_cast<std::uint16_t>(w[c * 4096 + i] * 65535 / 4095));
+  } else {
+    std::vector<std::uint8_t> b(4 * 256);
+    tonegrid::GetTable(set, b.data(), 8, tonegrid::TID_REFLECTIVE_COLOR);
+    for (int c = 0; c < 3; ++c)
+      for (int i = 0; i < 256; ++i) curves[c].push_back(static_cast<std::uint16_t>(b[c * 256 + i] * 257));
+  }
+  cmsToneCurve* tone[3];
+  for (int c = 0; c < 3; ++c)
+    tone[c] = cmsBuildTabulatedToneCurve16(nullptr, static_cast<cmsUInt32Number>(curves[c].size()), curves[c].data());
+  cmsPipeline* lut = cmsPipelineAlloc(nullptr, 3, 3);
+  cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, tone));
+  cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 33, 3, 3, set.workGrid.v));
+  cmsHPROFILE link = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(link, 4.3);
+  cmsSetDeviceClass(link, cmsSigLinkClass);
+  cmsSetColorSpace(link, cmsSigRgbData);
+  cmsSetPCS(link, cmsSigRgbData);
+  cmsWriteTag(link, cmsSigAToB0Tag, lut);
+  const cmsUInt32Number type = wide ? TYPE_RGB_16 : TYPE_RGB_8;
+  cmsHTRANSFORM xform = cmsCreateTransform(link, type, nullptr, type, INTENT_PERCEPTUAL, 0);
+  cmsPipelineFree(lut);
+  for (cmsToneCurve* t : tone) cmsFreeToneCurve(t);
+  cmsCloseProfile(link);
+  return xform;
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// range(0): 8 or 16 bits per sample. Time is ToneGrid's; the counters give
+// both rates in Mpx/s and their ratio (ToneGrid / littleCMS).
+void BM_LUT3DConvertPage(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  const bool wide = state.range(0) == 16;
+  cmsHTRANSFORM xform = LcmsLink(*f.set, wide);
+  const std::size_t bytes = (wide ? 2 : 1) * f.rgb8.size();
+  std::vector<std::uint8_t> work(bytes), out(bytes);
+  const void* source = wide ? static_cast<const void*>(f.rgb16.data()) : f.rgb8.data();
+  const cmsUInt32Number pixels = static_cast<cmsUInt32Number>(f.width) * f.height;
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    std::memcpy(work.data(), source, bytes);
+    const auto t0 = Clock::now();
+    if (wide)
+      tonegrid::LUT3DConvertImageW(*f.set, reinterpret_cast<std::uint16_t*>(work.data()), 6 * f.width, f.width,
+                                   f.height, 0);
+    else
+      tonegrid::LUT3DConvertImage(*f.set, work.data(), 3 * f.width, f.width, f.height, 0);
+    const auto t1 = Clock::now();
+    cmsDoTransform(xform, source, out.data(), pixels);
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(work.data());
+    benchmark::DoNotOptimize(out.data());
+    ours += Seconds(t0, t1);
+    theirs += Seconds(t1, t2);
+    state.SetIterationTime(Seconds(t0, t1));
+  }
+  cmsDeleteTransform(xform);
+  const double mpx = pixels * 1e-6 * state.iterations();
+  state.counters["Mpx/s"] = mpx / ours;
+  state.counters["lcms_Mpx/s"] = mpx / theirs;
+  state.counters["ratio"] = theirs / ours;
+}
+BENCHMARK(BM_LUT3DConvertPage)->ArgName("bits")->Arg(8)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Every group remade from a record (the rebuild flag set), the main chain,
+// the working grid and the scan curves, at depth 16.
+void BM_MakeToneGrid16(benchmark::State& state) {
+  Fixture& f = TheFixture();
+  ToneSettings s = JobSettings();
+  const tonegrid::Image24 none = {nullptr, 0, 0, 0, true};
+  for (auto _ : state) {
+    tonegrid::InitTable(*f.set, 0);
+    tonegrid::MakeToneGrid(*f.set, none, nullptr, s);
+    benchmark::DoNotOptimize(f.set->workGrid.v);
+  }
+}
+BENCHMARK(BM_MakeToneGrid16)->Unit(benchmark::kMillisecond);
+
+}  // namespace

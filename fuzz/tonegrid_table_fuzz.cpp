@@ -1,0 +1,122 @@
+// libFuzzer target: a ToneGrid table file of one kind (TONEGRID_FUZZ_KIND:
+// 0 F, 1 P, 2 N) through ReadTable and ReadTableEx, then the tables it
+// feeds. The input is small: a depth choice, a cut, the parameter block and
+// the bytes after the grids; the curves and grids between are filled in.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scanner/tonegrid/core/lut3d.h"
+#include "scanner/tonegrid/core/make_tone_grid.h"
+#include "scanner/tonegrid/core/read_out.h"
+#include "scanner/tonegrid/core/table_files.h"
+#include "tools/tonefilegen/tonefilegen.h"
+
+namespace {
+
+using tonefilegen::Kind;
+
+constexpr Kind kKind = static_cast<Kind>(TONEGRID_FUZZ_KIND);
+
+class Files : public tonegrid::TableFileSource {
+ public:
+  std::map<std::string, const std::vector<std::uint8_t>*> byName;
+  bool Load(const char* path, std::size_t limit, tonegrid::HeapBytes* out) override {
+    auto it = byName.find(path);
+    if (it == byName.end()) return false;
+    const std::size_t n = std::min(limit, it->second->size());
+    if (!out->Allocate(n)) return false;
+    std::memcpy(out->data(), it->second->data(), n);
+    return true;
+  }
+};
+
+const std::vector<std::uint8_t>& ValidFile(Kind kind, int depth) {
+  static std::map<std::pair<int, int>, std::vector<std::uint8_t>> cache;
+  auto& file = cache[{static_cast<int>(kind), depth}];
+  if (file.empty()) {
+    tonefilegen::FileSpec spec;
+    spec.kind = kind;
+    spec.depth = depth;
+    file = tonefilegen::BuildFile(spec);
+  }
+  return file;
+}
+
+// Curves and grids of any 16-bit values (curves above a shallow set's max),
+// one fixed filling per depth.
+const std::vector<std::uint8_t>& Middle(int depth) {
+  static std::map<int, std::vector<std::uint8_t>> cache;
+  auto& bytes = cache[depth];
+  if (bytes.empty()) {
+    bytes.resize(tonefilegen::BaseBytes(depth) - 200);
+    std::uint32_t x = 0x9E3779B9u;
+    for (auto& b : bytes) {
+      x = x * 1664525u + 1013904223u;
+      b = static_cast<std::uint8_t>(x >> 24);
+    }
+  }
+  return bytes;
+}
+
+std::vector<std::uint8_t> Assemble(const std::uint8_t* data, std::size_t size, int depth, std::uint16_t cut) {
+  const std::size_t base = tonefilegen::BaseBytes(depth);
+  const std::size_t head = std::min<std::size_t>(size, 200);
+  std::vector<std::uint8_t> file;
+  file.reserve(base + (size - head));
+  file.insert(file.end(), data, data + head);
+  file.resize(200);
+  file.insert(file.end(), Middle(depth).begin(), Middle(depth).end());
+  file.insert(file.end(), data + head, data + size);
+  if (cut != 0) file.resize(std::min(file.size(), base + cut - 32768));
+  return file;
+}
+
+void UseTables(tonegrid::TableSet& set) {
+  ToneSettings s = tonegrid::DefaultToneSettings();
+  static const std::uint16_t kSource[3] = {1, 2, 4};
+  s.sourceType = kSource[static_cast<int>(kKind)];
+  s.gridVariant = 2;
+  const tonegrid::Image24 none = {nullptr, 0, 0, 0, true};
+  tonegrid::MakeToneGrid(set, none, nullptr, s);
+  std::uint8_t pixels[3 * 64];
+  for (int i = 0; i < 192; ++i) pixels[i] = static_cast<std::uint8_t>(i * 37);
+  tonegrid::LUT3DConvertImage(set, pixels, 96, 32, 2, 1);
+  std::uint16_t wide[3 * 16];
+  for (int i = 0; i < 48; ++i) wide[i] = static_cast<std::uint16_t>(i * 5001);
+  tonegrid::LUT3DConvertImageW(set, wide, 96, 16, 1, 0);
+  s.channelMode = 1;
+  tonegrid::MakeToneGrid(set, none, nullptr, s);
+  tonegrid::PrepareNegativeScanCurves(set);
+  std::uint8_t out[4 * 1024];
+  tonegrid::GetTable(set, out, 10, tonegrid::TID_REFLECTIVE_COLOR);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const int depth = data[0] < 200 ? 8 : (data[0] < 230 ? 12 : 16);
+  const std::uint16_t cut = static_cast<std::uint16_t>(data[1] | data[2] << 8);
+  const std::vector<std::uint8_t> fuzzed = Assemble(data + 3, size - 3, depth, cut);
+
+  Files files;
+  files.byName["T" + std::string(1, tonefilegen::KindLetter(kKind)) + ".bin"] = &fuzzed;
+  // F and P files go through ReadTable or ReadTableEx, by the cut's low bit.
+  if (kKind != Kind::kNegative && (cut & 1) == 0) {
+    files.byName["f"] = kKind == Kind::kReflective ? &fuzzed : &ValidFile(Kind::kReflective, depth);
+    files.byName["p"] = kKind == Kind::kPositive ? &fuzzed : &ValidFile(Kind::kPositive, depth);
+    tonegrid::TableSet* set = tonegrid::NewTableSet(depth);
+    if (tonegrid::ReadTable(*set, "f", "p", files)) UseTables(*set);
+    tonegrid::FreeTableSet(set);
+    return 0;
+  }
+  tonegrid::TableSet* set = tonegrid::NewTableSet(depth);
+  static const int kKinds[3] = {1, 2, 4};
+  if (tonegrid::ReadTableEx(*set, kKinds[static_cast<int>(kKind)], "", "T", files)) UseTables(*set);
+  tonegrid::FreeTableSet(set);
+  return 0;
+}

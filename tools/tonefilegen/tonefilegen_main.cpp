@@ -1,0 +1,73 @@
+// tonefilegen: writes ToneGrid's F, P and N table files for one depth.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/tonefilegen/tonefilegen.h"
+
+namespace {
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: tonefilegen [--depth 8|12|16] [--kinds FPN] [--base NAME] [--plain-names]\n"
+               "                   [--identity] [--no-positive] [--count NN] [--default-limits] [folder]\n");
+}
+
+bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    std::fprintf(stderr, "tonefilegen: cannot create %s\n", path.c_str());
+    return false;
+  }
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!ok || !closed) std::fprintf(stderr, "tonefilegen: cannot write %s\n", path.c_str());
+  return ok && closed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tonefilegen::FileSpec spec;
+  std::string kinds = "FPN", base = "TX6200A", dir = ".";
+  bool withN = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (a == "--depth" && hasValue) {
+      spec.depth = std::atoi(argv[++i]);
+    } else if (a == "--kinds" && hasValue) {
+      kinds = argv[++i];
+    } else if (a == "--base" && hasValue) {
+      base = argv[++i];
+    } else if (a == "--count" && hasValue) {
+      spec.recordCount = std::atoi(argv[++i]);
+    } else if (a == "--plain-names") {
+      withN = false;
+    } else if (a == "--identity") {
+      spec.identity = true;
+    } else if (a == "--no-positive") {
+      spec.readPositive = false;
+    } else if (a == "--default-limits") {
+      spec.defaultLimits = true;
+    } else if (a[0] == '-') {
+      Usage();
+      return 2;
+    } else {
+      dir = a;
+    }
+  }
+  if (spec.depth < 8 || spec.depth > 16 || spec.recordCount > 99) {
+    Usage();
+    return 2;
+  }
+  static const tonefilegen::Kind kAll[3] = {tonefilegen::Kind::kReflective, tonefilegen::Kind::kPositive,
+                                            tonefilegen::Kind::kNegative};
+  for (tonefilegen::Kind kind : kAll) {
+    if (kinds.find(tonefilegen::KindLetter(kind)) == std::string::npos) continue;
+    spec.kind = kind;
+    if (!WriteFile(dir + "/" + tonefilegen::FileName(base, kind, withN), tonefilegen::BuildFile(spec))) return 1;
+  }
+  return 0;
+}
