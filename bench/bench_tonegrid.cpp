@@ -7,14 +7,13 @@
 
 #include <chrono>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "scanner/tonegrid/core/lut3d.h"
 #include "scanner/tonegrid/core/make_tone_grid.h"
 #include "scanner/tonegrid/core/read_out.h"
 #include "scanner/tonegrid/core/table_files.h"
+#include "scanner/tonegrid/tests/memory_files.h"
 #include "tools/testpage/testpage.h"
 #include "tools/tonefilegen/tonefilegen.h"
 
@@ -22,28 +21,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class GeneratedFiles : public tonegrid::TableFileSource {
- public:
-  explicit GeneratedFiles(int depth) {
-    for (auto kind : {tonefilegen::Kind::kReflective, tonefilegen::Kind::kPositive, tonefilegen::Kind::kNegative}) {
-      tonefilegen::FileSpec spec;
-      spec.kind = kind;
-      spec.depth = depth;
-      files_[tonefilegen::FileName("TX6200A", kind, true)] = tonefilegen::BuildFile(spec);
-    }
+// The F, P and N files of a depth, in memory.
+void AddFiles(tgtest::MemoryFiles* files, int depth) {
+  for (auto kind : {tonefilegen::Kind::kReflective, tonefilegen::Kind::kPositive, tonefilegen::Kind::kNegative}) {
+    tonefilegen::FileSpec spec;
+    spec.kind = kind;
+    spec.depth = depth;
+    files->Add(tonefilegen::FileName("TX6200A", kind, true), tonefilegen::BuildFile(spec));
   }
-  bool Load(const char* path, std::size_t limit, tonegrid::HeapBytes* out) override {
-    auto it = files_.find(path);
-    if (it == files_.end()) return false;
-    const std::size_t n = std::min(limit, it->second.size());
-    if (!out->Allocate(n)) return false;
-    std::memcpy(out->data(), it->second.data(), n);
-    return true;
-  }
-
- private:
-  std::map<std::string, std::vector<std::uint8_t>> files_;
-};
+}
 
 // A user's colour job for display: scan curves and colour grid on, some
 // brightness, contrast and a curve.
@@ -68,7 +54,8 @@ struct Fixture {
   Fixture() : rgb8(3 * static_cast<std::size_t>(width) * height), rgb16(rgb8.size()) {
     for (int y = 0; y < height; ++y) testpage::RenderRowRGB(page, y, &rgb8[3 * static_cast<std::size_t>(width) * y]);
     for (std::size_t i = 0; i < rgb8.size(); ++i) rgb16[i] = static_cast<std::uint16_t>(rgb8[i] * 257);
-    GeneratedFiles files(16);
+    tgtest::MemoryFiles files;
+    AddFiles(&files, 16);
     tonegrid::ReadTableEx(*set, 1, "", "TX6200A", files);
     ToneSettings s = JobSettings();
     const tonegrid::Image24 none = {nullptr, 0, 0, 0, true};

@@ -13,6 +13,7 @@
 #include "scanner/tonegrid/core/make_tone_grid.h"
 #include "scanner/tonegrid/core/read_out.h"
 #include "scanner/tonegrid/core/table_files.h"
+#include "scanner/tonegrid/tests/memory_files.h"
 #include "tools/tonefilegen/tonefilegen.h"
 
 namespace {
@@ -20,19 +21,6 @@ namespace {
 using tonefilegen::Kind;
 
 constexpr Kind kKind = static_cast<Kind>(TONEGRID_FUZZ_KIND);
-
-class Files : public tonegrid::TableFileSource {
- public:
-  std::map<std::string, const std::vector<std::uint8_t>*> byName;
-  bool Load(const char* path, std::size_t limit, tonegrid::HeapBytes* out) override {
-    auto it = byName.find(path);
-    if (it == byName.end()) return false;
-    const std::size_t n = std::min(limit, it->second->size());
-    if (!out->Allocate(n)) return false;
-    std::memcpy(out->data(), it->second->data(), n);
-    return true;
-  }
-};
 
 const std::vector<std::uint8_t>& ValidFile(Kind kind, int depth) {
   static std::map<std::pair<int, int>, std::vector<std::uint8_t>> cache;
@@ -103,12 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint16_t cut = static_cast<std::uint16_t>(data[1] | data[2] << 8);
   const std::vector<std::uint8_t> fuzzed = Assemble(data + 3, size - 3, depth, cut);
 
-  Files files;
-  files.byName["T" + std::string(1, tonefilegen::KindLetter(kKind)) + ".bin"] = &fuzzed;
+  tgtest::MemoryFiles files;
+  files.Add("T" + std::string(1, tonefilegen::KindLetter(kKind)) + ".bin", fuzzed);
   // F and P files go through ReadTable or ReadTableEx, by the cut's low bit.
   if (kKind != Kind::kNegative && (cut & 1) == 0) {
-    files.byName["f"] = kKind == Kind::kReflective ? &fuzzed : &ValidFile(Kind::kReflective, depth);
-    files.byName["p"] = kKind == Kind::kPositive ? &fuzzed : &ValidFile(Kind::kPositive, depth);
+    files.Add("f", kKind == Kind::kReflective ? fuzzed : ValidFile(Kind::kReflective, depth));
+    files.Add("p", kKind == Kind::kPositive ? fuzzed : ValidFile(Kind::kPositive, depth));
     tonegrid::TableSet* set = tonegrid::NewTableSet(depth);
     if (tonegrid::ReadTable(*set, "f", "p", files)) UseTables(*set);
     tonegrid::FreeTableSet(set);

@@ -4,25 +4,10 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-sh scripts/install-deps.sh
 # Peers the benchmarks run beside the package's code (libvips for the image
-# benchmarks, littleCMS for ToneGrid's): installed here only; no deliverable
-# or test links them.
-bench_packages="libvips-dev liblcms2-dev"
-missing=""
-for p in $bench_packages; do
-  case "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)" in
-    *"install ok installed"*) ;;
-    *) missing="$missing $p" ;;
-  esac
-done
-if [ -n "$missing" ]; then
-  echo "installing:$missing"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  # shellcheck disable=SC2086
-  apt-get install -y -qq --no-install-recommends $missing >/dev/null
-fi
+# benchmarks, littleCMS for ToneGrid's) are installed here only; no
+# deliverable or test links them.
+sh scripts/install-deps.sh libvips-dev liblcms2-dev
 sh scripts/configure.sh release
 cmake --build build/release -- -j"$(nproc)" >/dev/null
 found=0

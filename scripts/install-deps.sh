@@ -1,8 +1,10 @@
 #!/bin/sh
 # Installs what the build and the tests need on Debian 12 (as root), only
 # what is missing; apt-get update runs once, and only when something is.
+# Further packages may be named as arguments (scripts/bench.sh names the
+# benchmarks' peers).
 set -eu
-packages="cmake ninja-build g++ make pkg-config
+packages="$* cmake ninja-build g++ make pkg-config
   g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix
   g++-mingw-w64-i686-win32 g++-mingw-w64-i686-posix
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/common/write_bytes.h"
 #include "tools/tonefilegen/tonefilegen.h"
 
 namespace {
@@ -13,19 +14,6 @@ void Usage() {
                "usage: tonefilegen [--depth 8|12|16] [--kinds FPN] [--base NAME] [--plain-names]\n"
                "                   [--identity] [--no-positive] [--count NN] [--default-limits] [folder]\n");
 }
-
-bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    std::fprintf(stderr, "tonefilegen: cannot create %s\n", path.c_str());
-    return false;
-  }
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!ok || !closed) std::fprintf(stderr, "tonefilegen: cannot write %s\n", path.c_str());
-  return ok && closed;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,7 +55,7 @@ int main(int argc, char** argv) {
   for (tonefilegen::Kind kind : kAll) {
     if (kinds.find(tonefilegen::KindLetter(kind)) == std::string::npos) continue;
     spec.kind = kind;
-    if (!WriteFile(dir + "/" + tonefilegen::FileName(base, kind, withN), tonefilegen::BuildFile(spec))) return 1;
+    if (!tools::WriteBytes("tonefilegen", dir + "/" + tonefilegen::FileName(base, kind, withN), tonefilegen::BuildFile(spec))) return 1;
   }
   return 0;
 }

@@ -103,6 +103,11 @@ TEST(Lut3d, ScanCurvesCopyOrRunTheRamp) {
   PrepareScanCurves(*set);
   for (int c = 0; c < 3; ++c)
     EXPECT_EQ(tgtest::TableCopy(*set, kScanCurves + c), tgtest::TableCopy(*set, kReflectiveCurves + c)) << c;
+  // Source type 8 is reflective too.
+  set->current.sourceType = 8;
+  FillIdentity(set->Table(kScanCurves), set->entries);
+  PrepareScanCurves(*set);
+  EXPECT_EQ(tgtest::TableCopy(*set, kScanCurves), tgtest::TableCopy(*set, kReflectiveCurves));
   // One channel without the grid: each curve reads the R file curve, then
   // the combined channel table and master.
   set->current.channelMode = 1;

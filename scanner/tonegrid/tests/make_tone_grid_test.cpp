@@ -56,6 +56,39 @@ bool Poisoned(const TableSet& set, const Group& g) {
   return true;
 }
 
+template <typename T>
+T At(const ToneSettings& s, std::size_t offset) {
+  T v;
+  std::memcpy(&v, reinterpret_cast<const std::uint8_t*>(&s) + offset, sizeof v);
+  return v;
+}
+
+// The defaults of a new table set's settings, read at the record's offsets.
+TEST(ToneSettingsRecord, DefaultsAtTheirOffsets) {
+  const ToneSettings s = DefaultToneSettings();
+  EXPECT_EQ(At<std::uint16_t>(s, 0), 2);
+  EXPECT_EQ(At<std::uint16_t>(s, 2), 1);
+  EXPECT_EQ(At<std::uint16_t>(s, 4), 1);
+  EXPECT_EQ(At<std::uint16_t>(s, 6), 0);
+  EXPECT_EQ(At<std::uint8_t>(s, 8), 128);
+  EXPECT_EQ(At<std::uint8_t>(s, 9), 2);
+  EXPECT_EQ(At<std::uint32_t>(s, 10), 0u);
+  EXPECT_EQ(At<std::uint32_t>(s, 14), 0u);
+  EXPECT_EQ(At<std::uint8_t>(s, 20), 1);
+  EXPECT_EQ(At<double>(s, 46), 0.5);
+  for (std::size_t record = 62; record < 158; record += 12) {
+    EXPECT_EQ(At<std::uint16_t>(s, record + 2), 255) << record;
+    EXPECT_EQ(At<float>(s, record + 8), 1.0f) << record;
+  }
+  for (std::size_t curve = 158; curve < 1134; curve += 122) {
+    EXPECT_EQ(At<std::uint16_t>(s, curve), 2) << curve;
+    EXPECT_EQ(At<std::int32_t>(s, curve + 10), 255) << curve;
+    EXPECT_EQ(At<std::int32_t>(s, curve + 14), 255) << curve;
+  }
+  for (std::size_t flag = 1674; flag <= 1686; flag += 4) EXPECT_EQ(At<std::uint32_t>(s, flag), 1u) << flag;
+  EXPECT_EQ(At<std::uint16_t>(s, 1700), 0);
+}
+
 TEST(MakeToneGrid, TheSameRecordAgainRemakesNoGroupButRunsTheChain) {
   auto set = NewSet(8);
   ToneSettings s = UserRecord();

@@ -3,21 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace tgtest {
 
 SetPtr NewSet(int depth) { return SetPtr(tonegrid::NewTableSet(depth)); }
-
-bool MemoryFiles::Load(const char* path, std::size_t limit, tonegrid::HeapBytes* out) {
-  asked.push_back(path);
-  auto it = files_.find(path);
-  if (it == files_.end()) return false;
-  const std::size_t n = std::min(limit, it->second.size());
-  if (!out->Allocate(n)) return false;
-  std::memcpy(out->data(), it->second.data(), n);
-  return true;
-}
 
 std::vector<std::uint8_t> FileImage(tonefilegen::Kind kind, int depth, bool identity) {
   tonefilegen::FileSpec spec;

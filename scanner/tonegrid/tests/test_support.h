@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "scanner/tonegrid/core/table_files.h"
 #include "scanner/tonegrid/core/table_set.h"
+#include "scanner/tonegrid/tests/memory_files.h"
 #include "shared/memory.h"
 #include "tools/tonefilegen/tonefilegen.h"
 
@@ -21,17 +21,6 @@ struct SetDeleter {
 using SetPtr = std::unique_ptr<tonegrid::TableSet, SetDeleter>;
 
 SetPtr NewSet(int depth);
-
-// Files by path, served from memory; counts the paths asked for.
-class MemoryFiles : public tonegrid::TableFileSource {
- public:
-  void Add(const std::string& path, std::vector<std::uint8_t> bytes) { files_[path] = std::move(bytes); }
-  bool Load(const char* path, std::size_t limit, tonegrid::HeapBytes* out) override;
-  std::vector<std::string> asked;
-
- private:
-  std::map<std::string, std::vector<std::uint8_t>> files_;
-};
 
 // A file image of one kind for `depth`.
 std::vector<std::uint8_t> FileImage(tonefilegen::Kind kind, int depth, bool identity = false);
