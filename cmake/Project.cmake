@@ -89,6 +89,27 @@ function(q_winlib name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
+# q_winlib_wa(name SOURCES ... [LIBS ...]): a Windows static library built
+# twice from one source, as Windows' own headers allow: name_w with UNICODE
+# (the W functions) and name_a without (the A functions). The choice passes
+# on to what links it. In LIBS, a name ending in "_%" takes the same variant
+# (qui_% is qui_w in name_w).
+function(q_winlib_wa name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT Q_WINDOWS)
+    return()
+  endif()
+  foreach(variant w a)
+    string(REPLACE "_%" "_${variant}" libs "${A_LIBS}")
+    add_library(${name}_${variant} STATIC ${A_SOURCES})
+    target_include_directories(${name}_${variant} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name}_${variant} PUBLIC ${libs})
+    if(variant STREQUAL "w")
+      target_compile_definitions(${name}_${variant} PUBLIC UNICODE _UNICODE)
+    endif()
+  endforeach()
+endfunction()
+
 # q_deliverable(name [EXE] [GUI] [PLATFORM] DEF file.def SOURCES ... [LIBS ...]
 #   [OUTPUT_NAME n] [SUFFIX .drv]): a Windows DLL (or EXE) of the package,
 # linked statically so that it loads on a bare Windows 2000/XP. PLATFORM
@@ -123,6 +144,21 @@ function(q_deliverable name)
   if(NOT A_PLATFORM)
     set_property(GLOBAL APPEND PROPERTY Q_DELIVERABLES ${name})
   endif()
+endfunction()
+
+# q_use_pictures(target rcfile...): the listed .rc files of a Windows target
+# compile the pictures that tools/picgen generates in the tree's pictures/
+# folder: #include "dialog_pictures.rc" (the message dialogs' bitmaps and
+# icon 1450), or name bmpNNNN.bmp and iconNNNN.ico.
+function(q_use_pictures target)
+  get_property(added GLOBAL PROPERTY Q_PICGEN_ADDED)
+  if(NOT added)
+    add_subdirectory(${PROJECT_SOURCE_DIR}/tools/picgen ${CMAKE_BINARY_DIR}/tools/picgen)
+  endif()
+  get_property(dir GLOBAL PROPERTY Q_PICTURES_DIR)
+  add_dependencies(${target} qpictures)
+  target_include_directories(${target} PRIVATE ${dir})
+  set_source_files_properties(${ARGN} PROPERTIES OBJECT_DEPENDS ${dir}/dialog_pictures.rc)
 endfunction()
 
 # q_test(name SOURCES ... [LIBS ...] [NATIVE] [WINDOWS] [DISPLAY] [SPOOLER]

@@ -30,6 +30,9 @@ if ! server_running; then
     if ! server_running; then
       "$server" -p </dev/null >/dev/null 2>&1 9>&-
       WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+      # Xvfb has no window manager: Wine would wait 2 s for one at every
+      # top-level window it hides; unmanaged windows need no such wait.
+      "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 9>&-
     fi
   ) 9>"$WINEPREFIX.lock"
 fi

@@ -1,9 +1,8 @@
-// Test helper (Windows): the walkers' test window and its screenshot.
+// Test helper (Windows): the walkers' test window.
 #include "translation/testing/test_dialog.h"
 
 #include <commctrl.h>
 
-#include <fstream>
 #include <vector>
 
 namespace trtest {
@@ -181,61 +180,6 @@ std::wstring MenuText(HMENU menu, UINT position) {
   wchar_t text[1024] = {};
   GetMenuStringW(menu, position, text, 1024, MF_BYPOSITION);
   return text;
-}
-
-bool SaveScreenshot(HWND window, const std::string& path) {
-  RECT r;
-  if (!GetWindowRect(window, &r)) return false;
-  int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetWindowDC(window);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = h;  // bottom-up, as BMP files store rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bool ok = bitmap != nullptr;
-  if (ok) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    // The window is on top of an otherwise empty screen: what the screen
-    // shows of it is what it looks like.
-    BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    // Under Xvfb no window manager draws the title bar; write the window's
-    // title where it would be, so that the picture shows it.
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    RECT bar = {6, 0, w - 6, (origin.y - r.top) - GetSystemMetrics(SM_CYMENU)};
-    std::wstring title = WindowText(window);
-    HGDIOBJ oldFont = SelectObject(memory, GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(memory, TRANSPARENT);
-    SetTextColor(memory, RGB(255, 255, 255));
-    DrawTextW(memory, title.c_str(), -1, &bar, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
-    SelectObject(memory, oldFont);
-    GdiFlush();
-    SelectObject(memory, old);
-  }
-  if (ok) {
-    DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
-    DWORD imageSize = stride * static_cast<DWORD>(h);
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;  // "BM"
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + imageSize;
-    info.bmiHeader.biSizeImage = imageSize;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&file), sizeof file);
-    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-    out.write(static_cast<const char*>(bits), imageSize);
-    ok = static_cast<bool>(out);
-  }
-  if (bitmap != nullptr) DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(window, screen);
-  return ok;
 }
 
 std::wstring FromUtf8(const char* text) {

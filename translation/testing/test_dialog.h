@@ -1,5 +1,5 @@
 // Test helper (Windows): a settings window with the controls the walkers
-// translate, a menu bar with submenus, and a screenshot of it as a BMP file.
+// translate and a menu bar with submenus.
 #pragma once
 
 #include <windows.h>
@@ -58,10 +58,6 @@ std::wstring ComboText(HWND combo, int index);
 std::wstring ListText(HWND list, int index);
 std::wstring CellText(HWND listView, int item, int column);
 std::wstring MenuText(HMENU menu, UINT position);
-
-// Writes the window as it is on screen (frame and menu bar included) to a
-// 24-bit BMP file; false when it cannot.
-bool SaveScreenshot(HWND window, const std::string& path);
 
 // UTF-8 to UTF-16.
 std::wstring FromUtf8(const char* text);

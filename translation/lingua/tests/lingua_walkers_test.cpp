@@ -11,6 +11,7 @@
 
 #include "translation/lingua/lingua_api.h"
 #include "translation/testing/expected_texts.h"
+#include "platform/testsupport/screenshot.h"
 #include "translation/testing/walker_checks.h"
 #include "translation/testing/test_dialog.h"
 
@@ -93,7 +94,7 @@ class LinguaWalkers : public ::testing::Test {
     ASSERT_EQ(w.listView(module_, d.listView, 2, file_), 1);
     if (screenshot != nullptr) {
       d.Show();
-      EXPECT_TRUE(trtest::SaveScreenshot(d.window, screenshot)) << screenshot;
+      EXPECT_TRUE(testsupport::SaveScreenshot(d.window, screenshot)) << screenshot;
     }
 
     trtest::ExpectTranslated(d, lang);

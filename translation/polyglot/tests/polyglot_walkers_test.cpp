@@ -11,6 +11,7 @@
 
 #include "translation/polyglot/polyglot_api.h"
 #include "translation/testing/fixture_dir.h"
+#include "platform/testsupport/screenshot.h"
 #include "translation/testing/walker_checks.h"
 
 namespace {
@@ -53,7 +54,7 @@ class PolyglotWalkers : public ::testing::Test {
     EXPECT_EQ(dialog_(table_, d.window), 0);
     EXPECT_EQ(listView_(table_, d.listView, 2), S_OK);
     d.Show();
-    EXPECT_TRUE(trtest::SaveScreenshot(d.window, screenshot)) << screenshot;
+    EXPECT_TRUE(testsupport::SaveScreenshot(d.window, screenshot)) << screenshot;
     trtest::ExpectTranslated(d, lang);
   }
 

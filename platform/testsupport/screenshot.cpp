@@ -1,0 +1,110 @@
+// Test helper (Windows): window screenshots and bitmaps as BMP files.
+#include "platform/testsupport/screenshot.h"
+
+#include <fstream>
+#include <vector>
+
+namespace testsupport {
+namespace {
+
+std::wstring WindowText(HWND window) {
+  int n = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  GetWindowTextW(window, &text[0], n + 1);
+  text.resize(static_cast<size_t>(n));
+  return text;
+}
+
+// Rows of a bottom-up 24-bit picture to a BMP file.
+bool WriteBmp(const std::string& path, BITMAPINFOHEADER header, const void* bits) {
+  DWORD stride = (static_cast<DWORD>(header.biWidth) * 3 + 3) & ~3u;
+  DWORD imageSize = stride * static_cast<DWORD>(header.biHeight);
+  BITMAPFILEHEADER file = {};
+  file.bfType = 0x4D42;  // "BM"
+  file.bfOffBits = sizeof file + sizeof header;
+  file.bfSize = file.bfOffBits + imageSize;
+  header.biSizeImage = imageSize;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file);
+  out.write(reinterpret_cast<const char*>(&header), sizeof header);
+  out.write(static_cast<const char*>(bits), imageSize);
+  return static_cast<bool>(out);
+}
+
+BITMAPINFOHEADER Header24(int width, int height) {
+  BITMAPINFOHEADER h = {};
+  h.biSize = sizeof h;
+  h.biWidth = width;
+  h.biHeight = height;  // bottom-up, as BMP files store rows
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  h.biCompression = BI_RGB;
+  return h;
+}
+
+}  // namespace
+
+bool SaveScreenshot(HWND window, const std::string& path) {
+  RECT r;
+  if (!GetWindowRect(window, &r)) return false;
+  int w = r.right - r.left, h = r.bottom - r.top;
+  // From the screen, not the window's own context: a mirrored window's
+  // context would hand its picture over flipped.
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader = Header24(w, h);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = bitmap != nullptr;
+  if (ok) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    // The window is on top of an otherwise empty screen: what the screen
+    // shows of it is what it looks like.
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    // Under Xvfb no window manager draws the title bar; write the window's
+    // title where it would be, so that the picture shows it.
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    const int menu = GetMenu(window) != nullptr ? GetSystemMetrics(SM_CYMENU) : 0;
+    RECT bar = {6, 0, w - 6, (origin.y - r.top) - menu};
+    std::wstring title = WindowText(window);
+    HGDIOBJ oldFont = SelectObject(memory, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, RGB(255, 255, 255));
+    DrawTextW(memory, title.c_str(), -1, &bar, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    SelectObject(memory, oldFont);
+    GdiFlush();
+    SelectObject(memory, old);
+  }
+  if (ok) ok = WriteBmp(path, info.bmiHeader, bits);
+  if (bitmap != nullptr) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
+
+bool SaveBitmap(HBITMAP bitmap, const std::string& path) {
+  BITMAP record = {};
+  if (bitmap == nullptr || GetObjectW(bitmap, sizeof record, &record) == 0) return false;
+  BITMAPINFO info = {};
+  info.bmiHeader = Header24(record.bmWidth, record.bmHeight);
+  DWORD stride = (static_cast<DWORD>(record.bmWidth) * 3 + 3) & ~3u;
+  std::vector<unsigned char> bits(stride * static_cast<size_t>(record.bmHeight));
+  HDC screen = GetDC(nullptr);
+  int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(record.bmHeight), bits.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  return rows == record.bmHeight && WriteBmp(path, Header24(record.bmWidth, record.bmHeight), bits.data());
+}
+
+std::string ScreenshotPath(const std::string& name) {
+  char tree[MAX_PATH];
+  DWORD n = GetEnvironmentVariableA("Q_TEST_TREE", tree, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return name;
+  // The tree is a Unix path; Wine's drive Z: is the Unix root.
+  std::string folder = std::string("Z:") + tree + "/screenshots";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder + "/" + name;
+}
+
+}  // namespace testsupport

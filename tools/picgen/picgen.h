@@ -1,0 +1,105 @@
+// Generator of the dialogs' pictures: the bitmaps of the message dialogs
+// (488 x 150, 8 bits per pixel, background RGB(0, 164, 144) with a drawn label
+// and shapes) and the programs' icons (16 colours with a mask), as BMP and ICO
+// files, plus the resource-script lines that compile them. Portable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace picgen {
+
+// One glyph of the built-in 5 x 7 font.
+struct Glyph {
+  char c;
+  const char* rows[7];
+};
+const Glyph* FindGlyph(char c);
+
+// Palette of the dialog pictures (index 0 is the transparent background).
+enum Colour : std::uint8_t {
+  kBackground, kWhite, kBlack, kDarkGrey, kLightGrey, kCyan, kMagenta, kYellow,
+  kRed, kBlue, kOrange, kLightCyan, kLightMagenta, kGreen, kCream, kBrown,
+  kPaletteSize
+};
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+extern const Rgb kPicturePalette[kPaletteSize];
+// The icons use the 16 colours of the standard VGA palette.
+extern const Rgb kIconPalette[16];
+
+// An indexed picture, rows top-down.
+class Canvas {
+ public:
+  Canvas(int width, int height, std::uint8_t fill);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  std::uint8_t At(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+  void Set(int x, int y, std::uint8_t c);  // outside the picture: nothing
+  void FillRect(int x, int y, int w, int h, std::uint8_t c);
+  void FrameRect(int x, int y, int w, int h, int thickness, std::uint8_t c);
+  void Line(int x0, int y0, int x1, int y1, int thickness, std::uint8_t c);
+  void FrameEllipse(int cx, int cy, int rx, int ry, int thickness, std::uint8_t c);
+  void FillEllipse(int cx, int cy, int rx, int ry, std::uint8_t c);
+  // Text in the 5 x 7 font, `scale` pixels per font pixel; returns the width.
+  int Text(int x, int y, const std::string& text, int scale, std::uint8_t c);
+  static int TextWidth(const std::string& text, int scale) { return static_cast<int>(text.size()) * 6 * scale; }
+
+ private:
+  int width_, height_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+// What a picture shows, one motif per cell from left to right.
+enum class Motif : std::uint8_t {
+  kNone, kPrinter, kComputer, kCable, kPaper, kPowerButton, kColorCart, kBlackCart, kPhotoCart,
+  kDoor, kSteps3, kSteps4, kTestPage, kAlignSheet, kGlass, kCopyButton, kCard, kCamera, kPort, kArrow,
+  kInkColorLow, kInkBlackLow, kInkBothLow, kInkColorEmpty, kInkBlackEmpty, kInkBothEmpty,
+  kDisk, kJobStatus, kInkDrop,
+};
+// A mark drawn over a cell's motif.
+enum class Mark : std::uint8_t { kNone, kQuestion, kCross, kPhoto };
+
+struct Cell {
+  Motif motif;
+  Mark mark;
+};
+
+struct PictureSpec {
+  int id;
+  int width;
+  int height;
+  const char* label;  // the content, shown in brackets after the id
+  Cell cells[4];
+};
+
+struct IconSpec {
+  int id;
+  const char* label;  // what it shows
+  Motif motif;
+};
+
+const std::vector<PictureSpec>& Pictures();
+const std::vector<IconSpec>& Icons();
+// Sizes of every icon, in pixels (square).
+constexpr int kIconSizes[] = {32, 16};
+
+// Drawing.
+Canvas RenderPicture(const PictureSpec& spec);
+// Icon pixels, with kIconTransparent where the mask lets the screen show.
+constexpr std::uint8_t kIconTransparent = 0xFF;
+Canvas RenderIcon(const IconSpec& spec, int size);
+void DrawMotif(Canvas& canvas, Motif motif, Mark mark, int x, int y, int w, int h, bool icon);
+void DrawMark(Canvas& canvas, Mark mark, int x, int y, int w, int h);
+
+// Files.
+std::vector<std::uint8_t> BmpFile(const Canvas& canvas, const Rgb* palette, int colours);
+std::vector<std::uint8_t> IcoFile(const std::vector<Canvas>& images);
+std::string BitmapFileName(int id);
+std::string IconFileName(int id);
+// Resource-script lines for the message dialogs' bitmaps and icon 1450.
+std::string DialogPicturesRc();
+
+}  // namespace picgen

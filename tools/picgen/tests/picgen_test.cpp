@@ -1,0 +1,128 @@
+// The generated pictures and icons: file layout, size, depth, the background
+// at pixel (0, 0), shapes that enclose background, and the icons' masks.
+#include "tools/picgen/picgen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace picgen {
+namespace {
+
+std::uint32_t U32(const std::vector<std::uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+unsigned U16(const std::vector<std::uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
+
+// A background pixel with shape pixels on all four sides (before the edges).
+bool EnclosesBackground(const Canvas& c) {
+  for (int y = 1; y < c.Height() - 1; ++y) {
+    for (int x = 1; x < c.Width() - 1; ++x) {
+      if (c.At(x, y) != kBackground) continue;
+      auto shape = [&](int dx, int dy) {
+        for (int i = x + dx, j = y + dy; i >= 0 && j >= 0 && i < c.Width() && j < c.Height(); i += dx, j += dy) {
+          if (c.At(i, j) != kBackground) return true;
+        }
+        return false;
+      };
+      if (shape(1, 0) && shape(-1, 0) && shape(0, 1) && shape(0, -1)) return true;
+    }
+  }
+  return false;
+}
+
+TEST(Picgen, EveryDialogBitmapIs488By150In8BitsOnTheTransparentBackground) {
+  std::set<int> ids;
+  for (const PictureSpec& p : Pictures()) ids.insert(p.id);
+  ASSERT_EQ(38u, ids.size());
+  EXPECT_EQ(1500, *ids.begin());
+  EXPECT_EQ(1537, *ids.rbegin());
+
+  for (const PictureSpec& p : Pictures()) {
+    const Canvas c = RenderPicture(p);
+    const std::vector<std::uint8_t> file = BmpFile(c, kPicturePalette, kPaletteSize);
+    ASSERT_EQ('B', file[0]);
+    ASSERT_EQ('M', file[1]);
+    EXPECT_EQ(file.size(), U32(file, 2)) << p.id;
+    EXPECT_EQ(488u, U32(file, 18)) << p.id;
+    EXPECT_EQ(150u, U32(file, 22)) << p.id << ": bottom-up rows";
+    EXPECT_EQ(8u, U16(file, 28)) << p.id;
+    EXPECT_EQ(0u, U32(file, 30)) << p.id << ": uncompressed";
+    // Pixel (0, 0) is the first byte of the last stored row; its colour is
+    // the background.
+    const std::uint32_t offset = U32(file, 10);
+    const std::uint8_t topLeft = file[offset + 149 * 488];
+    const size_t entry = 54 + 4u * topLeft;
+    EXPECT_EQ(0, file[entry + 2]) << p.id;
+    EXPECT_EQ(164, file[entry + 1]) << p.id;
+    EXPECT_EQ(144, file[entry]) << p.id;
+    EXPECT_TRUE(EnclosesBackground(c)) << p.id << ": shapes must enclose some background";
+  }
+  // The transparent colour occurs once in the palette.
+  int background = 0;
+  for (const Rgb& rgb : kPicturePalette) background += rgb.r == 0 && rgb.g == 164 && rgb.b == 144;
+  EXPECT_EQ(1, background);
+}
+
+TEST(Picgen, PicturesDifferAndCarryTheirLabel) {
+  const Canvas a = RenderPicture(Pictures()[0]);
+  const Canvas b = RenderPicture(Pictures()[1]);
+  int differ = 0, labelInk = 0;
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      differ += a.At(x, y) != b.At(x, y);
+      if (y >= 100) labelInk += a.At(x, y) == kBlack;
+    }
+  }
+  EXPECT_GT(differ, 1000);
+  EXPECT_GT(labelInk, 500) << "the label is drawn in the lower part";
+}
+
+TEST(Picgen, IconsHave16ColourImagesWithAMask) {
+  for (const IconSpec& icon : Icons()) {
+    std::vector<Canvas> images;
+    for (int size : kIconSizes) images.push_back(RenderIcon(icon, size));
+    const std::vector<std::uint8_t> file = IcoFile(images);
+    ASSERT_EQ(0u, U16(file, 0));
+    ASSERT_EQ(1u, U16(file, 2)) << icon.id << ": an icon";
+    ASSERT_EQ(2u, U16(file, 4));
+    for (size_t i = 0; i < 2; ++i) {
+      const size_t entry = 6 + 16 * i;
+      const unsigned size = file[entry];
+      EXPECT_EQ(static_cast<unsigned>(kIconSizes[i]), size);
+      EXPECT_EQ(16, file[entry + 2]) << "colours";
+      EXPECT_EQ(4u, U16(file, entry + 6)) << "bits per pixel";
+      const std::uint32_t bytes = U32(file, entry + 8), at = U32(file, entry + 12);
+      ASSERT_LE(at + bytes, file.size());
+      EXPECT_EQ(2 * size, U32(file, at + 8)) << "colour and mask rows";
+      EXPECT_EQ(4u, U16(file, at + 14));
+      // Both mask values occur: transparent corners and a drawn shape.
+      const std::uint32_t colourBytes = ((size * 4 + 31) / 32) * 4 * size;
+      const size_t mask = at + 40 + 64 + colourBytes;
+      const std::uint32_t maskBytes = ((size + 31) / 32) * 4 * size;
+      ASSERT_EQ(at + bytes, mask + maskBytes);
+      bool transparent = false, opaque = false;
+      for (std::uint32_t k = 0; k < maskBytes; ++k) {
+        if (k % 4 >= (size + 7) / 8) continue;  // row padding
+        transparent |= file[mask + k] != 0;
+        opaque |= file[mask + k] != 0xFF;
+      }
+      EXPECT_TRUE(transparent) << icon.id;
+      EXPECT_TRUE(opaque) << icon.id;
+    }
+  }
+}
+
+TEST(Picgen, ResourceLinesNameEveryBitmapAndTheDiskCleanupIcon) {
+  const std::string rc = DialogPicturesRc();
+  for (const PictureSpec& p : Pictures()) {
+    EXPECT_NE(std::string::npos, rc.find(std::to_string(p.id) + " BITMAP \"bmp" + std::to_string(p.id) + ".bmp\""));
+  }
+  EXPECT_NE(std::string::npos, rc.find("1450 ICON \"icon1450.ico\""));
+  EXPECT_NE(std::string::npos, rc.find("Generated by tools/picgen"));
+}
+
+}  // namespace
+}  // namespace picgen
