@@ -7,14 +7,6 @@
 namespace testsupport {
 namespace {
 
-std::wstring WindowText(HWND window) {
-  int n = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-  GetWindowTextW(window, &text[0], n + 1);
-  text.resize(static_cast<size_t>(n));
-  return text;
-}
-
 // Rows of a bottom-up 24-bit picture to a BMP file.
 bool WriteBmp(const std::string& path, BITMAPINFOHEADER header, const void* bits) {
   DWORD stride = (static_cast<DWORD>(header.biWidth) * 3 + 3) & ~3u;
@@ -60,20 +52,9 @@ bool SaveScreenshot(HWND window, const std::string& path) {
   if (ok) {
     HGDIOBJ old = SelectObject(memory, bitmap);
     // The window is on top of an otherwise empty screen: what the screen
-    // shows of it is what it looks like.
+    // shows of it is what it looks like (Wine draws the frame and title bar
+    // itself: the test prefix has no window manager, see cmake/wine-run.sh).
     BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    // Under Xvfb no window manager draws the title bar; write the window's
-    // title where it would be, so that the picture shows it.
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    const int menu = GetMenu(window) != nullptr ? GetSystemMetrics(SM_CYMENU) : 0;
-    RECT bar = {6, 0, w - 6, (origin.y - r.top) - menu};
-    std::wstring title = WindowText(window);
-    HGDIOBJ oldFont = SelectObject(memory, GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(memory, TRANSPARENT);
-    SetTextColor(memory, RGB(255, 255, 255));
-    DrawTextW(memory, title.c_str(), -1, &bar, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
-    SelectObject(memory, oldFont);
     GdiFlush();
     SelectObject(memory, old);
   }
