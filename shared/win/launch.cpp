@@ -5,19 +5,10 @@
 
 #include "shared/debug_print.h"
 #include "shared/test_switches.h"
+#include "shared/win/utf8.h"
 
 namespace qwin {
 namespace {
-
-std::string Utf8(const wchar_t* text) {
-  if (text == nullptr) return std::string();
-  int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return std::string();
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
 
 std::string Plain(const char* text) { return text ? std::string(text) : std::string(); }
 

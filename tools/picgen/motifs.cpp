@@ -2,6 +2,7 @@
 // leave background inside, so the transparent colour shows within shapes.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tools/picgen/picgen.h"
 
@@ -163,7 +164,7 @@ void Arrow(Canvas& c, const Box& b, int t) {
 }
 
 // Level bars: filled to `percent` in each ink's colour.
-void InkLevels(Canvas& c, const Box& b, int t, std::initializer_list<std::uint8_t> inks, int percent) {
+void InkLevels(Canvas& c, const Box& b, int t, const std::vector<std::uint8_t>& inks, int percent) {
   const int n = static_cast<int>(inks.size());
   const int bw = std::max(4, b.w / (2 * n + 1)), bh = Frac(b.s, 80);
   int x = b.cx - (2 * n - 1) * bw / 2;
@@ -174,6 +175,19 @@ void InkLevels(Canvas& c, const Box& b, int t, std::initializer_list<std::uint8_
     c.FillRect(x + t, top + bh - t - level, bw - 2 * t, level, ink);
     x += 2 * bw;
   }
+}
+
+// The ink-level motifs: which inks, and filled to 15 % (low) or empty. With
+// the photo cartridge in the right slot its three inks stand for black.
+void InkMotif(Canvas& c, const Box& b, int t, Motif motif, bool photo) {
+  const bool empty = motif == Motif::kInkColorEmpty || motif == Motif::kInkBlackEmpty || motif == Motif::kInkBothEmpty;
+  const bool color = motif != Motif::kInkBlackLow && motif != Motif::kInkBlackEmpty;
+  const bool black = motif != Motif::kInkColorLow && motif != Motif::kInkColorEmpty;
+  std::vector<std::uint8_t> inks;
+  if (color) inks.insert(inks.end(), {kCyan, kMagenta, kYellow});
+  if (black && photo) inks.insert(inks.end(), {kLightCyan, kLightMagenta, kBlack});
+  if (black && !photo) inks.push_back(kBlack);
+  InkLevels(c, b, t, inks, empty ? 0 : 15);
 }
 
 void Disk(Canvas& c, const Box& b, int t) {
@@ -193,7 +207,6 @@ void Disk(Canvas& c, const Box& b, int t) {
 void DrawMotif(Canvas& c, Motif motif, Mark mark, int x, int y, int w, int h, bool icon) {
   const Box b = MakeBox(x, y, w, h);
   const int t = icon ? 1 : std::max(2, b.s / 30);
-  // With the photo cartridge in the right slot its three inks stand for black.
   const bool photo = mark == Mark::kPhoto;
   // A cartridge with a question mark is an empty slot.
   const bool slot = mark == Mark::kQuestion;
@@ -227,23 +240,13 @@ void DrawMotif(Canvas& c, Motif motif, Mark mark, int x, int y, int w, int h, bo
     case Motif::kCamera: Camera(c, b, t); break;
     case Motif::kPort: Port(c, b, t); break;
     case Motif::kArrow: Arrow(c, b, t); break;
-    case Motif::kInkColorLow: InkLevels(c, b, t, {kCyan, kMagenta, kYellow}, 15); break;
+    case Motif::kInkColorLow:
     case Motif::kInkBlackLow:
-      if (photo) InkLevels(c, b, t, {kLightCyan, kLightMagenta, kBlack}, 15);
-      else InkLevels(c, b, t, {kBlack}, 15);
-      break;
     case Motif::kInkBothLow:
-      if (photo) InkLevels(c, b, t, {kCyan, kMagenta, kYellow, kLightCyan, kLightMagenta, kBlack}, 15);
-      else InkLevels(c, b, t, {kCyan, kMagenta, kYellow, kBlack}, 15);
-      break;
-    case Motif::kInkColorEmpty: InkLevels(c, b, t, {kCyan, kMagenta, kYellow}, 0); break;
+    case Motif::kInkColorEmpty:
     case Motif::kInkBlackEmpty:
-      if (photo) InkLevels(c, b, t, {kLightCyan, kLightMagenta, kBlack}, 0);
-      else InkLevels(c, b, t, {kBlack}, 0);
-      break;
     case Motif::kInkBothEmpty:
-      if (photo) InkLevels(c, b, t, {kCyan, kMagenta, kYellow, kLightCyan, kLightMagenta, kBlack}, 0);
-      else InkLevels(c, b, t, {kCyan, kMagenta, kYellow, kBlack}, 0);
+      InkMotif(c, b, t, motif, photo);
       break;
     case Motif::kDisk: Disk(c, b, t); break;
     case Motif::kJobStatus:
