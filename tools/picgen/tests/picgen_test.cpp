@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -16,18 +17,25 @@ std::uint32_t U32(const std::vector<std::uint8_t>& b, size_t at) {
 }
 unsigned U16(const std::vector<std::uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
 
-// A background pixel with shape pixels on all four sides (before the edges).
+// A background pixel with shape pixels on all four sides (before the edges):
+// between the first and last shape pixel of its row and of its column.
 bool EnclosesBackground(const Canvas& c) {
-  for (int y = 1; y < c.Height() - 1; ++y) {
-    for (int x = 1; x < c.Width() - 1; ++x) {
-      if (c.At(x, y) != kBackground) continue;
-      auto shape = [&](int dx, int dy) {
-        for (int i = x + dx, j = y + dy; i >= 0 && j >= 0 && i < c.Width() && j < c.Height(); i += dx, j += dy) {
-          if (c.At(i, j) != kBackground) return true;
-        }
-        return false;
-      };
-      if (shape(1, 0) && shape(-1, 0) && shape(0, 1) && shape(0, -1)) return true;
+  const int w = c.Width(), h = c.Height();
+  std::vector<int> rowFirst(h, w), rowLast(h, -1), colFirst(w, h), colLast(w, -1);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (c.At(x, y) == kBackground) continue;
+      rowFirst[y] = std::min(rowFirst[y], x);
+      rowLast[y] = std::max(rowLast[y], x);
+      colFirst[x] = std::min(colFirst[x], y);
+      colLast[x] = std::max(colLast[x], y);
+    }
+  }
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (c.At(x, y) == kBackground && rowFirst[y] < x && x < rowLast[y] && colFirst[x] < y && y < colLast[x]) {
+        return true;
+      }
     }
   }
   return false;
