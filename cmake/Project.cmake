@@ -27,7 +27,8 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
 
-add_compile_options(-Wall -Wextra -ffp-contract=off)
+# Every tree builds without a warning; one is an error so that it stays so.
+add_compile_options(-Wall -Wextra -Werror -ffp-contract=off)
 if(Q_WINDOWS)
   add_compile_definitions(WINVER=0x0500 _WIN32_WINNT=0x0500 WIN32_LEAN_AND_MEAN NOMINMAX)
   if(Q_WIN32_TREE)

@@ -9,6 +9,7 @@
 
 #include "platform/gdiengine/gdiengine.h"
 #include "platform/gdiengine/raster_ops.h"
+#include "shared/win/export_guard.h"
 
 namespace {
 
@@ -269,12 +270,15 @@ BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUS
 
 BOOL WINAPI GdiEngBindDevice(HDEV hdev, DHPDEV dhpdev) {
   EnterCriticalSection(&g_lock);
-  if (dhpdev)
-    (*g_devices)[hdev] = dhpdev;
-  else
-    g_devices->erase(hdev);
+  BOOL ok = qwin::Guarded<BOOL>("GdiEngBindDevice", FALSE, [&] {
+    if (dhpdev)
+      (*g_devices)[hdev] = dhpdev;
+    else
+      g_devices->erase(hdev);
+    return TRUE;
+  });
   LeaveCriticalSection(&g_lock);
-  return TRUE;
+  return ok;
 }
 
 VOID WINAPI GdiEngSetAbort(BOOL abort) { InterlockedExchange(&g_abort, abort ? 1 : 0); }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "shared/win/proc_lookup.h"
+
 namespace gdihost {
 namespace {
 
@@ -14,11 +16,6 @@ using LockSurfaceFn = decltype(&EngLockSurface);
 using DeleteSurfaceFn = decltype(&EngDeleteSurface);
 using BindDeviceFn = BOOL(WINAPI*)(HDEV, DHPDEV);
 using SetAbortFn = VOID(WINAPI*)(BOOL);
-
-template <typename T>
-T Proc(HMODULE m, const char* name) {
-  return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, name)));
-}
 
 std::wstring Folder(const std::wstring& path) {
   size_t slash = path.find_last_of(L"\\/");
@@ -32,12 +29,6 @@ Host::~Host() { Close(); }
 bool Host::Fail(const std::wstring& what) {
   error_ = what + L" (error " + std::to_wstring(GetLastError()) + L")";
   return false;
-}
-
-PFN Host::Function(ULONG index) const {
-  for (ULONG i = 0; i < enable_.c; ++i)
-    if (enable_.pdrvfn[i].iFunc == index) return enable_.pdrvfn[i].pfn;
-  return nullptr;
 }
 
 bool Host::Open(const std::wstring& printer, const DEVMODEW* devmode) {
@@ -55,30 +46,29 @@ bool Host::Open(const std::wstring& printer, const DEVMODEW* devmode) {
   if (!engine_) return Fail(L"LoadLibrary gdiengine.dll beside " + driver_path);
   driver_ = LoadLibraryW(driver_path.c_str());
   if (!driver_) return Fail(L"LoadLibrary " + driver_path);
-  auto enable = Proc<BOOL(APIENTRY*)(ULONG, ULONG, DRVENABLEDATA*)>(driver_, "DrvEnableDriver");
+  auto enable = qwin::ProcAddress<PFN_DrvEnableDriver>(driver_, "DrvEnableDriver");
   if (!enable) return Fail(L"DrvEnableDriver missing");
   if (!enable(DDI_DRIVER_VERSION_NT5, sizeof enable_, &enable_)) return Fail(L"DrvEnableDriver");
   if (!EnableDevice(devmode, &dhpdev_)) return false;
 
-  auto enable_surface = reinterpret_cast<HSURF(APIENTRY*)(DHPDEV)>(Function(INDEX_DrvEnableSurface));
+  auto enable_surface = Function<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface);
   hsurf_ = enable_surface ? enable_surface(dhpdev_) : nullptr;
   if (!hsurf_) return Fail(L"DrvEnableSurface");
-  surface_ = Proc<LockSurfaceFn>(engine_, "EngLockSurface")(hsurf_);
+  surface_ = qwin::ProcAddress<LockSurfaceFn>(engine_, "EngLockSurface")(hsurf_);
   return surface_ != nullptr || Fail(L"EngLockSurface");
 }
 
 bool Host::EnableDevice(const DEVMODEW* devmode, DHPDEV* out) {
-  auto enable_pdev = reinterpret_cast<DHPDEV(APIENTRY*)(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, ULONG*, ULONG,
-                                                        DEVINFO*, HDEV, LPWSTR, HANDLE)>(Function(INDEX_DrvEnablePDEV));
-  auto complete = reinterpret_cast<VOID(APIENTRY*)(DHPDEV, HDEV)>(Function(INDEX_DrvCompletePDEV));
+  auto enable_pdev = Function<PFN_DrvEnablePDEV>(INDEX_DrvEnablePDEV);
+  auto complete = Function<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV);
   if (!enable_pdev || !complete) return Fail(L"driver functions missing");
   HSURF patterns[HS_DDI_MAX] = {};
   HDEV hdev = reinterpret_cast<HDEV>(static_cast<ULONG_PTR>(0x1000 + ++device_count_));
-  DHPDEV dhpdev = enable_pdev(const_cast<DEVMODEW*>(devmode), nullptr, HS_DDI_MAX, patterns, sizeof caps_,
-                              reinterpret_cast<ULONG*>(&caps_), sizeof devinfo_, &devinfo_, hdev, nullptr, printer_);
+  DHPDEV dhpdev = enable_pdev(const_cast<DEVMODEW*>(devmode), nullptr, HS_DDI_MAX, patterns, sizeof caps_, &caps_,
+                              sizeof devinfo_, &devinfo_, hdev, nullptr, printer_);
   if (!dhpdev) return Fail(L"DrvEnablePDEV");
   complete(dhpdev, hdev);
-  Proc<BindDeviceFn>(engine_, "GdiEngBindDevice")(hdev, dhpdev);
+  qwin::ProcAddress<BindDeviceFn>(engine_, "GdiEngBindDevice")(hdev, dhpdev);
   hdev_ = hdev;
   *out = dhpdev;
   return true;
@@ -87,19 +77,19 @@ bool Host::EnableDevice(const DEVMODEW* devmode, DHPDEV* out) {
 void Host::Close() {
   if (in_doc_) EndDoc();
   if (engine_) {
-    auto del = Proc<DeleteSurfaceFn>(engine_, "EngDeleteSurface");
+    auto del = qwin::ProcAddress<DeleteSurfaceFn>(engine_, "EngDeleteSurface");
     for (HSURF h : pictures_) del(h);
   }
   pictures_.clear();
   if (dhpdev_) {
-    auto disable_surface = reinterpret_cast<VOID(APIENTRY*)(DHPDEV)>(Function(INDEX_DrvDisableSurface));
-    auto disable_pdev = reinterpret_cast<VOID(APIENTRY*)(DHPDEV)>(Function(INDEX_DrvDisablePDEV));
+    auto disable_surface = Function<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface);
+    auto disable_pdev = Function<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV);
     if (hsurf_ && disable_surface) disable_surface(dhpdev_);
     if (disable_pdev) disable_pdev(dhpdev_);
-    Proc<BindDeviceFn>(engine_, "GdiEngBindDevice")(hdev_, nullptr);
+    qwin::ProcAddress<BindDeviceFn>(engine_, "GdiEngBindDevice")(hdev_, nullptr);
   }
   if (driver_) {
-    auto disable = Proc<VOID(APIENTRY*)()>(driver_, "DrvDisableDriver");
+    auto disable = qwin::ProcAddress<PFN_DrvDisableDriver>(driver_, "DrvDisableDriver");
     if (enable_.c && disable) disable();
     FreeLibrary(driver_);
   }
@@ -118,12 +108,12 @@ bool Host::StartDoc(const std::wstring& name) {
   DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc));
   if (!job) return Fail(L"StartDocPrinter");
   in_doc_ = true;
-  auto start = reinterpret_cast<BOOL(APIENTRY*)(SURFOBJ*, LPWSTR, DWORD)>(Function(INDEX_DrvStartDoc));
+  auto start = Function<PFN_DrvStartDoc>(INDEX_DrvStartDoc);
   return start(surface_, const_cast<LPWSTR>(name.c_str()), job) || Fail(L"DrvStartDoc");
 }
 
 bool Host::EndDoc() {
-  auto end = reinterpret_cast<BOOL(APIENTRY*)(SURFOBJ*, FLONG)>(Function(INDEX_DrvEndDoc));
+  auto end = Function<PFN_DrvEndDoc>(INDEX_DrvEndDoc);
   BOOL ok = end(surface_, 0);
   EndDocPrinter(printer_);
   in_doc_ = false;
@@ -131,13 +121,11 @@ bool Host::EndDoc() {
 }
 
 bool Host::PrintPage(const Page& page) {
-  using SurfFn = BOOL(APIENTRY*)(SURFOBJ*);
-  using BandFn = BOOL(APIENTRY*)(SURFOBJ*, POINTL*);
   origins_.clear();
   StartPagePrinter(printer_);
-  if (!reinterpret_cast<SurfFn>(Function(INDEX_DrvStartPage))(surface_)) return Fail(L"DrvStartPage");
+  if (!Function<PFN_DrvStartPage>(INDEX_DrvStartPage)(surface_)) return Fail(L"DrvStartPage");
   POINTL origin = {0, 0};
-  if (!reinterpret_cast<BandFn>(Function(INDEX_DrvStartBanding))(surface_, &origin)) return Fail(L"DrvStartBanding");
+  if (!Function<PFN_DrvStartBanding>(INDEX_DrvStartBanding)(surface_, &origin)) return Fail(L"DrvStartBanding");
   // GDI replays the page into every band the driver asks for, until the
   // driver answers with the origin (-1, -1).
   for (int guard = 0; origin.x != -1 || origin.y != -1; ++guard) {
@@ -145,7 +133,7 @@ bool Host::PrintPage(const Page& page) {
     origins_.push_back(origin);
     for (const Op& op : page)
       if (!Draw(op, origin)) return false;
-    if (!reinterpret_cast<BandFn>(Function(INDEX_DrvNextBand))(surface_, &origin)) return Fail(L"DrvNextBand");
+    if (!Function<PFN_DrvNextBand>(INDEX_DrvNextBand)(surface_, &origin)) return Fail(L"DrvNextBand");
   }
   EndPagePrinter(printer_);
   return true;
@@ -164,8 +152,7 @@ bool Host::Draw(const Op& op, const POINTL& origin) {
     case Op::kFill: {
       BRUSHOBJ brush = {};
       brush.iSolidColor = op.color;
-      auto blt = reinterpret_cast<BOOL(APIENTRY*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*,
-                                                  POINTL*, BRUSHOBJ*, POINTL*, ROP4)>(Function(INDEX_DrvBitBlt));
+      auto blt = Function<PFN_DrvBitBlt>(INDEX_DrvBitBlt);
       return blt(surface_, nullptr, nullptr, &clip, nullptr, &visible, nullptr, nullptr, &brush, nullptr, 0xF0F0) ||
              Fail(L"DrvBitBlt");
     }
@@ -182,8 +169,7 @@ bool Host::Draw(const Op& op, const POINTL& origin) {
       v[1].Green = static_cast<COLOR16>(GetGValue(op.color2) << 8);
       v[1].Blue = static_cast<COLOR16>(GetBValue(op.color2) << 8);
       GRADIENT_RECT mesh = {0, 1};
-      auto fill = reinterpret_cast<BOOL(APIENTRY*)(SURFOBJ*, CLIPOBJ*, XLATEOBJ*, TRIVERTEX*, ULONG, PVOID, ULONG,
-                                                   RECTL*, POINTL*, ULONG)>(Function(INDEX_DrvGradientFill));
+      auto fill = Function<PFN_DrvGradientFill>(INDEX_DrvGradientFill);
       return fill(surface_, &clip, nullptr, v, 2, &mesh, 1, &visible, nullptr,
                   op.vertical ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H) ||
              Fail(L"DrvGradientFill");
@@ -193,25 +179,24 @@ bool Host::Draw(const Op& op, const POINTL& origin) {
       // The picture as an engine bitmap (made once, kept for the document).
       SURFOBJ* src = nullptr;
       for (HSURF h : pictures_) {
-        SURFOBJ* so = Proc<LockSurfaceFn>(engine_, "EngLockSurface")(h);
+        SURFOBJ* so = qwin::ProcAddress<LockSurfaceFn>(engine_, "EngLockSurface")(h);
         if (so && so->dhsurf == reinterpret_cast<DHSURF>(const_cast<Picture*>(&pic))) src = so;
       }
       if (!src) {
         SIZEL size = {pic.width, pic.height};
         LONG stride = (3 * pic.width + 3) / 4 * 4;
-        HBITMAP bm = Proc<CreateBitmapFn>(engine_, "EngCreateBitmap")(size, stride, BMF_24BPP, BMF_TOPDOWN, nullptr);
+        HBITMAP bm = qwin::ProcAddress<CreateBitmapFn>(engine_, "EngCreateBitmap")(size, stride, BMF_24BPP, BMF_TOPDOWN,
+                                                                                   nullptr);
         if (!bm) return Fail(L"EngCreateBitmap");
         pictures_.push_back(reinterpret_cast<HSURF>(bm));
-        src = Proc<LockSurfaceFn>(engine_, "EngLockSurface")(reinterpret_cast<HSURF>(bm));
+        src = qwin::ProcAddress<LockSurfaceFn>(engine_, "EngLockSurface")(reinterpret_cast<HSURF>(bm));
         src->dhsurf = reinterpret_cast<DHSURF>(const_cast<Picture*>(&pic));
         for (int y = 0; y < pic.height; ++y)
           memcpy(static_cast<BYTE*>(src->pvScan0) + static_cast<size_t>(y) * stride, &pic.bgr[3 * pic.width * y],
                  3 * static_cast<size_t>(pic.width));
       }
       RECTL src_rect = {0, 0, pic.width, pic.height};
-      auto stretch = reinterpret_cast<BOOL(APIENTRY*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*,
-                                                      COLORADJUSTMENT*, POINTL*, RECTL*, RECTL*, POINTL*, ULONG)>(
-          Function(INDEX_DrvStretchBlt));
+      auto stretch = Function<PFN_DrvStretchBlt>(INDEX_DrvStretchBlt);
       return stretch(surface_, src, nullptr, &clip, nullptr, nullptr, nullptr, &dst, &src_rect, nullptr,
                      BLACKONWHITE) ||
              Fail(L"DrvStretchBlt");
@@ -224,29 +209,29 @@ bool Host::Reset(const DEVMODEW* devmode) {
   DHPDEV fresh = nullptr;
   HDEV old_hdev = hdev_;
   if (!EnableDevice(devmode, &fresh)) return false;
-  auto reset = reinterpret_cast<BOOL(APIENTRY*)(DHPDEV, DHPDEV)>(Function(INDEX_DrvResetPDEV));
-  auto disable_pdev = reinterpret_cast<VOID(APIENTRY*)(DHPDEV)>(Function(INDEX_DrvDisablePDEV));
+  auto reset = Function<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV);
+  auto disable_pdev = Function<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV);
   if (!reset(dhpdev_, fresh)) {
     disable_pdev(fresh);
-    Proc<BindDeviceFn>(engine_, "GdiEngBindDevice")(hdev_, nullptr);
+    qwin::ProcAddress<BindDeviceFn>(engine_, "GdiEngBindDevice")(hdev_, nullptr);
     hdev_ = old_hdev;
     return Fail(L"DrvResetPDEV");
   }
   // The new device takes over: a new surface for it, the old device goes.
-  auto disable_surface = reinterpret_cast<VOID(APIENTRY*)(DHPDEV)>(Function(INDEX_DrvDisableSurface));
-  auto enable_surface = reinterpret_cast<HSURF(APIENTRY*)(DHPDEV)>(Function(INDEX_DrvEnableSurface));
+  auto disable_surface = Function<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface);
+  auto enable_surface = Function<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface);
   disable_surface(dhpdev_);
   disable_pdev(dhpdev_);
-  Proc<BindDeviceFn>(engine_, "GdiEngBindDevice")(old_hdev, nullptr);
+  qwin::ProcAddress<BindDeviceFn>(engine_, "GdiEngBindDevice")(old_hdev, nullptr);
   dhpdev_ = fresh;
   hsurf_ = enable_surface(dhpdev_);
   if (!hsurf_) return Fail(L"DrvEnableSurface");
-  surface_ = Proc<LockSurfaceFn>(engine_, "EngLockSurface")(hsurf_);
+  surface_ = qwin::ProcAddress<LockSurfaceFn>(engine_, "EngLockSurface")(hsurf_);
   return true;
 }
 
 void Host::SetAbort(bool abort) {
-  if (engine_) Proc<SetAbortFn>(engine_, "GdiEngSetAbort")(abort ? TRUE : FALSE);
+  if (engine_) qwin::ProcAddress<SetAbortFn>(engine_, "GdiEngSetAbort")(abort ? TRUE : FALSE);
 }
 
 Page FitPicture(const Picture& picture, const GDIINFO& caps) {

@@ -23,9 +23,9 @@ struct Picture {
 struct Op {
   enum Kind { kFill, kPicture, kGradient } kind;
   RECTL rect;
-  COLORREF color;      // kFill; kGradient: from
-  COLORREF color2;     // kGradient: to
-  bool vertical;       // kGradient
+  COLORREF color;          // kFill; kGradient: from
+  COLORREF color2;         // kGradient: to
+  bool vertical;           // kGradient
   const Picture* picture;  // kPicture (stretched into rect)
 };
 
@@ -63,11 +63,21 @@ class Host {
   std::wstring error() const { return error_; }
   void SetAbort(bool abort);
 
+  // The driver function at `index` of the table DrvEnableDriver gave, as
+  // winddi.h's type for that index (PFN_Drv*), or null.
+  template <typename Fn>
+  Fn Function(ULONG index) const {
+    for (ULONG i = 0; i < enable_.c; ++i)
+      // The table holds winddi's generic PFN; void* keeps
+      // -Wcast-function-type out of the one cast.
+      if (enable_.pdrvfn[i].iFunc == index) return reinterpret_cast<Fn>(reinterpret_cast<void*>(enable_.pdrvfn[i].pfn));
+    return nullptr;
+  }
+
  private:
   bool Fail(const std::wstring& what);
   bool EnableDevice(const DEVMODEW* devmode, DHPDEV* out);
   bool Draw(const Op& op, const POINTL& origin);
-  PFN Function(ULONG index) const;
 
   HANDLE printer_ = nullptr;
   HMODULE driver_ = nullptr;

@@ -44,7 +44,7 @@ class Host {
   // Engine libraries of the driver folder, loaded by file name (the
   // platform reports a missing one to the user), their functions by name.
   virtual void* LoadPrinterModule(const char* name);
-  virtual void* GetProcAddress(void* module, const char* name);
+  virtual void* FindExport(void* module, const char* name);
   virtual void FreeLibrary(void* module);
 };
 

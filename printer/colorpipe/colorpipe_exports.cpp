@@ -12,6 +12,8 @@
 #include "printer/colorpipe/lanmon_platform.h"
 #include "printer/inkcolor/inkcolor_api.h"
 #include "shared/memory.h"
+#include "shared/win/export_guard.h"
+#include "shared/win/proc_lookup.h"
 
 namespace {
 
@@ -40,8 +42,8 @@ std::string Utf8(const std::wstring& text) {
 }
 
 HANDLE OpenForReading(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   return file == INVALID_HANDLE_VALUE ? nullptr : file;
 }
 
@@ -116,12 +118,10 @@ class SpoolerHost final : public colorpipe::Host {
 
   void* OpenRawFile(const std::string& path) override { return OpenForReading(WideFromUtf8(path)); }
 
-  void* LoadPrinterModule(const char* name) override {
-    return colorpipe::win::LoadPrinterModule(Wide(name).c_str());
-  }
+  void* LoadPrinterModule(const char* name) override { return colorpipe::win::LoadPrinterModule(Wide(name).c_str()); }
 
-  void* GetProcAddress(void* module, const char* name) override {
-    return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(module), name));
+  void* FindExport(void* module, const char* name) override {
+    return reinterpret_cast<void*>(qwin::ProcAddress<FARPROC>(static_cast<HMODULE>(module), name));
   }
 
   void FreeLibrary(void* module) override { ::FreeLibrary(static_cast<HMODULE>(module)); }
@@ -132,49 +132,43 @@ colorpipe::Host& TheHost() {
   return host;
 }
 
-// No exception leaves the library: a failure is the export's own failure value.
-template <typename Result, typename Call>
-Result Guarded(Result on_failure, Call call) {
-  try {
-    return call();
-  } catch (...) {
-    return on_failure;
-  }
-}
-
 }  // namespace
 
 extern "C" {
 
 PVOID WINAPI CHR_StartDoc(const void* pdm, HANDLE hPrinter, std::uint32_t) {
-  return Guarded<PVOID>(nullptr, [&] { return colorpipe::ChrStartDoc(TheHost(), pdm, hPrinter); });
+  return qwin::Guarded<PVOID>("CHR_StartDoc", nullptr,
+                              [&] { return colorpipe::ChrStartDoc(TheHost(), pdm, hPrinter); });
 }
 
 PVOID WINAPI CHR_StartDocEx(const void* pdm, std::uint32_t dwMode, CPort* pPort, PFN_SENDTOPARSEBUFFER pfnSend,
                             PageInfo* pPageInfo) {
-  return Guarded<PVOID>(nullptr,
-                        [&] { return colorpipe::ChrStartDocEx(TheHost(), pdm, dwMode, pPort, pfnSend, pPageInfo); });
+  return qwin::Guarded<PVOID>("CHR_StartDocEx", nullptr, [&] {
+    return colorpipe::ChrStartDocEx(TheHost(), pdm, dwMode, pPort, pfnSend, pPageInfo);
+  });
 }
 
 BOOL WINAPI CHR_ResetPDEV(PVOID lpChrData, const void* pdm, HANDLE hPrinter) {
-  return Guarded<BOOL>(FALSE, [&] { return colorpipe::ChrResetPDEV(TheHost(), lpChrData, pdm, hPrinter); });
+  return qwin::Guarded<BOOL>("CHR_ResetPDEV", FALSE,
+                             [&] { return colorpipe::ChrResetPDEV(TheHost(), lpChrData, pdm, hPrinter); });
 }
 
 BOOL WINAPI CHR_StartPage(PVOID lpChrData) {
-  return Guarded<BOOL>(FALSE, [&] { return colorpipe::ChrStartPage(TheHost(), lpChrData); });
+  return qwin::Guarded<BOOL>("CHR_StartPage", FALSE, [&] { return colorpipe::ChrStartPage(TheHost(), lpChrData); });
 }
 
 BOOL WINAPI CHR_WritePrinter(PVOID lpChrData, const ChrBandRect* lpBandRect, PVOID lpBandBmp, std::uint32_t dwCount) {
-  return Guarded<BOOL>(
-      FALSE, [&] { return colorpipe::ChrWritePrinter(TheHost(), lpChrData, lpBandRect, lpBandBmp, dwCount); });
+  return qwin::Guarded<BOOL>("CHR_WritePrinter", FALSE, [&] {
+    return colorpipe::ChrWritePrinter(TheHost(), lpChrData, lpBandRect, lpBandBmp, dwCount);
+  });
 }
 
 BOOL WINAPI CHR_EndPage(PVOID lpChrData) {
-  return Guarded<BOOL>(FALSE, [&] { return colorpipe::ChrEndPage(TheHost(), lpChrData); });
+  return qwin::Guarded<BOOL>("CHR_EndPage", FALSE, [&] { return colorpipe::ChrEndPage(TheHost(), lpChrData); });
 }
 
 BOOL WINAPI CHR_EndDoc(PVOID lpChrData) {
-  return Guarded<BOOL>(FALSE, [&] { return colorpipe::ChrEndDoc(TheHost(), lpChrData); });
+  return qwin::Guarded<BOOL>("CHR_EndDoc", FALSE, [&] { return colorpipe::ChrEndDoc(TheHost(), lpChrData); });
 }
 
 }  // extern "C"

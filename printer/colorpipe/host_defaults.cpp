@@ -20,7 +20,7 @@ bool Host::ChooseRawFile(std::string*, std::uint32_t* error) {
 }
 void* Host::OpenRawFile(const std::string&) { return nullptr; }
 void* Host::LoadPrinterModule(const char*) { return nullptr; }
-void* Host::GetProcAddress(void*, const char*) { return nullptr; }
+void* Host::FindExport(void*, const char*) { return nullptr; }
 void Host::FreeLibrary(void*) {}
 
 }  // namespace colorpipe

@@ -54,7 +54,7 @@ std::uint8_t* ReadWhole(Host& host, void* file, const ReadMessages& text, std::u
 // Looks the names up in order into the slots; false at the first one missing.
 bool LookUp(Host& host, void* module, const char* const* names, void** const* slots, int count, int* missing) {
   for (int i = 0; i < count; ++i) {
-    *slots[i] = host.GetProcAddress(module, names[i]);
+    *slots[i] = host.FindExport(module, names[i]);
     if (!*slots[i]) {
       *missing = i;
       return false;

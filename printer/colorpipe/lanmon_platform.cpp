@@ -8,6 +8,7 @@
 
 #include "shared/debug_print.h"
 #include "shared/memory.h"
+#include "shared/win/proc_lookup.h"
 
 namespace colorpipe::win {
 namespace {
@@ -127,9 +128,8 @@ bool ChooseRawFile(std::wstring* path, DWORD* error) {
     *error = GetLastError();
     return false;
   }
-  auto open = reinterpret_cast<GetOpenFileNameFn>(reinterpret_cast<void*>(GetProcAddress(dialogs, "GetOpenFileNameW")));
-  auto last = reinterpret_cast<CommDlgExtendedErrorFn>(
-      reinterpret_cast<void*>(GetProcAddress(dialogs, "CommDlgExtendedError")));
+  auto open = qwin::ProcAddress<GetOpenFileNameFn>(dialogs, "GetOpenFileNameW");
+  auto last = qwin::ProcAddress<CommDlgExtendedErrorFn>(dialogs, "CommDlgExtendedError");
   bool chosen = false;
   *error = 0;
   if (open && last) {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "printer/inkcolor/inkcolor_core.h"
+#include "shared/win/export_guard.h"
 
 namespace {
 
@@ -14,75 +15,52 @@ inkcolor::BitmapView ViewOf(const BITMAP& bm) {
 
 extern "C" {
 
-BOOLEAN WINAPI GetColorTable(int* pOffset, int* pSize, int media, int type, int vivid, int bQuality,
-                             int qualityLevel) {
+BOOLEAN WINAPI GetColorTable(int* pOffset, int* pSize, int media, int type, int vivid, int bQuality, int qualityLevel) {
   if (pOffset == nullptr || pSize == nullptr) return FALSE;
-  try {
+  return qwin::Guarded<BOOLEAN>("GetColorTable", FALSE, [&]() -> BOOLEAN {
     std::int32_t offset = 0, size = 0;
     const bool ok = inkcolor::LookupColorTable(&offset, &size, media, type, vivid, bQuality, qualityLevel);
     *pOffset = offset;
     *pSize = size;
     return ok ? TRUE : FALSE;
-  } catch (...) {
-    return FALSE;
-  }
+  });
 }
 
 inkcolor::ColorConverter* WINAPI ColorStartPage(int type, const BYTE** tables, int, int, int, int brightness,
                                                 int contrast, int saturation, int tone, int, SHORT swathWidth) {
-  try {
+  return qwin::Guarded<inkcolor::ColorConverter*>("ColorStartPage", nullptr, [&] {
     return inkcolor::CreateConverter(type, tables, brightness, contrast, saturation, tone, swathWidth);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 SHORT WINAPI ColorConvert(inkcolor::ColorConverter* converter, const BYTE* pixels, int, int, int, BYTE* planes,
                           SHORT start, SHORT count) {
-  try {
-    return inkcolor::ConvertRow(converter, pixels, planes, start, count);
-  } catch (...) {
-    return 1;
-  }
+  return qwin::Guarded<SHORT>("ColorConvert", 1,
+                              [&] { return inkcolor::ConvertRow(converter, pixels, planes, start, count); });
 }
 
 void WINAPI ColorEndPage(inkcolor::ColorConverter* converter) {
-  try {
-    inkcolor::DestroyConverter(converter);
-  } catch (...) {
-  }
+  qwin::GuardedVoid("ColorEndPage", [&] { inkcolor::DestroyConverter(converter); });
 }
 
 void WINAPI vtAdjBrightness(int value, BITMAP* bitmap) {
   if (bitmap == nullptr) return;
-  try {
-    inkcolor::AdjustBitmapBrightness(value, ViewOf(*bitmap));
-  } catch (...) {
-  }
+  qwin::GuardedVoid("vtAdjBrightness", [&] { inkcolor::AdjustBitmapBrightness(value, ViewOf(*bitmap)); });
 }
 
 void WINAPI vtAdjContrast(int value, BITMAP* bitmap) {
   if (bitmap == nullptr) return;
-  try {
-    inkcolor::AdjustBitmapContrast(value, ViewOf(*bitmap));
-  } catch (...) {
-  }
+  qwin::GuardedVoid("vtAdjContrast", [&] { inkcolor::AdjustBitmapContrast(value, ViewOf(*bitmap)); });
 }
 
 void WINAPI vtAdjSaturation(int value, BITMAP* bitmap, int order) {
   if (bitmap == nullptr) return;
-  try {
-    inkcolor::AdjustBitmapSaturation(value, ViewOf(*bitmap), order);
-  } catch (...) {
-  }
+  qwin::GuardedVoid("vtAdjSaturation", [&] { inkcolor::AdjustBitmapSaturation(value, ViewOf(*bitmap), order); });
 }
 
 void WINAPI vtAdjTone(int value, BITMAP* bitmap, int order) {
   if (bitmap == nullptr) return;
-  try {
-    inkcolor::AdjustBitmapTone(value, ViewOf(*bitmap), order);
-  } catch (...) {
-  }
+  qwin::GuardedVoid("vtAdjTone", [&] { inkcolor::AdjustBitmapTone(value, ViewOf(*bitmap), order); });
 }
 
 }  // extern "C"

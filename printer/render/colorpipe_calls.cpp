@@ -3,6 +3,7 @@
 
 #include "printer/render/driver_library.h"
 #include "shared/chrdata.h"
+#include "shared/win/proc_lookup.h"
 
 namespace rasterdrv {
 namespace {
@@ -11,8 +12,7 @@ HMODULE g_colorpipe = nullptr;
 
 template <typename T>
 T Lookup(const char* name) {
-  if (!g_colorpipe) return nullptr;
-  return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(g_colorpipe, name)));
+  return qwin::ProcAddress<T>(g_colorpipe, name);
 }
 
 }  // namespace

@@ -3,18 +3,13 @@
 
 #include <cwchar>
 
+#include "shared/win/proc_lookup.h"
+
 namespace rasterdrv {
 namespace {
 
 EngServices g_eng;
 HMODULE g_standin = nullptr;
-
-template <typename T>
-bool Bind(HMODULE module, const char* name, T* slot) {
-  FARPROC p = module ? GetProcAddress(module, name) : nullptr;
-  *slot = reinterpret_cast<T>(reinterpret_cast<void*>(p));
-  return p != nullptr;
-}
 
 HMODULE LoadStandIn(HMODULE driver_module) {
   WCHAR path[MAX_PATH];
@@ -33,31 +28,31 @@ HMODULE LoadStandIn(HMODULE driver_module) {
 bool BindEngServices(HMODULE driver_module) {
   HMODULE gdi = GetModuleHandleW(L"gdi32.dll");
   // GDI of Windows exports the services to user-mode printer drivers.
-  bool in_gdi = gdi && GetProcAddress(gdi, "EngCreateBitmap");
+  bool in_gdi = qwin::ProcAddress<decltype(&EngCreateBitmap)>(gdi, "EngCreateBitmap") != nullptr;
   if (!in_gdi && !g_standin) g_standin = LoadStandIn(driver_module);
   HMODULE module = in_gdi ? gdi : g_standin;
   EngServices& e = g_eng;
-  bool ok = Bind(module, "EngCreateBitmap", &e.CreateBitmap) &&
-            Bind(module, "EngDeleteSurface", &e.DeleteSurface) &&
-            Bind(module, "EngAssociateSurface", &e.AssociateSurface) &&
-            Bind(module, "EngMarkBandingSurface", &e.MarkBandingSurface) &&
-            Bind(module, "EngEraseSurface", &e.EraseSurface) &&
-            Bind(module, "EngLockSurface", &e.LockSurface) &&
-            Bind(module, "EngUnlockSurface", &e.UnlockSurface) &&
-            Bind(module, "EngCheckAbort", &e.CheckAbort) &&
-            Bind(module, "EngCreatePalette", &e.CreatePalette) &&
-            Bind(module, "EngBitBlt", &e.BitBlt) &&
-            Bind(module, "EngStretchBlt", &e.StretchBlt) &&
-            Bind(module, "EngStretchBltROP", &e.StretchBltROP) &&
-            Bind(module, "EngCopyBits", &e.CopyBits) && Bind(module, "EngPaint", &e.Paint) &&
-            Bind(module, "EngTextOut", &e.TextOut) &&
-            Bind(module, "EngStrokePath", &e.StrokePath) &&
-            Bind(module, "EngFillPath", &e.FillPath) &&
-            Bind(module, "EngStrokeAndFillPath", &e.StrokeAndFillPath) &&
-            Bind(module, "EngAlphaBlend", &e.AlphaBlend) &&
-            Bind(module, "EngGradientFill", &e.GradientFill) &&
-            Bind(module, "EngPlgBlt", &e.PlgBlt) &&
-            Bind(module, "EngTransparentBlt", &e.TransparentBlt);
+  bool ok = qwin::BindProc(module, "EngCreateBitmap", e.CreateBitmap) &&
+            qwin::BindProc(module, "EngDeleteSurface", e.DeleteSurface) &&
+            qwin::BindProc(module, "EngAssociateSurface", e.AssociateSurface) &&
+            qwin::BindProc(module, "EngMarkBandingSurface", e.MarkBandingSurface) &&
+            qwin::BindProc(module, "EngEraseSurface", e.EraseSurface) &&
+            qwin::BindProc(module, "EngLockSurface", e.LockSurface) &&
+            qwin::BindProc(module, "EngUnlockSurface", e.UnlockSurface) &&
+            qwin::BindProc(module, "EngCheckAbort", e.CheckAbort) &&
+            qwin::BindProc(module, "EngCreatePalette", e.CreatePalette) &&
+            qwin::BindProc(module, "EngBitBlt", e.BitBlt) &&
+            qwin::BindProc(module, "EngStretchBlt", e.StretchBlt) &&
+            qwin::BindProc(module, "EngStretchBltROP", e.StretchBltROP) &&
+            qwin::BindProc(module, "EngCopyBits", e.CopyBits) && qwin::BindProc(module, "EngPaint", e.Paint) &&
+            qwin::BindProc(module, "EngTextOut", e.TextOut) &&
+            qwin::BindProc(module, "EngStrokePath", e.StrokePath) &&
+            qwin::BindProc(module, "EngFillPath", e.FillPath) &&
+            qwin::BindProc(module, "EngStrokeAndFillPath", e.StrokeAndFillPath) &&
+            qwin::BindProc(module, "EngAlphaBlend", e.AlphaBlend) &&
+            qwin::BindProc(module, "EngGradientFill", e.GradientFill) &&
+            qwin::BindProc(module, "EngPlgBlt", e.PlgBlt) &&
+            qwin::BindProc(module, "EngTransparentBlt", e.TransparentBlt);
   if (!ok) UnbindEngServices();
   return ok;
 }

@@ -10,6 +10,7 @@
 #include "printer/render/driver_library.h"
 #include "printer/render/job_merge.h"
 #include "printer/settings/profstore.h"
+#include "shared/win/proc_lookup.h"
 
 namespace rasterdrv {
 namespace {
@@ -22,7 +23,7 @@ class ProfstoreSettings : public SettingsStore {
  public:
   bool ReadConfig(StoreConfig* config) override {
     return Read([&](HMODULE lib, api::Handle h) {
-      auto get = Proc<api::GetRecordsFn>(lib, "GetConfig");
+      auto get = qwin::ProcAddress<api::GetRecordsFn>(lib, "GetConfig");
       return get && get(h, config, sizeof *config) == profstore::kOk;
     });
   }
@@ -30,8 +31,8 @@ class ProfstoreSettings : public SettingsStore {
   bool ReadForms(bool source, std::vector<FormRecord>* forms) override {
     return Read([&](HMODULE lib, api::Handle h) {
       StoreConfig config;
-      auto get_config = Proc<api::GetRecordsFn>(lib, "GetConfig");
-      auto get_forms = Proc<api::GetRecordsFn>(lib, source ? "GetSrcForm" : "GetDstForm");
+      auto get_config = qwin::ProcAddress<api::GetRecordsFn>(lib, "GetConfig");
+      auto get_forms = qwin::ProcAddress<api::GetRecordsFn>(lib, source ? "GetSrcForm" : "GetDstForm");
       if (!get_config || !get_forms || get_config(h, &config, sizeof config) != profstore::kOk) return false;
       std::uint32_t count = source ? config.srcFormCount : config.dstFormCount;
       if (count > 4096) return false;  // a damaged store, not a form list
@@ -42,11 +43,6 @@ class ProfstoreSettings : public SettingsStore {
   }
 
  private:
-  template <typename T>
-  static T Proc(HMODULE lib, const char* name) {
-    return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(lib, name)));
-  }
-
   template <typename Body>
   static bool Read(Body body) {
     WCHAR path[MAX_PATH];
@@ -54,8 +50,8 @@ class ProfstoreSettings : public SettingsStore {
     HMODULE lib = LoadDriverLibrary(api::kLibraryName);
     if (!lib) return false;
     bool ok = false;
-    auto open = Proc<api::OpenStreamFn>(lib, "OpenConfigStream");
-    auto close = Proc<api::CloseStreamFn>(lib, "CloseConfigStream");
+    auto open = qwin::ProcAddress<api::OpenStreamFn>(lib, "OpenConfigStream");
+    auto close = qwin::ProcAddress<api::CloseStreamFn>(lib, "CloseConfigStream");
     api::Handle h = nullptr;
     if (open && close) {
       int rc = open(path, api::kModeReadDenyWrite, &h);

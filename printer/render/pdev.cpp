@@ -12,20 +12,20 @@
 #include "printer/render/eng_services.h"
 #include "printer/render/job_settings.h"
 #include "shared/memory.h"
+#include "shared/win/export_guard.h"
 
 namespace rasterdrv {
 namespace {
 
 bool IsValid(const PDEV* p) {
-  return p && p->signature == kPdevSignature && p->size == kPdevRecordSize &&
-         p->lastSignature == kPdevLastSignature;
+  return p && p->signature == kPdevSignature && p->size == kPdevRecordSize && p->lastSignature == kPdevLastSignature;
 }
 
 // The printer's driver information must be readable and name a data file.
 bool DriverHasDataFile(HANDLE printer) {
   DWORD needed = 0;
-  if (GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed) ||
-      GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
+  if (GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
+      needed == 0)
     return false;
   auto* info = static_cast<DRIVER_INFO_2W*>(mem::SmallAlloc(needed));
   if (!info) return false;
@@ -71,7 +71,7 @@ void FillGdiInfo(const DeviceCaps& c, GDIINFO* gi) {
 }
 
 // Settings, capabilities and device information of a new device.
-bool SetUpDevice(PDEV* p, const DEVMODEW* application, ULONG caps_size, ULONG* caps, ULONG devinfo_size,
+bool SetUpDevice(PDEV* p, const DEVMODEW* application, ULONG caps_size, GDIINFO* caps, ULONG devinfo_size,
                  DEVINFO* devinfo, ULONG patterns, HSURF* pattern_surfaces) {
   BuildJobSettings(p->printer, application, &p->settings);
   p->resolution = ResolveResolution(&p->settings);
@@ -112,53 +112,66 @@ PDEV* CheckSurface(SURFOBJ* pso) {
 }
 
 DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG patterns, HSURF* pattern_surfaces, ULONG caps_size,
-                              ULONG* caps, ULONG devinfo_size, DEVINFO* devinfo, HDEV, LPWSTR, HANDLE printer) {
-  if (!DriverHasDataFile(printer)) return nullptr;
-  auto* p = static_cast<PDEV*>(mem::SmallAlloc(sizeof(PDEV)));
-  if (!p) return nullptr;
-  p->printer = printer;
-  p->signature = kPdevSignature;
-  p->lastSignature = kPdevLastSignature;
-  p->size = kPdevRecordSize;
-  p->traceFile = INVALID_HANDLE_VALUE;
-  p->flags = ReadDword(printer, L"TraceRawAG", 0) == 1 ? kOutputRawTrace : kOutputColorpipe;
-  if (!SetUpDevice(p, pdm, caps_size, caps, devinfo_size, devinfo, patterns, pattern_surfaces)) {
-    mem::SmallFree(p);
-    return nullptr;
-  }
-  return reinterpret_cast<DHPDEV>(p);
+                              GDIINFO* caps, ULONG devinfo_size, DEVINFO* devinfo, HDEV, LPWSTR, HANDLE printer) {
+  return qwin::Guarded<DHPDEV>("DrvEnablePDEV", nullptr, [&]() -> DHPDEV {
+    if (!DriverHasDataFile(printer)) return nullptr;
+    auto* p = static_cast<PDEV*>(mem::SmallAlloc(sizeof(PDEV)));
+    if (!p) return nullptr;
+    p->printer = printer;
+    p->signature = kPdevSignature;
+    p->lastSignature = kPdevLastSignature;
+    p->size = kPdevRecordSize;
+    p->traceFile = INVALID_HANDLE_VALUE;
+    p->flags = ReadDword(printer, L"TraceRawAG", 0) == 1 ? kOutputRawTrace : kOutputColorpipe;
+    // The settings record is built in C++ containers: a failed allocation
+    // there fails the call without leaking the device.
+    const bool ready = qwin::Guarded("DrvEnablePDEV", false, [&] {
+      return SetUpDevice(p, pdm, caps_size, caps, devinfo_size, devinfo, patterns, pattern_surfaces);
+    });
+    if (!ready) {
+      mem::SmallFree(p);
+      return nullptr;
+    }
+    return reinterpret_cast<DHPDEV>(p);
+  });
 }
 
 VOID APIENTRY DrvCompletePDEV(DHPDEV dhpdev, HDEV hdev) {
-  auto* p = reinterpret_cast<PDEV*>(dhpdev);
-  if (IsValid(p)) p->hdev = hdev;
+  qwin::GuardedVoid("DrvCompletePDEV", [&] {
+    auto* p = reinterpret_cast<PDEV*>(dhpdev);
+    if (IsValid(p)) p->hdev = hdev;
+  });
 }
 
 VOID APIENTRY DrvDisablePDEV(DHPDEV dhpdev) {
-  auto* p = reinterpret_cast<PDEV*>(dhpdev);
-  if (!IsValid(p)) return;
-  if (p->traceFile != INVALID_HANDLE_VALUE) CloseHandle(p->traceFile);
-  p->signature = 0;
-  mem::SmallFree(p);
+  qwin::GuardedVoid("DrvDisablePDEV", [&] {
+    auto* p = reinterpret_cast<PDEV*>(dhpdev);
+    if (!IsValid(p)) return;
+    if (p->traceFile != INVALID_HANDLE_VALUE) CloseHandle(p->traceFile);
+    p->signature = 0;
+    mem::SmallFree(p);
+  });
 }
 
 BOOL APIENTRY DrvResetPDEV(DHPDEV old_dhpdev, DHPDEV new_dhpdev) {
-  auto* old_pdev = reinterpret_cast<PDEV*>(old_dhpdev);
-  auto* new_pdev = reinterpret_cast<PDEV*>(new_dhpdev);
-  if (!IsValid(old_pdev) || !IsValid(new_pdev) ||
-      old_pdev->settings.dmPublic.dmDriverVersion != new_pdev->settings.dmPublic.dmDriverVersion ||
-      std::memcmp(old_pdev->settings.dmPublic.dmDeviceName, new_pdev->settings.dmPublic.dmDeviceName,
-                  sizeof old_pdev->settings.dmPublic.dmDeviceName) != 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  // The document goes on with the new device.
-  new_pdev->flags = old_pdev->flags;
-  new_pdev->chrJob = old_pdev->chrJob;
-  std::memcpy(new_pdev->docName, old_pdev->docName, sizeof new_pdev->docName);
-  if (new_pdev->flags & kOutputColorpipe)
-    return ChrResetPDEV(new_pdev->chrJob, &new_pdev->settings, new_pdev->printer, TRUE);
-  return TRUE;
+  return qwin::Guarded<BOOL>("DrvResetPDEV", FALSE, [&]() -> BOOL {
+    auto* old_pdev = reinterpret_cast<PDEV*>(old_dhpdev);
+    auto* new_pdev = reinterpret_cast<PDEV*>(new_dhpdev);
+    if (!IsValid(old_pdev) || !IsValid(new_pdev) ||
+        old_pdev->settings.dmPublic.dmDriverVersion != new_pdev->settings.dmPublic.dmDriverVersion ||
+        std::memcmp(old_pdev->settings.dmPublic.dmDeviceName, new_pdev->settings.dmPublic.dmDeviceName,
+                    sizeof old_pdev->settings.dmPublic.dmDeviceName) != 0) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    // The document goes on with the new device.
+    new_pdev->flags = old_pdev->flags;
+    new_pdev->chrJob = old_pdev->chrJob;
+    std::memcpy(new_pdev->docName, old_pdev->docName, sizeof new_pdev->docName);
+    if (new_pdev->flags & kOutputColorpipe)
+      return ChrResetPDEV(new_pdev->chrJob, &new_pdev->settings, new_pdev->printer, TRUE);
+    return TRUE;
+  });
 }
 
 }  // namespace rasterdrv

@@ -15,13 +15,14 @@
 #include "printer/render/pdev.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"
+#include "shared/win/export_guard.h"
 
 namespace rasterdrv {
 namespace {
 
-constexpr FLONG kBandHooks = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_PLGBLT | HOOK_TEXTOUT | HOOK_PAINT |
-                             HOOK_STROKEPATH | HOOK_FILLPATH | HOOK_STROKEANDFILLPATH | HOOK_COPYBITS |
-                             HOOK_STRETCHBLTROP | HOOK_TRANSPARENTBLT | HOOK_ALPHABLEND | HOOK_GRADIENTFILL;
+constexpr FLONG kBandHooks = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_PLGBLT | HOOK_TEXTOUT | HOOK_PAINT | HOOK_STROKEPATH |
+                             HOOK_FILLPATH | HOOK_STROKEANDFILLPATH | HOOK_COPYBITS | HOOK_STRETCHBLTROP |
+                             HOOK_TRANSPARENTBLT | HOOK_ALPHABLEND | HOOK_GRADIENTFILL;
 static_assert(kBandHooks == 0x3A4FF, "hooks of the banding surface");
 
 constexpr ULONG kWhite = 0xFFFFFF;
@@ -52,8 +53,8 @@ std::u16string ToU16(const WCHAR* s) {
 std::u16string TraceFolder(HANDLE printer) {
   WCHAR folder[131] = {};
   DWORD type = 0, needed = 0;
-  if (GetPrinterDataW(printer, const_cast<LPWSTR>(L"SaveRawToDir"), &type, reinterpret_cast<LPBYTE>(folder),
-                      260, &needed) != ERROR_SUCCESS ||
+  if (GetPrinterDataW(printer, const_cast<LPWSTR>(L"SaveRawToDir"), &type, reinterpret_cast<LPBYTE>(folder), 260,
+                      &needed) != ERROR_SUCCESS ||
       folder[0] == 0)
     return u"c:\\";
   folder[130] = 0;
@@ -101,123 +102,139 @@ BYTE* PrepareBand(PDEV* p, SURFOBJ* pso) {
     dbg::DebugPrint("Output Portrait band bitmap\n");
     return static_cast<BYTE*>(pso->pvBits);
   }
-  RotateLandscapeStrip(surface, LandscapeColumnsKept(p->bandPos, p->bandHeight, p->pageWidth, margins),
-                       p->bandBuffer, RowBytes(surface.height));
+  RotateLandscapeStrip(surface, LandscapeColumnsKept(p->bandPos, p->bandHeight, p->pageWidth, margins), p->bandBuffer,
+                       RowBytes(surface.height));
   return p->bandBuffer;
 }
 
 }  // namespace
 
 HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev) {
-  auto* p = reinterpret_cast<PDEV*>(dhpdev);
-  if (!p || p->signature != kPdevSignature) return nullptr;
-  std::int32_t L = BandHeight(p->settings.dmPublic.dmYResolution);
-  p->bandHeight = L;
-  bool landscape = Landscape(p);
-  SIZEL size = landscape ? SIZEL{L, p->pageHeight} : SIZEL{p->pageWidth, L};
-  if (size.cx <= 0 || size.cy <= 0) return nullptr;
-  HSURF surface = reinterpret_cast<HSURF>(Eng().CreateBitmap(size, RowBytes(size.cx), BMF_24BPP, 0, nullptr));
-  if (!surface) return nullptr;
-  std::int32_t w = landscape ? p->pageHeight : p->pageWidth;
-  p->bandBufferSize = RowBytes(w) * static_cast<std::uint32_t>(L);
-  p->bandBuffer = static_cast<std::uint8_t*>(mem::SmallAlloc(p->bandBufferSize));
-  if (!p->bandBuffer || !Eng().MarkBandingSurface(surface) || !Eng().AssociateSurface(surface, p->hdev, kBandHooks)) {
-    mem::SmallFree(p->bandBuffer);
-    p->bandBuffer = nullptr;
-    Eng().DeleteSurface(surface);
-    return nullptr;
-  }
-  p->bandSurface = surface;
-  return surface;
+  return qwin::Guarded<HSURF>("DrvEnableSurface", nullptr, [&]() -> HSURF {
+    auto* p = reinterpret_cast<PDEV*>(dhpdev);
+    if (!p || p->signature != kPdevSignature) return nullptr;
+    std::int32_t L = BandHeight(p->settings.dmPublic.dmYResolution);
+    p->bandHeight = L;
+    bool landscape = Landscape(p);
+    SIZEL size = landscape ? SIZEL{L, p->pageHeight} : SIZEL{p->pageWidth, L};
+    if (size.cx <= 0 || size.cy <= 0) return nullptr;
+    HSURF surface = reinterpret_cast<HSURF>(Eng().CreateBitmap(size, RowBytes(size.cx), BMF_24BPP, 0, nullptr));
+    if (!surface) return nullptr;
+    std::int32_t w = landscape ? p->pageHeight : p->pageWidth;
+    p->bandBufferSize = RowBytes(w) * static_cast<std::uint32_t>(L);
+    p->bandBuffer = static_cast<std::uint8_t*>(mem::SmallAlloc(p->bandBufferSize));
+    if (!p->bandBuffer || !Eng().MarkBandingSurface(surface) || !Eng().AssociateSurface(surface, p->hdev, kBandHooks)) {
+      mem::SmallFree(p->bandBuffer);
+      p->bandBuffer = nullptr;
+      Eng().DeleteSurface(surface);
+      return nullptr;
+    }
+    p->bandSurface = surface;
+    return surface;
+  });
 }
 
 VOID APIENTRY DrvDisableSurface(DHPDEV dhpdev) {
-  auto* p = reinterpret_cast<PDEV*>(dhpdev);
-  if (!p || p->signature != kPdevSignature) return;
-  mem::SmallFree(p->bandBuffer);
-  p->bandBuffer = nullptr;
-  if (p->bandSurface) Eng().DeleteSurface(p->bandSurface);
-  p->bandSurface = nullptr;
+  qwin::GuardedVoid("DrvDisableSurface", [&] {
+    auto* p = reinterpret_cast<PDEV*>(dhpdev);
+    if (!p || p->signature != kPdevSignature) return;
+    mem::SmallFree(p->bandBuffer);
+    p->bandBuffer = nullptr;
+    if (p->bandSurface) Eng().DeleteSurface(p->bandSurface);
+    p->bandSurface = nullptr;
+  });
 }
 
 BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR doc_name, DWORD) {
-  PDEV* p = CheckSurface(pso);
-  if (!p) return FALSE;
-  std::memset(p->docName, 0, sizeof p->docName);
-  if (doc_name) wcsncpy(p->docName, doc_name, kDocNameMax);
-  if ((p->flags & kOutputColorpipe) && !(p->flags & kColorpipeDocStarted)) {
-    bool found = false;
-    void* job = ChrStartDoc(&p->settings, p->printer, &found);
-    if (found) {
-      p->chrJob = job;
-      if (job) p->flags |= kColorpipeDocStarted;
-      return job != nullptr;
+  return qwin::Guarded<BOOL>("DrvStartDoc", FALSE, [&]() -> BOOL {
+    PDEV* p = CheckSurface(pso);
+    if (!p) return FALSE;
+    std::memset(p->docName, 0, sizeof p->docName);
+    if (doc_name) wcsncpy(p->docName, doc_name, kDocNameMax);
+    if ((p->flags & kOutputColorpipe) && !(p->flags & kColorpipeDocStarted)) {
+      bool found = false;
+      void* job = ChrStartDoc(&p->settings, p->printer, &found);
+      if (found) {
+        p->chrJob = job;
+        if (job) p->flags |= kColorpipeDocStarted;
+        return job != nullptr;
+      }
     }
-  }
-  return TRUE;
+    return TRUE;
+  });
 }
 
 BOOL APIENTRY DrvStartPage(SURFOBJ* pso) {
-  PDEV* p = CheckSurface(pso);
-  if (!p) return FALSE;
-  if (p->flags & kOutputColorpipe) return ChrStartPage(p->chrJob, TRUE);
-  return TRUE;
+  return qwin::Guarded<BOOL>("DrvStartPage", FALSE, [&]() -> BOOL {
+    PDEV* p = CheckSurface(pso);
+    if (!p) return FALSE;
+    if (p->flags & kOutputColorpipe) return ChrStartPage(p->chrJob, TRUE);
+    return TRUE;
+  });
 }
 
 BOOL APIENTRY DrvStartBanding(SURFOBJ* pso, POINTL* origin) {
-  PDEV* p = CheckSurface(pso);
-  if (!p || !origin) return FALSE;
-  if (p->flags & kOutputRawTrace) {
-    CloseTrace(p);
-    OpenTrace(p);
-  }
-  origin->x = origin->y = 0;
-  p->bandPos = 0;
-  EraseWhite(pso);
-  return TRUE;
+  return qwin::Guarded<BOOL>("DrvStartBanding", FALSE, [&]() -> BOOL {
+    PDEV* p = CheckSurface(pso);
+    if (!p || !origin) return FALSE;
+    if (p->flags & kOutputRawTrace) {
+      CloseTrace(p);
+      OpenTrace(p);
+    }
+    origin->x = origin->y = 0;
+    p->bandPos = 0;
+    EraseWhite(pso);
+    return TRUE;
+  });
 }
 
 BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL* origin) {
-  PDEV* p = CheckSurface(pso);
-  if (!p || !origin) return FALSE;
-  if ((p->flags & kOutputRawTrace) && p->traceFile != INVALID_HANDLE_VALUE) WriteTrace(p, pso);
-  if (p->flags & kOutputColorpipe) {
-    std::int32_t w = Landscape(p) ? pso->sizlBitmap.cy : pso->sizlBitmap.cx;
-    ChrBandRect band = {0, p->bandPos, w, p->bandPos + p->bandHeight};
-    BYTE* bits = PrepareBand(p, pso);
-    if (!ChrWritePrinter(p->chrJob, band, bits, p->bandBufferSize, TRUE)) return FALSE;
-  }
-  EraseWhite(pso);
-  p->bandPos += p->bandHeight;
-  if (Landscape(p)) {
-    origin->x = p->bandPos;
-    origin->y = 0;
-  } else {
-    origin->x = 0;
-    origin->y = p->bandPos;
-  }
-  if (origin->y > p->pageHeight || origin->x > p->pageWidth) {
-    origin->x = origin->y = -1;
-    std::memset(p->docName, 0, sizeof p->docName);
-    CloseTrace(p);
-    if ((p->flags & kOutputColorpipe) && !ChrEndPage(p->chrJob, TRUE)) return FALSE;
-  }
-  return TRUE;
+  return qwin::Guarded<BOOL>("DrvNextBand", FALSE, [&]() -> BOOL {
+    PDEV* p = CheckSurface(pso);
+    if (!p || !origin) return FALSE;
+    if ((p->flags & kOutputRawTrace) && p->traceFile != INVALID_HANDLE_VALUE) WriteTrace(p, pso);
+    if (p->flags & kOutputColorpipe) {
+      std::int32_t w = Landscape(p) ? pso->sizlBitmap.cy : pso->sizlBitmap.cx;
+      ChrBandRect band = {0, p->bandPos, w, p->bandPos + p->bandHeight};
+      BYTE* bits = PrepareBand(p, pso);
+      if (!ChrWritePrinter(p->chrJob, band, bits, p->bandBufferSize, TRUE)) return FALSE;
+    }
+    EraseWhite(pso);
+    p->bandPos += p->bandHeight;
+    if (Landscape(p)) {
+      origin->x = p->bandPos;
+      origin->y = 0;
+    } else {
+      origin->x = 0;
+      origin->y = p->bandPos;
+    }
+    if (origin->y > p->pageHeight || origin->x > p->pageWidth) {
+      origin->x = origin->y = -1;
+      std::memset(p->docName, 0, sizeof p->docName);
+      CloseTrace(p);
+      if ((p->flags & kOutputColorpipe) && !ChrEndPage(p->chrJob, TRUE)) return FALSE;
+    }
+    return TRUE;
+  });
 }
 
 BOOL APIENTRY DrvSendPage(SURFOBJ* pso) {
-  if (!CheckSurface(pso)) return FALSE;
-  return pso->iType == STYPE_DEVICE;
+  return qwin::Guarded<BOOL>("DrvSendPage", FALSE, [&]() -> BOOL {
+    if (!CheckSurface(pso)) return FALSE;
+    return pso->iType == STYPE_DEVICE;
+  });
 }
 
 BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG) {
-  PDEV* p = CheckSurface(pso);
-  if (!p) return FALSE;
-  if (!(p->flags & kOutputColorpipe)) return TRUE;
-  BOOL ok = ChrEndDoc(p->chrJob, TRUE);
-  p->chrJob = nullptr;
-  p->flags &= ~kColorpipeDocStarted;
-  return ok;
+  return qwin::Guarded<BOOL>("DrvEndDoc", FALSE, [&]() -> BOOL {
+    PDEV* p = CheckSurface(pso);
+    if (!p) return FALSE;
+    if (!(p->flags & kOutputColorpipe)) return TRUE;
+    BOOL ok = ChrEndDoc(p->chrJob, TRUE);
+    p->chrJob = nullptr;
+    p->flags &= ~kColorpipeDocStarted;
+    return ok;
+  });
 }
 
 }  // namespace rasterdrv

@@ -232,7 +232,7 @@ void* DirectHost::LoadPrinterModule(const char* name) {
   return &slot;
 }
 
-void* DirectHost::GetProcAddress(void* module, const char* name) {
+void* DirectHost::FindExport(void* module, const char* name) {
   const std::string& library = *static_cast<std::string*>(module);
   if (missingFunctions.count(name)) return nullptr;
   for (const Export& e : kExports)

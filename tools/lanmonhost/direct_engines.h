@@ -63,7 +63,7 @@ class DirectHost : public colorpipe::Host {
   bool ReadFile(void* file, void* buffer, std::uint32_t count, std::uint32_t* read, std::uint32_t* error) override;
   void CloseFile(void* file) override;
   void* LoadPrinterModule(const char* name) override;
-  void* GetProcAddress(void* module, const char* name) override;
+  void* FindExport(void* module, const char* name) override;
   void FreeLibrary(void* module) override;
 
  private:

@@ -2,6 +2,8 @@
 // translation exports.
 #include <windows.h>
 
+#include "shared/win/export_guard.h"
+#include "shared/win/proc_lookup.h"
 #include "translation/lingua/lingua_api.h"
 #include "translation/lingua/lingua_shell.h"
 
@@ -14,8 +16,7 @@ WORD LanguageAtLoad() {
   HMODULE kernel = GetModuleHandleA("Kernel32.dll");
   if (kernel == nullptr) return 0;
   using UiLanguageFn = LANGID(WINAPI*)();
-  FARPROC proc = GetProcAddress(kernel, "GetUserDefaultUILanguage");
-  if (proc != nullptr) return reinterpret_cast<UiLanguageFn>(reinterpret_cast<void (*)()>(proc))();
+  if (auto ui_language = qwin::ProcAddress<UiLanguageFn>(kernel, "GetUserDefaultUILanguage")) return ui_language();
   return GetUserDefaultLangID();
 }
 
@@ -28,14 +29,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
       lingua::shell::ProcessAttach();
       lingua::shell::SetLanguage(lingua::shell::LanguageAtLoad());
       break;
-    case DLL_THREAD_DETACH:
-      lingua::shell::ThreadDetach();
-      break;
-    case DLL_PROCESS_DETACH:
-      lingua::shell::ProcessDetach(reserved != nullptr);
-      break;
-    default:
-      break;
+    case DLL_THREAD_DETACH: lingua::shell::ThreadDetach(); break;
+    case DLL_PROCESS_DETACH: lingua::shell::ProcessDetach(reserved != nullptr); break;
+    default: break;
   }
   return TRUE;
 }
@@ -43,38 +39,48 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
 extern "C" {
 
 int WINAPI SetLangID(const WORD* language) {
-  if (language == nullptr) return 0;
-  lingua::shell::SetLanguage(*language);
-  return 1;
+  return qwin::Guarded<int>("SetLangID", 0, [&]() -> int {
+    if (language == nullptr) return 0;
+    lingua::shell::SetLanguage(*language);
+    return 1;
+  });
 }
 
 LPSTR WINAPI TransString2LocalA(LPCSTR text, LPCSTR messageFile) {
-  lingua::shell::ThreadBuffers* buffers = lingua::shell::CurrentThreadBuffers();
-  if (buffers == nullptr) {
-    // Without a buffer of its own the thread gets its text back untranslated.
-    static char empty[1];
-    return text != nullptr ? const_cast<LPSTR>(text) : empty;
-  }
-  lingua::shell::Translate(text, buffers->narrow, lingua::kResultChars, messageFile);
-  return buffers->narrow;
+  return qwin::Guarded<LPSTR>("TransString2LocalA", const_cast<LPSTR>(text), [&]() -> LPSTR {
+    lingua::shell::ThreadBuffers* buffers = lingua::shell::CurrentThreadBuffers();
+    if (buffers == nullptr) {
+      // Without a buffer of its own the thread gets its text back untranslated.
+      static char empty[1];
+      return text != nullptr ? const_cast<LPSTR>(text) : empty;
+    }
+    lingua::shell::Translate(text, buffers->narrow, lingua::kResultChars, messageFile);
+    return buffers->narrow;
+  });
 }
 
 LPWSTR WINAPI TransString2LocalW(LPCWSTR text, LPCWSTR messageFile) {
-  lingua::shell::ThreadBuffers* buffers = lingua::shell::CurrentThreadBuffers();
-  if (buffers == nullptr) {
-    static wchar_t empty[1];
-    return text != nullptr ? const_cast<LPWSTR>(text) : empty;
-  }
-  lingua::shell::Translate(text, buffers->wide, lingua::kResultChars, messageFile);
-  return buffers->wide;
+  return qwin::Guarded<LPWSTR>("TransString2LocalW", const_cast<LPWSTR>(text), [&]() -> LPWSTR {
+    lingua::shell::ThreadBuffers* buffers = lingua::shell::CurrentThreadBuffers();
+    if (buffers == nullptr) {
+      static wchar_t empty[1];
+      return text != nullptr ? const_cast<LPWSTR>(text) : empty;
+    }
+    lingua::shell::Translate(text, buffers->wide, lingua::kResultChars, messageFile);
+    return buffers->wide;
+  });
 }
 
 int WINAPI TranslateStringA(LPCSTR text, LPSTR out, UINT outLen, LPCSTR messageFile) {
-  return lingua::shell::TranslateCountedText(text, out, outLen, messageFile);
+  return qwin::Guarded<int>("TranslateStringA", 0, [&]() -> int {
+    return lingua::shell::TranslateCountedText(text, out, outLen, messageFile);
+  });
 }
 
 int WINAPI TranslateStringW(LPCWSTR text, LPWSTR out, UINT outLen, LPCWSTR messageFile) {
-  return lingua::shell::TranslateCountedText(text, out, outLen, messageFile);
+  return qwin::Guarded<int>("TranslateStringW", 0, [&]() -> int {
+    return lingua::shell::TranslateCountedText(text, out, outLen, messageFile);
+  });
 }
 
 }  // extern "C"

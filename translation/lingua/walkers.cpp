@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "shared/win/export_guard.h"
 #include "translation/lingua/lingua_api.h"
 #include "translation/lingua/lingua_shell.h"
 #include "translation/lingua/win_text_api.h"
@@ -176,21 +177,35 @@ using lingua::shell::WalkWindow;
 
 extern "C" {
 
-int WINAPI TransWindow2LocalA(HWND window, LPCSTR messageFile) { return WalkWindow(window, messageFile); }
-int WINAPI TransWindow2LocalW(HWND window, LPCWSTR messageFile) { return WalkWindow(window, messageFile); }
-int WINAPI TransMenu2LocalA(HMENU menu, HWND window, LPCSTR messageFile) { return WalkMenu(menu, window, messageFile); }
-int WINAPI TransMenu2LocalW(HMENU menu, HWND window, LPCWSTR messageFile) {
-  return WalkMenu(menu, window, messageFile);
+int WINAPI TransWindow2LocalA(HWND window, LPCSTR messageFile) {
+  return qwin::Guarded("TransWindow2LocalA", 0, [&] { return WalkWindow(window, messageFile); });
 }
-int WINAPI TransCombo2LocalA(HWND combo, LPCSTR messageFile) { return WalkCombo(combo, messageFile); }
-int WINAPI TransCombo2LocalW(HWND combo, LPCWSTR messageFile) { return WalkCombo(combo, messageFile); }
-int WINAPI TransLB2LocalA(HWND list, LPCSTR messageFile) { return WalkListBox(list, messageFile); }
-int WINAPI TransLB2LocalW(HWND list, LPCWSTR messageFile) { return WalkListBox(list, messageFile); }
+int WINAPI TransWindow2LocalW(HWND window, LPCWSTR messageFile) {
+  return qwin::Guarded("TransWindow2LocalW", 0, [&] { return WalkWindow(window, messageFile); });
+}
+int WINAPI TransMenu2LocalA(HMENU menu, HWND window, LPCSTR messageFile) {
+  return qwin::Guarded("TransMenu2LocalA", 0, [&] { return WalkMenu(menu, window, messageFile); });
+}
+int WINAPI TransMenu2LocalW(HMENU menu, HWND window, LPCWSTR messageFile) {
+  return qwin::Guarded("TransMenu2LocalW", 0, [&] { return WalkMenu(menu, window, messageFile); });
+}
+int WINAPI TransCombo2LocalA(HWND combo, LPCSTR messageFile) {
+  return qwin::Guarded("TransCombo2LocalA", 0, [&] { return WalkCombo(combo, messageFile); });
+}
+int WINAPI TransCombo2LocalW(HWND combo, LPCWSTR messageFile) {
+  return qwin::Guarded("TransCombo2LocalW", 0, [&] { return WalkCombo(combo, messageFile); });
+}
+int WINAPI TransLB2LocalA(HWND list, LPCSTR messageFile) {
+  return qwin::Guarded("TransLB2LocalA", 0, [&] { return WalkListBox(list, messageFile); });
+}
+int WINAPI TransLB2LocalW(HWND list, LPCWSTR messageFile) {
+  return qwin::Guarded("TransLB2LocalW", 0, [&] { return WalkListBox(list, messageFile); });
+}
 int WINAPI TransListCtrl2LocalA(HWND list, int columns, LPCSTR messageFile) {
-  return WalkListView(list, columns, messageFile);
+  return qwin::Guarded("TransListCtrl2LocalA", 0, [&] { return WalkListView(list, columns, messageFile); });
 }
 int WINAPI TransListCtrl2LocalW(HWND list, int columns, LPCWSTR messageFile) {
-  return WalkListView(list, columns, messageFile);
+  return qwin::Guarded("TransListCtrl2LocalW", 0, [&] { return WalkListView(list, columns, messageFile); });
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "shared/win/export_guard.h"
 #include "translation/polyglot/polyglot_api.h"
 #include "translation/polyglot/polyglot_shell.h"
 
@@ -40,12 +41,21 @@ struct ItemMessages {
   UINT getTop, setTop;
   LRESULT error;
 };
-constexpr ItemMessages kCombo = {CB_GETCOUNT,     CB_GETCURSEL,    CB_SETCURSEL,    CB_GETLBTEXTLEN,
-                                 CB_GETLBTEXT,    CB_GETITEMDATA,  CB_SETITEMDATA,  CB_DELETESTRING,
-                                 CB_INSERTSTRING, 0,               0,               CB_ERR};
-constexpr ItemMessages kListBox = {LB_GETCOUNT,     LB_GETCURSEL,    LB_SETCURSEL,   LB_GETTEXTLEN,
-                                   LB_GETTEXT,      LB_GETITEMDATA,  LB_SETITEMDATA, LB_DELETESTRING,
-                                   LB_INSERTSTRING, LB_GETTOPINDEX,  LB_SETTOPINDEX, LB_ERR};
+constexpr ItemMessages kCombo = {CB_GETCOUNT,
+                                 CB_GETCURSEL,
+                                 CB_SETCURSEL,
+                                 CB_GETLBTEXTLEN,
+                                 CB_GETLBTEXT,
+                                 CB_GETITEMDATA,
+                                 CB_SETITEMDATA,
+                                 CB_DELETESTRING,
+                                 CB_INSERTSTRING,
+                                 0,
+                                 0,
+                                 CB_ERR};
+constexpr ItemMessages kListBox = {LB_GETCOUNT,     LB_GETCURSEL,   LB_SETCURSEL,   LB_GETTEXTLEN,
+                                   LB_GETTEXT,      LB_GETITEMDATA, LB_SETITEMDATA, LB_DELETESTRING,
+                                   LB_INSERTSTRING, LB_GETTOPINDEX, LB_SETTOPINDEX, LB_ERR};
 
 HRESULT WalkItems(const TranslationTable& table, HWND control, const ItemMessages& m, bool multipleSelection) {
   LRESULT count = SendMessageA(control, m.getCount, 0, 0);
@@ -170,28 +180,38 @@ using polyglot::TranslationTable;
 extern "C" {
 
 HRESULT WINAPI TranslateDialog(TranslationTable* table, HWND window) {
-  if (table == nullptr || window == nullptr) return E_FAIL;
-  return polyglot::shell::WalkDialog(*table, window);
+  return qwin::Guarded<HRESULT>("TranslateDialog", E_FAIL, [&]() -> HRESULT {
+    if (table == nullptr || window == nullptr) return E_FAIL;
+    return polyglot::shell::WalkDialog(*table, window);
+  });
 }
 
 HRESULT WINAPI TranslateMenu(TranslationTable* table, HMENU menu, HWND window) {
-  if (table == nullptr || menu == nullptr || window == nullptr) return E_FAIL;
-  return polyglot::shell::WalkMenu(*table, menu, window, 0);
+  return qwin::Guarded<HRESULT>("TranslateMenu", E_FAIL, [&]() -> HRESULT {
+    if (table == nullptr || menu == nullptr || window == nullptr) return E_FAIL;
+    return polyglot::shell::WalkMenu(*table, menu, window, 0);
+  });
 }
 
 HRESULT WINAPI TranslateComboBox(TranslationTable* table, HWND combo) {
-  if (table == nullptr || combo == nullptr) return E_FAIL;
-  return polyglot::shell::WalkCombo(*table, combo);
+  return qwin::Guarded<HRESULT>("TranslateComboBox", E_FAIL, [&]() -> HRESULT {
+    if (table == nullptr || combo == nullptr) return E_FAIL;
+    return polyglot::shell::WalkCombo(*table, combo);
+  });
 }
 
 HRESULT WINAPI TranslateListBox(TranslationTable* table, HWND list) {
-  if (table == nullptr || list == nullptr) return E_FAIL;
-  return polyglot::shell::WalkListBox(*table, list);
+  return qwin::Guarded<HRESULT>("TranslateListBox", E_FAIL, [&]() -> HRESULT {
+    if (table == nullptr || list == nullptr) return E_FAIL;
+    return polyglot::shell::WalkListBox(*table, list);
+  });
 }
 
 HRESULT WINAPI TranslateListCtrl(TranslationTable* table, HWND list, int columns) {
-  if (table == nullptr || list == nullptr) return E_FAIL;
-  return polyglot::shell::WalkListView(*table, list, columns);
+  return qwin::Guarded<HRESULT>("TranslateListCtrl", E_FAIL, [&]() -> HRESULT {
+    if (table == nullptr || list == nullptr) return E_FAIL;
+    return polyglot::shell::WalkListView(*table, list, columns);
+  });
 }
 
 }  // extern "C"

@@ -80,7 +80,7 @@ extern "C" {
 
 DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
                              LPDWORD pcbNeeded) {
-  return Shielded<DWORD>(ERROR_NOT_ENOUGH_MEMORY, [&]() {
+  return qwin::Guarded<DWORD>("GetPrinterDataW", ERROR_NOT_ENOUGH_MEMORY, [&]() {
     const std::u16string name = U(pValueName);
     return GetCommon(hPrinter, pValueName ? &name : nullptr, pType, pData, nSize, pcbNeeded, false);
   });
@@ -88,14 +88,14 @@ DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, 
 
 DWORD WINAPI GetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
                              LPDWORD pcbNeeded) {
-  return Shielded<DWORD>(ERROR_NOT_ENOUGH_MEMORY, [&]() {
+  return qwin::Guarded<DWORD>("GetPrinterDataA", ERROR_NOT_ENOUGH_MEMORY, [&]() {
     const std::u16string name = FromAnsi(pValueName);
     return GetCommon(hPrinter, pValueName ? &name : nullptr, pType, pData, nSize, pcbNeeded, true);
   });
 }
 
 DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData) {
-  return Shielded<DWORD>(ERROR_NOT_ENOUGH_MEMORY, [&]() {
+  return qwin::Guarded<DWORD>("SetPrinterDataW", ERROR_NOT_ENOUGH_MEMORY, [&]() {
     if (!pData && cbData > 0) return Report(ERROR_INVALID_PARAMETER);
     const std::u16string name = U(pValueName);
     return SetCommon(hPrinter, pValueName ? &name : nullptr, Type, Bytes(pData, pData + (pData ? cbData : 0)));
@@ -103,7 +103,7 @@ DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPB
 }
 
 DWORD WINAPI SetPrinterDataA(HANDLE hPrinter, LPSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData) {
-  return Shielded<DWORD>(ERROR_NOT_ENOUGH_MEMORY, [&]() {
+  return qwin::Guarded<DWORD>("SetPrinterDataA", ERROR_NOT_ENOUGH_MEMORY, [&]() {
     if (!pData && cbData > 0) return Report(ERROR_INVALID_PARAMETER);
     const std::u16string name = FromAnsi(pValueName);
     return SetCommon(hPrinter, pValueName ? &name : nullptr, Type, WideForm(Type, pData, pData ? cbData : 0));

@@ -127,38 +127,38 @@ extern "C" {
 
 LONG WINAPI DocumentPropertiesW(HWND, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
                                 PDEVMODEW pDevModeInput, DWORD fMode) {
-  return Shielded<LONG>(-1, [&]() {
+  return qwin::Guarded<LONG>("DocumentPropertiesW", -1, [&]() {
     return Properties(hPrinter, U(pDeviceName), pDevModeOutput, pDevModeInput, fMode, false);
   });
 }
 
 LONG WINAPI DocumentPropertiesA(HWND, HANDLE hPrinter, LPSTR pDeviceName, PDEVMODEA pDevModeOutput,
                                 PDEVMODEA pDevModeInput, DWORD fMode) {
-  return Shielded<LONG>(-1, [&]() {
+  return qwin::Guarded<LONG>("DocumentPropertiesA", -1, [&]() {
     return Properties(hPrinter, FromAnsi(pDeviceName), pDevModeOutput, pDevModeInput, fMode, true);
   });
 }
 
 int WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR, WORD fwCapability, LPWSTR, CONST DEVMODEW*) {
-  return Shielded<int>(-1, [&]() {
+  return qwin::Guarded<int>("DeviceCapabilitiesW", -1, [&]() {
     const std::u16string name = U(pDevice);
     return Capabilities(pDevice ? &name : nullptr, fwCapability);
   });
 }
 
 int WINAPI DeviceCapabilitiesA(LPCSTR pDevice, LPCSTR, WORD fwCapability, LPSTR, CONST DEVMODEA*) {
-  return Shielded<int>(-1, [&]() {
+  return qwin::Guarded<int>("DeviceCapabilitiesA", -1, [&]() {
     const std::u16string name = FromAnsi(pDevice);
     return Capabilities(pDevice ? &name : nullptr, fwCapability);
   });
 }
 
 BOOL WINAPI GetDefaultPrinterW(LPWSTR pszBuffer, LPDWORD pcchBuffer) {
-  return Shielded<BOOL>(FALSE, [&]() { return DefaultPrinter(pszBuffer, pcchBuffer, false); });
+  return qwin::Guarded<BOOL>("GetDefaultPrinterW", FALSE, [&]() { return DefaultPrinter(pszBuffer, pcchBuffer, false); });
 }
 
 BOOL WINAPI GetDefaultPrinterA(LPSTR pszBuffer, LPDWORD pcchBuffer) {
-  return Shielded<BOOL>(FALSE, [&]() { return DefaultPrinter(pszBuffer, pcchBuffer, true); });
+  return qwin::Guarded<BOOL>("GetDefaultPrinterA", FALSE, [&]() { return DefaultPrinter(pszBuffer, pcchBuffer, true); });
 }
 
 // GDI's StartDoc asks this for an output file when a document names none:

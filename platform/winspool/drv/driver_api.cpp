@@ -97,7 +97,7 @@ extern "C" {
 
 BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
                               LPDWORD pcbNeeded) {
-  return Shielded<BOOL>(FALSE, [&]() {
+  return qwin::Guarded<BOOL>("GetPrinterDriverW", FALSE, [&]() {
     return GetDriverCommon<DRIVER_INFO_1W, DRIVER_INFO_2W, DRIVER_INFO_3W>(
         hPrinter, IsOurEnvironment(pEnvironment), Level, pDriverInfo, cbBuf, pcbNeeded);
   });
@@ -105,7 +105,7 @@ BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level,
 
 BOOL WINAPI GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
                               LPDWORD pcbNeeded) {
-  return Shielded<BOOL>(FALSE, [&]() {
+  return qwin::Guarded<BOOL>("GetPrinterDriverA", FALSE, [&]() {
     const std::u16string env = FromAnsi(pEnvironment);
     return GetDriverCommon<DRIVER_INFO_1A, DRIVER_INFO_2A, DRIVER_INFO_3A>(hPrinter, IsOurEnvironment(W(env)), Level,
                                                                            pDriverInfo, cbBuf, pcbNeeded);
@@ -114,7 +114,7 @@ BOOL WINAPI GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD Level, 
 
 BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverDirectory,
                                        DWORD cbBuf, LPDWORD pcbNeeded) {
-  return Shielded<BOOL>(FALSE, [&]() {
+  return qwin::Guarded<BOOL>("GetPrinterDriverDirectoryW", FALSE, [&]() {
     return DirectoryCommon(IsLocalServer(pName), IsOurEnvironment(pEnvironment), Level, pDriverDirectory, cbBuf,
                            pcbNeeded, false);
   });
@@ -122,7 +122,7 @@ BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD 
 
 BOOL WINAPI GetPrinterDriverDirectoryA(LPSTR pName, LPSTR pEnvironment, DWORD Level, LPBYTE pDriverDirectory,
                                        DWORD cbBuf, LPDWORD pcbNeeded) {
-  return Shielded<BOOL>(FALSE, [&]() {
+  return qwin::Guarded<BOOL>("GetPrinterDriverDirectoryA", FALSE, [&]() {
     const std::u16string name = FromAnsi(pName);
     const std::u16string env = FromAnsi(pEnvironment);
     return DirectoryCommon(IsLocalServer(W(name)), IsOurEnvironment(W(env)), Level, pDriverDirectory, cbBuf, pcbNeeded,

@@ -111,7 +111,7 @@ using namespace qspool;
 extern "C" {
 
 DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
-  return Shielded<DWORD>(0, [&]() -> DWORD {
+  return qwin::Guarded<DWORD>("StartDocPrinterW", 0, [&]() -> DWORD {
     ApiLock lock;
     // The handle first: the record is only read for a printer of ours.
     if (!FindHandle(hPrinter)) return Fail(ERROR_INVALID_HANDLE);
@@ -127,7 +127,7 @@ DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
 }
 
 DWORD WINAPI StartDocPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
-  return Shielded<DWORD>(0, [&]() -> DWORD {
+  return qwin::Guarded<DWORD>("StartDocPrinterA", 0, [&]() -> DWORD {
     ApiLock lock;
     // The handle first: the record is only read for a printer of ours.
     if (!FindHandle(hPrinter)) return Fail(ERROR_INVALID_HANDLE);
@@ -143,15 +143,15 @@ DWORD WINAPI StartDocPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
 }
 
 BOOL WINAPI StartPagePrinter(HANDLE hPrinter) {
-  return Shielded<BOOL>(FALSE, [&]() { return PageCall(hPrinter, true); });
+  return qwin::Guarded<BOOL>("StartPagePrinter", FALSE, [&]() { return PageCall(hPrinter, true); });
 }
 
 BOOL WINAPI EndPagePrinter(HANDLE hPrinter) {
-  return Shielded<BOOL>(FALSE, [&]() { return PageCall(hPrinter, false); });
+  return qwin::Guarded<BOOL>("EndPagePrinter", FALSE, [&]() { return PageCall(hPrinter, false); });
 }
 
 BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
-  return Shielded<BOOL>(FALSE, [&]() -> BOOL {
+  return qwin::Guarded<BOOL>("WritePrinter", FALSE, [&]() -> BOOL {
     ApiLock lock;
     if (!FindHandle(hPrinter)) return Fail(ERROR_INVALID_HANDLE);
     if (!pcWritten) return Fail(RPC_X_NULL_REF_POINTER);
@@ -175,15 +175,15 @@ BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWr
 }
 
 BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
-  return Shielded<BOOL>(FALSE, [&]() { return EndCommon(hPrinter, false); });
+  return qwin::Guarded<BOOL>("EndDocPrinter", FALSE, [&]() { return EndCommon(hPrinter, false); });
 }
 
 BOOL WINAPI AbortPrinter(HANDLE hPrinter) {
-  return Shielded<BOOL>(FALSE, [&]() { return EndCommon(hPrinter, true); });
+  return qwin::Guarded<BOOL>("AbortPrinter", FALSE, [&]() { return EndCommon(hPrinter, true); });
 }
 
 BOOL WINAPI ReadPrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pNoBytesRead) {
-  return Shielded<BOOL>(FALSE, [&]() -> BOOL {
+  return qwin::Guarded<BOOL>("ReadPrinter", FALSE, [&]() -> BOOL {
     ApiLock lock;
     Handle* h = FindHandle(hPrinter);
     if (!h || h->kind == Handle::Kind::kServer) return Fail(ERROR_INVALID_HANDLE);

@@ -68,28 +68,28 @@ using namespace qspool;
 extern "C" {
 
 BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded) {
-  return Shielded<BOOL>(FALSE, [&]() {
+  return qwin::Guarded<BOOL>("GetJobW", FALSE, [&]() {
     return GetJobCommon<JOB_INFO_1W, JOB_INFO_2W>(hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded);
   });
 }
 
 BOOL WINAPI GetJobA(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded) {
-  return Shielded<BOOL>(FALSE, [&]() {
+  return qwin::Guarded<BOOL>("GetJobA", FALSE, [&]() {
     return GetJobCommon<JOB_INFO_1A, JOB_INFO_2A>(hPrinter, JobId, Level, pJob, cbBuf, pcbNeeded);
   });
 }
 
 BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command) {
-  return Shielded<BOOL>(FALSE, [&]() { return SetJobCommon(hPrinter, JobId, Level, pJob, Command); });
+  return qwin::Guarded<BOOL>("SetJobW", FALSE, [&]() { return SetJobCommon(hPrinter, JobId, Level, pJob, Command); });
 }
 
 BOOL WINAPI SetJobA(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command) {
-  return Shielded<BOOL>(FALSE, [&]() { return SetJobCommon(hPrinter, JobId, Level, pJob, Command); });
+  return qwin::Guarded<BOOL>("SetJobA", FALSE, [&]() { return SetJobCommon(hPrinter, JobId, Level, pJob, Command); });
 }
 
 BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf,
                       LPDWORD pcbNeeded, LPDWORD pcReturned) {
-  return Shielded<BOOL>(FALSE, [&]() -> BOOL {
+  return qwin::Guarded<BOOL>("EnumJobsW", FALSE, [&]() -> BOOL {
     ApiLock lock;
     const Handle* h = FindHandle(hPrinter);
     if (!h) return Fail(ERROR_INVALID_HANDLE);

@@ -141,7 +141,7 @@ using namespace qspool;
 extern "C" {
 
 BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault) {
-  return Shielded<BOOL>(FALSE, [&]() -> BOOL {
+  return qwin::Guarded<BOOL>("OpenPrinterW", FALSE, [&]() -> BOOL {
     ApiLock lock;
     if (!phPrinter) return Fail(ERROR_INVALID_PARAMETER);
     *phPrinter = nullptr;
@@ -159,7 +159,7 @@ BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFA
 }
 
 BOOL WINAPI OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSA pDefault) {
-  return Shielded<BOOL>(FALSE, [&]() -> BOOL {
+  return qwin::Guarded<BOOL>("OpenPrinterA", FALSE, [&]() -> BOOL {
     ApiLock lock;
     if (!phPrinter) return Fail(ERROR_INVALID_PARAMETER);
     *phPrinter = nullptr;
@@ -177,7 +177,7 @@ BOOL WINAPI OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAU
 }
 
 BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
-  return Shielded<BOOL>(FALSE, [&]() -> BOOL {
+  return qwin::Guarded<BOOL>("ClosePrinter", FALSE, [&]() -> BOOL {
     ApiLock lock;
     Handle* h = FindHandle(hPrinter);
     if (!h) return Fail(ERROR_INVALID_HANDLE);
@@ -198,20 +198,20 @@ BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
 }
 
 BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) {
-  return Shielded<BOOL>(FALSE, [&]() {
+  return qwin::Guarded<BOOL>("GetPrinterW", FALSE, [&]() {
     return GetPrinterCommon<PRINTER_INFO_1W, PRINTER_INFO_2W>(hPrinter, Level, pPrinter, cbBuf, pcbNeeded);
   });
 }
 
 BOOL WINAPI GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) {
-  return Shielded<BOOL>(FALSE, [&]() {
+  return qwin::Guarded<BOOL>("GetPrinterA", FALSE, [&]() {
     return GetPrinterCommon<PRINTER_INFO_1A, PRINTER_INFO_2A>(hPrinter, Level, pPrinter, cbBuf, pcbNeeded);
   });
 }
 
 BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf, LPDWORD pcbNeeded,
                           LPDWORD pcReturned) {
-  return Shielded<BOOL>(FALSE, [&]() {
+  return qwin::Guarded<BOOL>("EnumPrintersW", FALSE, [&]() {
     return EnumPrintersCommon<PRINTER_INFO_1W, PRINTER_INFO_2W>(Flags, U(Name), Name && *Name, Level, pPrinterEnum,
                                                                 cbBuf, pcbNeeded, pcReturned);
   });
@@ -219,14 +219,14 @@ BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinter
 
 BOOL WINAPI EnumPrintersA(DWORD Flags, LPSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf, LPDWORD pcbNeeded,
                           LPDWORD pcReturned) {
-  return Shielded<BOOL>(FALSE, [&]() {
+  return qwin::Guarded<BOOL>("EnumPrintersA", FALSE, [&]() {
     return EnumPrintersCommon<PRINTER_INFO_1A, PRINTER_INFO_2A>(Flags, FromAnsi(Name), Name && *Name, Level,
                                                                 pPrinterEnum, cbBuf, pcbNeeded, pcReturned);
   });
 }
 
 BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
-  return Shielded<BOOL>(FALSE, [&]() -> BOOL {
+  return qwin::Guarded<BOOL>("SetPrinterW", FALSE, [&]() -> BOOL {
     ApiLock lock;
     const Handle* h = FindHandle(hPrinter);
     if (!h) return Fail(ERROR_INVALID_HANDLE);

@@ -15,6 +15,7 @@
 
 #include "platform/winspool/core/spool_model.h"
 #include "platform/winspool/db/spool_db.h"
+#include "shared/win/export_guard.h"
 
 namespace qspool {
 
@@ -50,18 +51,6 @@ void DropHandle(HANDLE h);
 inline BOOL Fail(DWORD error) {
   SetLastError(error);
   return FALSE;
-}
-
-// Runs an export's body; an allocation failure becomes a Win32 error
-// instead of leaving the module.
-template <typename R, typename F>
-R Shielded(R on_error, F&& body) {
-  try {
-    return body();
-  } catch (...) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return on_error;
-  }
 }
 
 // A handle that names a printer (or a job of one) and the printer it names

@@ -6,6 +6,8 @@
 
 #include <commdlg.h>
 
+#include "shared/win/proc_lookup.h"
+
 namespace {
 
 using namespace spooltest;
@@ -472,7 +474,7 @@ TEST_F(SpoolTest, CommonDialogsFindTheDefaultPrinter) {
   HMODULE comdlg = LoadLibraryW(L"comdlg32.dll");
   ASSERT_NE(comdlg, nullptr) << GetLastError();
   using PrintDlgFn = BOOL(WINAPI*)(LPPRINTDLGW);
-  auto print_dlg = reinterpret_cast<PrintDlgFn>(reinterpret_cast<void*>(GetProcAddress(comdlg, "PrintDlgW")));
+  auto print_dlg = qwin::ProcAddress<PrintDlgFn>(comdlg, "PrintDlgW");
   ASSERT_NE(print_dlg, nullptr);
   PRINTDLGW pd = {};
   pd.lStructSize = sizeof pd;

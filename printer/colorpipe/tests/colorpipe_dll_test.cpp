@@ -13,6 +13,7 @@
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/colorpipe/tests/colorpipe_script.h"
 #include "shared/chrdata.h"
+#include "shared/win/proc_lookup.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ struct Exports {
 
 template <typename Fn>
 void Lookup(HMODULE module, const char* name, Fn* fn) {
-  *fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-  EXPECT_NE(*fn, nullptr) << name;
+  EXPECT_TRUE(qwin::BindProc(module, name, *fn)) << name;
 }
 
 // The script's calls through the exports.

@@ -14,6 +14,7 @@
 #include "platform/testsupport/debug_capture.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/colorpipe/lanmon_platform.h"
+#include "shared/win/proc_lookup.h"
 #include "tools/cmddecode/cmddecode.h"
 #include "tools/httgen/httgen.h"
 #include "tools/lanmonhost/direct_engines.h"
@@ -49,8 +50,7 @@ std::wstring BinFolder() {
 
 template <typename Fn>
 void Lookup(HMODULE module, const char* name, Fn* fn) {
-  *fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-  ASSERT_NE(*fn, nullptr) << name;
+  ASSERT_TRUE(qwin::BindProc(module, name, *fn)) << name;
 }
 
 // The sample page's first rows at 300 dpi, as the driver spools them.

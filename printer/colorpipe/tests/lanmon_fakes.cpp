@@ -282,7 +282,7 @@ void* FakeHost::LoadPrinterModule(const char* name) {
   return &slot;
 }
 
-void* FakeHost::GetProcAddress(void* module, const char* name) {
+void* FakeHost::FindExport(void* module, const char* name) {
   const std::string& library = *static_cast<std::string*>(module);
   if (missingFunctions.count(name)) return nullptr;
   for (const Export& e : kExports)

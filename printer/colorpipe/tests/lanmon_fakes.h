@@ -104,7 +104,7 @@ class FakeHost : public colorpipe::Host {
   bool ChooseRawFile(std::string* path, std::uint32_t* error) override;
   void* OpenRawFile(const std::string& path) override;
   void* LoadPrinterModule(const char* name) override;
-  void* GetProcAddress(void* module, const char* name) override;
+  void* FindExport(void* module, const char* name) override;
   void FreeLibrary(void* module) override;
 
  private:

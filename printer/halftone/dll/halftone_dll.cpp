@@ -6,38 +6,25 @@
 #include <cstdint>
 
 #include "printer/halftone/halftone_core.h"
-#include "shared/debug_print.h"
+#include "shared/win/export_guard.h"
 
 extern "C" {
 
-halftone::HalftoneEngine* __stdcall HalftoneStartPage(int core, int method, WORD swathWidth,
-                                                                            int parameterSet, int mode,
-                                                                            const BYTE* tableFile, BYTE media,
-                                                                            BYTE quality, WORD docType) {
-  try {
+halftone::HalftoneEngine* __stdcall HalftoneStartPage(int core, int method, WORD swathWidth, int parameterSet, int mode,
+                                                      const BYTE* tableFile, BYTE media, BYTE quality, WORD docType) {
+  return qwin::Guarded<halftone::HalftoneEngine*>("HalftoneStartPage", nullptr, [&] {
     return halftone::StartPage(core, method, swathWidth, parameterSet, mode, tableFile, media, quality, docType);
-  } catch (...) {
-    dbg::DebugPrint("HalftoneStartPage: Unexpected failure\n");
-    return nullptr;
-  }
+  });
 }
 
-BYTE __stdcall HalftoneConvert(halftone::HalftoneEngine* engine, const BYTE* planes, BYTE* out,
-                                                     WORD row, WORD start, WORD count) {
-  try {
-    return halftone::Convert(engine, planes, out, row, start, count);
-  } catch (...) {
-    dbg::DebugPrint("HalftoneConvert: Unexpected failure\n");
-    return 1;
-  }
+BYTE __stdcall HalftoneConvert(halftone::HalftoneEngine* engine, const BYTE* planes, BYTE* out, WORD row, WORD start,
+                               WORD count) {
+  return qwin::Guarded<BYTE>("HalftoneConvert", 1,
+                             [&] { return halftone::Convert(engine, planes, out, row, start, count); });
 }
 
 void __stdcall HalftoneEndPage(halftone::HalftoneEngine* engine) {
-  try {
-    halftone::EndPage(engine);
-  } catch (...) {
-    dbg::DebugPrint("HalftoneEndPage: Unexpected failure\n");
-  }
+  qwin::GuardedVoid("HalftoneEndPage", [&] { halftone::EndPage(engine); });
 }
 
 }  // extern "C"

@@ -8,24 +8,18 @@
 #include "printer/halftone/halftone_core.h"
 #include "printer/halftone/halftone_exports.h"
 #include "printer/halftone/tests/test_support.h"
+#include "shared/win/proc_lookup.h"
 
 namespace {
-
-// GetProcAddress's result as the export's own type (through void (*)(),
-// which converts to every function type without a warning).
-template <typename Fn>
-Fn Export(HMODULE module, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
 
 class HalftoneDll : public ::testing::Test {
  protected:
   void SetUp() override {
     module_ = LoadLibraryW(L"Halftone.dll");
     ASSERT_NE(module_, nullptr) << GetLastError();
-    start_ = Export<HalftoneStartPageFn>(module_, "HalftoneStartPage");
-    convert_ = Export<HalftoneConvertFn>(module_, "HalftoneConvert");
-    end_ = Export<HalftoneEndPageFn>(module_, "HalftoneEndPage");
+    start_ = qwin::ProcAddress<HalftoneStartPageFn>(module_, "HalftoneStartPage");
+    convert_ = qwin::ProcAddress<HalftoneConvertFn>(module_, "HalftoneConvert");
+    end_ = qwin::ProcAddress<HalftoneEndPageFn>(module_, "HalftoneEndPage");
     ASSERT_TRUE(start_ && convert_ && end_);
   }
   void TearDown() override {

@@ -9,6 +9,7 @@
 
 #include "printer/inkcolor/inkcolor_api.h"
 #include "printer/inkcolor/inkcolor_core.h"
+#include "shared/win/proc_lookup.h"
 #include "tools/lutgen/lutgen.h"
 
 namespace {
@@ -32,9 +33,9 @@ class InkcolorDll : public ::testing::Test {
   }
   template <class F>
   F Find(const char* name) {
-    FARPROC p = GetProcAddress(module_, name);
-    EXPECT_NE(p, nullptr) << name;
-    return reinterpret_cast<F>(reinterpret_cast<void*>(p));
+    F fn = qwin::ProcAddress<F>(module_, name);
+    EXPECT_NE(fn, nullptr) << name;
+    return fn;
   }
 
   HMODULE module_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "printer/rasterpack/core/entry_points.h"
 #include "printer/rasterpack/core/output_paths.h"
+#include "shared/win/export_guard.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ std::uint32_t LastError() { return GetLastError(); }
 // once it is linked in; until then a failed try is bounded by the retries.
 bool LinkPresent(const dvrec::WideChar*) { return true; }
 
-// No exception may cross an export; the core throws none, this is the net.
-template <typename Result, typename Fn>
-Result Guard(Result onError, Fn fn) {
-  try {
-    return fn();
-  } catch (...) {
-    return onError;
-  }
-}
-
 }  // namespace
 
 extern "C" {
@@ -43,39 +34,40 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
 }
 
 DWORD WINAPI PGStartDoc(DVDATAREC* record) {
-  return Guard<DWORD>(0, [&] { return rasterpack::PGStartDoc(record); });
+  return qwin::Guarded<DWORD>("PGStartDoc", 0, [&] { return rasterpack::PGStartDoc(record); });
 }
 
 DWORD WINAPI PGStartPage(DVDATAREC* record) {
-  return Guard<DWORD>(0, [&] { return rasterpack::PGStartPage(record); });
+  return qwin::Guarded<DWORD>("PGStartPage", 0, [&] { return rasterpack::PGStartPage(record); });
 }
 
 WORD WINAPI PGPopScanLine(DVDATAREC* record, LONG lRows, LONG first, LONG end, BYTE* line) {
-  return Guard<WORD>(1, [&] { return rasterpack::PGPopScanLine(record, lRows, first, end, line); });
+  return qwin::Guarded<WORD>("PGPopScanLine", 1,
+                             [&] { return rasterpack::PGPopScanLine(record, lRows, first, end, line); });
 }
 
 DWORD WINAPI PGEndPage(DVDATAREC* record) {
-  return Guard<DWORD>(0, [&] { return rasterpack::PGEndPage(record); });
+  return qwin::Guarded<DWORD>("PGEndPage", 0, [&] { return rasterpack::PGEndPage(record); });
 }
 
 DWORD WINAPI PGEndDoc(DVDATAREC* record) {
-  return Guard<DWORD>(0, [&] { return rasterpack::PGEndDoc(record); });
+  return qwin::Guarded<DWORD>("PGEndDoc", 0, [&] { return rasterpack::PGEndDoc(record); });
 }
 
 DWORD WINAPI RNCStartDoc(DVDATAREC* record) {
-  return Guard<DWORD>(0, [&] { return rasterpack::RNCStartDoc(record); });
+  return qwin::Guarded<DWORD>("RNCStartDoc", 0, [&] { return rasterpack::RNCStartDoc(record); });
 }
 
 DWORD WINAPI RNCStartPage(DVDATAREC* record) {
-  return Guard<DWORD>(0, [&] { return rasterpack::RNCStartPage(record); });
+  return qwin::Guarded<DWORD>("RNCStartPage", 0, [&] { return rasterpack::RNCStartPage(record); });
 }
 
 DWORD WINAPI RNCEndPage(DVDATAREC* record) {
-  return Guard<DWORD>(0, [&] { return rasterpack::RNCEndPage(record); });
+  return qwin::Guarded<DWORD>("RNCEndPage", 0, [&] { return rasterpack::RNCEndPage(record); });
 }
 
 DWORD WINAPI RNCEndDoc(DVDATAREC* record) {
-  return Guard<DWORD>(0, [&] { return rasterpack::RNCEndDoc(record); });
+  return qwin::Guarded<DWORD>("RNCEndDoc", 0, [&] { return rasterpack::RNCEndDoc(record); });
 }
 
 }  // extern "C"

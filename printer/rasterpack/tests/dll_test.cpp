@@ -9,6 +9,7 @@
 #include "printer/rasterpack/tests/page_run.h"
 #include "printer/rasterpack/tests/testkit.h"
 #include "shared/swath_state.h"
+#include "shared/win/proc_lookup.h"
 
 namespace rptest {
 namespace {
@@ -26,11 +27,6 @@ struct Exports {
   PFN_RNCENDDOC RNCEndDoc = nullptr;
 };
 
-template <typename Fn>
-void Find(HMODULE dll, const char* name, Fn* fn) {
-  *fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
-}
-
 const Exports& Dll() {
   static Exports e = [] {
     // The DLL's waits follow the test's virtual clock.
@@ -38,15 +34,15 @@ const Exports& Dll() {
     Exports x;
     x.dll = LoadLibraryW(L"rasterpack.dll");
     if (!x.dll) return x;
-    Find(x.dll, "PGStartDoc", &x.PGStartDoc);
-    Find(x.dll, "PGStartPage", &x.PGStartPage);
-    Find(x.dll, "PGPopScanLine", &x.PGPopScanLine);
-    Find(x.dll, "PGEndPage", &x.PGEndPage);
-    Find(x.dll, "PGEndDoc", &x.PGEndDoc);
-    Find(x.dll, "RNCStartDoc", &x.RNCStartDoc);
-    Find(x.dll, "RNCStartPage", &x.RNCStartPage);
-    Find(x.dll, "RNCEndPage", &x.RNCEndPage);
-    Find(x.dll, "RNCEndDoc", &x.RNCEndDoc);
+    qwin::BindProc(x.dll, "PGStartDoc", x.PGStartDoc);
+    qwin::BindProc(x.dll, "PGStartPage", x.PGStartPage);
+    qwin::BindProc(x.dll, "PGPopScanLine", x.PGPopScanLine);
+    qwin::BindProc(x.dll, "PGEndPage", x.PGEndPage);
+    qwin::BindProc(x.dll, "PGEndDoc", x.PGEndDoc);
+    qwin::BindProc(x.dll, "RNCStartDoc", x.RNCStartDoc);
+    qwin::BindProc(x.dll, "RNCStartPage", x.RNCStartPage);
+    qwin::BindProc(x.dll, "RNCEndPage", x.RNCEndPage);
+    qwin::BindProc(x.dll, "RNCEndDoc", x.RNCEndDoc);
     return x;
   }();
   return e;

@@ -15,6 +15,7 @@
 #include "printer/render/tests/fake_colorpipe/fake_colorpipe.h"
 #include "shared/quince_devmode.h"
 #include "shared/tag_stream.h"
+#include "shared/win/proc_lookup.h"
 #include "tools/testpage/testpage.h"
 
 namespace {
@@ -57,7 +58,7 @@ class RasterdrvTest : public ::testing::Test {
   FakeColorpipeLog* Log(int fail_call = -1) {
     HMODULE cp = GetModuleHandleW(L"colorpipe.dll");
     if (!cp) return nullptr;
-    auto fn = reinterpret_cast<FakeColorpipeLogForFn>(reinterpret_cast<void*>(GetProcAddress(cp, "FakeColorpipeLogFor")));
+    auto fn = qwin::ProcAddress<FakeColorpipeLogForFn>(cp, "FakeColorpipeLogFor");
     return fn ? fn(fail_call) : nullptr;
   }
 
@@ -174,22 +175,12 @@ TEST_F(RasterdrvTest, StartDocTwiceStartsOneColorpipeDocument) {
   QUINCEDEVMODE dm = Record();
   ASSERT_TRUE(host.Open(kPrinter, AsDevmode(dm))) << host.error();
   ASSERT_NE(Log(0), nullptr);
-  using StartDocFn = BOOL(APIENTRY*)(SURFOBJ*, LPWSTR, DWORD);
-  using EndDocFn = BOOL(APIENTRY*)(SURFOBJ*, FLONG);
   ASSERT_TRUE(host.StartDoc(L"twice"));
   // GDI may call DrvStartDoc again within the document.
-  HMODULE drv = GetModuleHandleW(L"rasterdrv.dll");
-  ASSERT_NE(drv, nullptr);
-  DRVENABLEDATA data = {};
-  auto enable = reinterpret_cast<BOOL(APIENTRY*)(ULONG, ULONG, DRVENABLEDATA*)>(
-      reinterpret_cast<void*>(GetProcAddress(drv, "DrvEnableDriver")));
-  ASSERT_TRUE(enable(DDI_DRIVER_VERSION_NT5, sizeof data, &data));
-  StartDocFn start = nullptr;
-  EndDocFn end = nullptr;
-  for (ULONG i = 0; i < data.c; ++i) {
-    if (data.pdrvfn[i].iFunc == INDEX_DrvStartDoc) start = reinterpret_cast<StartDocFn>(reinterpret_cast<void*>(data.pdrvfn[i].pfn));
-    if (data.pdrvfn[i].iFunc == INDEX_DrvEndDoc) end = reinterpret_cast<EndDocFn>(reinterpret_cast<void*>(data.pdrvfn[i].pfn));
-  }
+  auto start = host.Function<PFN_DrvStartDoc>(INDEX_DrvStartDoc);
+  auto end = host.Function<PFN_DrvEndDoc>(INDEX_DrvEndDoc);
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(end, nullptr);
   EXPECT_TRUE(start(host.surface(), const_cast<LPWSTR>(L"twice"), 1));
   EXPECT_TRUE(end(host.surface(), 0));
   // After the end a new document starts a new colorpipe document.

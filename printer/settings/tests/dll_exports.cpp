@@ -1,5 +1,6 @@
 // Loads profstore.dll and resolves its exports; per-program test folders.
 #include "printer/settings/tests/dll_exports.h"
+#include "shared/win/proc_lookup.h"
 
 #include <cstdio>
 
@@ -8,8 +9,7 @@ namespace {
 
 template <class Fn>
 void Resolve(Exports& e, Fn& fn, const char* name) {
-  fn = e.module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(e.module, name))) : nullptr;
-  if (fn) {
+  if (qwin::BindProc(e.module, name, fn)) {
     ++e.found;
   } else {
     ++e.missing;

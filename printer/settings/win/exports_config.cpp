@@ -12,20 +12,20 @@
 
 using profstore::ListKind;
 using profstore::StoreKind;
-using profstore::win::Guarded;
 using profstore::win::Store;
 
 namespace {
 
-int GetListExport(void* handle, ListKind kind, void* buffer, std::uint32_t size) {
-  return Guarded([&] {
+int GetListExport(const char* where, void* handle, ListKind kind, void* buffer, std::uint32_t size) {
+  return qwin::Guarded<int>(where, profstore::kStorageError, [&] {
     profstore::win::LinguaTranslator translator;
     return profstore::GetList(Store(handle), kind, buffer, size, &translator);
   });
 }
 
-int SetListExport(void* handle, ListKind kind, const void* buffer, std::uint32_t size) {
-  return Guarded([&] { return profstore::SetList(Store(handle), kind, buffer, size); });
+int SetListExport(const char* where, void* handle, ListKind kind, const void* buffer, std::uint32_t size) {
+  return qwin::Guarded<int>(where, profstore::kStorageError,
+                            [&] { return profstore::SetList(Store(handle), kind, buffer, size); });
 }
 
 }  // namespace
@@ -33,51 +33,55 @@ int SetListExport(void* handle, ListKind kind, const void* buffer, std::uint32_t
 extern "C" {
 
 int WINAPI OpenConfigStream(const wchar_t* path, std::uint32_t mode, void** handle) {
-  return Guarded([&] { return profstore::win::OpenStore(path, mode, StoreKind::kConfig, handle); });
+  return qwin::Guarded<int>("OpenConfigStream", profstore::kStorageError,
+                            [&] { return profstore::win::OpenStore(path, mode, StoreKind::kConfig, handle); });
 }
 
 // Also exported as CloseWMStream and CloseBGStream.
 int WINAPI CloseConfigStream(void* handle) {
-  return Guarded([&] { return profstore::CloseStore(Store(handle)); });
+  return qwin::Guarded<int>("CloseConfigStream", profstore::kStorageError,
+                            [&] { return profstore::CloseStore(Store(handle)); });
 }
 
 int WINAPI GetConfig(void* handle, void* buffer, std::uint32_t size) {
-  return Guarded([&] { return profstore::GetConfig(Store(handle), buffer, size); });
+  return qwin::Guarded<int>("GetConfig", profstore::kStorageError,
+                            [&] { return profstore::GetConfig(Store(handle), buffer, size); });
 }
 
 int WINAPI SetConfig(void* handle, const void* buffer, std::uint32_t size) {
-  return Guarded([&] { return profstore::SetConfig(Store(handle), buffer, size); });
+  return qwin::Guarded<int>("SetConfig", profstore::kStorageError,
+                            [&] { return profstore::SetConfig(Store(handle), buffer, size); });
 }
 
 int WINAPI GetRes(void* handle, void* buffer, std::uint32_t size) {
-  return GetListExport(handle, ListKind::kRes, buffer, size);
+  return GetListExport("GetRes", handle, ListKind::kRes, buffer, size);
 }
 int WINAPI SetRes(void* handle, const void* buffer, std::uint32_t size) {
-  return SetListExport(handle, ListKind::kRes, buffer, size);
+  return SetListExport("SetRes", handle, ListKind::kRes, buffer, size);
 }
 int WINAPI GetMedia(void* handle, void* buffer, std::uint32_t size) {
-  return GetListExport(handle, ListKind::kMedia, buffer, size);
+  return GetListExport("GetMedia", handle, ListKind::kMedia, buffer, size);
 }
 int WINAPI SetMedia(void* handle, const void* buffer, std::uint32_t size) {
-  return SetListExport(handle, ListKind::kMedia, buffer, size);
+  return SetListExport("SetMedia", handle, ListKind::kMedia, buffer, size);
 }
 int WINAPI GetBinName(void* handle, void* buffer, std::uint32_t size) {
-  return GetListExport(handle, ListKind::kBin, buffer, size);
+  return GetListExport("GetBinName", handle, ListKind::kBin, buffer, size);
 }
 int WINAPI SetBinName(void* handle, const void* buffer, std::uint32_t size) {
-  return SetListExport(handle, ListKind::kBin, buffer, size);
+  return SetListExport("SetBinName", handle, ListKind::kBin, buffer, size);
 }
 int WINAPI GetSrcForm(void* handle, void* buffer, std::uint32_t size) {
-  return GetListExport(handle, ListKind::kSrcForm, buffer, size);
+  return GetListExport("GetSrcForm", handle, ListKind::kSrcForm, buffer, size);
 }
 int WINAPI SetSrcForm(void* handle, const void* buffer, std::uint32_t size) {
-  return SetListExport(handle, ListKind::kSrcForm, buffer, size);
+  return SetListExport("SetSrcForm", handle, ListKind::kSrcForm, buffer, size);
 }
 int WINAPI GetDstForm(void* handle, void* buffer, std::uint32_t size) {
-  return GetListExport(handle, ListKind::kDstForm, buffer, size);
+  return GetListExport("GetDstForm", handle, ListKind::kDstForm, buffer, size);
 }
 int WINAPI SetDstForm(void* handle, const void* buffer, std::uint32_t size) {
-  return SetListExport(handle, ListKind::kDstForm, buffer, size);
+  return SetListExport("SetDstForm", handle, ListKind::kDstForm, buffer, size);
 }
 
 }  // extern "C"

@@ -10,7 +10,6 @@
 #include "printer/settings/win/store_open.h"
 
 using profstore::StoreKind;
-using profstore::win::Guarded;
 using profstore::win::Store;
 using profstore::win::U16;
 
@@ -24,70 +23,88 @@ constexpr StoreKind kBG = StoreKind::kBackground;
 extern "C" {
 
 int WINAPI OpenWMStream(const wchar_t* path, std::uint32_t mode, void** handle) {
-  return Guarded([&] { return profstore::win::OpenStore(path, mode, kWM, handle); });
+  return qwin::Guarded<int>("OpenWMStream", profstore::kStorageError,
+                            [&] { return profstore::win::OpenStore(path, mode, kWM, handle); });
 }
 int WINAPI OpenBGStream(const wchar_t* path, std::uint32_t mode, void** handle) {
-  return Guarded([&] { return profstore::win::OpenStore(path, mode, kBG, handle); });
+  return qwin::Guarded<int>("OpenBGStream", profstore::kStorageError,
+                            [&] { return profstore::win::OpenStore(path, mode, kBG, handle); });
 }
 
 int WINAPI GetWaterMark(void* handle, const wchar_t* name, void* record, std::uint32_t size) {
-  return Guarded([&] { return profstore::GetEntry(Store(handle), kWM, U16(name), record, size); });
+  return qwin::Guarded<int>("GetWaterMark", profstore::kStorageError,
+                            [&] { return profstore::GetEntry(Store(handle), kWM, U16(name), record, size); });
 }
 int WINAPI GetBackground(void* handle, const wchar_t* name, void* record, std::uint32_t size) {
-  return Guarded([&] { return profstore::GetEntry(Store(handle), kBG, U16(name), record, size); });
+  return qwin::Guarded<int>("GetBackground", profstore::kStorageError,
+                            [&] { return profstore::GetEntry(Store(handle), kBG, U16(name), record, size); });
 }
 
 int WINAPI SetWaterMark(void* handle, const wchar_t* name, const void* record, std::uint32_t size) {
-  return Guarded([&] { return profstore::SetEntry(Store(handle), kWM, U16(name), record, size); });
+  return qwin::Guarded<int>("SetWaterMark", profstore::kStorageError,
+                            [&] { return profstore::SetEntry(Store(handle), kWM, U16(name), record, size); });
 }
 int WINAPI SetBackground(void* handle, const wchar_t* name, const void* record, std::uint32_t size) {
-  return Guarded([&] { return profstore::SetEntry(Store(handle), kBG, U16(name), record, size); });
+  return qwin::Guarded<int>("SetBackground", profstore::kStorageError,
+                            [&] { return profstore::SetEntry(Store(handle), kBG, U16(name), record, size); });
 }
 
 // Also exported as GetIndexFromBGName.
 int WINAPI GetIndexFromWMName(void* handle, const wchar_t* name, std::uint16_t* number) {
-  return Guarded([&] { return profstore::IndexFromName(Store(handle), U16(name), number); });
+  return qwin::Guarded<int>("GetIndexFromWMName", profstore::kStorageError,
+                            [&] { return profstore::IndexFromName(Store(handle), U16(name), number); });
 }
 
 // Also exported as GetBGNameFromIndex.
 int WINAPI GetWMNameFromIndex(void* handle, wchar_t* name, std::uint32_t number) {
-  return Guarded([&] { return profstore::NameFromIndex(Store(handle), U16(name), number); });
+  return qwin::Guarded<int>("GetWMNameFromIndex", profstore::kStorageError,
+                            [&] { return profstore::NameFromIndex(Store(handle), U16(name), number); });
 }
 
 int WINAPI GetWaterMarkFromIndex(void* handle, std::uint32_t number, void* record, std::uint32_t size) {
-  return Guarded([&] { return profstore::GetEntryByIndex(Store(handle), kWM, number, record, size); });
+  return qwin::Guarded<int>("GetWaterMarkFromIndex", profstore::kStorageError,
+                            [&] { return profstore::GetEntryByIndex(Store(handle), kWM, number, record, size); });
 }
 int WINAPI GetBackgroundFromIndex(void* handle, std::uint32_t number, void* record, std::uint32_t size) {
-  return Guarded([&] { return profstore::GetEntryByIndex(Store(handle), kBG, number, record, size); });
+  return qwin::Guarded<int>("GetBackgroundFromIndex", profstore::kStorageError,
+                            [&] { return profstore::GetEntryByIndex(Store(handle), kBG, number, record, size); });
 }
 
 int WINAPI SetWaterMarkFromIndex(void* handle, std::uint32_t number, const void* record, std::uint32_t size) {
-  return Guarded([&] { return profstore::SetEntryByIndex(Store(handle), kWM, number, record, size); });
+  return qwin::Guarded<int>("SetWaterMarkFromIndex", profstore::kStorageError,
+                            [&] { return profstore::SetEntryByIndex(Store(handle), kWM, number, record, size); });
 }
 int WINAPI SetBackgroundFromIndex(void* handle, std::uint32_t number, const void* record, std::uint32_t size) {
-  return Guarded([&] { return profstore::SetEntryByIndex(Store(handle), kBG, number, record, size); });
+  return qwin::Guarded<int>("SetBackgroundFromIndex", profstore::kStorageError,
+                            [&] { return profstore::SetEntryByIndex(Store(handle), kBG, number, record, size); });
 }
 
 // Also exported as DelBackground.
 int WINAPI DelWaterMark(void* handle, const wchar_t* name) {
-  return Guarded([&] { return profstore::DelEntry(Store(handle), U16(name)); });
+  return qwin::Guarded<int>("DelWaterMark", profstore::kStorageError,
+                            [&] { return profstore::DelEntry(Store(handle), U16(name)); });
 }
 
 // Also exported as DelBackgroundFromIndex.
 int WINAPI DelWaterMarkFromIndex(void* handle, std::uint32_t number) {
-  return Guarded([&] { return profstore::DelEntryByIndex(Store(handle), number); });
+  return qwin::Guarded<int>("DelWaterMarkFromIndex", profstore::kStorageError,
+                            [&] { return profstore::DelEntryByIndex(Store(handle), number); });
 }
 
 int WINAPI FindNextWM(void* handle, wchar_t* name, void* record, std::uint32_t size, std::uint16_t* number) {
-  return Guarded([&] { return profstore::FindNextEntry(Store(handle), kWM, U16(name), record, size, number); });
+  return qwin::Guarded<int>("FindNextWM", profstore::kStorageError, [&] {
+    return profstore::FindNextEntry(Store(handle), kWM, U16(name), record, size, number);
+  });
 }
 int WINAPI FindNextBG(void* handle, void* record, std::uint32_t size, std::uint16_t* number) {
-  return Guarded([&] { return profstore::FindNextEntry(Store(handle), kBG, nullptr, record, size, number); });
+  return qwin::Guarded<int>("FindNextBG", profstore::kStorageError, [&] {
+    return profstore::FindNextEntry(Store(handle), kBG, nullptr, record, size, number);
+  });
 }
 
 // Also exported as EndFindBG.
 int WINAPI EndFindWM(void* handle) {
-  return Guarded([&] { return profstore::EndFind(Store(handle)); });
+  return qwin::Guarded<int>("EndFindWM", profstore::kStorageError, [&] { return profstore::EndFind(Store(handle)); });
 }
 
 }  // extern "C"

@@ -9,30 +9,35 @@
 #include "printer/settings/win/export_shell.h"
 #include "printer/settings/win/store_open.h"
 
-using profstore::win::Guarded;
 using profstore::win::Store;
 using profstore::win::U16;
 
 extern "C" {
 
 int WINAPI OpenProfileStream(const wchar_t* path, std::uint32_t mode, void** handle) {
-  return Guarded([&] { return profstore::win::OpenStore(path, mode, profstore::StoreKind::kProfile, handle); });
+  return qwin::Guarded<int>("OpenProfileStream", profstore::kStorageError, [&] {
+    return profstore::win::OpenStore(path, mode, profstore::StoreKind::kProfile, handle);
+  });
 }
 
 int WINAPI CloseProfileStream(void* handle) {
-  return Guarded([&] { return profstore::CloseStore(Store(handle)); });
+  return qwin::Guarded<int>("CloseProfileStream", profstore::kStorageError,
+                            [&] { return profstore::CloseStore(Store(handle)); });
 }
 
 int WINAPI GetProfile(void* handle, const wchar_t* name, void* record, std::uint32_t size) {
-  return Guarded([&] { return profstore::GetProfile(Store(handle), U16(name), record, size); });
+  return qwin::Guarded<int>("GetProfile", profstore::kStorageError,
+                            [&] { return profstore::GetProfile(Store(handle), U16(name), record, size); });
 }
 
 int WINAPI SetProfile(void* handle, const wchar_t* name, const void* record, std::uint32_t size) {
-  return Guarded([&] { return profstore::SetProfile(Store(handle), U16(name), record, size); });
+  return qwin::Guarded<int>("SetProfile", profstore::kStorageError,
+                            [&] { return profstore::SetProfile(Store(handle), U16(name), record, size); });
 }
 
 int WINAPI DelProfile(void* handle, const wchar_t* name) {
-  return Guarded([&] { return profstore::DelProfile(Store(handle), U16(name)); });
+  return qwin::Guarded<int>("DelProfile", profstore::kStorageError,
+                            [&] { return profstore::DelProfile(Store(handle), U16(name)); });
 }
 
 }  // extern "C"

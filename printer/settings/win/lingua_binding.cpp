@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "printer/settings/win/ole_storage.h"
+#include "shared/win/proc_lookup.h"
 
 namespace profstore::win {
 namespace {
@@ -64,7 +65,7 @@ void LinguaTranslator::Load() {
   if (!Join(library, folder, kLibrary) || !Join(message_file_, folder, kMessageFile)) return;
   library_ = LoadLibraryW(library);
   if (!library_) return;
-  translate_ = reinterpret_cast<TransFn>(reinterpret_cast<void*>(GetProcAddress(library_, kTranslate)));
+  translate_ = qwin::ProcAddress<TransFn>(library_, kTranslate);
 }
 
 const char16_t* LinguaTranslator::Translate(const char16_t* name) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "shared/win/proc_lookup.h"
 #include "translation/lingua/lingua_api.h"
 #include "translation/testing/lingua_fixture.h"
 
@@ -21,9 +22,9 @@ std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()
 
 template <class Fn>
 Fn Bind(HMODULE module, const char* name) {
-  FARPROC proc = GetProcAddress(module, name);
-  EXPECT_NE(proc, nullptr) << name;
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
+  Fn fn = qwin::ProcAddress<Fn>(module, name);
+  EXPECT_NE(fn, nullptr) << name;
+  return fn;
 }
 
 // Loads the library for each test, so that each starts from the language

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "shared/win/proc_lookup.h"
 #include "translation/lingua/lingua_api.h"
 #include "translation/testing/expected_texts.h"
 #include "platform/testsupport/screenshot.h"
@@ -23,9 +24,9 @@ using trtest::Lang;
 
 template <class Fn>
 Fn Bind(HMODULE module, const char* name) {
-  FARPROC proc = GetProcAddress(module, name);
-  EXPECT_NE(proc, nullptr) << name;
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
+  Fn fn = qwin::ProcAddress<Fn>(module, name);
+  EXPECT_NE(fn, nullptr) << name;
+  return fn;
 }
 
 std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }

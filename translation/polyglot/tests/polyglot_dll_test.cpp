@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "shared/win/proc_lookup.h"
 #include "translation/polyglot/polyglot_api.h"
 #include "translation/testing/fixture_dir.h"
 
@@ -18,9 +19,9 @@ using polyglot::TranslationTable;
 
 template <class Fn>
 Fn Bind(HMODULE module, const char* name) {
-  FARPROC proc = GetProcAddress(module, name);
-  EXPECT_NE(proc, nullptr) << name;
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
+  Fn fn = qwin::ProcAddress<Fn>(module, name);
+  EXPECT_NE(fn, nullptr) << name;
+  return fn;
 }
 
 class PolyglotDll : public ::testing::Test {

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "shared/win/proc_lookup.h"
 #include "translation/polyglot/polyglot_api.h"
 #include "translation/testing/fixture_dir.h"
 #include "platform/testsupport/screenshot.h"
@@ -22,9 +23,9 @@ using trtest::Lang;
 
 template <class Fn>
 Fn Bind(HMODULE module, const char* name) {
-  FARPROC proc = GetProcAddress(module, name);
-  EXPECT_NE(proc, nullptr) << name;
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
+  Fn fn = qwin::ProcAddress<Fn>(module, name);
+  EXPECT_NE(fn, nullptr) << name;
+  return fn;
 }
 
 class PolyglotWalkers : public ::testing::Test {
