@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "printer/colorpipe/colorpipe_core.h"
+#include "printer/colorpipe/core/colorpipe_core.h"
 #include "shared/quince_devmode.h"
 #include "tools/testpage/testpage.h"
 

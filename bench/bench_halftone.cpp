@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "printer/halftone/halftone_core.h"
+#include "printer/halftone/core/halftone_core.h"
 #include "tools/httgen/httgen.h"
 #include "tools/testpage/testpage.h"
 

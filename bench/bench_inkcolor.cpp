@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "printer/inkcolor/inkcolor_core.h"
+#include "printer/inkcolor/core/inkcolor_core.h"
 #include "tools/lutgen/lutgen.h"
 #include "tools/testpage/testpage.h"
 

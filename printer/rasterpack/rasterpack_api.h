@@ -1,5 +1,6 @@
-// Signatures of rasterpack.dll's nine exports, for the caller that loads it
-// by name (colorpipe): stdcall, the device record first.
+// Signatures of rasterpack.dll's nine exports, portable: the library checks
+// its exports against them and the caller that loads it by name (colorpipe)
+// calls through them. stdcall on i686, the device record first.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "printer/halftone/table_file.h"
+#include "printer/halftone/core/table_file.h"
 
 namespace httgen {
 namespace {

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <type_traits>
 
-#include "printer/colorpipe/engine_api.h"
-#include "printer/halftone/halftone_core.h"
-#include "printer/inkcolor/inkcolor_core.h"
+#include "printer/colorpipe/core/engine_api.h"
+#include "printer/halftone/core/halftone_core.h"
+#include "printer/inkcolor/core/inkcolor_core.h"
 #include "printer/rasterpack/core/entry_points.h"
 #include "tools/httgen/httgen.h"
 #include "tools/lutgen/lutgen.h"
@@ -112,10 +112,10 @@ const Export kExports[] = {
 };
 
 // Compile-time check that the adapters have the signatures colorpipe calls.
-static_assert(std::is_same_v<decltype(&ColorStartPage), colorpipe::engine::ColorStartPageFn>);
-static_assert(std::is_same_v<decltype(&ColorConvert), colorpipe::engine::ColorConvertFn>);
-static_assert(std::is_same_v<decltype(&HalftoneStartPage), colorpipe::engine::HalftoneStartPageFn>);
-static_assert(std::is_same_v<decltype(&HalftoneConvert), colorpipe::engine::HalftoneConvertFn>);
+static_assert(std::is_same_v<decltype(&ColorStartPage), PFN_ColorStartPage>);
+static_assert(std::is_same_v<decltype(&ColorConvert), PFN_ColorConvert>);
+static_assert(std::is_same_v<decltype(&HalftoneStartPage), PFN_HalftoneStartPage>);
+static_assert(std::is_same_v<decltype(&HalftoneConvert), PFN_HalftoneConvert>);
 static_assert(std::is_same_v<decltype(&PGPopScanLine), PFN_PGPOPSCANLINE>);
 
 // ---- colorpipe's entry points over the current host

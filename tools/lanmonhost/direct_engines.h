@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "printer/colorpipe/colorpipe_core.h"
+#include "printer/colorpipe/core/colorpipe_core.h"
 #include "tools/lanmonhost/playback.h"
 
 namespace lmhost {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "printer/colorpipe/colorpipe_core.h"
+#include "printer/colorpipe/core/colorpipe_core.h"
 #include "shared/tag_stream.h"
 
 namespace lmhost {

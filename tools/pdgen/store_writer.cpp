@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "printer/settings/core/config_store.h"
-#include "printer/settings/win/store_open.h"
+#include "printer/settings/shell/store_open.h"
 #include "tools/pdgen/default_store.h"
 
 namespace pdgen {

@@ -1,7 +1,7 @@
 // colorpipe's RENDER half through its core: the record stream of a scripted
 // document, write failures at every record, handle checks, page states,
 // malformed bands and allocation failures.
-#include "printer/colorpipe/colorpipe_core.h"
+#include "printer/colorpipe/core/colorpipe_core.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
-#include "printer/colorpipe/landscape_shift.h"
+#include "printer/colorpipe/core/landscape_shift.h"
 #include "printer/colorpipe/tests/colorpipe_script.h"
 #include "printer/colorpipe/tests/colorpipe_test_util.h"
 #include "shared/memory.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
-#include "printer/colorpipe/colorpipe_core.h"
+#include "printer/colorpipe/core/colorpipe_core.h"
 #include "printer/colorpipe/tests/colorpipe_test_util.h"
 #include "shared/cport.h"
 

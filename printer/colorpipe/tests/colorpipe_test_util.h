@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "printer/colorpipe/colorpipe_core.h"
+#include "printer/colorpipe/core/colorpipe_core.h"
 #include "shared/quince_devmode.h"
 #include "shared/tag_stream.h"
 

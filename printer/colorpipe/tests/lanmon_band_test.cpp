@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
-#include "printer/colorpipe/band_kernels.h"
+#include "printer/colorpipe/core/band_kernels.h"
 #include "printer/colorpipe/tests/lanmon_fixture.h"
 #include "shared/clock.h"
 #include "shared/memory.h"

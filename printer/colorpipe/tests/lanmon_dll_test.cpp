@@ -13,7 +13,7 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "platform/winspool/admin/spooladmin.h"
-#include "printer/colorpipe/lanmon_platform.h"
+#include "printer/colorpipe/shell/lanmon_platform.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/cmddecode/cmddecode.h"
 #include "tools/httgen/httgen.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "printer/colorpipe/engine_api.h"
-#include "printer/colorpipe/lanmon_tables.h"
+#include "printer/colorpipe/core/engine_api.h"
+#include "printer/colorpipe/core/lanmon_tables.h"
 
 namespace lmtest {
 namespace {

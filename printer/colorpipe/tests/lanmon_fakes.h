@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "printer/colorpipe/colorpipe_core.h"
+#include "printer/colorpipe/core/colorpipe_core.h"
 #include "shared/cport.h"
 #include "shared/onejob.h"
 #include "shared/page_info.h"

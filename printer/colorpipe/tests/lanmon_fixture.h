@@ -2,7 +2,7 @@
 // handle CHR_StartDocEx made (ended when the fixture goes).
 #pragma once
 
-#include "printer/colorpipe/colorpipe_core.h"
+#include "printer/colorpipe/core/colorpipe_core.h"
 #include "printer/colorpipe/tests/lanmon_fakes.h"
 
 namespace lmtest {

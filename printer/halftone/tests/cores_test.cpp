@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "printer/halftone/halftone_core.h"
-#include "printer/halftone/table_file.h"
+#include "printer/halftone/core/halftone_core.h"
+#include "printer/halftone/core/table_file.h"
 #include "printer/halftone/tests/reference_core.h"
 #include "printer/halftone/tests/test_support.h"
 #include "tools/httgen/httgen.h"

@@ -2,7 +2,7 @@
 // in every (method, mode) colorpipe uses gives more dots for more ink.
 #include <gtest/gtest.h>
 
-#include "printer/halftone/halftone_core.h"
+#include "printer/halftone/core/halftone_core.h"
 #include "printer/halftone/tests/test_support.h"
 
 namespace {

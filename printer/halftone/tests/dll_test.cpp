@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/testsupport/debug_capture.h"
-#include "printer/halftone/halftone_core.h"
-#include "printer/halftone/halftone_exports.h"
+#include "printer/halftone/core/halftone_core.h"
+#include "printer/halftone/halftone_api.h"
 #include "printer/halftone/tests/test_support.h"
 #include "shared/win/proc_lookup.h"
 
@@ -17,18 +17,18 @@ class HalftoneDll : public ::testing::Test {
   void SetUp() override {
     module_ = LoadLibraryW(L"Halftone.dll");
     ASSERT_NE(module_, nullptr) << GetLastError();
-    start_ = qwin::ProcAddress<HalftoneStartPageFn>(module_, "HalftoneStartPage");
-    convert_ = qwin::ProcAddress<HalftoneConvertFn>(module_, "HalftoneConvert");
-    end_ = qwin::ProcAddress<HalftoneEndPageFn>(module_, "HalftoneEndPage");
+    start_ = qwin::ProcAddress<PFN_HalftoneStartPage>(module_, "HalftoneStartPage");
+    convert_ = qwin::ProcAddress<PFN_HalftoneConvert>(module_, "HalftoneConvert");
+    end_ = qwin::ProcAddress<PFN_HalftoneEndPage>(module_, "HalftoneEndPage");
     ASSERT_TRUE(start_ && convert_ && end_);
   }
   void TearDown() override {
     if (module_) FreeLibrary(module_);
   }
   HMODULE module_ = nullptr;
-  HalftoneStartPageFn start_ = nullptr;
-  HalftoneConvertFn convert_ = nullptr;
-  HalftoneEndPageFn end_ = nullptr;
+  PFN_HalftoneStartPage start_ = nullptr;
+  PFN_HalftoneConvert convert_ = nullptr;
+  PFN_HalftoneEndPage end_ = nullptr;
 };
 
 TEST_F(HalftoneDll, ConvertsLikeTheCore) {

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "platform/testsupport/debug_capture.h"
-#include "printer/halftone/halftone_core.h"
-#include "printer/halftone/halftone_tables.h"
-#include "printer/halftone/table_file.h"
+#include "printer/halftone/core/halftone_core.h"
+#include "printer/halftone/core/halftone_tables.h"
+#include "printer/halftone/core/table_file.h"
 #include "printer/halftone/tests/test_support.h"
 #include "shared/memory.h"
 #include "tools/httgen/httgen.h"

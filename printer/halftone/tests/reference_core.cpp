@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "printer/halftone/table_file.h"
+#include "printer/halftone/core/table_file.h"
 
 namespace halftone_test {
 

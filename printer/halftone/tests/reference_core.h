@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "printer/halftone/halftone_core.h"
+#include "printer/halftone/core/halftone_core.h"
 
 namespace halftone_test {
 

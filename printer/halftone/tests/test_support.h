@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "printer/halftone/halftone_core.h"
+#include "printer/halftone/core/halftone_core.h"
 
 namespace halftone_test {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "printer/inkcolor/color_adjuster.h"
-#include "printer/inkcolor/inkcolor_core.h"
+#include "printer/inkcolor/core/color_adjuster.h"
+#include "printer/inkcolor/core/inkcolor_core.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "printer/inkcolor/converter.h"
-#include "printer/inkcolor/inkcolor_core.h"
+#include "printer/inkcolor/core/converter.h"
+#include "printer/inkcolor/core/inkcolor_core.h"
 #include "printer/inkcolor/tests/reference_model.h"
 #include "shared/memory.h"
 #include "tools/lutgen/lutgen.h"

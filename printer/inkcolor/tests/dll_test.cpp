@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "printer/inkcolor/inkcolor_api.h"
-#include "printer/inkcolor/inkcolor_core.h"
+#include "printer/inkcolor/core/inkcolor_core.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/lutgen/lutgen.h"
 

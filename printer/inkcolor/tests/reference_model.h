@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "printer/inkcolor/color_adjuster.h"
+#include "printer/inkcolor/core/color_adjuster.h"
 
 namespace inkcolor::testing {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "printer/render/banding.h"
+#include "printer/render/core/banding.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Page geometry the driver reports to GDI.
 #include <gtest/gtest.h>
 
-#include "printer/render/device_caps.h"
+#include "printer/render/core/device_caps.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
-#include "printer/render/job_merge.h"
+#include "printer/render/core/job_merge.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/winspool/admin/spooladmin.h"
-#include "printer/settings/win/lingua_binding.h"
+#include "printer/settings/shell/lingua_binding.h"
 
 namespace {
 

@@ -1,0 +1,52 @@
+// Line kernels of the halftone cores, one file per method family; the core
+// dispatch (cores.cpp) has already checked line continuity and cleared the
+// output when they run.
+#pragma once
+
+#include <cstdint>
+
+#include "printer/halftone/core/halftone_core.h"
+
+namespace halftone {
+namespace detail {
+
+// Method 0, full error diffusion, every core type 0..3.
+void FullLine(HalftoneEngine& engine, const std::uint8_t* planes, std::uint8_t* out, std::uint16_t line, int start,
+              int count);
+
+// One method-0 pass of the four-plane core at one dot per pixel, the four
+// planes' chains in the lanes of one register. False, and nothing done,
+// where the build has no SSE2: the caller runs its scalar pass.
+bool FullPassFourPlanes(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g,
+                        int wp);
+
+// The four-plane line scratch (plane bytes and edge-rule masks, interleaved
+// by pixel) from the planes and their averages; false where the build has
+// no SSE2.
+bool InterleaveFourPlanes(HalftoneEngine& engine, const std::uint8_t* planes, int start, int end);
+
+// Method 1, simple error diffusion.
+void SimpleLine(HalftoneEngine& engine, const std::uint8_t* planes, std::uint8_t* out, std::uint16_t line, int start,
+                int count);
+
+// Methods 2 and 3, ordered dither with the file's 16 x 16 matrix.
+void OrderedLine(const HalftoneEngine& engine, const std::uint8_t* matrix, const std::uint8_t* planes,
+                 std::uint8_t* out, std::uint16_t line, int start, int count);
+
+// The error arithmetic is 32-bit two's complement: sums and products wrap
+// instead of being undefined when a damaged table drives the errors up.
+inline std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+inline std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+// (w x e) >> 7 with sign: floor of the division by 128.
+inline std::int32_t WeightShare(std::int32_t w, std::int32_t e) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(w) * static_cast<std::uint32_t>(e)) >> 7;
+}
+
+}  // namespace detail
+}  // namespace halftone

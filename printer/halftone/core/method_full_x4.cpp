@@ -1,0 +1,217 @@
+// Method 0 at one dot per pixel for the four-plane core, the planes side by
+// side in the lanes of SSE2 registers: the per-pixel table look-ups stay
+// scalar, the error chain, the weight shares and the cell writes run for all
+// four planes at once. Same decisions and error cells as the scalar pass.
+// The line scratch of the four planes is interleaved sixteen pixels at a
+// time.
+#include "printer/halftone/core/kernels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstring>
+#endif
+
+namespace halftone {
+namespace detail {
+
+#if defined(__SSE2__)
+namespace {
+
+constexpr int kPlanes = 4;
+constexpr int kThresholdWrap = 1984;
+constexpr int kWeightWrap = 14000;
+
+inline __m128i Load32(const void* p) {
+  std::int32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return _mm_cvtsi32_si128(v);
+}
+
+// (w x e) >> 7 per lane, the product wrapping in 32 bits like the scalar
+// WeightShare. SSE2 has no 32-bit multiply low: w (0..255) sits in both
+// 16-bit halves of its lane, so the low halves' full product and the high
+// half's low product add up to w x e modulo 2^32.
+inline __m128i Share(__m128i w, __m128i e) {
+  const __m128i lo = _mm_mullo_epi16(e, w);
+  const __m128i hi = _mm_mulhi_epu16(e, w);
+  return _mm_srai_epi32(_mm_add_epi32(lo, _mm_slli_epi32(hi, 16)), 7);
+}
+
+template <bool kLeftToRight>
+void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std::ptrdiff_t wp) {
+  const int readRow = kLeftToRight ? 0 : 1;
+  const std::int32_t* read = en.errorRows[readRow] + kPlanes;  // cell (q, j) at [q 4 + j]
+  std::int32_t* write = en.errorRows[1 - readRow] + kPlanes;
+  const std::uint8_t* pixels = en.pixels;
+  const std::int8_t* takes = en.takeErrors;
+  const ValueEntry(*values)[256] = en.values;  // one base, the planes at fixed offsets
+  const std::int16_t* thresholds = en.thresholds;
+  const std::uint8_t* weights = en.weights;
+  const std::size_t outStride = static_cast<std::size_t>(en.swathWidth) / 8;
+  constexpr int kBehind = kLeftToRight ? -kPlanes : kPlanes;
+  constexpr int kAhead = -kBehind;
+
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i dotValue = _mm_set1_epi32(kDotValue);
+  const __m128i topBit = _mm_set1_epi32(0x80);
+  const __m128i lowByte = _mm_set1_epi32(0xFF);
+  __m128i e = zero, behind = zero, here = zero, bits = zero;
+
+  const int count = end - start;
+  for (int n = 0; n < count; ++n) {
+    const int k = kLeftToRight ? start + n : end - 1 - n;
+    const int gOld = g;
+    g += kPlanes;
+    g = g > kThresholdWrap ? 0 : g;
+
+    const std::uint8_t* px = pixels + k * kPlanes;
+    const ValueEntry& a = values[0][px[0]];
+    const ValueEntry& b = values[1][px[1]];
+    const ValueEntry& c = values[2][px[2]];
+    const ValueEntry& d = values[3][px[3]];
+    // The weight walk moves on plane by plane within the pixel (pointer-wide,
+    // so that the offsets need no widening).
+    const std::uint8_t* wa = weights + a.weightOffset + (wp & a.walkMask);
+    wp += a.walkStep;
+    const std::uint8_t* wb = weights + b.weightOffset + (wp & b.walkMask);
+    wp += b.walkStep;
+    const std::uint8_t* wc = weights + c.weightOffset + (wp & c.walkMask);
+    wp += c.walkStep;
+    const std::uint8_t* wd = weights + d.weightOffset + (wp & d.walkMask);
+    wp += d.walkStep;
+    if (wp > kWeightWrap) wp = 0;
+
+    const __m128i amount = _mm_set_epi32(d.amount, c.amount, b.amount, a.amount);
+    const std::int16_t* thr = thresholds + gOld;
+    // The four thresholds into 16-bit lanes, then sign-extended.
+    __m128i threshold = _mm_cvtsi32_si128(static_cast<std::uint16_t>(thr[a.thresholdRow]));
+    threshold = _mm_insert_epi16(threshold, thr[b.thresholdRow + 1], 1);
+    threshold = _mm_insert_epi16(threshold, thr[c.thresholdRow + 2], 2);
+    threshold = _mm_insert_epi16(threshold, thr[d.thresholdRow + 3], 3);
+    threshold = _mm_srai_epi32(_mm_unpacklo_epi16(threshold, threshold), 16);
+    // Each plane's -1 / 0 byte widened to its lane.
+    __m128i take = Load32(takes + k * kPlanes);
+    take = _mm_unpacklo_epi8(take, take);
+    take = _mm_unpacklo_epi16(take, take);
+    // Weight sets w0..w3 of the four planes, turned so that register i
+    // holds wi of every plane, each in both halves of its lane.
+    const __m128i ab = _mm_unpacklo_epi8(Load32(wa), Load32(wb));  // a0 b0 a1 b1 ..
+    const __m128i cd = _mm_unpacklo_epi8(Load32(wc), Load32(wd));
+    const __m128i w = _mm_unpacklo_epi16(ab, cd);  // a0 b0 c0 d0 a1 b1 c1 d1 ..
+    const __m128i w01 = _mm_unpacklo_epi8(w, zero);
+    const __m128i w23 = _mm_unpackhi_epi8(w, zero);
+    const __m128i w0 = _mm_unpacklo_epi16(w01, w01);
+    const __m128i w1 = _mm_unpackhi_epi16(w01, w01);
+    const __m128i w2 = _mm_unpacklo_epi16(w23, w23);
+    const __m128i w3 = _mm_unpackhi_epi16(w23, w23);
+
+    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read + k * kPlanes));
+    e = _mm_add_epi32(e, _mm_add_epi32(amount, _mm_and_si128(cells, take)));
+    const __m128i dot = _mm_cmpgt_epi32(e, threshold);
+    e = _mm_sub_epi32(e, _mm_and_si128(dot, dotValue));
+    // Pixels shift into the byte from the side the pass comes from.
+    bits = kLeftToRight ? _mm_sub_epi32(_mm_slli_epi32(bits, 1), dot)
+                        : _mm_or_si128(_mm_srli_epi32(bits, 1), _mm_and_si128(dot, topBit));
+
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(write + k * kPlanes + kBehind),
+                     _mm_add_epi32(behind, Share(w0, e)));
+    behind = _mm_add_epi32(here, Share(w1, e));
+    here = Share(w2, e);
+    e = Share(w3, e);
+
+    // A byte is done after its last pixel of the pass, or at the pass's last
+    // pixel, which may leave it part-filled and needing a shift into place.
+    if (n == count - 1 || (kLeftToRight ? ((k + 1) & 7) == 0 : (k & 7) == 0)) {
+      const int align = kLeftToRight ? 7 - (k & 7) : k & 7;
+      const __m128i shift = _mm_cvtsi32_si128(align);
+      __m128i bytes = kLeftToRight ? _mm_sll_epi32(bits, shift) : _mm_srl_epi32(bits, shift);
+      bytes = _mm_and_si128(bytes, lowByte);
+      bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, zero), zero);
+      const std::uint32_t four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+      std::uint8_t* o = out + (k >> 3);
+      o[0] = static_cast<std::uint8_t>(four);
+      o[outStride] = static_cast<std::uint8_t>(four >> 8);
+      o[2 * outStride] = static_cast<std::uint8_t>(four >> 16);
+      o[3 * outStride] = static_cast<std::uint8_t>(four >> 24);
+      bits = zero;
+    }
+  }
+  // The two cells still open after the last dot.
+  const int lastQ = kLeftToRight ? end - 1 : start;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(write + lastQ * kPlanes), behind);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(write + lastQ * kPlanes + kAhead), here);
+}
+
+}  // namespace
+
+bool InterleaveFourPlanes(HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
+  const std::size_t width = en.swathWidth;
+  const std::uint8_t* in[kPlanes];
+  const std::uint8_t* prev[kPlanes];
+  const std::uint8_t* cur[kPlanes];
+  for (int j = 0; j < kPlanes; ++j) {
+    in[j] = planes + j * width;
+    prev[j] = en.planes[j].prevAverage;
+    cur[j] = en.planes[j].curAverage;
+  }
+  std::uint8_t* pixels = en.pixels;
+  std::int8_t* takes = en.takeErrors;
+  const __m128i light = _mm_set1_epi8(13);
+  const __m128i step = _mm_set1_epi8(16);
+  const __m128i ones = _mm_set1_epi8(-1);
+  auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  auto store = [](void* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+  int i = start;
+  for (; i + 16 <= end; i += 16) {
+    __m128i v[kPlanes], t[kPlanes];
+    for (int j = 0; j < kPlanes; ++j) {
+      v[j] = load(in[j] + i);
+      // The edge rule (prev >= cur + 16 and cur <= 13) on unsigned bytes;
+      // the saturated sum only differs where cur > 13 already fails.
+      const __m128i c = load(cur[j] + i);
+      const __m128i p = load(prev[j] + i);
+      const __m128i c16 = _mm_adds_epu8(c, step);
+      const __m128i edge = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(p, c16), p),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(c, light), c));
+      t[j] = _mm_xor_si128(edge, ones);
+    }
+    auto interleave = [&](const __m128i (&x)[kPlanes], void* to) {
+      const __m128i ab0 = _mm_unpacklo_epi8(x[0], x[1]), ab1 = _mm_unpackhi_epi8(x[0], x[1]);
+      const __m128i cd0 = _mm_unpacklo_epi8(x[2], x[3]), cd1 = _mm_unpackhi_epi8(x[2], x[3]);
+      std::uint8_t* o = static_cast<std::uint8_t*>(to);
+      store(o, _mm_unpacklo_epi16(ab0, cd0));
+      store(o + 16, _mm_unpackhi_epi16(ab0, cd0));
+      store(o + 32, _mm_unpacklo_epi16(ab1, cd1));
+      store(o + 48, _mm_unpackhi_epi16(ab1, cd1));
+    };
+    interleave(v, pixels + i * kPlanes);
+    interleave(t, takes + i * kPlanes);
+  }
+  for (; i < end; ++i)
+    for (int j = 0; j < kPlanes; ++j) {
+      const int edge = (prev[j][i] >= cur[j][i] + 16) & (cur[j][i] <= 13);
+      pixels[i * kPlanes + j] = in[j][i];
+      takes[i * kPlanes + j] = static_cast<std::int8_t>(edge - 1);
+    }
+  return true;
+}
+
+bool FullPassFourPlanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
+  if (leftToRight)
+    Pass<true>(en, out, start, end, g, wp);
+  else
+    Pass<false>(en, out, start, end, g, wp);
+  return true;
+}
+
+#else
+
+bool InterleaveFourPlanes(HalftoneEngine&, const std::uint8_t*, int, int) { return false; }
+bool FullPassFourPlanes(HalftoneEngine&, std::uint8_t*, bool, int, int, int, int) { return false; }
+
+#endif
+
+}  // namespace detail
+}  // namespace halftone

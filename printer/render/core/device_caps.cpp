@@ -1,0 +1,125 @@
+// Device capabilities of the graphics driver.
+#include "printer/render/core/device_caps.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace rasterdrv {
+namespace {
+
+constexpr std::uint32_t kDmPaperSize = 0x2;  // DM_PAPERSIZE
+
+std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi) { return std::min(hi, std::max(lo, v)); }
+
+}  // namespace
+
+std::uint32_t AspectXY(std::uint32_t r) {
+  std::uint64_t target = 2ull * r * r;
+  std::uint64_t x = 0;
+  while (x * x < target) ++x;
+  return static_cast<std::uint32_t>(x);
+}
+
+bool IsBorderless(const QUINCEDEVMODE& dm) {
+  return (dm.dmPrivate.dmPrivateFields & devmode::kBitBorderless) && dm.dmPrivate.dmBorderless == 1 &&
+         (dm.dmPublic.dmFields & kDmPaperSize) && (dm.dmPublic.dmPaperSize == 70 || dm.dmPublic.dmPaperSize == 265);
+}
+
+std::uint32_t ResolveResolution(QUINCEDEVMODE* dm) {
+  switch (dm->dmPublic.dmPrintQuality) {
+    case -4:
+    case -3:
+    case -2:
+      dm->dmPublic.dmYResolution = 600;
+      break;
+    case -1:
+      dm->dmPublic.dmYResolution = 300;
+      break;
+    default:
+      break;
+  }
+  return static_cast<std::uint32_t>(dm->dmPublic.dmYResolution);
+}
+
+DeviceCaps ComputeCaps(QUINCEDEVMODE* dm, std::uint32_t pdev_dpi) {
+  QUINCEPUBLIC& pub = dm->dmPublic;
+  const PRIDEVMODE& pri = dm->dmPrivate;
+  const bool landscape = pub.dmOrientation == 2;
+
+  const bool wide = pub.dmPaperWidth > pub.dmPaperLength;
+  if (wide) {
+    pub.dmPaperSize = devmode::kPaperCustom;
+    pub.dmPaperLength = static_cast<std::int16_t>(Clamp(pub.dmPaperLength, kLongMin, kLongMax));
+    pub.dmPaperWidth = static_cast<std::int16_t>(Clamp(pub.dmPaperWidth, kShortMin, kShortMax));
+  }
+
+  auto axes = [&](std::int32_t width, std::int32_t length) {
+    std::int32_t shorter = std::min(width, length), longer = std::max(width, length);
+    return landscape ? std::make_pair(longer, shorter) : std::make_pair(shorter, longer);
+  };
+  auto [W, H] = axes(pub.dmPaperWidth, pub.dmPaperLength);
+
+  std::int32_t left = pri.dmMarginLeft, top = pri.dmMarginTop, right = pri.dmMarginRight,
+               bottom = pri.dmMarginBottom;
+  if (landscape) {
+    left = pri.dmMarginTop;
+    top = pri.dmMarginLeft;
+    right = pri.dmMarginBottom;
+    bottom = pri.dmMarginRight;
+  }
+
+  std::int32_t r = pub.dmYResolution;
+  if (IsBorderless(*dm)) {
+    r = r + r * 10 / 300;
+    left = top = right = bottom = 0;
+  }
+
+  DeviceCaps caps{};
+  caps.horzSize = static_cast<std::uint32_t>((W - left - right) / 10);
+  caps.vertSize = static_cast<std::uint32_t>((H - top - bottom) / 10);
+  caps.horzRes = static_cast<std::uint32_t>(Dots(W - left - right, r));
+  caps.vertRes = static_cast<std::uint32_t>(Dots(H - top - bottom, r));
+  caps.physWidth = Dots(W, r);
+  caps.physHeight = Dots(H, r);
+  caps.offsetX = Dots(left, r);
+  caps.offsetY = Dots(top, r);
+  caps.dpi = static_cast<std::uint32_t>(r);
+  caps.aspectXY = AspectXY(static_cast<std::uint32_t>(r));
+  caps.denStyleStep = pdev_dpi / 25;
+
+  std::int32_t page_w = pub.dmPaperWidth, page_l = pub.dmPaperLength;
+  if (pri.dmPrivateFields & devmode::kBitPageFitting) {
+    // The output paper comes from the application's record: hold it to the
+    // same limits as the paper itself before it sizes the surface.
+    page_w = pri.dmOutPaperWidth;
+    page_l = pri.dmOutPaperLength;
+    if (page_w > page_l) {
+      page_w = Clamp(page_w, kLongMin, kLongMax);
+      page_l = Clamp(page_l, kShortMin, kShortMax);
+    } else {
+      page_l = Clamp(page_l, kLongMin, kLongMax);
+      page_w = Clamp(page_w, kShortMin, kShortMax);
+    }
+  }
+  auto [PW, PH] = axes(page_w, page_l);
+  caps.pageWidth = Dots(PW, r);
+  caps.pageHeight = Dots(PH, r);
+
+  if (wide) {
+    std::swap(caps.horzSize, caps.vertSize);
+    std::swap(caps.horzRes, caps.vertRes);
+    std::swap(caps.physWidth, caps.physHeight);
+    std::swap(caps.offsetX, caps.offsetY);
+    std::swap(caps.pageWidth, caps.pageHeight);
+  }
+  return caps;
+}
+
+void OrientPaper(QUINCEDEVMODE* dm) {
+  QUINCEPUBLIC& pub = dm->dmPublic;
+  bool landscape = pub.dmOrientation == 2;
+  if (landscape ? pub.dmPaperWidth < pub.dmPaperLength : pub.dmPaperWidth > pub.dmPaperLength)
+    std::swap(pub.dmPaperWidth, pub.dmPaperLength);
+}
+
+}  // namespace rasterdrv
