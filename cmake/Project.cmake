@@ -144,6 +144,12 @@ function(q_deliverable name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   if(NOT A_PLATFORM)
     set_property(GLOBAL APPEND PROPERTY Q_DELIVERABLES ${name})
+    # The i686 deliverables are the ones that ship: no symbols, no debug
+    # information (which would also keep the names of compiled-out test
+    # switches as call-site values).
+    if(Q_WIN32_TREE)
+      target_link_options(${name} PRIVATE -s)
+    endif()
   endif()
 endfunction()
 

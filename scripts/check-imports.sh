@@ -1,7 +1,9 @@
 #!/bin/sh
 # Checks that every deliverable of a Windows tree imports only functions that
-# Windows 2000 and XP have: the allowed names per system DLL are listed in
-# scripts/win2000-imports/<dll>.txt (lower-case file names).
+# Windows 2000 and XP have (the allowed names per system DLL are listed in
+# scripts/win2000-imports/<dll>.txt, lower-case file names), and that none
+# carries a test switch's name (QTEST_..., narrow or wide): switches are
+# compiled only into the trees that run tests (doc/test-switches.md).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 tree=${1:-build/win32}
@@ -28,9 +30,14 @@ while IFS= read -r file; do
       echo x >> "$tree/.imports-bad"
     fi
   done
+  switches=$({ strings -a "$file"; strings -a -e l "$file"; } | grep -o 'QTEST_[A-Z0-9_]*' | sort -u | tr '\n' ' ')
+  if [ -n "$switches" ]; then
+    echo "$(basename "$file"): carries test switch names: $switches"
+    echo x >> "$tree/.imports-bad"
+  fi
 done < "$list"
 if [ -f "$tree/.imports-bad" ]; then
   rm -f "$tree/.imports-bad"
   exit 1
 fi
-echo "$count deliverable(s) import only Windows 2000/XP functions"
+echo "$count deliverable(s) import only Windows 2000/XP functions and carry no test switch"

@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "shared/test_switches.h"
+
 namespace clk {
 namespace {
 
@@ -16,7 +18,7 @@ std::atomic<std::uint64_t> g_slept{0};
 bool VirtualTime() {
   int v = g_virtual.load();
   if (v < 0) {
-    v = detail::EnvironmentAsksVirtualTime() ? 1 : 0;
+    v = qtest::Switch("QTEST_VIRTUAL_TIME") == "1" ? 1 : 0;
     g_virtual.store(v);
   }
   return v == 1;

@@ -11,8 +11,8 @@ void Sleep(std::uint32_t ms);
 std::uint32_t TickMs();
 
 // Virtual time: Sleep advances the tick and returns at once. Also switched
-// on by the environment variable QTEST_VIRTUAL_TIME=1, so that a deliverable
-// under test follows its test program.
+// on by the test switch QTEST_VIRTUAL_TIME=1 (shared/test_switches.h), so
+// that a deliverable under test follows its test program.
 void UseVirtualTime(bool on);
 bool VirtualTime();
 // Sleeps made since virtual time was switched on, and their total.
@@ -22,7 +22,6 @@ std::uint64_t SleptMs();
 namespace detail {
 void PlatformSleep(std::uint32_t ms);
 std::uint32_t PlatformTickMs();
-bool EnvironmentAsksVirtualTime();
 }  // namespace detail
 
 }  // namespace clk

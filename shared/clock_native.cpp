@@ -1,7 +1,5 @@
 // Native sleeps and ticks over std::chrono.
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "shared/clock.h"
@@ -19,11 +17,6 @@ void PlatformSleep(std::uint32_t ms) {
 std::uint32_t PlatformTickMs() {
   using namespace std::chrono;
   return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-bool EnvironmentAsksVirtualTime() {
-  const char* v = std::getenv("QTEST_VIRTUAL_TIME");
-  return v && std::strcmp(v, "1") == 0;
 }
 
 }  // namespace clk::detail

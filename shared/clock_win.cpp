@@ -8,10 +8,4 @@ namespace clk::detail {
 void PlatformSleep(std::uint32_t ms) { ::Sleep(ms); }
 std::uint32_t PlatformTickMs() { return GetTickCount(); }
 
-bool EnvironmentAsksVirtualTime() {
-  WCHAR value[4];
-  DWORD n = GetEnvironmentVariableW(L"QTEST_VIRTUAL_TIME", value, 4);
-  return n == 1 && value[0] == L'1';
-}
-
 }  // namespace clk::detail

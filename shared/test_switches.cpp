@@ -6,27 +6,55 @@
 #ifdef Q_TEST_SWITCHES
 #ifdef _WIN32
 #include <windows.h>
+
+#include <vector>
 #else
 #include <cstdlib>
 #endif
 
 namespace qtest {
 
-std::string Switch(const char* name) {
 #ifdef _WIN32
-  char small[256];
-  DWORD n = GetEnvironmentVariableA(name, small, sizeof small);
-  if (n == 0) return std::string();
-  if (n < sizeof small) return std::string(small, n);
-  std::string value(n, '\0');
-  DWORD got = GetEnvironmentVariableA(name, &value[0], n);
-  value.resize(got < n ? got : 0);
-  return value;
+
+namespace {
+
+std::wstring WideName(const char* name) {
+  std::wstring out;
+  for (; *name; ++name) out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*name)));
+  return out;
+}
+
+std::string Utf8(const wchar_t* text, DWORD chars) {
+  if (chars == 0) return std::string();
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(chars), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(chars), &out[0], n, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+std::string Switch(const char* name) {
+  // Names are ASCII; values (paths among them) are read wide and given as
+  // UTF-8 so that no code page loses a character.
+  const std::wstring wide_name = WideName(name);
+  std::vector<wchar_t> value(256);
+  for (;;) {
+    const DWORD n = GetEnvironmentVariableW(wide_name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (n < value.size()) return Utf8(value.data(), n);
+    value.resize(n);  // too small: n is the size needed, terminator included
+  }
+}
+
 #else
+
+std::string Switch(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
-#endif
 }
+
+#endif
 
 }  // namespace qtest
 #endif

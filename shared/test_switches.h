@@ -11,8 +11,8 @@
 namespace qtest {
 
 #ifdef Q_TEST_SWITCHES
-// The value of switch `name` (e.g. "QTEST_MESSAGEBOX"), or an empty string
-// when it is unset. Read on every call.
+// The value of switch `name` (e.g. "QTEST_MESSAGEBOX") in UTF-8, or an empty
+// string when it is unset or empty. Read on every call.
 std::string Switch(const char* name);
 inline bool SwitchesBuilt() { return true; }
 #else

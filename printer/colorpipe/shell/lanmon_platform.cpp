@@ -8,6 +8,8 @@
 
 #include "shared/debug_print.h"
 #include "shared/memory.h"
+#include "shared/test_switches.h"
+#include "shared/win/message_box.h"
 #include "shared/win/proc_lookup.h"
 
 namespace colorpipe::win {
@@ -22,15 +24,12 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
-// An environment variable's value; false when it is not set.
-bool Environment(const wchar_t* name, std::wstring* value) {
-  wchar_t buffer[MAX_PATH + 1];
-  SetLastError(ERROR_SUCCESS);
-  const DWORD n = GetEnvironmentVariableW(name, buffer, MAX_PATH + 1);
-  if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
-  if (n > MAX_PATH) return false;
-  value->assign(buffer, n);
-  return true;
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return std::wstring();
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
+  return out;
 }
 
 using GetOpenFileNameFn = BOOL(WINAPI*)(LPOPENFILENAMEW);
@@ -113,13 +112,13 @@ HMODULE LoadPrinterModule(const wchar_t* name) {
 }
 
 bool ChooseRawFile(std::wstring* path, DWORD* error) {
-  std::wstring answer;
-  if (Environment(L"QTEST_OPENFILE", &answer)) {
-    if (answer == L":cancel") {
+  const std::string answer = qtest::Switch("QTEST_OPENFILE");
+  if (!answer.empty()) {
+    if (answer == ":cancel") {
       *error = 0;
       return false;
     }
-    *path = answer;
+    *path = Wide(answer);
     return true;
   }
   // The dialog is a debug aid: its library is loaded only when asked for.
@@ -151,12 +150,7 @@ bool ChooseRawFile(std::wstring* path, DWORD* error) {
 }
 
 void ShowMessage(const std::wstring& text) {
-  std::wstring seam;
-  if (Environment(L"QTEST_MESSAGEBOX", &seam)) {
-    dbg::DebugPrint("MessageBox: %s", Utf8(text).c_str());
-    return;
-  }
-  MessageBoxW(nullptr, text.c_str(), L"colorpipe", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  qwin::MessageBoxSeamW(nullptr, text.c_str(), L"colorpipe", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 }  // namespace colorpipe::win

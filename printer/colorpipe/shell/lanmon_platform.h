@@ -24,12 +24,13 @@ void* GetJobInfo(HANDLE printer, DWORD job_id, DWORD level);
 HMODULE LoadPrinterModule(const wchar_t* name);
 
 // The open-file dialog for "*.raw" files that must exist. Tests answer it
-// through the environment: QTEST_OPENFILE holds the chosen path, or
-// ":cancel" for a cancelled dialog.
+// through the test switch QTEST_OPENFILE: the chosen path, or ":cancel" for
+// a cancelled dialog.
 bool ChooseRawFile(std::wstring* path, DWORD* error);
 
-// A message box; with QTEST_MESSAGEBOX set it is not shown and its text
-// goes out as the debug line "MessageBox: " + text.
+// The message box of the user-facing failures (through qwin::MessageBoxSeamW:
+// with QTEST_MESSAGEBOX set it is not shown and its text goes out as the
+// debug line "MessageBox: " + text).
 void ShowMessage(const std::wstring& text);
 
 }  // namespace colorpipe::win
