@@ -157,15 +157,11 @@ endfunction()
 # compile the pictures that tools/picgen generates in the tree's pictures/
 # folder: #include "dialog_pictures.rc" (the message dialogs' bitmaps and
 # icon 1450), or name bmpNNNN.bmp and iconNNNN.ico.
+set(Q_PICTURES_DIR ${CMAKE_BINARY_DIR}/pictures)
 function(q_use_pictures target)
-  get_property(added GLOBAL PROPERTY Q_PICGEN_ADDED)
-  if(NOT added)
-    add_subdirectory(${PROJECT_SOURCE_DIR}/tools/picgen ${CMAKE_BINARY_DIR}/tools/picgen)
-  endif()
-  get_property(dir GLOBAL PROPERTY Q_PICTURES_DIR)
   add_dependencies(${target} qpictures)
-  target_include_directories(${target} PRIVATE ${dir})
-  set_source_files_properties(${ARGN} PROPERTIES OBJECT_DEPENDS ${dir}/dialog_pictures.rc)
+  target_include_directories(${target} PRIVATE ${Q_PICTURES_DIR})
+  set_source_files_properties(${ARGN} PROPERTIES OBJECT_DEPENDS ${Q_PICTURES_DIR}/dialog_pictures.rc)
 endfunction()
 
 # q_test(name SOURCES ... [LIBS ...] [NATIVE] [WINDOWS] [DISPLAY] [SPOOLER]
@@ -216,6 +212,25 @@ function(q_test name)
   endif()
   if(A_DISPLAY)
     set_tests_properties(${name} PROPERTIES LABELS display)
+  endif()
+endfunction()
+
+# q_testlib(name SOURCES ... [LIBS ...]): a static library of test helpers
+# (fixtures, fakes, reference models) that test programs and benchmarks link;
+# built wherever tests are, with GoogleTest's header at hand.
+function(q_testlib name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT Q_TESTS)
+    return()
+  endif()
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  if(Q_WINDOWS)
+    target_compile_options(${name} PRIVATE --q-posix-runtime)
+    target_include_directories(${name} PUBLIC /usr/src/googletest/googletest/include)
+  else()
+    target_link_libraries(${name} PUBLIC GTest::gtest)
   endif()
 endfunction()
 
