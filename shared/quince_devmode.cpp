@@ -121,6 +121,16 @@ bool TakeRecord(const void* source, std::size_t source_size, QUINCEDEVMODE* out)
   return false;
 }
 
+bool AsksBorderless(const QUINCEDEVMODE& dm) {
+  return (dm.dmPrivate.dmPrivateFields & kBitBorderless) && dm.dmPrivate.dmBorderless == 1;
+}
+
+bool PrintsBorderless(const QUINCEDEVMODE& dm) {
+  constexpr std::uint32_t kDmPaperSize = 0x2;  // DM_PAPERSIZE
+  return AsksBorderless(dm) && (dm.dmPublic.dmFields & kDmPaperSize) &&
+         (dm.dmPublic.dmPaperSize == 70 || dm.dmPublic.dmPaperSize == 265);
+}
+
 bool ValidatePrivate(const QUINCEDEVMODE* record) {
   if (!record) return false;
   bool ok = true;

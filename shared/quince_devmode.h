@@ -222,6 +222,20 @@ constexpr StoreDefaults kFallbackDefaults = {kPaperA4, 2970, 2100, kMediaPlain};
 // Hundredths of an inch (the store's form sizes) to tenths of a millimetre.
 constexpr std::int32_t HundredthInchToTenthMm(std::int32_t v) { return v * 254 / 100; }
 
+// Tenths of a millimetre to dots at `dpi`, truncated toward zero; the product
+// is taken in 64 bits.
+constexpr std::int32_t TenthMmToDots(std::int32_t tenth_mm, std::int32_t dpi) {
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(tenth_mm) * dpi / 254);
+}
+
+// The record asks for a borderless page: the validity bit and dmBorderless 1.
+// (colorpipe then reports a paper that cannot be printed so.)
+bool AsksBorderless(const QUINCEDEVMODE& dm);
+
+// The page is printed borderless: asked for, DM_PAPERSIZE in dmFields, and
+// one of the two papers the device prints without borders (70, 265).
+bool PrintsBorderless(const QUINCEDEVMODE& dm);
+
 // Fills a new record with the defaults. The device name is left empty.
 void InitDefaults(QUINCEDEVMODE* record, const StoreDefaults& store = kFallbackDefaults);
 

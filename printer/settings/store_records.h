@@ -40,6 +40,16 @@ struct MediaRecord {
 // Units of FormRecord::unit.
 enum FormUnit : std::int32_t { kUnitTenthMm = 1, kUnitHundredthInch = 2, kUnit300thInch = 3 };
 
+// A form's size in its unit as tenths of a millimetre; an unknown unit is
+// taken as tenths.
+constexpr std::int32_t FormToTenthMm(std::int32_t value, std::int32_t unit) {
+  switch (unit) {
+    case kUnitHundredthInch: return devmode::HundredthInchToTenthMm(value);
+    case kUnit300thInch: return value * 254 / 300;
+    default: return value;
+  }
+}
+
 // Streams "SrcForm" (application papers, for page fitting) and "DstForm"
 // (papers the printer feeds).
 struct FormRecord {

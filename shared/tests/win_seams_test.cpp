@@ -57,10 +57,7 @@ TEST(MessageBoxSeam, TheSwitchAnswersWithoutAWindow) {
     const wchar_t* value;
     int answer;
   } cases[] = {
-      {L"1", IDOK},
-      {L"6", IDYES},
-      {L"7", IDNO},
-      {L"yes", IDOK},  // not a number: the box is acknowledged
+      {L"1", IDOK}, {L"6", IDYES}, {L"7", IDNO}, {L"yes", IDOK},  // not a number: the box is acknowledged
   };
   for (const auto& c : cases) {
     SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", c.value);

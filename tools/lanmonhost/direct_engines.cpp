@@ -142,7 +142,6 @@ bool ReadWholeFile(const std::string& path, Bytes* out) {
 void SetStageTiming(bool on) { g_timing = on; }
 
 DirectHost::~DirectHost() {
-  for (OpenFile* f : open_) delete f;
   if (g_host == this) g_host = nullptr;
 }
 StageTimes& Stages() { return g_stages; }
@@ -186,39 +185,6 @@ bool DirectHost::GetPrinterStatus(void*, std::uint32_t* status) {
 bool DirectHost::GetJobStatus(void*, std::uint32_t, std::uint32_t* status) {
   *status = 0;
   return true;
-}
-
-void* DirectHost::OpenDriverFile(const char* name) {
-  auto it = files.find(name);
-  if (it == files.end()) return nullptr;
-  auto* f = new OpenFile{&it->second, 0};
-  open_.push_back(f);
-  return f;
-}
-
-bool DirectHost::FileSize(void* file, std::uint64_t* size) {
-  *size = static_cast<OpenFile*>(file)->bytes->size();
-  return true;
-}
-
-bool DirectHost::ReadFile(void* file, void* buffer, std::uint32_t count, std::uint32_t* read, std::uint32_t* error) {
-  auto* f = static_cast<OpenFile*>(file);
-  const std::size_t n = std::min<std::size_t>(count, f->bytes->size() - f->pos);
-  std::memcpy(buffer, f->bytes->data() + f->pos, n);
-  f->pos += n;
-  *read = static_cast<std::uint32_t>(n);
-  *error = 0;
-  return true;
-}
-
-void DirectHost::CloseFile(void* file) {
-  for (auto it = open_.begin(); it != open_.end(); ++it) {
-    if (*it == file) {
-      delete *it;
-      open_.erase(it);
-      return;
-    }
-  }
 }
 
 void* DirectHost::LoadPrinterModule(const char* name) {

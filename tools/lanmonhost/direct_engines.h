@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "printer/colorpipe/core/colorpipe_core.h"
+#include "tools/lanmonhost/memory_folder.h"
 #include "tools/lanmonhost/playback.h"
 
 namespace lmhost {
@@ -30,15 +31,13 @@ struct StageTimes {
 void SetStageTiming(bool on);
 StageTimes& Stages();
 
-class DirectHost : public colorpipe::Host {
+class DirectHost : public MemoryFolderHost {
  public:
   DirectHost() = default;
   DirectHost(const DirectHost&) = delete;
   DirectHost& operator=(const DirectHost&) = delete;
   ~DirectHost() override;
 
-  // Files of the driver folder ("QV28Crx.lut", ...), by name.
-  std::map<std::string, Bytes> files;
   // DWORD printer data (ColorRawFile, 6ColorPrn, ...).
   std::map<std::string, std::uint32_t> printerData;
   // Libraries or functions that are not there.
@@ -58,20 +57,11 @@ class DirectHost : public colorpipe::Host {
   bool GetPrinterDword(void* printer, const char* name, std::uint32_t* value) override;
   bool GetPrinterStatus(void* printer, std::uint32_t* status) override;
   bool GetJobStatus(void* printer, std::uint32_t job, std::uint32_t* status) override;
-  void* OpenDriverFile(const char* name) override;
-  bool FileSize(void* file, std::uint64_t* size) override;
-  bool ReadFile(void* file, void* buffer, std::uint32_t count, std::uint32_t* read, std::uint32_t* error) override;
-  void CloseFile(void* file) override;
   void* LoadPrinterModule(const char* name) override;
   void* FindExport(void* module, const char* name) override;
   void FreeLibrary(void* module) override;
 
  private:
-  struct OpenFile {
-    const Bytes* bytes;
-    std::size_t pos;
-  };
-  std::vector<OpenFile*> open_;
   std::map<std::string, std::string> loaded_;
 };
 

@@ -38,20 +38,12 @@ profstore::FormRecord Form(const FormRow& row) {
 
 }  // namespace
 
-std::int32_t TenthMm(std::int32_t value, std::int32_t unit) {
-  switch (unit) {
-    case profstore::kUnitHundredthInch: return value * 254 / 100;
-    case profstore::kUnit300thInch: return value * 254 / 300;
-    default: return value;
-  }
-}
-
 profstore::ConfigRecord DefaultConfig() {
   profstore::ConfigRecord config{};
   const FormRow& paper = kForms[0];
   devmode::StoreDefaults first = {static_cast<std::int16_t>(paper.paperSize),
-                                  static_cast<std::int16_t>(TenthMm(paper.length, paper.unit)),
-                                  static_cast<std::int16_t>(TenthMm(paper.width, paper.unit)), kMedia[0].mediaType};
+                                  static_cast<std::int16_t>(profstore::FormToTenthMm(paper.length, paper.unit)),
+                                  static_cast<std::int16_t>(profstore::FormToTenthMm(paper.width, paper.unit)), kMedia[0].mediaType};
   devmode::InitDefaults(&config.defaults, first);
   config.binCount = static_cast<std::uint32_t>(kBinCount);
   config.resCount = static_cast<std::uint32_t>(kResolutionCount);

@@ -16,7 +16,4 @@ profstore::ConfigRecord DefaultConfig();
 // One list stream's bytes (its count from DefaultConfig times its record size).
 std::vector<std::uint8_t> ListBytes(profstore::ListKind kind);
 
-// A form's size in 0.1 mm.
-std::int32_t TenthMm(std::int32_t value, std::int32_t unit);
-
 }  // namespace pdgen

@@ -225,7 +225,7 @@ int ChrWritePrinter(Host& host, void* handle, const ChrBandRect* band, void* bit
   chr->wPageWidth = static_cast<std::uint16_t>(rect.right);
 
   const QUINCEDEVMODE& dm = *chr->lpDevmode;
-  if (IsBorderless(dm)) {
+  if (devmode::AsksBorderless(dm)) {
     // Borderless pages run past the paper's end; the page grows with them.
     if (BorderlessFormOf(dm.dmPublic.dmPaperSize) != 0) {
       if (rect.bottom > chr->wPageLength) chr->wPageLength = static_cast<std::uint16_t>(rect.bottom);

@@ -45,6 +45,120 @@ bool ReadRaw(Host& host, CHRDATA* chr, std::uint8_t* buffer, std::uint32_t count
   return false;
 }
 
+// A paused queue holds the band; a job that is being stopped meanwhile
+// need not wait for the queue to resume.
+void WaitWhilePaused(Host& host, CHRDATA* chr) {
+  while (IsPrinterOrJobPaused(host, chr)) {
+    if (JobStopped(chr)) break;
+    clk::Sleep(kPauseStepMs);
+  }
+}
+
+// What every row of one band needs: sizes, buffers, the engines' functions
+// and where the rows come from.
+struct BandJob {
+  std::int64_t width = 0;   // pixels of a band row
+  std::int64_t pixels = 0;  // of them, the ones the engines take
+  int lines_per_row = 0;
+  int line_planes = 0;
+  std::size_t converted_size = 0;
+  std::size_t line_size = 0;
+  bool color_raw = false;     // ink planes from the raw file
+  bool halftone_raw = false;  // halftoned lines from the raw file
+  bool mirror = false;
+  PFN_ColorConvert convert = nullptr;
+  PFN_HalftoneConvert halftone = nullptr;
+  PFN_PGPOPSCANLINE pop = nullptr;
+  inkcolor::ColorConverter* color_engine = nullptr;
+  halftone::HalftoneEngine* halftone_engine = nullptr;
+  BandBuffers buf;
+};
+
+// The band's buffers; false after the debug line of the one that failed.
+bool AllocateBuffers(BandJob* job, std::uint16_t swath, int planes) {
+  BandBuffers& buf = job->buf;
+  buf.converted = static_cast<std::uint8_t*>(mem::BigAlloc(job->converted_size));
+  if (!buf.converted) {
+    dbg::DebugPrint("TranslateOneBand: lpReArrStrip allocation fail, size %lu bytes, wSwathWidth %d, bColorPlanes %d\n",
+                    static_cast<unsigned long>(job->converted_size), static_cast<int>(swath), planes);
+    return false;
+  }
+  buf.line = static_cast<std::uint8_t*>(mem::BigAlloc(job->line_size ? job->line_size : 1));
+  if (!buf.line) {
+    dbg::DebugPrint("TranslateOneBand: lpRasterLine allocation fail\n");
+    return false;
+  }
+  buf.rgbx = static_cast<std::uint8_t*>(mem::BigAlloc(static_cast<std::size_t>(job->pixels > 0 ? job->pixels : 1) * 4));
+  if (!buf.rgbx) {
+    dbg::DebugPrint("TranslateOneBand: lpRGBM allocation fail\n");
+    return false;
+  }
+  return true;
+}
+
+// The engines' functions the band calls; false when one it needs is missing.
+bool BindEngines(const CHRDATA* chr, BandJob* job) {
+  job->color_raw = chr->dwFlags & chr::CHR_COLOR_RAWFILE;
+  job->halftone_raw = chr->dwFlags & chr::CHR_HALFTONE_RAWFILE;
+  job->mirror = chr->lpDevmode->dmPrivate.dmMirror == 1;
+  job->convert = As<PFN_ColorConvert>(chr->color.pfnColorConvert);
+  job->halftone = As<PFN_HalftoneConvert>(chr->halftone.pfnHalftoneConvert);
+  job->pop = As<PFN_PGPOPSCANLINE>(chr->raster.pfnPGPopScanLine);
+  job->color_engine = static_cast<inkcolor::ColorConverter*>(chr->color.engine);
+  job->halftone_engine = static_cast<halftone::HalftoneEngine*>(chr->halftone.engine);
+  if (!job->pop || (!job->color_raw && !job->halftone_raw && !(job->convert && job->color_engine)) ||
+      (!job->halftone_raw && !(job->halftone && job->halftone_engine))) {
+    dbg::DebugPrint("TranslateOneBand: Engines not ready\n");
+    return false;
+  }
+  return true;
+}
+
+// A device abort, an off-line device or a cancel request ends the band
+// before its next row.
+bool RowsMayGoOn(CHRDATA* chr, DVDATAREC* rec) {
+  if (ReadShared(rec->dwDeviceAbort)) {
+    dbg::DebugPrint("TranslateOneBand: Device aborts the job\n");
+    chr->dwFlags |= chr::CHR_DEVICE_ABORT;
+    return false;
+  }
+  if (ReadShared(rec->dwOffline)) {
+    dbg::DebugPrint("TranslateOneBand: Offline detected\n");
+    chr->dwFlags |= chr::CHR_DEVICE_ABORT;
+    return false;
+  }
+  return !(chr->lpPageInfo && ReadShared(chr->lpPageInfo->dwCancel));
+}
+
+// One page row (pixels of a band row, or the raw file's planes or lines):
+// ink planes, halftoned lines, and the lines with dots to rasterpack.
+bool TranslateRow(Host& host, CHRDATA* chr, BandJob& job, const std::uint8_t* row, std::int64_t r) {
+  BandBuffers& buf = job.buf;
+  if (job.color_raw) {
+    if (!ReadRaw(host, chr, buf.converted, static_cast<std::uint32_t>(job.converted_size))) return false;
+  } else if (!job.halftone_raw) {
+    kernels::ExpandRowToRGBx(buf.rgbx, row, static_cast<std::size_t>(job.width), static_cast<std::size_t>(job.pixels),
+                             job.mirror);
+    job.convert(job.color_engine, buf.rgbx, 0, 0, 0, buf.converted, 0, static_cast<std::int16_t>(job.pixels));
+  }
+  for (int j = 0; j < job.lines_per_row; ++j) {
+    if (job.halftone_raw) {
+      if (!ReadRaw(host, chr, buf.line, static_cast<std::uint32_t>(job.line_size))) return false;
+    } else {
+      job.halftone(job.halftone_engine, buf.converted, buf.line, static_cast<std::uint16_t>(r), 0,
+                   static_cast<std::uint16_t>(job.pixels));
+    }
+    std::int32_t first = 0, end = 0;
+    if (!kernels::CheckLineBoundary(buf.line, job.line_size, job.line_planes, &first, &end)) continue;
+    const std::int32_t line_number = static_cast<std::int32_t>(r * job.lines_per_row + j + 1);
+    if (job.pop(Rec(chr), line_number, first, end, buf.line) == 1) {
+      dbg::DebugPrint("TranslateOneBand: HBP_FCOutputStrip fail\n");
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TranslateOneBand(Host& host, CHRDATA* chr, const ChrBandRect& band, const std::uint8_t* bits,
@@ -57,32 +171,27 @@ bool TranslateOneBand(Host& host, CHRDATA* chr, const ChrBandRect& band, const s
     dbg::DebugPrint("TranslateOneBand: lpBandBmp is NULL\n");
     return false;
   }
-  // A paused queue holds the band; a job that is being stopped meanwhile
-  // need not wait for the queue to resume.
-  while (IsPrinterOrJobPaused(host, chr)) {
-    if (JobStopped(chr)) break;
-    clk::Sleep(kPauseStepMs);
-  }
+  WaitWhilePaused(host, chr);
 
   DVDATAREC* rec = Rec(chr);
   const SwathState* state = rec->pSwathState;
   const std::uint16_t swath = rec->wSwathWidth;
   const int planes = rec->bColorPlanes;
-  const int line_planes = planes + ((rec->bHeadCode == 2 && planes > 1) ? 3 : 0);
   if (!state || swath == 0 || planes == 0) {
     dbg::DebugPrint("TranslateOneBand: Engines not ready\n");
     return false;
   }
-  const int dots = state->wDotsPerPixel;
-  const int lines_per_row = state->wLinesPerRow;
+  BandJob job;
+  job.line_planes = planes + ((rec->bHeadCode == 2 && planes > 1) ? 3 : 0);
+  job.lines_per_row = state->wLinesPerRow;
 
   // Only the swath width reaches the engines: their rows are that long.
-  const std::int64_t width = band.right;
-  std::int64_t pixels = width;
-  if (pixels > swath) {
-    dbg::DebugPrint("TranslateOneBand: Band width %ld clipped to wSwathWidth %u\n", static_cast<long>(width),
+  job.width = band.right;
+  job.pixels = job.width;
+  if (job.pixels > swath) {
+    dbg::DebugPrint("TranslateOneBand: Band width %ld clipped to wSwathWidth %u\n", static_cast<long>(job.width),
                     static_cast<unsigned>(swath));
-    pixels = swath;
+    job.pixels = swath;
   }
 
   const std::int64_t first_row = std::max<std::int64_t>(band.top, chr->lMarginTop);
@@ -90,56 +199,14 @@ bool TranslateOneBand(Host& host, CHRDATA* chr, const ChrBandRect& band, const s
       static_cast<std::int64_t>(std::max(chr->wPageWidth, chr->wPageLength)) - chr->lMarginTopBottom;
   const std::int64_t stop_row = std::min<std::int64_t>({band.bottom, printable, kLastPageRow + 1});
 
-  BandBuffers buf;
-  const std::size_t converted_size = static_cast<std::size_t>(planes) * swath;
-  const std::size_t line_size = static_cast<std::size_t>(dots) * line_planes * swath / 8;
-  buf.converted = static_cast<std::uint8_t*>(mem::BigAlloc(converted_size));
-  if (!buf.converted) {
-    dbg::DebugPrint(
-        "TranslateOneBand: lpReArrStrip allocation fail, size %lu bytes, wSwathWidth %d, bColorPlanes %d\n",
-        static_cast<unsigned long>(converted_size), static_cast<int>(swath), planes);
-    return false;
-  }
-  buf.line = static_cast<std::uint8_t*>(mem::BigAlloc(line_size ? line_size : 1));
-  if (!buf.line) {
-    dbg::DebugPrint("TranslateOneBand: lpRasterLine allocation fail\n");
-    return false;
-  }
-  buf.rgbx = static_cast<std::uint8_t*>(mem::BigAlloc(static_cast<std::size_t>(pixels > 0 ? pixels : 1) * 4));
-  if (!buf.rgbx) {
-    dbg::DebugPrint("TranslateOneBand: lpRGBM allocation fail\n");
-    return false;
-  }
+  job.converted_size = static_cast<std::size_t>(planes) * swath;
+  job.line_size = static_cast<std::size_t>(state->wDotsPerPixel) * job.line_planes * swath / 8;
+  if (!AllocateBuffers(&job, swath, planes) || !BindEngines(chr, &job)) return false;
 
-  const bool color_raw = chr->dwFlags & chr::CHR_COLOR_RAWFILE;
-  const bool halftone_raw = chr->dwFlags & chr::CHR_HALFTONE_RAWFILE;
-  const bool mirror = chr->lpDevmode->dmPrivate.dmMirror == 1;
-  const std::uint64_t row_bytes = ((3 * static_cast<std::uint64_t>(width) + 3) >> 2) << 2;
-  const std::uint64_t pixel_bytes = 3 * static_cast<std::uint64_t>(width);
-  auto convert = As<PFN_ColorConvert>(chr->color.pfnColorConvert);
-  auto halftone = As<PFN_HalftoneConvert>(chr->halftone.pfnHalftoneConvert);
-  auto pop = As<PFN_PGPOPSCANLINE>(chr->raster.pfnPGPopScanLine);
-  auto* color_engine = static_cast<inkcolor::ColorConverter*>(chr->color.engine);
-  auto* halftone_engine = static_cast<halftone::HalftoneEngine*>(chr->halftone.engine);
-  if (!pop || (!color_raw && !halftone_raw && !(convert && color_engine)) ||
-      (!halftone_raw && !(halftone && halftone_engine))) {
-    dbg::DebugPrint("TranslateOneBand: Engines not ready\n");
-    return false;
-  }
-
+  const std::uint64_t row_bytes = ((3 * static_cast<std::uint64_t>(job.width) + 3) >> 2) << 2;
+  const std::uint64_t pixel_bytes = 3 * static_cast<std::uint64_t>(job.width);
   for (std::int64_t r = first_row; r < stop_row; ++r) {
-    if (ReadShared(rec->dwDeviceAbort)) {
-      dbg::DebugPrint("TranslateOneBand: Device aborts the job\n");
-      chr->dwFlags |= chr::CHR_DEVICE_ABORT;
-      return false;
-    }
-    if (ReadShared(rec->dwOffline)) {
-      dbg::DebugPrint("TranslateOneBand: Offline detected\n");
-      chr->dwFlags |= chr::CHR_DEVICE_ABORT;
-      return false;
-    }
-    if (chr->lpPageInfo && ReadShared(chr->lpPageInfo->dwCancel)) return false;
-
+    if (!RowsMayGoOn(chr, rec)) return false;
     // Rows are stored bottom-up.
     const std::uint64_t offset = static_cast<std::uint64_t>(band.bottom - r - 1) * row_bytes;
     if (offset + pixel_bytes > count) {
@@ -147,30 +214,9 @@ bool TranslateOneBand(Host& host, CHRDATA* chr, const ChrBandRect& band, const s
       return false;
     }
     const std::uint8_t* row = bits + offset;
-    if (!color_raw && !halftone_raw && kernels::IsWhiteRow(row, static_cast<std::size_t>(pixel_bytes))) continue;
-
-    if (color_raw) {
-      if (!ReadRaw(host, chr, buf.converted, static_cast<std::uint32_t>(converted_size))) return false;
-    } else if (!halftone_raw) {
-      kernels::ExpandRowToRGBx(buf.rgbx, row, static_cast<std::size_t>(width), static_cast<std::size_t>(pixels),
-                               mirror);
-      convert(color_engine, buf.rgbx, 0, 0, 0, buf.converted, 0, static_cast<std::int16_t>(pixels));
-    }
-    for (int j = 0; j < lines_per_row; ++j) {
-      if (halftone_raw) {
-        if (!ReadRaw(host, chr, buf.line, static_cast<std::uint32_t>(line_size))) return false;
-      } else {
-        halftone(halftone_engine, buf.converted, buf.line, static_cast<std::uint16_t>(r), 0,
-                 static_cast<std::uint16_t>(pixels));
-      }
-      std::int32_t first = 0, end = 0;
-      if (!kernels::CheckLineBoundary(buf.line, line_size, line_planes, &first, &end)) continue;
-      const std::int32_t line_number = static_cast<std::int32_t>(r * lines_per_row + j + 1);
-      if (pop(rec, line_number, first, end, buf.line) == 1) {
-        dbg::DebugPrint("TranslateOneBand: HBP_FCOutputStrip fail\n");
-        return false;
-      }
-    }
+    if (!job.color_raw && !job.halftone_raw && kernels::IsWhiteRow(row, static_cast<std::size_t>(pixel_bytes)))
+      continue;
+    if (!TranslateRow(host, chr, job, row, r)) return false;
   }
   return true;
 }

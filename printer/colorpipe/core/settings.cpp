@@ -11,6 +11,8 @@
 namespace colorpipe {
 namespace {
 
+using devmode::TenthMmToDots;
+
 // Values printed with %u / %lu the way a 32-bit build passes a promoted short.
 unsigned AsUnsigned(std::int32_t v) { return static_cast<unsigned>(static_cast<std::uint32_t>(v)); }
 
@@ -70,7 +72,7 @@ bool InitExtPdev(CHRDATA* chr) {
   if (!FixPrintQuality(pub)) return false;
   SetPageDots(chr, pub.dmPaperWidth, pub.dmPaperLength);
 
-  if (IsBorderless(dm)) {
+  if (devmode::AsksBorderless(dm)) {
     const std::int16_t form = BorderlessFormOf(pub.dmPaperSize);
     if (form != 0)
       pub.dmPaperSize = form;
@@ -87,14 +89,6 @@ bool InitExtPdev(CHRDATA* chr) {
 }
 
 }  // namespace
-
-std::int32_t TenthMmToDots(std::int32_t tenth_mm, std::int32_t dpi) {
-  return static_cast<std::int32_t>(static_cast<std::int64_t>(tenth_mm) * dpi / 254);
-}
-
-bool IsBorderless(const QUINCEDEVMODE& dm) {
-  return (dm.dmPrivate.dmPrivateFields & devmode::kBitBorderless) && dm.dmPrivate.dmBorderless == 1;
-}
 
 bool InitChrData(Host& host, CHRDATA* chr, const void* devmode) {
   if (!devmode) {

@@ -134,8 +134,7 @@ TEST_F(LanmonDll, PrintsTheSampleAsTheCoreDoes) {
   const cmddec::Decoded decoded = cmddec::Decode(job.stream.data(), job.stream.size(), mode);
   ASSERT_TRUE(decoded.ok());
   ASSERT_EQ(decoded.pages.size(), 1u);
-  // A rasterpack whose swath builder has not landed yet sends no swaths.
-  if (decoded.pages[0].swaths.empty()) GTEST_SKIP() << "rasterpack sent no swaths";
+  ASSERT_FALSE(decoded.pages[0].swaths.empty()) << "rasterpack sent no swaths";
   std::uint64_t dots = 0;
   for (std::uint64_t d : decoded.pages[0].dots) dots += d;
   EXPECT_GT(dots, 100000u);
@@ -206,7 +205,7 @@ TEST_F(LanmonDll, RawFileDialogAnsweredThroughTheSeam) {
     const cmddec::Decoded decoded = cmddec::Decode(job.stream.data(), job.stream.size(), mode);
     ASSERT_TRUE(decoded.ok());
     ASSERT_EQ(decoded.pages.size(), 1u);
-    if (decoded.pages[0].swaths.empty()) GTEST_SKIP() << "rasterpack sent no swaths";
+    ASSERT_FALSE(decoded.pages[0].swaths.empty()) << "rasterpack sent no swaths";
     // Only cyan, from the file; the page's own pixels are not converted.
     EXPECT_GT(decoded.pages[0].dots[0], 0u);
     for (std::size_t p = 1; p < decoded.pages[0].dots.size(); ++p) EXPECT_EQ(decoded.pages[0].dots[p], 0u) << p;

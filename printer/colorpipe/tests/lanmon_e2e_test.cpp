@@ -139,9 +139,7 @@ void PrintAndCompare(const Case& c) {
   const cmddec::Decoded decoded = cmddec::Decode(job.stream.data(), job.stream.size(), mode);
   ASSERT_TRUE(decoded.ok()) << c.name << ": " << (decoded.errors.empty() ? "" : decoded.errors[0].message);
   ASSERT_EQ(decoded.pages.size(), 1u);
-  // A rasterpack whose swath builder has not landed yet answers with the
-  // job's framing packets alone: nothing to compare.
-  if (decoded.pages[0].swaths.empty()) GTEST_SKIP() << "rasterpack sent no swaths";
+  ASSERT_FALSE(decoded.pages[0].swaths.empty()) << "rasterpack sent no swaths";
   EXPECT_EQ(decoded.pages[0].outside, 0u);
 
   const int height = c.rows ? c.rows : c.page.height;

@@ -226,37 +226,6 @@ bool FakeHost::GetJobStatus(void*, std::uint32_t, std::uint32_t* status) {
   return true;
 }
 
-void* FakeHost::OpenDriverFile(const char* name) {
-  auto it = files.find(name);
-  if (it == files.end()) return nullptr;
-  ++openFiles;
-  open_.push_back({name, &it->second, 0});
-  return &open_.back();
-}
-
-bool FakeHost::FileSize(void* file, std::uint64_t* size) {
-  *size = static_cast<OpenFile*>(file)->bytes->size();
-  return true;
-}
-
-bool FakeHost::ReadFile(void* file, void* buffer, std::uint32_t count, std::uint32_t* read, std::uint32_t* error) {
-  auto* f = static_cast<OpenFile*>(file);
-  *read = 0;
-  if (failRead.count(f->name)) {
-    *error = 23;
-    return false;
-  }
-  std::size_t n = std::min<std::size_t>(count, f->bytes->size() - f->pos);
-  if (shortRead.count(f->name) && n > 0) --n;
-  std::memcpy(buffer, f->bytes->data() + f->pos, n);
-  f->pos += n;
-  *read = static_cast<std::uint32_t>(n);
-  *error = 0;
-  return true;
-}
-
-void FakeHost::CloseFile(void*) { --openFiles; }
-
 bool FakeHost::ChooseRawFile(std::string* path, std::uint32_t* error) {
   if (!rawChosen) {
     *error = rawDialogError;
@@ -268,10 +237,7 @@ bool FakeHost::ChooseRawFile(std::string* path, std::uint32_t* error) {
 
 void* FakeHost::OpenRawFile(const std::string& path) {
   auto it = rawFiles.find(path);
-  if (it == rawFiles.end()) return nullptr;
-  ++openFiles;
-  open_.push_back({path, &it->second, 0});
-  return &open_.back();
+  return it == rawFiles.end() ? nullptr : OpenBytes(path, it->second);
 }
 
 void* FakeHost::LoadPrinterModule(const char* name) {

@@ -17,6 +17,7 @@
 #include "shared/page_info.h"
 #include "shared/quince_devmode.h"
 #include "shared/swath_state.h"
+#include "tools/lanmonhost/memory_folder.h"
 
 namespace lmtest {
 
@@ -33,8 +34,8 @@ struct Engines {
   bool halftoneEngineNull = false;
   std::uint32_t pgStartDoc = 1, pgStartPage = 1, pgEndPage = 1, pgEndDoc = 1;
   std::uint32_t rncStartDoc = 1, rncStartPage = 1, rncEndPage = 1, rncEndDoc = 1;
-  int popFailAt = 0;      // the n-th PGPopScanLine (1-based) answers 1
-  int dotsOverride = 0;   // rasterpack's dots per pixel; 0: as Halftone's mode
+  int popFailAt = 0;     // the n-th PGPopScanLine (1-based) answers 1
+  int dotsOverride = 0;  // rasterpack's dots per pixel; 0: as Halftone's mode
   int linesPerRow = 1;
   // Set on the device record by the n-th converted row (1-based):
   // 1 device abort, 2 off-line; or the cancel request of the shared record.
@@ -71,7 +72,7 @@ Engines& Fakes();
 void ResetFakes();
 
 // A host with everything a LANMON job asks for.
-class FakeHost : public colorpipe::Host {
+class FakeHost : public lmhost::MemoryFolderHost {
  public:
   FakeHost();
 
@@ -81,9 +82,6 @@ class FakeHost : public colorpipe::Host {
   int pausedChecks = 0;  // the queue answers "paused" this many times, then resumes
   int statusQueries = 0;
 
-  std::map<std::string, Bytes> files;      // driver folder
-  std::set<std::string> shortRead;         // reads one byte less than the size
-  std::set<std::string> failRead;
   std::set<std::string> missingModules;
   std::set<std::string> missingFunctions;
 
@@ -91,16 +89,11 @@ class FakeHost : public colorpipe::Host {
   std::uint32_t rawDialogError = 0;
   std::string rawPath = "C:\\raw\\rows.raw";
   std::map<std::string, Bytes> rawFiles;
-  int openFiles = 0;
 
   tagstream::WriteResult WritePrinter(void*, const void*, std::uint32_t) override { return {false, 0, 5}; }
   bool GetPrinterDword(void* printer, const char* name, std::uint32_t* value) override;
   bool GetPrinterStatus(void* printer, std::uint32_t* status) override;
   bool GetJobStatus(void* printer, std::uint32_t job, std::uint32_t* status) override;
-  void* OpenDriverFile(const char* name) override;
-  bool FileSize(void* file, std::uint64_t* size) override;
-  bool ReadFile(void* file, void* buffer, std::uint32_t count, std::uint32_t* read, std::uint32_t* error) override;
-  void CloseFile(void* file) override;
   bool ChooseRawFile(std::string* path, std::uint32_t* error) override;
   void* OpenRawFile(const std::string& path) override;
   void* LoadPrinterModule(const char* name) override;
@@ -108,12 +101,6 @@ class FakeHost : public colorpipe::Host {
   void FreeLibrary(void* module) override;
 
  private:
-  struct OpenFile {
-    std::string name;
-    const Bytes* bytes;
-    std::size_t pos;
-  };
-  std::deque<OpenFile> open_;
   std::map<std::string, std::string> moduleNames_;
 };
 
@@ -129,8 +116,8 @@ class FakeJob {
   COneJob job{};
   PageInfo pageInfo{};
   QUINCEDEVMODE dm{};
-  std::deque<std::uint32_t> answers;  // next dialog answers (then 2, go on)
-  std::vector<std::uint32_t> dialogs; // message ids asked
+  std::deque<std::uint32_t> answers;   // next dialog answers (then 2, go on)
+  std::vector<std::uint32_t> dialogs;  // message ids asked
 
   DVDATAREC& rec() { return job.DataRec; }
   void Cartridges(std::uint8_t left, std::uint8_t right) {

@@ -20,15 +20,15 @@ constexpr int kMaxHeadRows = 3;
 struct HeadSpec {
   PackerKind kind;
   const ColumnMap* map;
-  int headRows;                     // nozzle rows of the head
-  int planeOfRow[kMaxHeadRows];     // delay buffer of each nozzle row
-  int rows;                         // staging rows R
-  int offset;                       // nozzles before the one of staging row 0
-  int margin;                       // M: the largest delay
-  int delayEven[kMaxHeadRows];      // delay of even nozzle numbers by row
+  int headRows;                  // nozzle rows of the head
+  int planeOfRow[kMaxHeadRows];  // delay buffer of each nozzle row
+  int rows;                      // staging rows R
+  int offset;                    // nozzles before the one of staging row 0
+  int margin;                    // M: the largest delay
+  int delayEven[kMaxHeadRows];   // delay of even nozzle numbers by row
   int delayOdd[kMaxHeadRows];
-  bool blankTail;                   // two blank columns after the data
-  std::uint16_t passCount;          // checkerboard phase
+  bool blankTail;           // two blank columns after the data
+  std::uint16_t passCount;  // checkerboard phase
 };
 
 struct PassDotTables {
@@ -95,8 +95,7 @@ PassSelect SelectPass(int res, std::int32_t swath) {
       p.subPosition = tables::PassSubPosition(res, phase);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return p;
 }
@@ -119,14 +118,14 @@ void ExtractPassDots(const std::uint8_t* row, int lo, int hi, const PassSelect& 
   switch (d) {
     case 4:
       for (; b + 2 <= hi; b += 2)
-        out[b / 2] = static_cast<std::uint8_t>(t.nibble[pass.subPosition][row[b]] << 4 |
-                                               t.nibble[pass.subPosition][row[b + 1]]);
+        out[b / 2] =
+            static_cast<std::uint8_t>(t.nibble[pass.subPosition][row[b]] << 4 | t.nibble[pass.subPosition][row[b + 1]]);
       break;
     case 2:
       for (; b + 4 <= hi; b += 4) {
         const std::uint8_t* pr = t.pair[pass.subPosition];
-        out[b / 4] = static_cast<std::uint8_t>(pr[row[b]] << 6 | pr[row[b + 1]] << 4 | pr[row[b + 2]] << 2 |
-                                               pr[row[b + 3]]);
+        out[b / 4] =
+            static_cast<std::uint8_t>(pr[row[b]] << 6 | pr[row[b + 1]] << 4 | pr[row[b + 2]] << 2 | pr[row[b + 3]]);
       }
       break;
     default:
@@ -138,19 +137,31 @@ void ExtractPassDots(const std::uint8_t* row, int lo, int hi, const PassSelect& 
 
 namespace {
 
-int Pack(DVDATAREC* record, const HeadSpec& head) {
-  SwathState* s = record->pSwathState;
-  const ColumnMap& map = *head.map;
-  const PassSelect pass = SelectPass(s->bResolution, s->wCurSwath);
-  const int d = pass.dotsPerByte;
+// One swath being packed: the pass, the extent and the bit rows.
+struct PackJob {
+  const HeadSpec& head;
+  PassSelect pass;
+  int left = 0, right = 0;  // line bytes of the swath
+  int dataColumns = 0;
+  int padLeft = 0;                  // bytes of a bit row before the line's first byte
+  int rowBytes = 0;                 // bytes of a bit row
+  std::uint8_t* scratch = nullptr;  // the bit rows, head row by staging row
+  std::uint8_t* zeroRow = nullptr;  // a bit row of zeros after them
+};
+
+// The packed swath (columns set) and the bit-row scratch, sized for the
+// swath; false, with neither held, when an allocation fails.
+bool AllocatePack(SwathState* s, PackJob* job) {
+  const HeadSpec& head = job->head;
+  const int d = job->pass.dotsPerByte;
   const int lineBytes = s->wLineBytes;
   const int m = head.margin;
-  const int cb = map.columnBytes;
+  const int cb = head.map->columnBytes;
 
   // The builder never hands over an empty or outside extent; keep inside the line anyway.
-  int right = s->wSwathRight < lineBytes ? s->wSwathRight : lineBytes;
-  int left = s->wSwathLeft < right ? s->wSwathLeft : right;
-  const int dataColumns = m + d * (right - left);
+  job->right = s->wSwathRight < lineBytes ? s->wSwathRight : lineBytes;
+  job->left = s->wSwathLeft < job->right ? s->wSwathLeft : job->right;
+  job->dataColumns = m + d * (job->right - job->left);
   const int tail = head.blankTail && s->bResolution >= 2 ? 2 : 0;
   const int capacity = d * lineBytes + m + tail;
 
@@ -158,16 +169,16 @@ int Pack(DVDATAREC* record, const HeadSpec& head) {
   s->pPackedSwath = static_cast<std::uint8_t*>(mem::HeapAlloc0(static_cast<std::size_t>(capacity) * cb));
   s->bColumnBytes = static_cast<std::uint8_t>(cb);
   s->wColumns = 0;
-  if (!s->pPackedSwath) return 0;
-  s->wColumns = static_cast<std::int16_t>(dataColumns + tail);
+  if (!s->pPackedSwath) return false;
+  s->wColumns = static_cast<std::int16_t>(job->dataColumns + tail);
 
   // Bit rows of the pass: padded so that every window the delays reach
   // lies inside, with zeros for the margins beside the line.
-  const int padLeft = (m + 7) / 8 + 1;
+  job->padLeft = (m + 7) / 8 + 1;
   const int padRight = (m + 7) / 8 + 2;
-  const int rowBytes = padLeft + (d * lineBytes + 7) / 8 + padRight;
+  job->rowBytes = job->padLeft + (d * lineBytes + 7) / 8 + padRight;
   const int streams = head.headRows * head.rows;
-  const std::size_t need = static_cast<std::size_t>(streams + 1) * rowBytes;
+  const std::size_t need = static_cast<std::size_t>(streams + 1) * job->rowBytes;
   if (s->dwPackScratchBytes < need) {
     mem::HeapFree0(s->pPackScratch);
     s->pPackScratch = static_cast<std::uint8_t*>(mem::HeapAlloc0(need));
@@ -176,71 +187,90 @@ int Pack(DVDATAREC* record, const HeadSpec& head) {
       mem::HeapFree0(s->pPackedSwath);
       s->pPackedSwath = nullptr;
       s->wColumns = 0;
-      return 0;
+      return false;
     }
   }
-  std::uint8_t* scratch = s->pPackScratch;
-  std::uint8_t* zeroRow = scratch + static_cast<std::size_t>(streams) * rowBytes;
-  std::memset(zeroRow, 0, rowBytes);
+  job->scratch = s->pPackScratch;
+  job->zeroRow = job->scratch + static_cast<std::size_t>(streams) * job->rowBytes;
+  std::memset(job->zeroRow, 0, job->rowBytes);
+  return true;
+}
 
+// The pass's dots of every staging row under the head, as bit rows.
+void ExtractBitRows(const SwathState& s, const PackJob& job) {
+  const HeadSpec& head = job.head;
+  const PassSelect& pass = job.pass;
+  const int d = pass.dotsPerByte;
+  const int m = head.margin;
+  const int lineBytes = s.wLineBytes;
+  const int rowBytes = job.rowBytes;
   const int reach = (m + d - 1) / d + 1;
-  const int lo = left - reach > 0 ? left - reach : 0;
-  const int hi = right + reach < lineBytes ? right + reach : lineBytes;
+  const int lo = job.left - reach > 0 ? job.left - reach : 0;
+  const int hi = job.right + reach < lineBytes ? job.right + reach : lineBytes;
   // The extraction writes the bit-row bytes of [lo, hi) whole, but for the
   // partial bytes at its ends; everything else of a bit row is zero.
-  const int written0 = padLeft + lo * d / 8;
-  const int written1 = padLeft + hi * d / 8;
+  const int written0 = job.padLeft + lo * d / 8;
+  const int written1 = job.padLeft + hi * d / 8;
   for (int i = 0; i < head.headRows; ++i) {
     const int plane = head.planeOfRow[i];
-    const std::uint8_t* buf = s->pDelayBuf[plane];
-    const int bufferRows = CurrentRows(*s, plane);
+    const std::uint8_t* buf = s.pDelayBuf[plane];
+    const int bufferRows = CurrentRows(s, plane);
     for (int st = 0; st < head.rows; ++st) {
       const int delayRow = pass.firstRow + pass.rowStep * st;
-      std::uint8_t* row = scratch + static_cast<std::size_t>(i * head.rows + st) * rowBytes;
+      std::uint8_t* row = job.scratch + static_cast<std::size_t>(i * head.rows + st) * rowBytes;
       if (!buf || delayRow >= bufferRows) {
         std::memset(row, 0, rowBytes);
         continue;
       }
       std::memset(row, 0, written0 + 1);
       std::memset(row + written1 - 1, 0, rowBytes - (written1 - 1));
-      std::uint8_t* out = row + padLeft;
-      ExtractPassDots(buf + RowOffset(*s, delayRow), lo, hi, pass, out);
-      if (s->bResolution == 2) {
+      std::uint8_t* out = row + job.padLeft;
+      ExtractPassDots(buf + RowOffset(s, delayRow), lo, hi, pass, out);
+      if (s.bResolution == 2) {
         // Checkerboard: a dot prints when staging row + staging column + pass count is even.
         const std::uint8_t keep = ((st + m + head.passCount) & 1) == 0 ? 0xAA : 0x55;
         KeepBits(out, lo, hi, keep);
       }
     }
   }
+}
 
-  // Where each stored bit of a column comes from: the byte of a bit row
-  // that column 0 starts in and the bit within it. Columns go eight at a
-  // time, a byte on, so the bit stays.
-  const std::uint8_t* source[54 * 8];
-  unsigned shift[54 * 8];
+// Where each stored bit of a column comes from: the byte of a bit row
+// that column 0 starts in and the bit within it. Columns go eight at a
+// time, a byte on, so the bit stays.
+void ColumnSources(const SwathState& s, const PackJob& job, const std::uint8_t** source, unsigned* shift) {
+  const HeadSpec& head = job.head;
+  const ColumnMap& map = *head.map;
+  const int d = job.pass.dotsPerByte;
+  const int cb = map.columnBytes;
   const int groups = cb / map.groupBytes;
   for (int p = 0; p < cb; ++p) {
     int b = p;
-    if (s->bForward != 1) b = (groups - 1 - p / map.groupBytes) * map.groupBytes + p % map.groupBytes;
+    if (s.bForward != 1) b = (groups - 1 - p / map.groupBytes) * map.groupBytes + p % map.groupBytes;
     for (int t = 0; t < 8; ++t) {
       const NozzleBit nb = map.bit[b][t];
       const int r = nb.nozzle - head.offset - 1;
       if (nb.nozzle < 1 || nb.nozzle > map.nozzles || r < 0 || r >= head.rows) {
-        source[p * 8 + t] = zeroRow;
+        source[p * 8 + t] = job.zeroRow;
         shift[p * 8 + t] = 0;
         continue;
       }
       const int delay = (nb.nozzle & 1) ? head.delayOdd[nb.row] : head.delayEven[nb.row];
-      const std::uint32_t base = static_cast<std::uint32_t>(d * left - delay + 8 * padLeft);
-      source[p * 8 + t] = scratch + static_cast<std::size_t>(nb.row * head.rows + r) * rowBytes + (base >> 3);
+      const std::uint32_t base = static_cast<std::uint32_t>(d * job.left - delay + 8 * job.padLeft);
+      source[p * 8 + t] = job.scratch + static_cast<std::size_t>(nb.row * head.rows + r) * job.rowBytes + (base >> 3);
       shift[p * 8 + t] = base & 7;
     }
   }
+}
 
-  std::uint32_t rowDots[kMaxHeadRows] = {};
+// Gathers the packed columns from their sources and counts the dots of each
+// nozzle row.
+void PackColumns(const PackJob& job, const std::uint8_t* const* source, const unsigned* shift, std::uint8_t* packed,
+                 std::uint32_t* rowDots) {
+  const int cb = job.head.map->columnBytes;
+  const int dataColumns = job.dataColumns;
   int rowOf[54];  // the nozzle row whose dots a column byte counts
-  for (int p = 0; p < cb; ++p) rowOf[p] = head.headRows == 3 ? p % 3 : 0;
-  std::uint8_t* packed = s->pPackedSwath;
+  for (int p = 0; p < cb; ++p) rowOf[p] = job.head.headRows == 3 ? p % 3 : 0;
   // Whole blocks of 64 columns: each source gives the eight window bytes of
   // the block from one word, a byte transposition puts them in column-group
   // order, and the bit transposition makes each group's eight column bytes.
@@ -284,6 +314,18 @@ int Pack(DVDATAREC* record, const HeadSpec& head) {
       for (int u = 0; u < n; ++u) column[u * cb + p] = static_cast<std::uint8_t>(w >> (56 - 8 * u));
     }
   }
+}
+
+int Pack(DVDATAREC* record, const HeadSpec& head) {
+  SwathState* s = record->pSwathState;
+  PackJob job{head, SelectPass(s->bResolution, s->wCurSwath)};
+  if (!AllocatePack(s, &job)) return 0;
+  ExtractBitRows(*s, job);
+  const std::uint8_t* source[54 * 8];
+  unsigned shift[54 * 8];
+  ColumnSources(*s, job, source, shift);
+  std::uint32_t rowDots[kMaxHeadRows] = {};
+  PackColumns(job, source, shift, s->pPackedSwath, rowDots);
 
   // Dots by plane: 0, 1, 2 for the colour head and 4, 5, 3 for the photo
   // head are its nozzle rows 2, 1, 0.

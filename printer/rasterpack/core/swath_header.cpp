@@ -8,7 +8,6 @@
 #include "printer/rasterpack/core/device_tables.h"
 #include "printer/rasterpack/core/output_paths.h"
 #include "printer/rasterpack/core/swath_geometry.h"
-#include "printer/rasterpack/core/swath_send.h"
 #include "shared/command_packet.h"
 #include "shared/debug_print.h"
 
@@ -31,11 +30,22 @@ inline U16 W16(int v) { return static_cast<U16>(v); }
 bool IsTwoHeadPart(std::uint8_t code) { return code >= kHeadColorBlack && code <= kHeadBlackPart; }
 bool IsBlackCode(std::uint8_t code) { return code == kHeadBlack || code == kHeadBlackPart; }
 
-// The positions of the head, in carriage units.
+// The positions the carriage formulas below combine, in carriage units;
+// the one-letter names are the formulas' terms, each from the SwathState
+// field named beside it.
 struct Positions {
-  int u, q, o, b, h, p, k, p2, e, e2, c;
-  int left, right, aheadLeft, aheadRight;
-  int colorLeft, colorRight, blackLeft, blackRight;
+  int u;          // carriage units per byte column at the resolution
+  int q;          // the printing head's shift (wKHeadShift or wColorHeadShift)
+  int o;          // carriage origin (wCarriageOrigin)
+  int b;          // base position (wPosBase)
+  int h;          // home position (wPosHome)
+  int p, k, p2;   // photo, black and second photo positions (wPosPhoto, wPosBlack, wPosPhoto2)
+  int e, e2;      // the two edge positions (wPosEdge, wPosEdge2)
+  int c;          // where the carriage is (wCarriagePos)
+  int left, right;            // this swath's extent (wSwathLeft, wSwathRight)
+  int aheadLeft, aheadRight;  // the next swath's extent (wAheadLeft, wAheadRight)
+  int colorLeft, colorRight;  // the colour part's scan (wColorScanLeft, wColorScanRight)
+  int blackLeft, blackRight;  // the black part's scan (wKScanLeft, wKScanRight)
 };
 
 Positions PositionsOf(const SwathState& s) {
@@ -400,6 +410,17 @@ int BuildSwathHeader(DVDATAREC* record, std::uint32_t dataLength) {
   }
   if (twoHead) s->wPrevHeaderSwath = s->wCurSwath;
   if (!SwathFormat(record) || !SwathAdvance(record) || !SwathDataCmd(record, dataLength)) return 0;
+  return 1;
+}
+
+int CopyToSwathBlock(DVDATAREC* record, const std::uint8_t* bytes, std::uint32_t count, std::uint32_t offset) {
+  SwathState* s = record->pSwathState;
+  if (!s->pSwathBlock || offset > swath::kSwathBlockBytes || count > swath::kSwathBlockBytes - offset) {
+    dbg::DebugPrint("CopyToSwathBlock: %lu bytes at %lu do not fit the swath block\n",
+                    static_cast<unsigned long>(count), static_cast<unsigned long>(offset));
+    return 0;
+  }
+  std::memcpy(s->pSwathBlock + offset, bytes, count);
   return 1;
 }
 

@@ -20,6 +20,10 @@ int SwathFormat(DVDATAREC* record);
 int SwathAdvance(DVDATAREC* record);
 int SwathDataCmd(DVDATAREC* record, std::uint32_t dataLength);
 
+// `count` bytes into the colour-and-black head's swath block at `offset`;
+// 0 when they would not fit.
+int CopyToSwathBlock(DVDATAREC* record, const std::uint8_t* bytes, std::uint32_t count, std::uint32_t offset);
+
 // Carriage units per byte column at a resolution code.
 int CarriageUnits(int res);
 

@@ -24,17 +24,6 @@ int Fail(SwathState* s) {
 
 }  // namespace
 
-int CopyToSwathBlock(DVDATAREC* record, const std::uint8_t* bytes, std::uint32_t count, std::uint32_t offset) {
-  SwathState* s = record->pSwathState;
-  if (!s->pSwathBlock || offset > swath::kSwathBlockBytes || count > swath::kSwathBlockBytes - offset) {
-    dbg::DebugPrint("CopyToSwathBlock: %lu bytes at %lu do not fit the swath block\n",
-                    static_cast<unsigned long>(count), static_cast<unsigned long>(offset));
-    return 0;
-  }
-  std::memcpy(s->pSwathBlock + offset, bytes, count);
-  return 1;
-}
-
 int SendSwath(DVDATAREC* record) {
   SwathState* s = record->pSwathState;
   const bool blackColumns = s->bPrintHead == kHeadBlack || s->bPrintHead == kHeadBlackPart;

@@ -18,9 +18,6 @@ int SendSwath(DVDATAREC* record);
 int CompressBlackSwath(DVDATAREC* record);
 int CompressColorSwath(DVDATAREC* record);
 
-// `count` bytes into the colour-and-black head's swath block at `offset`;
-// 0 when they would not fit.
-int CopyToSwathBlock(DVDATAREC* record, const std::uint8_t* bytes, std::uint32_t count, std::uint32_t offset);
 
 // Kernel: one column of `n` bytes (38 or 54) compressed with a header of
 // `headerBytes` (6 or 8) into `out`; returns the bytes written (even).

@@ -7,8 +7,6 @@
 namespace rasterdrv {
 namespace {
 
-constexpr std::uint32_t kDmPaperSize = 0x2;  // DM_PAPERSIZE
-
 std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi) { return std::min(hi, std::max(lo, v)); }
 
 }  // namespace
@@ -18,11 +16,6 @@ std::uint32_t AspectXY(std::uint32_t r) {
   std::uint64_t x = 0;
   while (x * x < target) ++x;
   return static_cast<std::uint32_t>(x);
-}
-
-bool IsBorderless(const QUINCEDEVMODE& dm) {
-  return (dm.dmPrivate.dmPrivateFields & devmode::kBitBorderless) && dm.dmPrivate.dmBorderless == 1 &&
-         (dm.dmPublic.dmFields & kDmPaperSize) && (dm.dmPublic.dmPaperSize == 70 || dm.dmPublic.dmPaperSize == 265);
 }
 
 std::uint32_t ResolveResolution(QUINCEDEVMODE* dm) {
@@ -69,7 +62,7 @@ DeviceCaps ComputeCaps(QUINCEDEVMODE* dm, std::uint32_t pdev_dpi) {
   }
 
   std::int32_t r = pub.dmYResolution;
-  if (IsBorderless(*dm)) {
+  if (devmode::PrintsBorderless(*dm)) {
     r = r + r * 10 / 300;
     left = top = right = bottom = 0;
   }

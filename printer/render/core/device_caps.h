@@ -8,8 +8,8 @@
 
 namespace rasterdrv {
 
-// Tenths of a millimetre to dots at `dpi`, truncated toward zero.
-constexpr std::int32_t Dots(std::int32_t tenth_mm, std::int32_t dpi) { return tenth_mm * dpi / 254; }
+// Tenths of a millimetre to dots at `dpi` (the shared conversion).
+inline constexpr auto& Dots = devmode::TenthMmToDots;
 
 // Smallest integer not below the square root of 2 r squared.
 std::uint32_t AspectXY(std::uint32_t r);
@@ -17,10 +17,6 @@ std::uint32_t AspectXY(std::uint32_t r);
 // The paper limits of the print path: longer side 1010..3550, shorter side
 // 880..2159 tenths of a millimetre.
 constexpr std::int32_t kLongMin = 1010, kLongMax = 3550, kShortMin = 880, kShortMax = 2159;
-
-// A borderless job: validity bit, dmBorderless 1, DM_PAPERSIZE in dmFields,
-// and one of the two papers that can be printed without borders.
-bool IsBorderless(const QUINCEDEVMODE& dm);
 
 // dmPrintQuality decides the resolution: -4, -3, -2 give 600, -1 gives 300;
 // any other value keeps dmYResolution. Returns the job's resolution.

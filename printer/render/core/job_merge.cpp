@@ -100,17 +100,6 @@ void MergeOutputPaper(SettingsStore* store, QUINCEDEVMODE* m) {
 
 }  // namespace
 
-std::int32_t FormToTenthMm(std::int32_t value, std::int32_t unit) {
-  switch (unit) {
-    case 2:
-      return value * 254 / 100;
-    case 3:
-      return value * 254 / 300;
-    default:
-      return value;
-  }
-}
-
 int CopyDevmodeParts(const RecordBytes& source, QUINCEDEVMODE* target) {
   std::uint16_t src_size = U16At(source, offsetof(QUINCEPUBLIC, dmSize));
   std::uint16_t src_extra = U16At(source, offsetof(QUINCEPUBLIC, dmDriverExtra));

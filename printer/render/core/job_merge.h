@@ -25,7 +25,7 @@ class SettingsStore {
 };
 
 // A form's size in tenths of a millimetre.
-std::int32_t FormToTenthMm(std::int32_t value, std::int32_t unit);
+using profstore::FormToTenthMm;
 
 // A record as the merge sees it: its bytes and how many of them there are.
 struct RecordBytes {

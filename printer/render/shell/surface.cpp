@@ -91,7 +91,7 @@ void WriteTrace(PDEV* p, SURFOBJ* pso) {
 // the band buffer.
 BYTE* PrepareBand(PDEV* p, SURFOBJ* pso) {
   QUINCEDEVMODE& dm = p->settings;
-  if (IsBorderless(dm)) {
+  if (devmode::PrintsBorderless(dm)) {
     dm.dmPrivate.dmMarginLeft = dm.dmPrivate.dmMarginTop = 0;
     dm.dmPrivate.dmMarginRight = dm.dmPrivate.dmMarginBottom = 0;
   }

@@ -48,8 +48,8 @@ TEST(DefaultStore, StandardPapersHaveTheirRealSizes) {
       if (pdgen::kForms[i].paperSize == c.paper) row = &pdgen::kForms[i];
     }
     ASSERT_NE(row, nullptr) << c.paper;
-    EXPECT_EQ(pdgen::TenthMm(row->width, row->unit), c.width) << c.paper;
-    EXPECT_EQ(pdgen::TenthMm(row->length, row->unit), c.length) << c.paper;
+    EXPECT_EQ(profstore::FormToTenthMm(row->width, row->unit), c.width) << c.paper;
+    EXPECT_EQ(profstore::FormToTenthMm(row->length, row->unit), c.length) << c.paper;
     EXPECT_EQ(row->marginLeft == 0 && row->marginBottom == 0, c.borderless) << c.paper;
   }
 }
