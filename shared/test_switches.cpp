@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <vector>
+
+#include "shared/win/utf8.h"
 #else
 #include <cstdlib>
 #endif
@@ -24,15 +26,6 @@ std::wstring WideName(const char* name) {
   return out;
 }
 
-std::string Utf8(const wchar_t* text, DWORD chars) {
-  if (chars == 0) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(chars), nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(chars), &out[0], n, nullptr, nullptr);
-  return out;
-}
-
 }  // namespace
 
 std::string Switch(const char* name) {
@@ -42,7 +35,8 @@ std::string Switch(const char* name) {
   std::vector<wchar_t> value(256);
   for (;;) {
     const DWORD n = GetEnvironmentVariableW(wide_name.c_str(), value.data(), static_cast<DWORD>(value.size()));
-    if (n < value.size()) return Utf8(value.data(), n);
+    if (n == 0) return std::string();  // unset (or empty)
+    if (n < value.size()) return qwin::Utf8(value.data());
     value.resize(n);  // too small: n is the size needed, terminator included
   }
 }

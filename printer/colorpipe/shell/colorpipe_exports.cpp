@@ -13,30 +13,13 @@
 #include "shared/memory.h"
 #include "shared/win/export_guard.h"
 #include "shared/win/proc_lookup.h"
+#include "shared/win/utf8.h"
 
 namespace {
 
 std::wstring Wide(const char* text) {
   std::wstring out;
   while (*text) out.push_back(static_cast<unsigned char>(*text++));
-  return out;
-}
-
-std::wstring WideFromUtf8(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &out[0], n);
-  out.resize(static_cast<std::size_t>(n - 1));
-  return out;
-}
-
-std::string Utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(n - 1));
   return out;
 }
 
@@ -111,11 +94,11 @@ class SpoolerHost final : public colorpipe::Host {
       *error = code;
       return false;
     }
-    *path = Utf8(chosen);
+    *path = qwin::Utf8(chosen.c_str());
     return true;
   }
 
-  void* OpenRawFile(const std::string& path) override { return OpenForReading(WideFromUtf8(path)); }
+  void* OpenRawFile(const std::string& path) override { return OpenForReading(qwin::WideFromUtf8(path)); }
 
   void* LoadPrinterModule(const char* name) override { return colorpipe::win::LoadPrinterModule(Wide(name).c_str()); }
 

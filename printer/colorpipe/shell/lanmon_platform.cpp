@@ -11,26 +11,10 @@
 #include "shared/test_switches.h"
 #include "shared/win/message_box.h"
 #include "shared/win/proc_lookup.h"
+#include "shared/win/utf8.h"
 
 namespace colorpipe::win {
 namespace {
-
-std::string Utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(n - 1));
-  return out;
-}
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
-  return out;
-}
 
 using GetOpenFileNameFn = BOOL(WINAPI*)(LPOPENFILENAMEW);
 using CommDlgExtendedErrorFn = DWORD(WINAPI*)();
@@ -106,7 +90,7 @@ HMODULE LoadPrinterModule(const wchar_t* name) {
   if (module) return module;
   const DWORD error = GetLastError();
   dbg::DebugPrint("LoadPrinterModule: LoadLibrary fail, error %lu, path %s\n", static_cast<unsigned long>(error),
-                  Utf8(path).c_str());
+                  qwin::Utf8(path.c_str()).c_str());
   ShowMessage(L"LoadLibrary fail for " + path + L"\n");
   return nullptr;
 }
@@ -118,7 +102,7 @@ bool ChooseRawFile(std::wstring* path, DWORD* error) {
       *error = 0;
       return false;
     }
-    *path = Wide(answer);
+    *path = qwin::WideFromUtf8(answer);
     return true;
   }
   // The dialog is a debug aid: its library is loaded only when asked for.
