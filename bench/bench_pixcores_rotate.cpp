@@ -116,8 +116,9 @@ void BM_PixCoreSRotation7(benchmark::State& state) {
   std::vector<std::uint8_t> out(LineBytes(colour, outW) * outH);
   pix::AnyTurner turner(type);
   pix::QuarterTurner quarter(type);
-  const pix::RotateBand band{page, out.data(), static_cast<std::uint32_t>(LineBytes(colour, w)), w, h, h,
-                             static_cast<std::uint32_t>(LineBytes(colour, outW)), 0, 4, nullptr};
+  const pix::RotateBand band{{page, out.data(), static_cast<std::uint32_t>(LineBytes(colour, w)), w, h, h,
+                              static_cast<std::uint32_t>(LineBytes(colour, outW)), 0, 4},
+                             nullptr};
   VipsInterpolate* bilinear = vips_interpolate_new("bilinear");
   VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
   Compare(

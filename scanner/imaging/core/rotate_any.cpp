@@ -25,10 +25,6 @@ std::uint8_t CheckBand(const RotateBand& b) {
   return IPR_OK;
 }
 
-QuarterBand QuarterOf(const RotateBand& b) {
-  return {b.src, b.dst, b.srcBytesPerLine, b.width, b.lines, b.height, b.dstBytesPerLine, b.bottomUp, b.position};
-}
-
 RotateBand SelfContainedAbove3(RotateBand b) {
   if (b.position > 3) b.position = 4;
   return b;
@@ -43,7 +39,7 @@ std::uint8_t RotateInto(Family family, const RotateBand& band, float angle, AnyT
     if (const std::uint8_t r = CheckBand(band)) return r;
   }
   if (!TurnOfAngle(angle, &turn)) return IPR_BAD_PARAM;
-  if (turn.right >= 0) return quarter.Rotate(QuarterOf(band), static_cast<float>(turn.degrees));
+  if (turn.right >= 0) return quarter.Rotate(band, static_cast<float>(turn.degrees));
   const RotateBand b = SelfContainedAbove3(band);
   if (const std::uint8_t r = CheckBand(b)) return r;
   const RotateBox box = family == Family::kFull ? FullBox(b.width, b.height, turn) : InnerBox(b.width, b.height, turn);
@@ -100,7 +96,7 @@ std::uint8_t RotateRequested(const RotateBand& band, std::uint32_t boxWidth, std
   if (StartsImage(b.position)) std::memset(b.dst, 0xFF, std::size_t{b.dstBytesPerLine} * boxHeight);
   Turn turn;
   if (!TurnOfAngle(angle, &turn)) return IPR_BAD_PARAM;
-  if (turn.right >= 0) return clipped.RotateClipped(QuarterOf(b), boxWidth, boxHeight, static_cast<float>(turn.degrees));
+  if (turn.right >= 0) return clipped.RotateClipped(b, boxWidth, boxHeight, static_cast<float>(turn.degrees));
   const RotateBox box = FittedBox(b.width, b.height, boxWidth, boxHeight, angle, turn);
   return turner.Rotate(b, turn, box, Settle::kStrict, false);
 }

@@ -12,18 +12,12 @@
 
 namespace pix {
 
-// One call's arguments, as the rotation exports take them.
-struct RotateBand {
-  const std::uint8_t* src;
-  std::uint8_t* dst;
-  std::uint32_t srcBytesPerLine;
-  std::uint32_t width;
-  std::uint32_t lines;   // of this band
-  std::uint32_t height;  // of the whole source image
-  std::uint32_t dstBytesPerLine;
-  std::uint8_t bottomUp;  // 1: band and output bottom-up; any other value top-down
-  std::uint8_t position;  // 0 first, 1 middle, 2 last, 3 single; others self-contained
-  std::uint8_t* carry;    // source bytes per line: the previous band's last line
+// One call's arguments, as the rotation exports take them: a right-angle
+// band (bottom-up 1: band and output bottom-up, any other value top-down;
+// position 0 first, 1 middle, 2 last, 3 single, others self-contained) and
+// the carry line of source bytes per line, the previous band's last line.
+struct RotateBand : QuarterBand {
+  std::uint8_t* carry;
 };
 
 // The count of source lines an export's image in progress has consumed.

@@ -21,16 +21,6 @@ using pixrec::IPR_OK;
 // takes a run of this many bytes (pixels) from as many source lines.
 constexpr std::uint32_t kTile = 32;
 
-inline int Bit(const std::uint8_t* line, std::uint64_t x) { return (line[x >> 3] >> (7 - (x & 7))) & 1; }
-
-inline void PutBit(std::uint8_t* line, std::uint64_t x, int v) {
-  const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
-  if (v)
-    line[x >> 3] |= mask;
-  else
-    line[x >> 3] &= static_cast<std::uint8_t>(~mask);
-}
-
 // trunc(angle + 0.1) when it names a right angle (360 as 0), else -1.
 int QuarterAngle(float angle) {
   if (!std::isfinite(angle)) return -1;
@@ -79,19 +69,19 @@ void TurnBits(const Walks& l, std::uint32_t count, std::uint32_t g, std::uint32_
     const std::uint8_t* from = l.src[i];
     const std::uint32_t y = g + i;
     for (std::uint32_t x = 0; x < W; ++x) {
-      const int v = Bit(from, x);
+      const bool v = BitAt(from, x) != 0;
       switch (angle) {
         case 90:
-          PutBit(l.out[x], H - 1 - y, v);
+          PutBitAt(l.out[x], H - 1 - y, v);
           break;
         case 180:
-          PutBit(l.out[H - 1 - y], W - 1 - x, v);
+          PutBitAt(l.out[H - 1 - y], W - 1 - x, v);
           break;
         case 270:
-          PutBit(l.out[W - 1 - x], y, v);
+          PutBitAt(l.out[W - 1 - x], y, v);
           break;
         default:
-          PutBit(l.out[y], x, v);
+          PutBitAt(l.out[y], x, v);
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "scanner/imaging/core/image_geometry.h"
 #include "shared/image_process_info.h"
 
 namespace pix {
@@ -85,16 +86,6 @@ inline void Step(float& f, std::int64_t& i, float by) {
       --i;
     }
   }
-}
-
-inline int Bit(const std::uint8_t* line, std::int64_t x) { return (line[x >> 3] >> (7 - (x & 7))) & 1; }
-
-inline void PutBit(std::uint8_t* line, std::int64_t x, bool v) {
-  const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
-  if (v)
-    line[x >> 3] |= mask;
-  else
-    line[x >> 3] &= static_cast<std::uint8_t>(~mask);
 }
 
 // Where one output pixel samples: two lines, two columns and the weights.
@@ -197,9 +188,9 @@ void TurnRows(const Turn& t, const StripSource& src, const StripTarget& dst) {
                     w11 = p.fx * p.fy;
         const std::int64_t out = X + box.offX;
         if (Kind == pixrec::PIXEL_BW) {
-          const float sum = Bit(p.upper, p.c0) * w00 + Bit(p.upper, p.c1) * w01 + Bit(p.lower, p.c0) * w10 +
-                            Bit(p.lower, p.c1) * w11;
-          PutBit(row, out, sum >= 0.5f);
+          const float sum = BitAt(p.upper, p.c0) * w00 + BitAt(p.upper, p.c1) * w01 + BitAt(p.lower, p.c0) * w10 +
+                            BitAt(p.lower, p.c1) * w11;
+          PutBitAt(row, out, sum >= 0.5f);
         } else {
           constexpr int kCh = Kind == pixrec::PIXEL_COLOR ? 3 : 1;
           for (int k = 0; k < kCh; ++k) {

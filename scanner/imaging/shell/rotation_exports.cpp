@@ -34,12 +34,24 @@ void PutSize(const pix::RotateBox& box, std::uint32_t* outWidth, std::uint32_t* 
 pix::RotateBand BandOf(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t srcBytesPerLine,
                        std::uint32_t width, std::uint32_t lines, std::uint32_t height, std::uint32_t dstBytesPerLine,
                        std::uint32_t bottomUp, std::uint32_t position, std::uint8_t* carry) {
-  return {src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, Low8(bottomUp), Low8(position), carry};
+  return {{src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, Low8(bottomUp), Low8(position)}, carry};
 }
 
-template <typename Body>
-std::uint8_t Run(const char* name, Body&& body) {
-  return pixshell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY, body);
+// The full and inner rotations, right angles by Rotation90 of the same type.
+std::uint8_t Rotate(const char* name, bool inner, std::uint8_t type, const pix::RotateBand& band, float angle) {
+  return pixshell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY, [&] {
+    pix::QuarterTurner& quarter = pix::ProcessQuarterTurner(type);
+    return inner ? pix::RotateInner(band, angle, pix::ProcessInnerTurner(type), quarter)
+                 : pix::RotateFull(band, angle, pix::ProcessFullTurner(type), quarter);
+  });
+}
+
+std::uint8_t RotateRequested(const char* name, std::uint8_t type, const pix::RotateBand& band,
+                             std::uint32_t boxWidth, std::uint32_t boxHeight, float angle) {
+  return pixshell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY, [&] {
+    return pix::RotateRequested(band, boxWidth, boxHeight, angle, pix::ProcessRequestedTurner(type),
+                                pix::ProcessClippedTurner(type));
+  });
 }
 
 }  // namespace
@@ -92,55 +104,45 @@ std::uint8_t WINAPI RotationBW(const std::uint8_t* src, std::uint8_t* dst, std::
                                std::uint32_t width, std::uint32_t lines, std::uint32_t height,
                                std::uint32_t dstBytesPerLine, float angle, std::uint32_t bottomUp,
                                std::uint32_t position, std::uint8_t* carry) {
-  return Run("RotationBW", [&] {
-    return pix::RotateFull(
-        BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry), angle,
-        pix::ProcessFullTurner(pixrec::PIXEL_BW), pix::ProcessQuarterTurner(pixrec::PIXEL_BW));
-  });
+  return Rotate("RotationBW", false, pixrec::PIXEL_BW,
+                BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry),
+                angle);
 }
 
 std::uint8_t WINAPI RotationGray(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t srcBytesPerLine,
                                  std::uint32_t width, std::uint32_t lines, std::uint32_t height,
                                  std::uint32_t dstBytesPerLine, float angle, std::uint32_t bottomUp,
                                  std::uint32_t position, std::uint8_t* carry) {
-  return Run("RotationGray", [&] {
-    return pix::RotateFull(
-        BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry), angle,
-        pix::ProcessFullTurner(pixrec::PIXEL_GRAY), pix::ProcessQuarterTurner(pixrec::PIXEL_GRAY));
-  });
+  return Rotate("RotationGray", false, pixrec::PIXEL_GRAY,
+                BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry),
+                angle);
 }
 
 std::uint8_t WINAPI RotationColor(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t srcBytesPerLine,
                                   std::uint32_t width, std::uint32_t lines, std::uint32_t height,
                                   std::uint32_t dstBytesPerLine, float angle, std::uint32_t bottomUp,
                                   std::uint32_t position, std::uint8_t* carry) {
-  return Run("RotationColor", [&] {
-    return pix::RotateFull(
-        BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry), angle,
-        pix::ProcessFullTurner(pixrec::PIXEL_COLOR), pix::ProcessQuarterTurner(pixrec::PIXEL_COLOR));
-  });
+  return Rotate("RotationColor", false, pixrec::PIXEL_COLOR,
+                BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry),
+                angle);
 }
 
 std::uint8_t WINAPI RotationSmallGray(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t srcBytesPerLine,
                                       std::uint32_t width, std::uint32_t lines, std::uint32_t height,
                                       std::uint32_t dstBytesPerLine, float angle, std::uint32_t bottomUp,
                                       std::uint32_t position, std::uint8_t* carry) {
-  return Run("RotationSmallGray", [&] {
-    return pix::RotateInner(
-        BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry), angle,
-        pix::ProcessInnerTurner(pixrec::PIXEL_GRAY), pix::ProcessQuarterTurner(pixrec::PIXEL_GRAY));
-  });
+  return Rotate("RotationSmallGray", true, pixrec::PIXEL_GRAY,
+                BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry),
+                angle);
 }
 
 std::uint8_t WINAPI RotationSmallColor(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t srcBytesPerLine,
                                        std::uint32_t width, std::uint32_t lines, std::uint32_t height,
                                        std::uint32_t dstBytesPerLine, float angle, std::uint32_t bottomUp,
                                        std::uint32_t position, std::uint8_t* carry) {
-  return Run("RotationSmallColor", [&] {
-    return pix::RotateInner(
-        BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry), angle,
-        pix::ProcessInnerTurner(pixrec::PIXEL_COLOR), pix::ProcessQuarterTurner(pixrec::PIXEL_COLOR));
-  });
+  return Rotate("RotationSmallColor", true, pixrec::PIXEL_COLOR,
+                BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry),
+                angle);
 }
 
 std::uint8_t WINAPI RotationSmallBWEx(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t srcBytesPerLine,
@@ -148,11 +150,10 @@ std::uint8_t WINAPI RotationSmallBWEx(const std::uint8_t* src, std::uint8_t* dst
                                       std::uint32_t dstBytesPerLine, std::uint32_t boxWidth, std::uint32_t boxHeight,
                                       float angle, std::uint32_t bottomUp, std::uint32_t position,
                                       std::uint8_t* carry) {
-  return Run("RotationSmallBWEx", [&] {
-    return pix::RotateRequested(
-        BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry), boxWidth,
-        boxHeight, angle, pix::ProcessRequestedTurner(pixrec::PIXEL_BW), pix::ProcessClippedTurner(pixrec::PIXEL_BW));
-  });
+  return RotateRequested(
+      "RotationSmallBWEx", pixrec::PIXEL_BW,
+      BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry), boxWidth,
+      boxHeight, angle);
 }
 
 std::uint8_t WINAPI RotationSmallGrayEx(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t srcBytesPerLine,
@@ -160,12 +161,10 @@ std::uint8_t WINAPI RotationSmallGrayEx(const std::uint8_t* src, std::uint8_t* d
                                         std::uint32_t dstBytesPerLine, std::uint32_t boxWidth,
                                         std::uint32_t boxHeight, float angle, std::uint32_t bottomUp,
                                         std::uint32_t position, std::uint8_t* carry) {
-  return Run("RotationSmallGrayEx", [&] {
-    return pix::RotateRequested(
-        BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry), boxWidth,
-        boxHeight, angle, pix::ProcessRequestedTurner(pixrec::PIXEL_GRAY),
-        pix::ProcessClippedTurner(pixrec::PIXEL_GRAY));
-  });
+  return RotateRequested(
+      "RotationSmallGrayEx", pixrec::PIXEL_GRAY,
+      BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry), boxWidth,
+      boxHeight, angle);
 }
 
 std::uint8_t WINAPI RotationSmallColorEx(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t srcBytesPerLine,
@@ -173,12 +172,10 @@ std::uint8_t WINAPI RotationSmallColorEx(const std::uint8_t* src, std::uint8_t* 
                                          std::uint32_t dstBytesPerLine, std::uint32_t boxWidth,
                                          std::uint32_t boxHeight, float angle, std::uint32_t bottomUp,
                                          std::uint32_t position, std::uint8_t* carry) {
-  return Run("RotationSmallColorEx", [&] {
-    return pix::RotateRequested(
-        BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry), boxWidth,
-        boxHeight, angle, pix::ProcessRequestedTurner(pixrec::PIXEL_COLOR),
-        pix::ProcessClippedTurner(pixrec::PIXEL_COLOR));
-  });
+  return RotateRequested(
+      "RotationSmallColorEx", pixrec::PIXEL_COLOR,
+      BandOf(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry), boxWidth,
+      boxHeight, angle);
 }
 
 }  // extern "C"

@@ -61,8 +61,8 @@ struct Rotator {
     std::uint32_t first = 0;
     for (std::size_t i = 0; i < bands.size(); ++i) {
       const std::uint8_t position = bands.size() == 1 ? 3 : i == 0 ? 0 : i + 1 == bands.size() ? 2 : 1;
-      const pix::RotateBand band{BandStart(src, first, bands[i]), out.Data(), src.stride, src.width, bands[i],
-                                 src.height, out.stride, static_cast<std::uint8_t>(src.bottomUp ? 1 : 0), position,
+      const pix::RotateBand band{{BandStart(src, first, bands[i]), out.Data(), src.stride, src.width, bands[i],
+                                  src.height, out.stride, static_cast<std::uint8_t>(src.bottomUp ? 1 : 0), position},
                                  carry.data()};
       if (const std::uint8_t r = Band(band, angle)) return r;
       first += bands[i];
@@ -161,8 +161,8 @@ TEST(RotateFull, QuarterTurnsOfTheScanDialogFollowTheMapping) {
     Picture out(pixrec::PIXEL_COLOR, box.width, box.height, true, 0x5A);
     pix::AnyTurner turner(pixrec::PIXEL_COLOR);
     pix::QuarterTurner quarter(pixrec::PIXEL_COLOR);
-    const pix::RotateBand band{src.bytes.data(), out.Data(), src.stride, src.width, src.height, src.height,
-                               out.stride,       1,          4,          nullptr};
+    const pix::RotateBand band{
+        {src.bytes.data(), out.Data(), src.stride, src.width, src.height, src.height, out.stride, 1, 4}, nullptr};
     ASSERT_EQ(pix::RotateFull(band, 90.0f * q, turner, quarter), IPR_OK) << q;
     int wrong = 0;
     for (std::uint32_t y = 0; y < src.height; ++y)
@@ -183,7 +183,7 @@ TEST(RotateAny, BandStartRefusalsAndSelfContainedCalls) {
   Bytes carry(src.stride);
   pix::AnyTurner turner(pixrec::PIXEL_GRAY);
   pix::QuarterTurner quarter(pixrec::PIXEL_GRAY);
-  pix::RotateBand band{src.bytes.data(), out.Data(), src.stride, src.width, 1, src.height, out.stride, 0, 0,
+  pix::RotateBand band{{src.bytes.data(), out.Data(), src.stride, src.width, 1, src.height, out.stride, 0, 0},
                        carry.data()};
   // A first band of one line, a missing carry line, a missing buffer.
   EXPECT_EQ(pix::RotateFull(band, 30, turner, quarter), IPR_BAD_SIZE);
