@@ -223,6 +223,14 @@ std::vector<std::string> FakePlatform::Texts() const {
   return out;
 }
 
+std::vector<std::string> FakePlatform::PlacedTexts() const {
+  std::vector<std::string> out;
+  for (const std::string& d : drawn) {
+    if (d.rfind("text ", 0) == 0) out.push_back(d.substr(5));
+  }
+  return out;
+}
+
 std::vector<std::string> FakePlatform::PageCalls() const {
   std::vector<std::string> out;
   for (const std::string& d : drawn) {

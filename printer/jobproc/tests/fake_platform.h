@@ -104,8 +104,9 @@ class FakePlatform final : public jobproc::Spooler, public jobproc::System, publ
 
   // Handles, events, DCs and modules still open.
   int live_objects() const;
-  // The texts drawn, without their positions.
+  // The texts drawn, without and with their positions ("x,y text").
   std::vector<std::string> Texts() const;
+  std::vector<std::string> PlacedTexts() const;
   std::vector<std::string> PageCalls() const;
 
  private:

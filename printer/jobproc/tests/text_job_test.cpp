@@ -34,13 +34,7 @@ class TextJob : public ::testing::Test {
       EXPECT_EQ(fake_.drawn[fake_.drawn.size() - 2], "restore font") << "the font goes back before the DC";
     }
   }
-  Lines TextsAt() const {
-    Lines out;
-    for (const std::string& d : fake_.drawn) {
-      if (d.rfind("text ", 0) == 0) out.push_back(d.substr(5));
-    }
-    return out;
-  }
+  Lines TextsAt() const { return fake_.PlacedTexts(); }
 
   FakePlatform fake_;
   ProcessorJob* job_ = nullptr;
@@ -77,11 +71,7 @@ TEST_F(TextJob, PrinterDataValuesChangeCrAndLf) {
     ProcessorJob* job = OpenWith(fake, u"TEXT");
     ASSERT_NE(job, nullptr);
     EXPECT_TRUE(PrintJob(job, u"P, Job 7", fake.seams()));
-    Lines texts;
-    for (const std::string& d : fake.drawn) {
-      if (d.rfind("text ", 0) == 0) texts.push_back(d.substr(5));
-    }
-    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(fake.PlacedTexts(), c.texts);
     const bool set = std::count(fake.drawn.begin(), fake.drawn.end(), "transparent") == 1;
     const bool restored = std::count(fake.drawn.begin(), fake.drawn.end(), "opaque") == 1;
     EXPECT_EQ(set, c.transparent);
