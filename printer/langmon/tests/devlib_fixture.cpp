@@ -28,19 +28,9 @@ bool InstallLingua(const wchar_t* standIn) {
   return CopyFileW((BinFolder() + standIn).c_str(), (DriverFolder() + L"Lingua.dll").c_str(), FALSE) != 0;
 }
 
-namespace {
-std::wstring HiddenPath() { return DriverFolder() + L"Lingua.dll.langmon-test"; }
-}  // namespace
-
-void HideLingua() {
+bool RemoveLingua() {
   const std::wstring path = DriverFolder() + L"Lingua.dll";
-  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-    MoveFileExW(path.c_str(), HiddenPath().c_str(), MOVEFILE_REPLACE_EXISTING);
-}
-
-void RestoreLingua() {
-  if (GetFileAttributesW(HiddenPath().c_str()) != INVALID_FILE_ATTRIBUTES)
-    MoveFileExW(HiddenPath().c_str(), (DriverFolder() + L"Lingua.dll").c_str(), MOVEFILE_REPLACE_EXISTING);
+  return DeleteFileW(path.c_str()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 void SetLangID(WORD language) {

@@ -16,9 +16,9 @@ std::wstring BinFolder();
 
 // Puts bin\<standIn> into the driver folder as Lingua.dll.
 bool InstallLingua(const wchar_t* standIn);
-// Moves the driver folder's Lingua.dll aside (restored by RestoreLingua).
-void HideLingua();
-void RestoreLingua();
+// Deletes the driver folder's Lingua.dll. Tests that need the real one
+// install it themselves, so a stand-in must never stay behind.
+bool RemoveLingua();
 
 // Status\LangID: set (binary, 2 bytes) or removed.
 void SetLangID(WORD language);

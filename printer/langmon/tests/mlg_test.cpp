@@ -17,11 +17,9 @@ namespace {
 
 class Mlg : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { lmtest::HideLingua(); }
   static void TearDownTestSuite() {
     langmon::FreeMlgModule();
-    DeleteFileW((lmtest::DriverFolder() + L"Lingua.dll").c_str());
-    lmtest::RestoreLingua();
+    EXPECT_TRUE(lmtest::RemoveLingua()) << "the stand-in stays in the driver folder";
   }
   void SetUp() override {
     langmon::FreeMlgModule();

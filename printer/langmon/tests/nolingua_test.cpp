@@ -11,14 +11,13 @@
 namespace {
 
 TEST(NoLingua, EnglishTextsAndOneBox) {
-  lmtest::HideLingua();
+  ASSERT_TRUE(lmtest::RemoveLingua());
   SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", L"1");
   testsupport::DebugCapture capture;
   EXPECT_EQ(langmon::GetLocalString(L"Paper Jam"), L"Paper Jam");
   EXPECT_EQ(langmon::GetLocalString(L"Out of Paper"), L"Out of Paper");
   EXPECT_FALSE(langmon::LoadMlgModule());
   EXPECT_EQ(langmon::GetLocalString(L"Ink Low"), L"Ink Low");
-  lmtest::RestoreLingua();
 
   const auto lines = capture.Lines();
   EXPECT_EQ(lmtest::CountLines(lines, "LoadMlgModule: LoadLibrary fail\n"), 4) << capture.Text();

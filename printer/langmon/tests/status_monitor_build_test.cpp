@@ -22,8 +22,6 @@ std::wstring SystemLingua() {
 TEST(StatusMonitorBuild, AnsiTextsWithoutALanguageOfItsOwn) {
   static_assert(langmon::options::kStatusMonitor);
   const std::wstring path = SystemLingua();
-  const std::wstring aside = path + L".langmon-test";
-  const bool hidden = MoveFileExW(path.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
   ASSERT_TRUE(CopyFileW((lmtest::BinFolder() + L"langmon_lingua_standin.dll").c_str(), path.c_str(), FALSE));
   lmtest::SetLangID(0x040C);  // langmon's language, which this build ignores
 
@@ -34,8 +32,7 @@ TEST(StatusMonitorBuild, AnsiTextsWithoutALanguageOfItsOwn) {
   EXPECT_EQ(langmon::UiLanguage("X: fail\n"), GetUserDefaultLangID());
 
   langmon::FreeMlgModule();
-  DeleteFileW(path.c_str());
-  if (hidden) MoveFileExW(aside.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  EXPECT_TRUE(DeleteFileW(path.c_str())) << "the stand-in stays in the system directory";
   EXPECT_EQ(text, "[0409] Paper Jam");
   char system[MAX_PATH];
   GetSystemDirectoryA(system, MAX_PATH);
