@@ -169,6 +169,6 @@ LANGID UiLanguage(const char* failLine) {
   return language;
 }
 
-bool UiIsRightToLeft(const char* failLine) { return IsRightToLeftLanguage(UiLanguage(failLine)); }
+bool UiIsRightToLeft(const char* failLine) { return lmdlg::IsRightToLeft(UiLanguage(failLine)); }
 
 }  // namespace langmon
