@@ -282,9 +282,10 @@ TEST(PixCoreSDll, Scaling) {
 }
 
 TEST(PixCoreSDll, UnbuiltOperationsRefuse) {
-  auto blur = Get<PFN_BlurGray>("BlurGray");
+  auto lpi = Get<PFN_DetectLpiColor>("DetectLpiColor");
   Bytes img(16, 0);
-  EXPECT_EQ(blur(img.data(), img.data(), 4, 4, 4, 0, 1, 3, nullptr, nullptr), 13);
+  std::int32_t row = 0, column = 0;
+  EXPECT_EQ(lpi(img.data(), 12, 4, 4, &row, &column), 13);
   auto del = Get<PFN_DelAutoDetectInfoRectListElement>("DelAutoDetectInfoRectListElement");
   EXPECT_EQ(del(nullptr), nullptr);
 }
