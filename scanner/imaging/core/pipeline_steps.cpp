@@ -87,9 +87,10 @@ class BandSteps {
 
   std::uint8_t PointOperations() {
     const std::uint32_t bpl = info_.bytesPerLine, width = info_.width, lines = info_.bandLines;
-    // 1-bit bands write the destination at once; the others keep working
-    // over the source band when a slot-taking step follows.
-    const bool later = type_ != PIXEL_BW && b_.slots > 0;
+    // Work goes on over the source band while a slot-taking step follows
+    // (for 1-bit bands, which take no filters, the scaling): the
+    // destination holds only the band's output, which scaling may shrink.
+    const bool later = type_ == PIXEL_BW ? (b_.flags & IPF_SCALE) != 0 : b_.slots > 0;
     if (b_.flags & IPF_INVERT) {
       std::uint8_t* d = Target(later);
       if (const std::uint8_t r = InvertImg(cur_.data, d, bpl, lines, b_.bottomUp)) return r;

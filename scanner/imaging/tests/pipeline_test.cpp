@@ -311,6 +311,14 @@ TEST(Pipeline, SmallCasesOfTheStepOrder) {
   const Fed scaled = Feed(p, bw, bits, {10, 10, 11}, true);
   EXPECT_EQ(scaled.results, (std::vector<std::int32_t>{1, 1, 1}));
   EXPECT_EQ(scaled.out.size(), 60u);
+  // Inverted and mirrored before a reduction: the destination only has
+  // room for the smaller output (Feed checks nothing is written outside it).
+  ImageProcessInfo shrink = Record(PIXEL_BW, IPF_INVERT | IPF_MIRROR | IPF_SCALE, 16, 31);
+  shrink.targetWidth = 8;
+  shrink.targetLines = 10;
+  const Fed small = Feed(p, shrink, bits, {16, 15}, true);
+  EXPECT_EQ(small.results, (std::vector<std::int32_t>{1, 1}));
+  EXPECT_EQ(small.out.size(), 10u);
 }
 
 TEST(Pipeline, Refusals) {
