@@ -11,36 +11,17 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/pixcores_pages.h"
 #include "bench/vips_peer.h"
 #include "scanner/imaging/core/descreen.h"
 #include "scanner/imaging/core/filters.h"
 #include "scanner/imaging/core/pipeline.h"
 #include "shared/image_process_info.h"
-#include "tools/testpage/testpage.h"
 
 namespace {
 
-const testpage::PageSpec& kPage = testpage::kA4At300;
-const std::uint32_t kW = kPage.width, kH = kPage.height;
+const std::uint32_t kW = pixbench::kPage.width, kH = pixbench::kPage.height;
 constexpr std::uint32_t kBand = 128;
-
-struct Pages {
-  std::vector<std::uint8_t> gray, colour;
-  Pages() : gray(std::size_t{kW} * kH), colour(3 * gray.size()) {
-    for (std::uint32_t y = 0; y < kH; ++y) {
-      std::uint8_t* rgb = &colour[3 * std::size_t{y} * kW];
-      testpage::RenderRowRGB(kPage, static_cast<int>(y), rgb);
-      for (std::uint32_t x = 0; x < kW; ++x)
-        gray[std::size_t{y} * kW + x] =
-            static_cast<std::uint8_t>((77 * rgb[3 * x] + 150 * rgb[3 * x + 1] + 29 * rgb[3 * x + 2]) >> 8);
-    }
-  }
-};
-
-const Pages& ThePages() {
-  static const Pages pages;
-  return pages;
-}
 
 // The peer's window: a convolution mask (rows of columns, with its scale) or
 // a rank filter.
@@ -98,7 +79,7 @@ bool FilterPage(const Case& c, bool colour, const std::uint8_t* page, std::uint8
     std::uint8_t* dst = out + std::size_t{made} * bpl;
     std::uint8_t r;
     if (c.descreen) {
-      const pix::DescreenBand band{src, dst, bpl, kW, n, 0, position, history, nullptr};
+      const pix::FilterBand band{src, dst, bpl, kW, n, 0, position, history, nullptr};
       r = pix::RunDescreen(colour, band, c.level, pix::Build::kVector);
     } else {
       const pix::FilterBand band{src, dst, bpl, kW, n, 0, position, history, nullptr};
@@ -133,45 +114,24 @@ void BM_PixCoreSFilter(benchmark::State& state) {
   const Case& c = kCases[state.range(0)];
   const bool colour = state.range(1) != 0;
   state.SetLabel(c.name);
-  if (!vipspeer::Start()) {
-    state.SkipWithError("libvips did not start");
-    return;
-  }
-  const std::uint8_t* page = colour ? ThePages().colour.data() : ThePages().gray.data();
+  const std::uint8_t* page = colour ? pixbench::A4Pages().colour.data() : pixbench::A4Pages().gray.data();
   const std::uint32_t bpl = colour ? 3 * kW : kW;
   std::vector<std::uint8_t> out(std::size_t{bpl} * kH), history(4 * std::size_t{bpl});
-  using Clock = std::chrono::steady_clock;
-  double ours = 0, peer = 0;
-  std::uint64_t ourPixels = 0, peerPixels = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    if (!FilterPage(c, colour, page, out.data(), history.data())) {
-      state.SkipWithError("a band was refused");
-      return;
-    }
-    const auto t1 = Clock::now();
-    const std::uint64_t pixels = VipsFilter(c.peer, colour, page);
-    const auto t2 = Clock::now();
-    if (pixels == 0) {
-      state.SkipWithError(vips_error_buffer());
-      return;
-    }
-    benchmark::DoNotOptimize(out.data());
-    ours += std::chrono::duration<double>(t1 - t0).count();
-    peer += std::chrono::duration<double>(t2 - t1).count();
-    ourPixels += std::uint64_t{kW} * (kH - (c.descreen ? 2 : 1));
-    peerPixels += pixels;
-  }
-  state.counters["pixcores_Mpx/s"] = ourPixels / ours / 1e6;
-  state.counters["vips_Mpx/s"] = peerPixels / peer / 1e6;
-  state.counters["ratio"] = (ourPixels / ours) / (peerPixels / peer);
+  vipspeer::Compare(
+      state,
+      [&]() -> std::uint64_t {
+        const bool done = FilterPage(c, colour, page, out.data(), history.data());
+        benchmark::DoNotOptimize(out.data());
+        return done ? std::uint64_t{kW} * (kH - (c.descreen ? 2 : 1)) : 0;
+      },
+      [&] { return VipsFilter(c.peer, colour, page); });
 }
 
 // The band pipeline on the colour page: descreen (300 dpi, 133 lpi: filter
 // 10), unsharp mask, scaling to 50 %, in 128-line bands copied into the
 // work buffer as a scanner would deliver them.
 void BM_PixCoreSPipeline(benchmark::State& state) {
-  const std::uint8_t* page = ThePages().colour.data();
+  const std::uint8_t* page = pixbench::A4Pages().colour.data();
   const std::uint32_t bpl = 3 * kW;
   std::vector<std::uint8_t> band(std::size_t{kBand} * bpl);
   std::vector<std::uint8_t> out(std::size_t{kH} * bpl);

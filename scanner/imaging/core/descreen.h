@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "scanner/imaging/core/band_frame.h"
 #include "scanner/imaging/core/cpu_build.h"
 #include "shared/image_process_info.h"
 
@@ -29,23 +30,11 @@ int ScreenClass(std::uint8_t screenLpi);
 std::uint8_t DescreenFilterFor(const DescreenTable& table, std::uint8_t screenLpi, std::uint16_t resolutionY,
                                std::uint16_t resolutionX);
 
-struct DescreenBand {
-  const std::uint8_t* src;
-  std::uint8_t* dst;  // may be src
-  std::uint32_t bytesPerLine;
-  std::uint32_t width;
-  std::uint32_t lines;    // of this band; in rectangle mode of the image
-  std::uint8_t bottomUp;  // 1 = bottom-up buffers
-  std::uint8_t position;  // pixrec::BAND_*, BAND_RECT for rectangle mode
-  std::uint8_t* history;  // four lines of bytesPerLine; band mode only
-  const ImageRect* rect;  // rectangle mode; null = the whole image
-};
-
 // Runs filter 1, 2, 3, 6, 8, 9 or 10 to 13 (13 for any other number).
 // 11 null buffer (or history in band mode), 9 a size of 0 or a band that
 // starts the image with one line, 13 a position above 4 or lines shorter
 // than their pixels, 8 a rectangle of two columns or lines or less, 10 no
 // working memory (nothing written), 0 done.
-std::uint8_t RunDescreen(bool colour, const DescreenBand& band, std::uint8_t filter, Build build);
+std::uint8_t RunDescreen(bool colour, const FilterBand& band, std::uint8_t filter, Build build);
 
 }  // namespace pix

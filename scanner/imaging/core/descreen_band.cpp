@@ -40,31 +40,17 @@ struct RowFilter {
 
 }  // namespace
 
-std::uint8_t RunDescreen(bool colour, const DescreenBand& b, std::uint8_t filter, Build build) {
+std::uint8_t RunDescreen(bool colour, const FilterBand& b, std::uint8_t filter, Build build) {
   const std::uint32_t bpp = colour ? 3 : 1;
-  if (const std::uint8_t refused =
-          CheckBandFilter(b.src, b.dst, b.bytesPerLine, b.width, b.lines, b.position, b.history, bpp))
-    return refused;
+  if (const std::uint8_t refused = CheckBandFilter(b, bpp)) return refused;
   if (!IsDescreenFilter(filter)) return IPR_BAD_PARAM;
   const bool bottomUp = b.bottomUp == 1;
   const bool rectMode = b.position == pixrec::BAND_RECT;
   const bool starts = StartsImage(b.position);
   // A first band needs its first two lines for the history.
   if (starts && b.lines < 2) return IPR_BAD_SIZE;
-
   Area area;
-  std::uint32_t outputs;
-  if (rectMode) {
-    if (!RectArea(b.src, b.dst, b.bytesPerLine, b.width, b.lines, bottomUp, bpp, b.rect, 2, &area))
-      return IPR_SMALL_REGION;
-    outputs = area.lines;
-  } else {
-    outputs = starts ? b.lines - 2 : b.lines;
-    area.src = LineWalk(const_cast<std::uint8_t*>(b.src), b.bytesPerLine, b.lines, bottomUp);
-    area.dst = LineWalk(b.dst, b.bytesPerLine, outputs, bottomUp);
-    area.width = b.width;
-    area.lines = b.lines;
-  }
+  if (!CallArea(b, bpp, 2, &area)) return IPR_SMALL_REGION;
 
   PaddedRows rows;
   if (!rows.Allocate(kRows, area.width, bpp, kPad)) return IPR_NO_MEMORY;
@@ -85,7 +71,7 @@ std::uint8_t RunDescreen(bool colour, const DescreenBand& b, std::uint8_t filter
     for (std::size_t k = 0; k < kHistoryLines; ++k)
       rows.Load(order[k], b.history + k * b.bytesPerLine, edges);
   }
-  for (std::uint32_t k = 0; k < outputs; ++k) {
+  for (std::uint32_t k = 0; k < area.outputs; ++k) {
     // Source lines are copied before the output over them is written, so
     // the destination may be the source. A rectangle's last line repeats
     // below itself.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "scanner/imaging/core/descreen_rows.h"
+#include "scanner/imaging/core/filter_rows.h"
 
 namespace pix {
 namespace {
@@ -70,26 +71,10 @@ void DescreenRankByKey(std::uint8_t filter, const DescreenRows& rows, std::uint8
                        bool bottomUp) {
   const int firstColumn = filter == 2 || filter == 3 ? -2 : -1;
   const int lastColumn = filter == 3 ? 2 : 1;
-  const int red = bottomUp ? 2 : 0, blue = 2 - red;
+  const std::uint8_t* lines[3] = {rows.up1, rows.centre, rows.down1};
   for (std::uint32_t x = 0; x < width; ++x) {
     const std::uint8_t* pixel[15];
-    int key[15];
-    int n = 0;
-    for (const std::uint8_t* line : {rows.up1, rows.centre, rows.down1}) {
-      for (int dx = firstColumn; dx <= lastColumn; ++dx) {
-        const std::uint8_t* p = line + (static_cast<std::ptrdiff_t>(x) + dx) * 3;
-        const int k = (3 * p[red] + 6 * p[1] + p[blue]) / 10;
-        // Moving only past strictly greater keys keeps equal keys in
-        // window order.
-        int j = n++;
-        for (; j > 0 && key[j - 1] > k; --j) {
-          key[j] = key[j - 1];
-          pixel[j] = pixel[j - 1];
-        }
-        key[j] = k;
-        pixel[j] = p;
-      }
-    }
+    RankByLuminance(lines, 3, x, firstColumn, lastColumn, bottomUp, pixel);
     const std::uint8_t* centre = rows.centre + std::size_t{x} * 3;
     for (int ch = 0; ch < 3; ++ch) {
       const auto at = [&](int rank) { return int{pixel[rank][ch]}; };

@@ -47,28 +47,13 @@ struct RowFilter {
 std::uint8_t RunNeighbourFilter(NeighbourFilter filter, bool colour, std::uint8_t level, const FilterBand& b,
                                 Build build) {
   const std::uint32_t bpp = colour ? 3 : 1;
-  if (const std::uint8_t refused =
-          CheckBandFilter(b.src, b.dst, b.bytesPerLine, b.width, b.lines, b.position, b.history, bpp))
-    return refused;
+  if (const std::uint8_t refused = CheckBandFilter(b, bpp)) return refused;
   const bool bottomUp = b.bottomUp == 1;
   const bool rectMode = b.position == pixrec::BAND_RECT;
-  const bool starts = StartsImage(b.position);
-
+  // A band that starts the image gives one line less: its first line is
+  // only the line above the second.
   Area area;
-  std::uint32_t outputs;
-  if (rectMode) {
-    if (!RectArea(b.src, b.dst, b.bytesPerLine, b.width, b.lines, bottomUp, bpp, b.rect, 1, &area))
-      return IPR_SMALL_REGION;
-    outputs = area.lines;
-  } else {
-    // A band that starts the image gives one line less: its first line is
-    // only the line above the second.
-    outputs = starts ? b.lines - 1 : b.lines;
-    area.src = LineWalk(const_cast<std::uint8_t*>(b.src), b.bytesPerLine, b.lines, bottomUp);
-    area.dst = LineWalk(b.dst, b.bytesPerLine, outputs, bottomUp);
-    area.width = b.width;
-    area.lines = b.lines;
-  }
+  if (!CallArea(b, bpp, 1, &area)) return IPR_SMALL_REGION;
 
   PaddedRows rows;
   if (!rows.Allocate(kRows, area.width, bpp, kPad)) return IPR_NO_MEMORY;
@@ -77,7 +62,7 @@ std::uint8_t RunNeighbourFilter(NeighbourFilter filter, bool colour, std::uint8_
 
   std::size_t above = 0, centre = 1, below = 2;
   std::uint32_t next = 0;  // the area's next line to read
-  if (rectMode || starts) {
+  if (rectMode || StartsImage(b.position)) {
     rows.Load(above, area.src[0], EdgeRule::kRepeat);
     rows.Load(centre, area.src[0], EdgeRule::kRepeat);
     next = 1;
@@ -85,7 +70,7 @@ std::uint8_t RunNeighbourFilter(NeighbourFilter filter, bool colour, std::uint8_
     rows.Load(above, b.history, EdgeRule::kRepeat);
     rows.Load(centre, b.history + b.bytesPerLine, EdgeRule::kRepeat);
   }
-  for (std::uint32_t k = 0; k < outputs; ++k) {
+  for (std::uint32_t k = 0; k < area.outputs; ++k) {
     // Every source line is copied before the output line over it is
     // written, so the destination may be the source.
     const std::uint8_t* belowRow = rows.Row(centre);  // a rectangle's last line

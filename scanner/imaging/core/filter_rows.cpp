@@ -147,29 +147,35 @@ void MedianRow(const RowSet& rows, std::uint8_t* out, std::size_t bytes, int ste
   }
 }
 
-void MedianRowByLuminance(const RowSet& rows, std::uint8_t* out, std::uint32_t width, bool bottomUp) {
+int RankByLuminance(const std::uint8_t* const* lines, int lineCount, std::ptrdiff_t x, int first, int last,
+                    bool bottomUp, const std::uint8_t** ranked) {
   const int red = bottomUp ? 2 : 0, blue = 2 - red;
+  int key[16];
+  int n = 0;
+  for (int l = 0; l < lineCount; ++l) {
+    for (int dx = first; dx <= last; ++dx) {
+      const std::uint8_t* p = lines[l] + (x + dx) * 3;
+      const int k = (3 * p[red] + 6 * p[1] + p[blue]) / 10;
+      // Insertion that moves only past strictly greater keys keeps equal
+      // keys in window order.
+      int j = n++;
+      for (; j > 0 && key[j - 1] > k; --j) {
+        key[j] = key[j - 1];
+        ranked[j] = ranked[j - 1];
+      }
+      key[j] = k;
+      ranked[j] = p;
+    }
+  }
+  return n;
+}
+
+void MedianRowByLuminance(const RowSet& rows, std::uint8_t* out, std::uint32_t width, bool bottomUp) {
   const std::uint8_t* lines[3] = {rows.above, rows.centre, rows.below};
   for (std::uint32_t x = 0; x < width; ++x) {
-    const std::uint8_t* pixel[9];
-    int key[9];
-    int n = 0;
-    for (const std::uint8_t* line : lines) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        const std::uint8_t* p = line + (static_cast<std::ptrdiff_t>(x) + dx) * 3;
-        const int k = (3 * p[red] + 6 * p[1] + p[blue]) / 10;
-        // Insertion that moves only past strictly greater keys keeps equal
-        // keys in window order.
-        int j = n++;
-        for (; j > 0 && key[j - 1] > k; --j) {
-          key[j] = key[j - 1];
-          pixel[j] = pixel[j - 1];
-        }
-        key[j] = k;
-        pixel[j] = p;
-      }
-    }
-    std::copy(pixel[4], pixel[4] + 3, out + std::size_t{x} * 3);
+    const std::uint8_t* ranked[9];
+    RankByLuminance(lines, 3, x, -1, 1, bottomUp, ranked);
+    std::copy(ranked[4], ranked[4] + 3, out + std::size_t{x} * 3);
   }
 }
 

@@ -39,6 +39,15 @@ void KernelRow(const RowSet& rows, std::uint8_t* out, std::size_t bytes, int ste
 void WideBlurRow(const RowSet& rows, std::uint8_t* out, std::size_t bytes, int step, WideMode mode);
 // The median of the nine values around each byte.
 void MedianRow(const RowSet& rows, std::uint8_t* out, std::size_t bytes, int step);
+// The colour pixels of a window ranked by the luminance key (3 red + 6
+// green + blue) / 10, red the first byte of a pixel top-down and the third
+// bottom-up: columns x + first .. x + last of each line. Of equal keys the
+// earlier in the window (lines in order, then columns right) ranks lower.
+// `ranked` receives the pixels' addresses, the lowest key first; returns
+// their count (at most 16).
+int RankByLuminance(const std::uint8_t* const* lines, int lineCount, std::ptrdiff_t x, int first, int last,
+                    bool bottomUp, const std::uint8_t** ranked);
+
 // Colour median of whole pixels: a copy of the pixel whose luminance
 // (3 red + 6 green + blue) / 10 is the median of the nine; red is the first
 // byte of a pixel top-down and the third bottom-up. Of equal luminances the

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "scanner/imaging/core/band_frame.h"
 #include "scanner/imaging/core/cpu_build.h"
 #include "scanner/imaging/core/filter_rows.h"
 #include "shared/image_process_info.h"
@@ -14,19 +15,6 @@
 namespace pix {
 
 enum class NeighbourFilter : std::uint8_t { kBlur, kSharpen, kUnsharp, kMakeClear, kMedian };
-
-// One call's arguments, as the band exports take them.
-struct FilterBand {
-  const std::uint8_t* src;
-  std::uint8_t* dst;  // may be src
-  std::uint32_t bytesPerLine;
-  std::uint32_t width;
-  std::uint32_t lines;        // of this band; in rectangle mode of the image
-  std::uint8_t bottomUp;      // 1 = bottom-up buffers
-  std::uint8_t position;      // pixrec::BAND_*, BAND_RECT for rectangle mode
-  std::uint8_t* history;      // two lines of bytesPerLine; band mode only
-  const ImageRect* rect;      // rectangle mode; null = the whole image
-};
 
 // 11 null buffer (or history in band mode), 9 a size of 0, 13 a position
 // above 4 or lines shorter than their pixels, 8 a rectangle of one column or

@@ -154,9 +154,7 @@ class BandSteps {
       const std::uint8_t filter =
           DescreenFilterFor(kDescreenTable, info_.screenLpi, info_.resolutionY, info_.resolutionX);
       if (const std::uint8_t r = Filter(2, [&](std::uint8_t* d, std::uint8_t* slot) {
-            const DescreenBand band{cur_.data, d, cur_.bytesPerLine, cur_.width, cur_.lines, b_.bottomUp, b_.position,
-                                    slot, nullptr};
-            return RunDescreen(colour, band, filter, b_.build);
+            return RunDescreen(colour, Band(d, slot), filter, b_.build);
           }))
         return r;
     }

@@ -20,7 +20,7 @@ std::uint8_t Descreen(const char* name, bool colour, std::uint8_t* src, std::uin
   const std::uint8_t filter = pix::DescreenFilterFor(pix::kDescreenTable, Low8(screenLpi),
                                                      static_cast<std::uint16_t>(resolutionY & 0xFFFF),
                                                      static_cast<std::uint16_t>(resolutionX & 0xFFFF));
-  const pix::DescreenBand band{src, dst, bytesPerLine, width, lines, Low8(bottomUp), Low8(bandPosition), history, rect};
+  const pix::FilterBand band{src, dst, bytesPerLine, width, lines, Low8(bottomUp), Low8(bandPosition), history, rect};
   return pixshell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY,
                                      [&] { return pix::RunDescreen(colour, band, filter, pix::CallBuild()); });
 }

@@ -23,7 +23,7 @@ const std::uint8_t kFilters[] = {1, 2, 3, 6, 8, 9, 10, 11, 12, 13};
 filtertest::BandCall Call(std::uint8_t filter, bool colour, std::uint32_t width, bool bottomUp, Build build) {
   return [=](const std::uint8_t* src, std::uint8_t* dst, std::uint32_t bpl, std::uint32_t lines, std::uint8_t position,
              std::uint8_t* history) {
-    const pix::DescreenBand band{src,      dst,     bpl, width, lines, bottomUp ? std::uint8_t{1} : std::uint8_t{0},
+    const pix::FilterBand band{src,      dst,     bpl, width, lines, bottomUp ? std::uint8_t{1} : std::uint8_t{0},
                                  position, history, nullptr};
     return pix::RunDescreen(colour, band, filter, build);
   };
@@ -145,7 +145,7 @@ TEST(Descreen, RectangleIsAnImageOfItsOwn) {
   const ImageRect rect{2, 1, 10, 8};
   for (std::uint8_t filter : kFilters) {
     Line out = buffer;
-    const pix::DescreenBand band{out.data(), out.data(), bpl, width, lines, 0, pixrec::BAND_RECT, nullptr, &rect};
+    const pix::FilterBand band{out.data(), out.data(), bpl, width, lines, 0, pixrec::BAND_RECT, nullptr, &rect};
     ASSERT_EQ(pix::RunDescreen(false, band, filter, Build::kVector), 0);
     const Image expected = filtertest::ReferenceDescreen(filter, false, false, false, inside, 9, 8);
     for (std::uint32_t y = 0; y < lines; ++y) {
@@ -158,7 +158,7 @@ TEST(Descreen, RectangleIsAnImageOfItsOwn) {
   }
   Line out = buffer;
   const ImageRect narrow{2, 1, 3, 8};
-  const pix::DescreenBand band{out.data(), out.data(), bpl, width, lines, 0, pixrec::BAND_RECT, nullptr, &narrow};
+  const pix::FilterBand band{out.data(), out.data(), bpl, width, lines, 0, pixrec::BAND_RECT, nullptr, &narrow};
   EXPECT_EQ(pix::RunDescreen(false, band, 8, Build::kVector), 8);
   EXPECT_EQ(out, buffer);
 }
@@ -166,7 +166,7 @@ TEST(Descreen, RectangleIsAnImageOfItsOwn) {
 TEST(Descreen, Refusals) {
   Line img(64, 9), history(64, 0), out(64, 1);
   const auto run = [&](std::uint32_t lines, std::uint8_t position, std::uint8_t* hist, std::uint8_t filter = 8) {
-    const pix::DescreenBand band{img.data(), out.data(), 8, 8, lines, 0, position, hist, nullptr};
+    const pix::FilterBand band{img.data(), out.data(), 8, 8, lines, 0, position, hist, nullptr};
     return pix::RunDescreen(false, band, filter, Build::kVector);
   };
   EXPECT_EQ(run(4, 5, history.data()), 13);

@@ -8,29 +8,19 @@
 #include <vector>
 
 #include "scanner/imaging/pixcores_api.h"
-#include "shared/win/proc_lookup.h"
+#include "scanner/imaging/tests/dll_binding.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-HMODULE Dll() {
-  static HMODULE dll = LoadLibraryW(L"PixCoreS.dll");
-  return dll;
-}
-
-template <typename Fn>
-Fn Get(const char* name) {
-  Fn fn = qwin::ProcAddress<Fn>(Dll(), name);
-  EXPECT_NE(fn, nullptr) << name;
-  return fn;
-}
+using pixcores_test::Bind;
 
 TEST(PixCoreSFiltersDll, BandFilters) {
-  ASSERT_NE(Dll(), nullptr);
+  ASSERT_NE(pixcores_test::PixCoreS(), nullptr);
   // A 255 dot in a 5 x 3 black image and its look-ahead line: blur level 1
   // (0x101: only the low byte counts) makes its 3 x 3 block 28.
-  auto blur = Get<PFN_BlurGray>("BlurGray");
+  auto blur = Bind<PFN_BlurGray>("BlurGray");
   Bytes img(4 * 8, 0), out(4 * 8, 0xEE), history(16, 0);
   img[1 * 8 + 2] = 255;
   EXPECT_EQ(blur(img.data(), out.data(), 8, 5, 4, 0, 0x101, 0x303, history.data(), nullptr), 0);
@@ -42,11 +32,11 @@ TEST(PixCoreSFiltersDll, BandFilters) {
   const ImageRect column{2, 0, 2, 3};
   EXPECT_EQ(blur(img.data(), out.data(), 8, 5, 4, 0, 1, 4, nullptr, const_cast<ImageRect*>(&column)), 8);
 
-  auto line = Get<PFN_BlurLine>("BlurLine");
+  auto line = Bind<PFN_BlurLine>("BlurLine");
   Bytes l = {0, 0, 255, 0};
   EXPECT_EQ(line(l.data(), 4, 4, 1), 1);
   EXPECT_EQ(l, (Bytes{0, 63, 127, 63}));
-  auto sharpenEx = Get<PFN_SharpenLineEX>("SharpenLineEX");
+  auto sharpenEx = Bind<PFN_SharpenLineEX>("SharpenLineEX");
   l = {0, 0, 255, 0};
   EXPECT_EQ(sharpenEx(l.data(), 4, 4, 1, 1), 1);
   EXPECT_EQ(l, (Bytes{0, 0, 255, 0}));
@@ -57,7 +47,7 @@ TEST(PixCoreSFiltersDll, BandFilters) {
 // chosen by luminance. QTEST_PIXCORES_MMX forces the answer of the
 // processor test.
 TEST(PixCoreSFiltersDll, BuildSwitch) {
-  auto median = Get<PFN_MedianColor>("MedianColor");
+  auto median = Bind<PFN_MedianColor>("MedianColor");
   Bytes img(3 * 12, 0);
   for (int x = 0; x < 9; ++x) img[2 * 12 + x] = 255;
   img[0] = img[1] = img[2] = 255;
@@ -78,7 +68,7 @@ TEST(PixCoreSFiltersDll, BuildSwitch) {
 }
 
 TEST(PixCoreSFiltersDll, Descreen) {
-  auto descreen = Get<PFN_DescreenGray>("DescreenGray");
+  auto descreen = Bind<PFN_DescreenGray>("DescreenGray");
   // 250 dpi at 120 lpi is filter 8; resolutions in the low 16 bits.
   Bytes img(10 * 9, 0), out(10 * 9, 0), history(4 * 9, 0);
   img[3 * 9 + 4] = 200;
@@ -104,15 +94,15 @@ TEST(PixCoreSFiltersDll, Descreen) {
 }
 
 TEST(PixCoreSFiltersDll, Pipeline) {
-  auto extra = Get<PFN_GetExtraLineNum>("GetExtraLineNum");
+  auto extra = Bind<PFN_GetExtraLineNum>("GetExtraLineNum");
   EXPECT_EQ(extra(0x10014), 3);
   EXPECT_EQ(extra(0x07FF), 7);
   EXPECT_EQ(extra(0x0020), 0);
 
   // 100 lines with a blur in bands of 40, 40 and 21, bottom-up: buffers
   // are passed by their ends.
-  auto process = Get<PFN_DoImageProcess>("DoImageProcess");
-  auto processEx = Get<PFN_DoImageProcessEx>("DoImageProcessEx");
+  auto process = Bind<PFN_DoImageProcess>("DoImageProcess");
+  auto processEx = Bind<PFN_DoImageProcessEx>("DoImageProcessEx");
   ImageProcessInfo rec{};
   rec.bytesPerLine = 8;
   rec.width = 8;

@@ -133,7 +133,7 @@ Image ByHand(const ImageProcessInfo& rec, const Image& image) {
   };
   if (rec.flags & IPF_MEDIAN) filter(pix::NeighbourFilter::kMedian, 0);
   if (rec.flags & IPF_DESCREEN) {
-    const pix::DescreenBand band{b, b, bpl, width, n, 0, BAND_SINGLE, history.data(), nullptr};
+    const pix::FilterBand band{b, b, bpl, width, n, 0, BAND_SINGLE, history.data(), nullptr};
     const std::uint8_t f = pix::DescreenFilterFor(pix::kDescreenTable, rec.screenLpi, rec.resolutionY, rec.resolutionX);
     EXPECT_EQ(pix::RunDescreen(colour, band, f, pix::Build::kVector), 0);
     n -= 2;
