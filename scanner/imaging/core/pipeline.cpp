@@ -92,9 +92,9 @@ std::int32_t Pipeline::Run(std::uint8_t* src, std::uint8_t* dst, ImageProcessInf
   const bool starts = info->bandPosition == BAND_FIRST || info->bandPosition == BAND_SINGLE;
   if (info->bytesPerLine == 0 || info->width == 0 || info->bandLines == 0 || info->totalLines == 0)
     return IPR_BAD_SIZE;
-  // A first band must bring its look-ahead and at least one line more: the
-  // look-ahead is taken off the image's lines and the band's output.
-  if (starts && (info->totalLines <= look || info->bandLines <= look)) return IPR_BAD_SIZE;
+  // The look-ahead is taken off a first band's output and off the image's
+  // lines, which must leave an image.
+  if (starts && (info->totalLines <= look || info->bandLines < look)) return IPR_BAD_SIZE;
   if ((flags & IPF_SCALE) && (info->targetWidth == 0 || info->targetLines == 0)) return IPR_BAD_SIZE;
   if (type > PIXEL_COLOR) return IPR_BAD_PARAM;
   if (PixelBytes(type, info->width) > info->bytesPerLine) return IPR_BAD_PARAM;

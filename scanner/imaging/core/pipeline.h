@@ -32,8 +32,8 @@ class Pipeline {
   // One band. `ex` is the extended record (`info` then points into it), or
   // null for the plain pipeline. Results: 0 for an empty flag word (nothing
   // touched), 1 done; refused before anything is written: 11 null buffer or
-  // record (or curve address), 9 a size of 0 or a first band no longer than
-  // its look-ahead, 13 a pixel type above 2, lines shorter than their
+  // record (or curve address), 9 a size of 0, a first band shorter than its
+  // look-ahead or an image of no more lines than it, 13 a pixel type above 2, lines shorter than their
   // pixels, or a later band with no image in progress or another geometry,
   // 10 no memory, 13 a curve its builder refuses. An operation that fails
   // on the way gives its own result and ends the image.

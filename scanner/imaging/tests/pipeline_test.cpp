@@ -210,6 +210,14 @@ TEST(Pipeline, BandsAndTheRecord) {
   ImageProcessInfo half = Record(PIXEL_GRAY, IPF_BLUR | IPF_SCALE, 12, 100);
   half.targetLines = 50;
   EXPECT_EQ(Feed(p, half, image, {40, 40, 21}, false).outLines, (std::vector<std::uint32_t>{19, 20, 11}));
+  // A first band of only its look-ahead makes no lines; the scaling starts
+  // with the next band.
+  EXPECT_EQ(Feed(p, half, image, {1, 50, 50}, true).outLines, (std::vector<std::uint32_t>{0, 25, 25}));
+  ImageProcessInfo grow = half;
+  grow.targetLines = 150;
+  const Fed late = Feed(p, grow, image, {1, 50, 50}, true);
+  EXPECT_EQ(late.outLines, (std::vector<std::uint32_t>{0, 75, 75}));
+  EXPECT_EQ(late.out, Feed(p, grow, image, {101}, true).out);
   // The whole image in a first band runs as a single band.
   const Fed one = Feed(p, Record(PIXEL_GRAY, IPF_MEDIAN, 12, 100), image, {101, 0}, false);
   EXPECT_EQ(one.positions, (std::vector<std::uint8_t>{BAND_SINGLE}));
@@ -350,7 +358,7 @@ TEST(Pipeline, Refusals) {
   refused(with([](auto& r) { r.width = 0; }), 9, "width 0");
   refused(with([](auto& r) { r.bytesPerLine = 0; }), 9, "bytes per line 0");
   refused(with([](auto& r) { r.bandLines = 0; }), 9, "no lines");
-  refused(with([](auto& r) { r.bandLines = 3; }), 9, "first band only the look-ahead");
+  refused(with([](auto& r) { r.bandLines = 2; }), 9, "first band shorter than the look-ahead");
   refused(with([](auto& r) { r.totalLines = 3; }), 9, "an image of look-ahead only");
   refused(with([](auto& r) { r.flags |= IPF_SCALE, r.targetLines = 0; }), 9, "no target");
   refused(with([](auto& r) { r.pixelType = 3; }), 13, "pixel type 3");
