@@ -12,70 +12,27 @@
 #include <string>
 #include <vector>
 
+#include "bench/pixcores_pages.h"
 #include "bench/vips_peer.h"
 #include "scanner/imaging/core/colour_enhance.h"
 #include "scanner/imaging/core/rotate_any.h"
 #include "shared/image_process_info.h"
 #include "tools/satgen/satgen.h"
-#include "tools/testpage/testpage.h"
 
 namespace {
 
-const testpage::PageSpec& kPage = testpage::kA4At300;
+using pixbench::kPage;
+using vipspeer::Compare;
 
 std::uint64_t LineBytes(bool colour, std::uint32_t width) {
   return colour ? pixrec::LineBytesColor(width) : pixrec::LineBytesGray(width);
 }
 
-struct Pages {
-  std::vector<std::uint8_t> gray, colour;
-  Pages() : gray(LineBytes(false, kPage.width) * kPage.height), colour(LineBytes(true, kPage.width) * kPage.height) {
-    std::vector<std::uint8_t> rgb(3 * static_cast<std::size_t>(kPage.width));
-    for (int y = 0; y < kPage.height; ++y) {
-      testpage::RenderRowRGB(kPage, y, rgb.data());
-      std::copy(rgb.begin(), rgb.end(), colour.begin() + y * LineBytes(true, kPage.width));
-      for (int x = 0; x < kPage.width; ++x)
-        gray[y * LineBytes(false, kPage.width) + x] =
-            static_cast<std::uint8_t>((77 * rgb[3 * x] + 150 * rgb[3 * x + 1] + 29 * rgb[3 * x + 2]) >> 8);
-    }
-  }
-};
-
-const Pages& ThePages() {
-  static const Pages pages;
-  return pages;
-}
+// The shared page's lines are already padded to four bytes at its width.
+static_assert(testpage::kA4At300.width % 4 == 0);
+const pixbench::Pages& ThePages() { return pixbench::A4Pages(); }
 
 using Clock = std::chrono::steady_clock;
-
-// Times ours and the peer in the same loop and reports both rates.
-template <typename Ours, typename Peer>
-void Compare(benchmark::State& state, Ours&& ours, Peer&& peer) {
-  if (!vipspeer::Start()) {
-    state.SkipWithError("libvips did not start");
-    return;
-  }
-  double tOurs = 0, tPeer = 0;
-  std::uint64_t pOurs = 0, pPeer = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    const std::uint64_t a = ours();
-    const auto t1 = Clock::now();
-    const std::uint64_t b = peer();
-    const auto t2 = Clock::now();
-    if (a == 0 || b == 0) {
-      state.SkipWithError(a == 0 ? "a band was refused" : vips_error_buffer());
-      return;
-    }
-    tOurs += std::chrono::duration<double>(t1 - t0).count();
-    tPeer += std::chrono::duration<double>(t2 - t1).count();
-    pOurs += a;
-    pPeer += b;
-  }
-  state.counters["pixcores_Mpx/s"] = pOurs / tOurs / 1e6;
-  state.counters["vips_Mpx/s"] = pPeer / tPeer / 1e6;
-  state.counters["ratio"] = (pOurs / tOurs) / (pPeer / tPeer);
-}
 
 // Args: colour (0/1), angle (90 or 270).
 void BM_PixCoreSRotation90(benchmark::State& state) {
