@@ -23,6 +23,40 @@ constexpr double kSmallestRange = 1.0 / (1 << 23), kLargestRange = 0.9999999;
 
 using Bytes = std::uint8_t[256];
 
+inline Hsv HsvOf(int r, int g, int b) {
+  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  const double l = mx - mn;
+  Hsv out{0, mx == 0 ? 0 : l / mx, mx / 255.0};
+  if (out.s == 0) return out;
+  double h;
+  if (r == mx)
+    h = (g - b) / l;
+  else if (g == mx)
+    h = (b - r) / l + 2;
+  else
+    h = (r - g) / l + 4;
+  h /= 6;
+  if (h < 0) h += 1;
+  if (h > 1) h -= 1;
+  out.h = h;
+  return out;
+}
+
+inline void RgbOf(const Hsv& hsv, int out[3]) {
+  const double v = hsv.v, s = hsv.s;
+  double rgb[3] = {v, v, v};
+  if (s != 0) {
+    double x = 6 * hsv.h;
+    if (x == 6) x = 0;
+    const int i = std::clamp(static_cast<int>(x), 0, 5);
+    const double f = x - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    const double table[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
+    std::copy(table[i], table[i] + 3, rgb);
+  }
+  for (int c = 0; c < 3; ++c) out[c] = static_cast<int>(255 * rgb[c]);
+}
+
+
 // A table the maker would write, read as GetTable reads it with 8 bits.
 template <typename Line>
 void SampleBytes(const TableSet& set, const Line& line, std::uint8_t out[256]) {
@@ -72,29 +106,36 @@ void ForEachWorkPixel(const std::uint8_t* work, std::int32_t bytesPerLine, std::
 // stretched saturation and value give them.
 void CountNewLevels(const std::uint8_t* work, std::int32_t bytesPerLine, std::int32_t cols, std::int32_t rows,
                     const Bytes curve[3], Counts* counts) {
+  // Saturation and value do not depend on the hue: the first pass skips it.
   Range s, v;
   ForEachWorkPixel(work, bytesPerLine, cols, rows, [&](const std::uint8_t* p) {
     const Cmy cmy = Complement(curve, p);
-    const Hsv hsv = RgbToHsv(cmy.c[0], cmy.c[1], cmy.c[2]);
-    s.Add(hsv.s);
-    v.Add(hsv.v);
+    const int mx = std::max({cmy.c[0], cmy.c[1], cmy.c[2]}), mn = std::min({cmy.c[0], cmy.c[1], cmy.c[2]});
+    s.Add(mx == 0 ? 0 : static_cast<double>(mx - mn) / mx);
+    v.Add(mx / 255.0);
   });
   const bool stretchS = s.Worth(), stretchV = v.Worth();
   std::memset(counts, 0, sizeof *counts);
+  // Neighbouring pixels often repeat: the last one's new levels are kept.
+  std::uint32_t lastPixel = ~0u;
+  int level[3] = {};
   ForEachWorkPixel(work, bytesPerLine, cols, rows, [&](const std::uint8_t* p) {
     const int in[3] = {p[2], p[1], p[0]};
-    int level[3];
-    if (stretchS || stretchV) {
-      const Cmy cmy = Complement(curve, p);
-      Hsv hsv = RgbToHsv(cmy.c[0], cmy.c[1], cmy.c[2]);
-      if (stretchS) hsv.s = (hsv.s - s.low) / s.Span();
-      if (stretchV) hsv.v = (hsv.v - v.low) / v.Span();
-      int back[3];
-      HsvToRgb(hsv, back);
-      for (int c = 0; c < 3; ++c) level[c] = 255 - std::min(255, cmy.k + back[c]);
-    } else {
-      // Without a stretch the new levels are the curves' own.
-      for (int c = 0; c < 3; ++c) level[c] = curve[c][in[c]];
+    const std::uint32_t pixel = static_cast<std::uint32_t>(in[0] | in[1] << 8 | in[2] << 16);
+    if (pixel != lastPixel) {
+      lastPixel = pixel;
+      if (stretchS || stretchV) {
+        const Cmy cmy = Complement(curve, p);
+        Hsv hsv = HsvOf(cmy.c[0], cmy.c[1], cmy.c[2]);
+        if (stretchS) hsv.s = (hsv.s - s.low) / s.Span();
+        if (stretchV) hsv.v = (hsv.v - v.low) / v.Span();
+        int back[3];
+        RgbOf(hsv, back);
+        for (int c = 0; c < 3; ++c) level[c] = 255 - std::min(255, cmy.k + back[c]);
+      } else {
+        // Without a stretch the new levels are the curves' own.
+        for (int c = 0; c < 3; ++c) level[c] = curve[c][in[c]];
+      }
     }
     for (int c = 0; c < 3; ++c) {
       ++counts->count[c][in[c]];
@@ -209,38 +250,9 @@ void CopyWork(const Image24& image, const ImageRect& r, std::uint8_t* work, std:
 
 }  // namespace
 
-Hsv RgbToHsv(int r, int g, int b) {
-  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
-  const double l = mx - mn;
-  Hsv out{0, mx == 0 ? 0 : l / mx, mx / 255.0};
-  if (out.s == 0) return out;
-  double h;
-  if (r == mx)
-    h = (g - b) / l;
-  else if (g == mx)
-    h = (b - r) / l + 2;
-  else
-    h = (r - g) / l + 4;
-  h /= 6;
-  if (h < 0) h += 1;
-  if (h > 1) h -= 1;
-  out.h = h;
-  return out;
-}
+Hsv RgbToHsv(int r, int g, int b) { return HsvOf(r, g, b); }
 
-void HsvToRgb(const Hsv& hsv, int out[3]) {
-  const double v = hsv.v, s = hsv.s;
-  double rgb[3] = {v, v, v};
-  if (s != 0) {
-    double x = 6 * hsv.h;
-    if (x == 6) x = 0;
-    const int i = std::clamp(static_cast<int>(x), 0, 5);
-    const double f = x - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-    const double table[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
-    std::copy(table[i], table[i] + 3, rgb);
-  }
-  for (int c = 0; c < 3; ++c) out[c] = static_cast<int>(255 * rgb[c]);
-}
+void HsvToRgb(const Hsv& hsv, int out[3]) { RgbOf(hsv, out); }
 
 const FilmCorrectionStrength& StrengthOf(int mode) {
   if (mode == 2) return kStrength[0];

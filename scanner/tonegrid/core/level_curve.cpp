@@ -86,7 +86,8 @@ void MakeCISTable(TableSet& set) {
 std::uint16_t LevelLine::At(std::uint32_t i) const {
   double h = static_cast<double>(i) - in0;
   if (in0 != in1) h /= in1 - in0;
-  const double m = h >= 0 ? std::pow(h, inverseGamma) : -std::pow(-h, inverseGamma);
+  // pow(h, 1) is h exactly: the common gamma of 1.0 skips the call.
+  const double m = inverseGamma == 1.0 ? h : (h >= 0 ? std::pow(h, inverseGamma) : -std::pow(-h, inverseGamma));
   const double o = m * span + out0;
   return o <= 0 ? 0 : ClampEntry(o + 0.499, max);
 }
