@@ -185,6 +185,11 @@ struct FilmFixture {
     tonegrid::ReadTableEx(*set, 7, "", "TX6200A", files);
   }
   tonegrid::Image24 View() const { return {preview.data(), kBytesPerLine, kWidth, kHeight, true}; }
+  // Preview pixels per second, in millions.
+  static benchmark::Counter PreviewRate(const benchmark::State& state) {
+    return benchmark::Counter(1e-6 * kWidth * kHeight * static_cast<double>(state.iterations()),
+                              benchmark::Counter::kIsRate);
+  }
   static ToneSettings Record() {
     ToneSettings s = tonegrid::DefaultToneSettings();
     s.sourceType = 4;
@@ -221,9 +226,7 @@ void BM_StatistTPOHistogram(benchmark::State& state) {
     tonegrid::StatistTPOHistogram(*f.set, f.View(), nullptr, 1);
     benchmark::DoNotOptimize(f.set->filmHistogram);
   }
-  state.counters["Mpx/s"] =
-      benchmark::Counter(1e-6 * FilmFixture::kWidth * FilmFixture::kHeight * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
+  state.counters["Mpx/s"] = FilmFixture::PreviewRate(state);
 }
 BENCHMARK(BM_StatistTPOHistogram)->Unit(benchmark::kMillisecond);
 
@@ -242,9 +245,7 @@ void BM_FilmConvertPreview(benchmark::State& state) {
                                 FilmFixture::kHeight, 1);
     benchmark::DoNotOptimize(work.data());
   }
-  state.counters["Mpx/s"] =
-      benchmark::Counter(1e-6 * FilmFixture::kWidth * FilmFixture::kHeight * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
+  state.counters["Mpx/s"] = FilmFixture::PreviewRate(state);
 }
 BENCHMARK(BM_FilmConvertPreview)->Unit(benchmark::kMillisecond);
 

@@ -110,31 +110,32 @@ TEST_F(FilmCall, ColourCorrectionChangesTheFilmTables) {
   EXPECT_EQ(Block(*plain, kFilmGain, 9), Block(*corrected, kFilmGain, 9));
 }
 
-TEST_F(FilmCall, InvertedFilmChainForScanRequests) {
-  auto plain = NewSet(8), inverted = NewSet(8);
-  ToneSettings a = FilmRecord(0);
-  a.deviceTables = 1;
-  ToneSettings b = a;
-  b.invert = 1;
-  MakeToneGrid(*plain, preview.View(), nullptr, a);
-  MakeToneGrid(*inverted, preview.View(), nullptr, b);
-  for (int i : {0, 77, 255}) EXPECT_EQ(inverted->Table(kFilmChain + 3)[i], 255 - plain->Table(kFilmChain + 3)[i]) << i;
-}
-
-// With the negative-film file the negative scan curves follow the record's
-// own invert flag at once (the current settings still hold the previous
-// one when the histogram is counted without the file's curves).
-TEST_F(FilmCall, NegativeScanCurvesFollowTheRecordsInvertFlag) {
-  auto plain = NewSet(8), inverted = NewSet(8);
-  tgtest::LoadFiles(*plain, true);
-  tgtest::LoadFiles(*inverted, true);
-  ToneSettings a = FilmRecord(0);
-  a.scanCurveFlag = 0;
-  ToneSettings b = a;
-  b.invert = 1;
-  MakeToneGrid(*plain, preview.View(), nullptr, a);
-  MakeToneGrid(*inverted, preview.View(), nullptr, b);
-  for (int i : {0, 90, 255}) EXPECT_EQ(inverted->Table(kScanCurves + 1)[i], 255 - plain->Table(kScanCurves + 1)[i]);
+// The record's invert flag turns the film output: without the negative-film
+// file by inverting the film chain (scan requests only), with it through the
+// negative scan curves, at once (the current settings still hold the
+// previous flag when the histogram is counted without the file's curves).
+TEST_F(FilmCall, InvertFlagTurnsTheFilmOutput) {
+  // files read; device-tables flag; table that turns
+  const struct {
+    bool files;
+    std::uint32_t deviceTables;
+    int table;
+  } cases[] = {{false, 1, kFilmChain + 3}, {true, 0, kScanCurves + 1}};
+  for (const auto& c : cases) {
+    auto plain = NewSet(8), inverted = NewSet(8);
+    if (c.files) {
+      tgtest::LoadFiles(*plain, true);
+      tgtest::LoadFiles(*inverted, true);
+    }
+    ToneSettings a = FilmRecord(0);
+    a.deviceTables = c.deviceTables;
+    a.scanCurveFlag = 0;
+    ToneSettings b = a;
+    b.invert = 1;
+    MakeToneGrid(*plain, preview.View(), nullptr, a);
+    MakeToneGrid(*inverted, preview.View(), nullptr, b);
+    for (int i : {0, 77, 255}) EXPECT_EQ(inverted->Table(c.table)[i], 255 - plain->Table(c.table)[i]) << c.table;
+  }
 }
 
 class Restoration : public ::testing::Test {
