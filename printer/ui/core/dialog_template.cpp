@@ -33,6 +33,9 @@ class Reader {
     pos_ += n;
     return true;
   }
+  std::size_t Position() const { return pos_; }
+  bool Align4() { return Skip((4 - pos_ % 4) % 4); }
+
   // A zero-terminated UTF-16 string, or an ordinal (0xFFFF and a word).
   bool StringOrOrdinal(std::u16string* text) {
     std::uint16_t c;
@@ -64,13 +67,16 @@ void Put32(std::uint8_t*& p, std::uint32_t v) {
 
 }  // namespace
 
-bool ReadDialogHeader(const std::uint8_t* data, std::size_t size, DialogHeader* header) {
-  if (data == nullptr || header == nullptr) return false;
-  Reader r(data, size);
+namespace {
+
+bool IsExtended(const std::uint8_t* data, std::size_t size) {
+  return size >= 4 && (data[2] | data[3] << 8) == 0xFFFF && (data[0] | data[1] << 8) == 1;
+}
+
+// The header up to the end of the face name; `items` the control count.
+bool ReadHeader(Reader& r, bool extended, DialogHeader* header, std::uint16_t* items) {
   DialogHeader h;
-  std::uint16_t version, signature, items;
-  if (size < 4) return false;
-  const bool extended = (data[2] | data[3] << 8) == 0xFFFF && (data[0] | data[1] << 8) == 1;
+  std::uint16_t version, signature;
   if (extended) {
     std::uint32_t helpId;
     if (!r.U16(&version) || !r.U16(&signature) || !r.U32(&helpId) || !r.U32(&h.exStyle) || !r.U32(&h.style)) {
@@ -79,7 +85,7 @@ bool ReadDialogHeader(const std::uint8_t* data, std::size_t size, DialogHeader* 
   } else if (!r.U32(&h.style) || !r.U32(&h.exStyle)) {
     return false;
   }
-  if (!r.U16(&items) || !r.I16(&h.x) || !r.I16(&h.y) || !r.I16(&h.cx) || !r.I16(&h.cy)) return false;
+  if (!r.U16(items) || !r.I16(&h.x) || !r.I16(&h.y) || !r.I16(&h.cx) || !r.I16(&h.cy)) return false;
   if (!r.StringOrOrdinal(nullptr) || !r.StringOrOrdinal(nullptr) || !r.StringOrOrdinal(nullptr)) return false;
   h.hasFont = (h.style & kDsSetFont) != 0;
   if (h.hasFont) {
@@ -89,6 +95,38 @@ bool ReadDialogHeader(const std::uint8_t* data, std::size_t size, DialogHeader* 
   }
   *header = std::move(h);
   return true;
+}
+
+}  // namespace
+
+bool ReadDialogHeader(const std::uint8_t* data, std::size_t size, DialogHeader* header) {
+  if (data == nullptr || header == nullptr || size < 4) return false;
+  Reader r(data, size);
+  std::uint16_t items;
+  return ReadHeader(r, IsExtended(data, size), header, &items);
+}
+
+std::vector<ItemHelpId> ReadItemHelpIds(const std::uint8_t* data, std::size_t size) {
+  std::vector<ItemHelpId> ids;
+  if (data == nullptr || !IsExtended(data, size)) return ids;
+  Reader r(data, size);
+  DialogHeader h;
+  std::uint16_t items;
+  if (!ReadHeader(r, true, &h, &items)) return ids;
+  for (std::uint16_t i = 0; i < items; ++i) {
+    // DLGITEMTEMPLATEEX, on a 4-byte boundary: help id, extended style,
+    // style, x, y, cx, cy, id, class, title, extra byte count and bytes.
+    ItemHelpId item;
+    std::uint32_t skip32;
+    std::uint16_t extra;
+    if (!r.Align4() || !r.U32(&item.helpId) || !r.U32(&skip32) || !r.U32(&skip32) || !r.Skip(8) ||
+        !r.U32(&item.id) || !r.StringOrOrdinal(nullptr) || !r.StringOrOrdinal(nullptr) || !r.U16(&extra) ||
+        !r.Skip(extra)) {
+      break;
+    }
+    ids.push_back(item);
+  }
+  return ids;
 }
 
 std::size_t FitTemplateSize(std::size_t faceLength) { return (26 + 2 * (faceLength + 1) + 3) / 4 * 4; }

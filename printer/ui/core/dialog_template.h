@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace driverui::core {
 
@@ -24,6 +25,14 @@ constexpr std::uint32_t kDsSetFont = 0x40;
 // 0xFFFF). Menu, class and title may be strings or ordinals. False when the
 // template ends before the header does.
 bool ReadDialogHeader(const std::uint8_t* data, std::size_t size, DialogHeader* header);
+
+// The help id of each control of an extended template (plain templates
+// carry none); reading stops at the first item that runs past the end.
+struct ItemHelpId {
+  std::uint32_t id;
+  std::uint32_t helpId;
+};
+std::vector<ItemHelpId> ReadItemHelpIds(const std::uint8_t* data, std::size_t size);
 
 // Bytes of the control-less template for a face of `faceLength` characters:
 // 26 + 2 x (faceLength + 1), rounded up to a multiple of 4.

@@ -18,9 +18,6 @@ static_assert(std::size(kPages) == kPageCount);
 
 const PageInfo* FindPage(unsigned index) { return index < kPageCount ? &kPages[index] : nullptr; }
 
-const char16_t kSheetCaption[] = u"Quince For Heron";
-static_assert(std::size(kSheetCaption) == kSheetCaptionLength + 1);
-
 const wchar_t kResourceLibrary[] = L"QV28RES.dll";
 const wchar_t kHelpFile[] = L"QV28Hlp.CHM";
 const wchar_t kPopupObject[] = L"/resdll.txt";

@@ -17,8 +17,9 @@ struct PageInfo {
 const PageInfo* FindPage(unsigned index);
 
 // The sheet's caption, 16 characters.
-extern const char16_t kSheetCaption[];
+inline constexpr char16_t kSheetCaption[] = u"Quince For Heron";
 constexpr unsigned kSheetCaptionLength = 16;
+static_assert(sizeof kSheetCaption == (kSheetCaptionLength + 1) * sizeof(char16_t));
 
 // Dialogs and strings of the resource library.
 enum : std::uint16_t {

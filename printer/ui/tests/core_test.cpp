@@ -68,6 +68,25 @@ TEST(DialogTemplate, PlainAndExtendedHeadersGiveTheHostsTemplate) {
   }
 }
 
+TEST(DialogTemplate, HelpIdsOfTheControlsOfExtendedTemplates) {
+  Bytes t;
+  t.W(1).W(0xFFFF).D(0).D(0).D(kStyle).W(2).W(0).W(0).W(100).W(100);
+  t.S(u"").S(u"").S(u"P").W(8).W(400).W(0).S(u"Tahoma");  // 54 bytes: two to the boundary
+  t.W(0);
+  t.D(1008).D(0).D(0x50000000).W(1).W(2).W(3).W(4).D(1008).W(0xFFFF).W(0x85).S(u"").W(0);  // ends aligned
+  t.D(77).D(0).D(0x50000000).W(1).W(2).W(3).W(4).D(1009).S(u"Button").S(u"Box").W(2).W(0xBEEF);
+  auto ids = ReadItemHelpIds(t.b.data(), t.b.size());
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(ids[0].id, 1008u);
+  EXPECT_EQ(ids[0].helpId, 1008u);
+  EXPECT_EQ(ids[1].id, 1009u);
+  EXPECT_EQ(ids[1].helpId, 77u);
+  // Cut inside the second item: the first still counts.
+  EXPECT_EQ(ReadItemHelpIds(t.b.data(), t.b.size() - 4).size(), 1u);
+  const auto plain = PlainTemplate(u"Tahoma");
+  EXPECT_TRUE(ReadItemHelpIds(plain.data(), plain.size()).empty());
+}
+
 TEST(DialogTemplate, SizeByFaceLengthAndTheBuffersLimits) {
   // face length, bytes
   const struct { size_t face; size_t bytes; } cases[] = {{12, 52}, {13, 56}, {14, 56}, {0, 28}, {15, 60}};
