@@ -143,9 +143,15 @@ INT_PTR CALLBACK HostPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     s.sheet = GetParent(page);
     s.ui.ShowPropSheet(page, &s.record, index);
     Log("page " + std::to_string(index) + " shown" + (GetWindow(page, GW_CHILD) ? "" : " (empty)"));
+    RECT inner = {}, outer = {};
+    GetWindowRect(GetWindow(page, GW_CHILD), &inner);
+    GetClientRect(page, &outer);
+    Log("page " + std::to_string(index) + " size " + std::to_string(inner.right - inner.left) + "x" +
+        std::to_string(inner.bottom - inner.top) + " in " + std::to_string(outer.right) + "x" +
+        std::to_string(outer.bottom));
     if (!s.started) {
       s.started = true;
-      if (s.options->startPage != 0) s.steps.insert(s.steps.begin(), Step{Step::kPage, s.options->startPage});
+      if (s.options->startPage != 0) s.steps.insert(s.steps.begin(), Step(Step::kPage, s.options->startPage));
       SetTimer(nullptr, 0, kStepMilliseconds, ScriptTick);
     }
     return TRUE;
@@ -229,7 +235,7 @@ bool Prepare(Session& s) {
   if (!ParseScript(o.script, &s.steps, &error)) return Log("bad script step: " + error), false;
   // A script that does not close the sheet ends with Cancel.
   if (!s.steps.empty() && s.steps.back().kind != Step::kOk && s.steps.back().kind != Step::kCancel) {
-    s.steps.push_back(Step{Step::kCancel});
+    s.steps.push_back(Step(Step::kCancel));
   }
   Log("caption " + qwin::Utf8(s.caption) + ", " + std::to_string(s.pageCount) + " pages");
   return true;

@@ -50,7 +50,7 @@ bool ParseScript(const std::vector<std::string>& lines, std::vector<Step>* steps
     for (const StepName& s : kSteps) {
       if (word == s.word) found = &s;
     }
-    Step step{found ? found->kind : Step::kWait};
+    Step step(found ? found->kind : Step::kWait);
     bool ok = found != nullptr;
     if (ok && found->arguments == -1) ok = static_cast<bool>(in >> step.name);
     if (ok && found->arguments >= 1) ok = static_cast<bool>(in >> step.value);

@@ -18,7 +18,10 @@
 namespace printui {
 
 struct Step {
-  enum Kind { kPage, kClick, kKey, kHelp, kContext, kHelpButton, kShot, kWait, kOk, kCancel, kApply } kind;
+  enum Kind { kPage, kClick, kKey, kHelp, kContext, kHelpButton, kShot, kWait, kOk, kCancel, kApply };
+  Step() = default;
+  explicit Step(Kind k, int v = 0) : kind(k), value(v) {}
+  Kind kind = kWait;
   int value = 0;
   int control = 0;
   std::string name;

@@ -31,7 +31,10 @@ void Measure(HDC dc, HGDIOBJ font, int* width, int* height) {
 void ScaleDialogUnits(const wchar_t* face, WORD pointSize, short* cx, short* cy) {
   HDC dc = GetDC(nullptr);
   if (dc == nullptr) return;
-  HFONT font = CreateFontW(MulDiv(pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+  // The character height (negative), as the dialog manager makes the font
+  // of a template: a cell height would measure a smaller font than the page
+  // shows, and the host's page would cut the page off.
+  HFONT font = CreateFontW(-MulDiv(pointSize, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
                            FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | FF_DONTCARE, face);
   if (font != nullptr) {

@@ -83,10 +83,10 @@ bool HandleHelpMessage(HWND dialog, UINT message, LPARAM lParam, HH_POPUP* popup
     at = info->MousePos;
   } else if (message == WM_CONTEXTMENU) {
     at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    WINDOWINFO wi = {};
-    wi.cbSize = sizeof wi;
-    if (!GetWindowInfo(dialog, &wi)) return true;
-    const POINT client = {at.x - wi.rcClient.left, at.y - wi.rcClient.top};
+    // ScreenToClient, not a subtraction of the client origin: a mirrored
+    // (right-to-left) page counts its client x from the right.
+    POINT client = at;
+    if (!ScreenToClient(dialog, &client)) return true;
     HWND child = RealChildWindowFromPoint(dialog, client);
     if (child != nullptr && child != dialog) id = GetWindowContextHelpId(child);
   } else {
