@@ -45,10 +45,10 @@ void Orientation(Canvas& c, bool landscape) {
 void Collation(Canvas& c, const char* order) {
   const int n = static_cast<int>(std::string(order).size());
   for (int i = 0; i < n; ++i) {
-    const int x = 2 + i * 7, y = 4 + i * 5;
-    c.FillRect(x, y, 12, 16, kWhite);
-    c.FrameRect(x, y, 12, 16, 1, kDarkGrey);
-    c.Text(x + 4, y + 5, std::string(1, order[i]), 1, kBlue);
+    const int x = 1 + i * 7, y = 1 + i * 5;
+    c.FillRect(x, y, 10, 14, kWhite);
+    c.FrameRect(x, y, 10, 14, 1, kDarkGrey);
+    c.Text(x + 2, y + 2, std::string(1, order[i]), 1, kBlue);
   }
 }
 
