@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
+#include "platform/testsupport/screenshot.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/ui/core/dialog_template.h"
 #include "printer/ui/driverui_api.h"
@@ -366,6 +367,43 @@ TEST_F(FrameTest, HelpPopupsAndTheHostsHelpRequest) {
   EXPECT_TRUE(capture.Has("HtmlHelp: topic " + help + "\n")) << capture.Text();
   EXPECT_EQ(lib.TransHwndMsg(host, &header, 3), 0);
   DestroyWindow(host);
+}
+
+// A modal dialog that takes its own screenshot once shown and ends with 7.
+INT_PTR CALLBACK ShotDialog(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  // A modal dialog shows itself once its queue is empty: the picture is
+  // taken a little later.
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    SetTimer(dialog, 1, 200, nullptr);
+    return TRUE;
+  }
+  if (message == WM_TIMER) {
+    KillTimer(dialog, 1);
+    const auto* name = reinterpret_cast<const char*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    testsupport::SaveScreenshot(dialog, testsupport::ScreenshotPath(name));
+    EndDialog(dialog, 7);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(FrameTest, ModalDialogsOfTheMainPageInBothLanguages) {
+  // dialog, language, screenshot
+  const struct { UINT id; LANGID language; const char* shot; } cases[] = {
+      {105, kEnglish, "driverui_color_en.bmp"}, {105, kArabic, "driverui_color_ar.bmp"},
+      {108, kEnglish, "driverui_custom_size_en.bmp"}, {108, kArabic, "driverui_custom_size_ar.bmp"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunDialog(Ui().resources, c.id, nullptr, ShotDialog, reinterpret_cast<LPARAM>(c.shot), c.language), 7)
+        << c.shot;
+    EXPECT_NE(GetFileAttributesW(qwin::Wide(testsupport::ScreenshotPath(c.shot).c_str()).c_str()),
+              INVALID_FILE_ATTRIBUTES)
+        << c.shot;
+  }
+  EXPECT_EQ(RunDialog(Ui().resources, 106, nullptr, ShotDialog, 0, kEnglish), -1) << "no such template";
+  EXPECT_EQ(RunDialog(Ui().resources, 105, nullptr, ShotDialog, 0, 0x0407), -1) << "no German template";
+  EXPECT_EQ(CreatePageDialog(Ui().resources, 101, nullptr, ShotDialog, 0, 0x0407), nullptr);
 }
 
 TEST_F(FrameTest, SettingsStoreBindsAllOrNothing) {
