@@ -17,6 +17,10 @@
 namespace driverui {
 namespace {
 
+#if !defined(_WIN64)
+static_assert(sizeof(HH_POPUP) == 52, "the help popup record of the 32-bit target");
+#endif
+
 constexpr int kMaxTipWidth = 200;
 constexpr int kMaxTipCharacters = 1024;
 

@@ -406,6 +406,16 @@ TEST_F(FrameTest, ModalDialogsOfTheMainPageInBothLanguages) {
   EXPECT_EQ(CreatePageDialog(Ui().resources, 101, nullptr, ShotDialog, 0, 0x0407), nullptr);
 }
 
+TEST_F(FrameTest, LibrariesOnlyByFullPath) {
+  EXPECT_EQ(LoadFromFolder(L"", L"QV28RES.dll"), nullptr) << "a folder that could not be had loads nothing";
+  EXPECT_EQ(LoadFromFolder(std::wstring(MAX_PATH, L'a') + L"\\", L"QV28RES.dll"), nullptr);
+  EXPECT_EQ(Ui().driverDir, DriverFile(L""));
+  HMODULE res = LoadFromFolder(Ui().driverDir, L"QV28RES.dll");
+  EXPECT_EQ(res, Ui().resources);
+  FreeLibrary(res);
+  EXPECT_NE(Ui().richEdit, nullptr);
+}
+
 TEST_F(FrameTest, SettingsStoreBindsAllOrNothing) {
   ASSERT_TRUE(spooladmin::InstallDriverFiles({BinFolder() + L"profstore.dll"}));
   SettingsStore store;
