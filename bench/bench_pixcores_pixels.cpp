@@ -7,24 +7,17 @@
 
 #include "scanner/imaging/core/lum_curve.h"
 #include "scanner/imaging/core/pixel_ops.h"
-#include "tools/testpage/testpage.h"
+#include "bench/pixcores_pages.h"
 
 namespace {
 
-const testpage::PageSpec& kPage = testpage::kA4At300;
-const std::uint32_t kW = kPage.width, kH = kPage.height;
+const std::uint32_t kW = pixbench::kPage.width, kH = pixbench::kPage.height;
 
+// The page, and room for any operation's output.
 struct Pages {
-  std::vector<std::uint8_t> gray, colour, out;
-  Pages() : gray(std::size_t{kW} * kH), colour(3 * gray.size()), out(colour.size()) {
-    for (std::uint32_t y = 0; y < kH; ++y) {
-      std::uint8_t* rgb = &colour[3 * std::size_t{y} * kW];
-      testpage::RenderRowRGB(kPage, static_cast<int>(y), rgb);
-      for (std::uint32_t x = 0; x < kW; ++x)
-        gray[std::size_t{y} * kW + x] =
-            static_cast<std::uint8_t>((77 * rgb[3 * x] + 150 * rgb[3 * x + 1] + 29 * rgb[3 * x + 2]) >> 8);
-    }
-  }
+  const std::vector<std::uint8_t>& gray = pixbench::A4Pages().gray;
+  const std::vector<std::uint8_t>& colour = pixbench::A4Pages().colour;
+  std::vector<std::uint8_t> out = std::vector<std::uint8_t>(colour.size());
 };
 
 Pages& ThePages() {

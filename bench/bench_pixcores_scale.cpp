@@ -5,41 +5,17 @@
 // both and their ratio.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
+#include "bench/pixcores_pages.h"
 #include "bench/vips_peer.h"
 #include "scanner/imaging/core/scaler.h"
 #include "shared/image_process_info.h"
-#include "tools/testpage/testpage.h"
 
 namespace {
 
-const testpage::PageSpec& kPage = testpage::kA4At300;
-
-// The page in gray (weighted luminance) and colour, lines padded as the
-// scan dialog's images are (which for this width is no padding).
-struct Pages {
-  std::vector<std::uint8_t> gray, colour;
-  Pages()
-      : gray(pixrec::LineBytesGray(kPage.width) * kPage.height),
-        colour(pixrec::LineBytesColor(kPage.width) * kPage.height) {
-    std::vector<std::uint8_t> rgb(3 * static_cast<std::size_t>(kPage.width));
-    for (int y = 0; y < kPage.height; ++y) {
-      testpage::RenderRowRGB(kPage, y, rgb.data());
-      std::copy(rgb.begin(), rgb.end(), colour.begin() + y * pixrec::LineBytesColor(kPage.width));
-      for (int x = 0; x < kPage.width; ++x)
-        gray[y * pixrec::LineBytesGray(kPage.width) + x] =
-            static_cast<std::uint8_t>((77 * rgb[3 * x] + 150 * rgb[3 * x + 1] + 29 * rgb[3 * x + 2]) >> 8);
-    }
-  }
-};
-
-const Pages& ThePages() {
-  static const Pages pages;
-  return pages;
-}
+using pixbench::kPage;
 
 // One pass over the page through a scaler; false when a band is refused.
 bool ScalePage(pix::Scaler& scaler, bool colour, const std::uint8_t* page, std::uint32_t tw, std::uint32_t tl,
@@ -92,38 +68,17 @@ void BM_PixCoreSScale(benchmark::State& state) {
   const auto percent = static_cast<std::uint32_t>(state.range(1));
   const std::uint32_t bandLines = state.range(2) ? static_cast<std::uint32_t>(state.range(2)) : kPage.height;
   const std::uint32_t tw = kPage.width * percent / 100, tl = kPage.height * percent / 100;
-  const std::uint8_t* page = colour ? ThePages().colour.data() : ThePages().gray.data();
-  if (!vipspeer::Start()) {
-    state.SkipWithError("libvips did not start");
-    return;
-  }
+  const std::uint8_t* page = colour ? pixbench::A4Pages().colour.data() : pixbench::A4Pages().gray.data();
   std::vector<std::uint8_t> out(std::size_t{tl} * (colour ? pixrec::LineBytesColor(tw) : pixrec::LineBytesGray(tw)));
   pix::Scaler scaler(colour ? pix::ScaleKind::kColor : pix::ScaleKind::kGray);
-  using Clock = std::chrono::steady_clock;
-  double ours = 0, peer = 0;
-  std::uint64_t ourPixels = 0, peerPixels = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    if (!ScalePage(scaler, colour, page, tw, tl, bandLines, out.data())) {
-      state.SkipWithError("a band was refused");
-      return;
-    }
-    const auto t1 = Clock::now();
-    const std::uint64_t pixels = VipsResize(colour, page, tw, tl);
-    const auto t2 = Clock::now();
-    if (pixels == 0) {
-      state.SkipWithError(vips_error_buffer());
-      return;
-    }
-    benchmark::DoNotOptimize(out.data());
-    ours += std::chrono::duration<double>(t1 - t0).count();
-    peer += std::chrono::duration<double>(t2 - t1).count();
-    ourPixels += std::uint64_t{tw} * tl;
-    peerPixels += pixels;
-  }
-  state.counters["pixcores_Mpx/s"] = ourPixels / ours / 1e6;
-  state.counters["vips_Mpx/s"] = peerPixels / peer / 1e6;
-  state.counters["ratio"] = (ourPixels / ours) / (peerPixels / peer);
+  vipspeer::Compare(
+      state,
+      [&]() -> std::uint64_t {
+        const bool done = ScalePage(scaler, colour, page, tw, tl, bandLines, out.data());
+        benchmark::DoNotOptimize(out.data());
+        return done ? std::uint64_t{tw} * tl : 0;
+      },
+      [&] { return VipsResize(colour, page, tw, tl); });
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // ToneGrid's 3-D colour lookup on the shared A4 page at 300 dpi (scan curves
 // and colour grid on), 8-bit and 16-bit, each beside littleCMS running a
 // device link of the same curves and 33 x 33 x 33 grid on the same pixels;
-// and a full MakeToneGrid at depth 16.
+// a full MakeToneGrid at depth 16; and the film path on an 800 x 600
+// negative preview: MakeToneGrid with film analysis and colour correction,
+// the film histogram, the film tables applied to the preview and
+// GetAutoParameter.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
@@ -9,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "scanner/tonegrid/core/auto_parameter.h"
+#include "scanner/tonegrid/core/histograms.h"
 #include "scanner/tonegrid/core/lut3d.h"
 #include "scanner/tonegrid/core/make_tone_grid.h"
 #include "scanner/tonegrid/core/read_out.h"
@@ -155,5 +160,108 @@ void BM_MakeToneGrid16(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MakeToneGrid16)->Unit(benchmark::kMillisecond);
+
+// The scan dialog's preview of a negative: 800 x 600, bottom-up B, G, R, the
+// page's picture as a colour negative on an orange base; table sets of
+// depth 16 with the F, P and N files read.
+struct FilmFixture {
+  static constexpr int kWidth = 800, kHeight = 600, kBytesPerLine = 3 * kWidth;
+  std::vector<std::uint8_t> preview = std::vector<std::uint8_t>(kBytesPerLine * kHeight);
+  tonegrid::TableSet* set = tonegrid::NewTableSet(16);
+
+  FilmFixture() {
+    static const testpage::PageSpec kPreview = {kWidth, kHeight, 72, testpage::kA4At300.seed};
+    static const int kBase[3] = {235, 170, 120};  // R, G, B of the film base
+    std::vector<std::uint8_t> row(3 * kWidth);
+    for (int y = 0; y < kHeight; ++y) {
+      testpage::RenderRowRGB(kPreview, y, row.data());
+      std::uint8_t* out = &preview[static_cast<std::size_t>(kHeight - 1 - y) * kBytesPerLine];
+      for (int x = 0; x < kWidth; ++x)
+        for (int c = 0; c < 3; ++c)
+          out[3 * x + 2 - c] = static_cast<std::uint8_t>(12 + kBase[c] * (255 - 4 * row[3 * x + c] / 5) / 255);
+    }
+    tgtest::MemoryFiles files;
+    AddFiles(&files, 16);
+    tonegrid::ReadTableEx(*set, 7, "", "TX6200A", files);
+  }
+  tonegrid::Image24 View() const { return {preview.data(), kBytesPerLine, kWidth, kHeight, true}; }
+  // Preview pixels per second, in millions.
+  static benchmark::Counter PreviewRate(const benchmark::State& state) {
+    return benchmark::Counter(1e-6 * kWidth * kHeight * static_cast<double>(state.iterations()),
+                              benchmark::Counter::kIsRate);
+  }
+  static ToneSettings Record() {
+    ToneSettings s = tonegrid::DefaultToneSettings();
+    s.sourceType = 4;
+    s.restorationMode = 4;
+    s.filmParameterSet = 5;
+    return s;
+  }
+};
+
+FilmFixture& TheFilmFixture() {
+  static FilmFixture f;
+  return f;
+}
+
+// range(0): 0 the same negative-film record every call; 1 only its
+// brightness changes from call to call. A film call remakes every group
+// either way (its analysis resets the film tables).
+void BM_MakeToneGridFilm(benchmark::State& state) {
+  FilmFixture& f = TheFilmFixture();
+  ToneSettings s = FilmFixture::Record();
+  int n = 0;
+  for (auto _ : state) {
+    if (state.range(0) == 1) s.brightness = (++n & 1) ? 10 : -10;
+    tonegrid::MakeToneGrid(*f.set, f.View(), nullptr, s);
+    benchmark::DoNotOptimize(f.set->workGrid.v);
+  }
+}
+BENCHMARK(BM_MakeToneGridFilm)->ArgName("brightness")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The film histogram of the preview in the negative-film mode.
+void BM_StatistTPOHistogram(benchmark::State& state) {
+  FilmFixture& f = TheFilmFixture();
+  for (auto _ : state) {
+    tonegrid::StatistTPOHistogram(*f.set, f.View(), nullptr, 1);
+    benchmark::DoNotOptimize(f.set->filmHistogram);
+  }
+  state.counters["Mpx/s"] = FilmFixture::PreviewRate(state);
+}
+BENCHMARK(BM_StatistTPOHistogram)->Unit(benchmark::kMillisecond);
+
+// The film tables applied to the preview's lines (the job's display after
+// MakeToneGrid): the negative scan curves read as bytes.
+void BM_FilmConvertPreview(benchmark::State& state) {
+  FilmFixture& f = TheFilmFixture();
+  ToneSettings s = FilmFixture::Record();
+  tonegrid::MakeToneGrid(*f.set, f.View(), nullptr, s);
+  std::vector<std::uint8_t> work(f.preview.size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(work.data(), f.preview.data(), work.size());
+    state.ResumeTiming();
+    tonegrid::LUT3DConvertImage(*f.set, work.data(), FilmFixture::kBytesPerLine, FilmFixture::kWidth,
+                                FilmFixture::kHeight, 1);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.counters["Mpx/s"] = FilmFixture::PreviewRate(state);
+}
+BENCHMARK(BM_FilmConvertPreview)->Unit(benchmark::kMillisecond);
+
+// Automatic parameters of a colour job on the preview (as a positive):
+// range(0) is the mode (0 levels, 1 brightness and contrast, 2 threshold).
+void BM_GetAutoParameter(benchmark::State& state) {
+  FilmFixture& f = TheFilmFixture();
+  ToneSettings s = tonegrid::DefaultToneSettings();
+  for (auto _ : state) {
+    ToneSettings work = s;
+    tonegrid::GetAutoParameter(*f.set, &work, static_cast<std::int32_t>(state.range(0)), f.preview.data(),
+                               FilmFixture::kBytesPerLine, FilmFixture::kWidth, FilmFixture::kHeight, nullptr,
+                               nullptr);
+    benchmark::DoNotOptimize(work.brightness);
+  }
+}
+BENCHMARK(BM_GetAutoParameter)->ArgName("mode")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

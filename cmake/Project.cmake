@@ -165,15 +165,19 @@ function(q_use_pictures target)
 endfunction()
 
 # q_test(name SOURCES ... [LIBS ...] [NATIVE] [WINDOWS] [DISPLAY] [SPOOLER]
-#   [DEPENDS targets]): one GoogleTest program, one CTest entry. NATIVE or
+#   [DEPENDS targets] [LOCKS names]): one GoogleTest program, one CTest entry. NATIVE or
 # WINDOWS limits it to one kind of tree (default: both). DISPLAY marks a
 # test that opens windows (it runs under the test command's Xvfb). SPOOLER
 # runs a Windows test with the stand-in spooler (platform/winspool): the
 # program links winspool and the set-up helper qspooladmin, Wine takes the
 # stand-in winspool.drv built beside it, and its printer database lives in
-# build/<tree>/spooldb/<name>; such tests never run at the same time.
+# build/<tree>/spooldb/<name>; such tests never run at the same time. LOCKS
+# names resources the test shares with others, which then take turns:
+# driver_folder (the prefix's printer driver folder, taken by every SPOOLER
+# test), shared_objects (the device lock, the job-data mapping and the
+# package's registry key).
 function(q_test name)
-  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "" "SOURCES;LIBS;DEPENDS;LOCKS" ${ARGN})
   if(NOT Q_TESTS)
     return()
   endif()
@@ -197,6 +201,7 @@ function(q_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set(locks ${A_LOCKS})
   if(Q_WINDOWS)
     set(env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all;Q_TEST_TREE=${CMAKE_BINARY_DIR}")
     if(A_SPOOLER)
@@ -206,9 +211,13 @@ function(q_test name)
       add_dependencies(${name} qwinspool)
       # Every such test may install files into the prefix's one driver
       # folder (and keep them loaded): they take turns.
-      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK driver_folder)
+      list(APPEND locks driver_folder)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  endif()
+  if(locks)
+    list(REMOVE_DUPLICATES locks)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
   endif()
   if(A_DISPLAY)
     set_tests_properties(${name} PROPERTIES LABELS display)
@@ -272,3 +281,6 @@ function(q_fuzz name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY Q_FUZZ_TARGETS ${name})
 endfunction()
+
+# langmon's device library, which other folders build with their own options.
+include(${CMAKE_CURRENT_LIST_DIR}/../printer/langmon/device_library.cmake)

@@ -33,6 +33,28 @@ if ! server_running; then
       # Xvfb has no window manager: Wine would wait 2 s for one at every
       # top-level window it hides; unmanaged windows need no such wait.
       "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 9>&-
+      # COM starts the RPC service on first use and gives up after two tries
+      # of 10 s each, in every process that uses it, while the service does
+      # not come up: services.exe kills a service that has not reported within
+      # its pipe time-out (10 s, too short on a loaded machine) and refuses
+      # starts while it holds its database for the automatic services. So the
+      # time-out is raised (it is read when services.exe starts: the server
+      # starts once more the first time) and the service started here once.
+      control='HKLM\System\CurrentControlSet\Control'
+      if ! "$wine" reg query "$control" /v ServicesPipeTimeout </dev/null >/dev/null 2>&1 9>&-; then
+        "$wine" reg add "$control" /v ServicesPipeTimeout /t REG_DWORD /d 120000 /f </dev/null >/dev/null 2>&1 9>&-
+        "$server" -k </dev/null >/dev/null 2>&1 9>&-
+        "$server" -w </dev/null >/dev/null 2>&1 9>&-
+        "$server" -p </dev/null >/dev/null 2>&1 9>&-
+        "$wine" wineboot </dev/null >/dev/null 2>&1 9>&-
+      fi
+      tries=0
+      while [ $tries -lt 120 ]; do
+        "$wine" net start RpcSs </dev/null >/dev/null 2>&1 9>&-
+        "$wine" sc query RpcSs </dev/null 2>/dev/null 9>&- | grep -q RUNNING && break
+        sleep 1
+        tries=$((tries + 1))
+      done
     fi
   ) 9>"$WINEPREFIX.lock"
 fi

@@ -10,7 +10,8 @@ packages="$* cmake ninja-build g++ make pkg-config
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine64 xvfb xauth procps
   libz-mingw-w64-dev zlib1g-dev libpng-dev
-  googletest libgtest-dev libbenchmark-dev"
+  googletest libgtest-dev libbenchmark-dev
+  dpkg-dev fp-utils"
 missing=""
 for p in $packages; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
@@ -26,3 +27,5 @@ if [ -n "$missing" ]; then
   # shellcheck disable=SC2086
   apt-get install -y -qq --no-install-recommends $missing >/dev/null
 fi
+# chmlib for the Windows targets, built from its Debian source package.
+sh "$(dirname "$0")/install-chmlib.sh"

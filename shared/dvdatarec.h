@@ -42,6 +42,19 @@ constexpr std::uint32_t kBufReplay = 2;
 constexpr std::uint32_t kBufParsed = 3;    // parsed like spooler data and kept in the page copy
 constexpr std::uint32_t kBufUnparsed = 4;  // written to the port at once, no copy
 
+// The four head alignment values, in the order everything but the record
+// uses (dialogs, printer data ALIGN_A..ALIGN_D, the alignment packet):
+// A 1..16, B 1..16, C 1..32, D 1..16.
+struct AlignValues {
+  std::uint8_t a;
+  std::uint8_t b;
+  std::uint8_t c;
+  std::uint8_t d;
+};
+
+// The defaults when neither the device nor the printer data has values.
+constexpr AlignValues kDefaultAlign = {8, 8, 16, 8};
+
 }  // namespace dvrec
 
 // langmon's SendToParseBuffer(port, data, length, in/out taken, buffer number):
@@ -88,6 +101,23 @@ struct DVDATAREC {
   std::uint32_t dwStandAloneFlags;   // status monitor only
   std::uint32_t dwCheckPrintQuality; // status monitor only
 };
+
+namespace dvrec {
+
+// The record keeps the alignment values as B, A, C, D; these two are the only
+// places that order is spelt out.
+inline AlignValues GetAlignment(const DVDATAREC& rec) {
+  return AlignValues{rec.bAlign[1], rec.bAlign[0], rec.bAlign[2], rec.bAlign[3]};
+}
+
+inline void SetAlignment(DVDATAREC& rec, const AlignValues& v) {
+  rec.bAlign[0] = v.b;
+  rec.bAlign[1] = v.a;
+  rec.bAlign[2] = v.c;
+  rec.bAlign[3] = v.d;
+}
+
+}  // namespace dvrec
 
 #if defined(_WIN32) && !defined(_WIN64)
 static_assert(offsetof(DVDATAREC, pPort) == 8);

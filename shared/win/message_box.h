@@ -1,7 +1,9 @@
 // The one message box of the package's DLLs and programs, with its test
 // switch: with QTEST_MESSAGEBOX set (test builds only) no window opens, the
-// text goes out as the debug line "MessageBox: <text>" and the box answers
-// the switch's value when it is a number (IDOK, IDYES, ...), else IDOK.
+// text goes out as the debug line "MessageBox: <text>", followed by
+// "MessageBox style: 0x<flags>, owner 0x<window or 0>, caption <caption>",
+// and the box answers the switch's value when it is a number (IDOK, IDYES,
+// ...), else IDOK.
 #pragma once
 
 #include <windows.h>

@@ -1,5 +1,5 @@
-// UTF-16 text to UTF-8 and back, for the Windows seams and shells (debug
-// lines, test switches, paths the portable cores hold in UTF-8).
+// UTF-16 text to UTF-8 and back, for the debug lines of the Windows seams
+// and the paths of tests.
 #pragma once
 
 #include <windows.h>
@@ -19,13 +19,13 @@ inline std::string Utf8(const wchar_t* text) {
   return out;
 }
 
-// An empty string for empty or invalid text.
-inline std::wstring WideFromUtf8(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+// An empty string for null or empty text.
+inline std::wstring Wide(const char* utf8) {
+  if (utf8 == nullptr) return std::wstring();
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
   if (n <= 1) return std::wstring();
   std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &out[0], n);
+  MultiByteToWideChar(CP_UTF8, 0, utf8, -1, &out[0], n);
   out.resize(static_cast<size_t>(n - 1));
   return out;
 }

@@ -27,10 +27,7 @@ HostJob::HostJob(const JobOptions& options) : options_(options) {
   rec.wTransport = options.write2prn ? dvrec::PT_PRNFILE : dvrec::PT_PORTMON;
   rec.bLeftCart = options.leftCartridge;
   rec.bRightCart = options.rightCartridge;
-  rec.bAlign[0] = 8;   // B
-  rec.bAlign[1] = 8;   // A
-  rec.bAlign[2] = 16;  // C
-  rec.bAlign[3] = 8;   // D
+  dvrec::SetAlignment(rec, dvrec::kDefaultAlign);
   rec.dwReadDelay = 5;
   rec.pPageInfo = &pageInfo_;
   const std::size_t n = std::min(options.printerName.size(), dvrec::kPrinterNameChars - 1);

@@ -1,4 +1,5 @@
 // BMP and ICO files of the generated pictures, and their resource-script lines.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,18 @@ void PutPalette(std::vector<std::uint8_t>& out, const Rgb* palette, int colours)
 
 std::uint32_t Stride(int width, int bits) { return ((static_cast<std::uint32_t>(width) * bits + 31) / 32) * 4; }
 
+// The AND mask rows of an icon image, bottom-up: set where the screen shows.
+void PutMask(std::vector<std::uint8_t>& out, const Canvas& c, std::uint8_t transparent) {
+  const int n = c.Width();
+  for (int y = n - 1; y >= 0; --y) {
+    std::vector<std::uint8_t> row(Stride(n, 1), 0);
+    for (int x = 0; x < n; ++x) {
+      if (c.At(x, y) == transparent) row[static_cast<size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    }
+    out.insert(out.end(), row.begin(), row.end());
+  }
+}
+
 // One icon image: header with the doubled height, palette, colour rows and
 // mask rows, both bottom-up.
 std::vector<std::uint8_t> IconImage(const Canvas& c) {
@@ -61,13 +74,7 @@ std::vector<std::uint8_t> IconImage(const Canvas& c) {
     }
     out.insert(out.end(), row.begin(), row.end());
   }
-  for (int y = n - 1; y >= 0; --y) {
-    std::vector<std::uint8_t> row(maskStride, 0);
-    for (int x = 0; x < n; ++x) {
-      if (c.At(x, y) == kIconTransparent) row[static_cast<size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-    }
-    out.insert(out.end(), row.begin(), row.end());
-  }
+  PutMask(out, c, kIconTransparent);
   return out;
 }
 
@@ -92,27 +99,72 @@ std::vector<std::uint8_t> BmpFile(const Canvas& c, const Rgb* palette, int colou
   return out;
 }
 
-std::vector<std::uint8_t> IcoFile(const std::vector<Canvas>& images) {
-  std::vector<std::vector<std::uint8_t>> bodies;
-  for (const Canvas& c : images) bodies.push_back(IconImage(c));
+namespace {
+
+// The icon file's directory and images; each image of `bits` per pixel with
+// `colours` palette entries (0 above 8 bits).
+std::vector<std::uint8_t> IconDirectory(const std::vector<int>& sizes, const std::vector<std::vector<std::uint8_t>>& bodies,
+                                        int bits, int colours) {
   std::vector<std::uint8_t> out;
   Put16(out, 0);
   Put16(out, 1);  // icon
-  Put16(out, static_cast<unsigned>(images.size()));
-  std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
-  for (size_t i = 0; i < images.size(); ++i) {
-    out.push_back(static_cast<std::uint8_t>(images[i].Width()));
-    out.push_back(static_cast<std::uint8_t>(images[i].Height()));
-    out.push_back(16);  // colours
+  Put16(out, static_cast<unsigned>(bodies.size()));
+  std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(bodies.size());
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    out.push_back(static_cast<std::uint8_t>(sizes[i]));
+    out.push_back(static_cast<std::uint8_t>(sizes[i]));
+    out.push_back(static_cast<std::uint8_t>(colours < 256 ? colours : 0));
     out.push_back(0);
     Put16(out, 1);  // planes
-    Put16(out, 4);  // bits per pixel
+    Put16(out, static_cast<unsigned>(bits));
     Put32(out, static_cast<std::uint32_t>(bodies[i].size()));
     Put32(out, offset);
     offset += static_cast<std::uint32_t>(bodies[i].size());
   }
   for (const auto& body : bodies) out.insert(out.end(), body.begin(), body.end());
   return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> IcoFile(const std::vector<Canvas>& images) {
+  std::vector<std::vector<std::uint8_t>> bodies;
+  std::vector<int> sizes;
+  for (const Canvas& c : images) {
+    bodies.push_back(IconImage(c));
+    sizes.push_back(c.Width());
+  }
+  return IconDirectory(sizes, bodies, 4, 16);
+}
+
+std::vector<std::uint8_t> UiIconFile(const Canvas& c, int bits) {
+  const int n = c.Width();
+  const std::uint32_t colourStride = Stride(n, bits), maskStride = Stride(n, 1);
+  const int colours = bits == 8 ? 256 : 0;
+  std::vector<std::uint8_t> body;
+  PutInfoHeader(body, n, 2 * n, bits, (colourStride + maskStride) * static_cast<std::uint32_t>(n), colours);
+  if (bits == 8) {
+    std::vector<Rgb> palette(256, Rgb{0, 0, 0});
+    std::copy(kPicturePalette, kPicturePalette + kPaletteSize, palette.begin());
+    PutPalette(body, palette.data(), 256);
+  }
+  for (int y = n - 1; y >= 0; --y) {
+    std::vector<std::uint8_t> row(colourStride, 0);
+    for (int x = 0; x < n; ++x) {
+      const std::uint8_t v = c.At(x, y);
+      if (bits == 8) {
+        row[static_cast<size_t>(x)] = v;
+      } else {
+        const Rgb& rgb = kPicturePalette[v < kPaletteSize ? v : static_cast<std::uint8_t>(kBlack)];
+        row[static_cast<size_t>(3 * x)] = rgb.b;
+        row[static_cast<size_t>(3 * x + 1)] = rgb.g;
+        row[static_cast<size_t>(3 * x + 2)] = rgb.r;
+      }
+    }
+    body.insert(body.end(), row.begin(), row.end());
+  }
+  PutMask(body, c, kBackground);
+  return IconDirectory({n}, {body}, bits, colours);
 }
 
 std::string BitmapFileName(int id) { return "bmp" + std::to_string(id) + ".bmp"; }

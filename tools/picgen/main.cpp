@@ -1,5 +1,5 @@
 // picgen <folder>: writes the dialogs' bitmaps (bmpNNNN.bmp), the icons
-// (iconNNNN.ico) and dialog_pictures.rc into the folder.
+// (iconNNNN.ico), dialog_pictures.rc and ui_icons.rc into the folder.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,6 +36,11 @@ int main(int argc, char** argv) {
     for (int size : picgen::kIconSizes) images.push_back(picgen::RenderIcon(icon, size));
     ok &= WriteFile(folder + picgen::IconFileName(icon.id), picgen::IcoFile(images));
   }
+  for (const picgen::UiIconSpec& icon : picgen::UiIcons()) {
+    ok &= WriteFile(folder + picgen::IconFileName(icon.id), picgen::UiIconFile(picgen::RenderUiIcon(icon), icon.bits));
+  }
+  const std::string uiRc = picgen::UiIconsRc();
+  ok &= WriteFile(folder + "ui_icons.rc", std::vector<std::uint8_t>(uiRc.begin(), uiRc.end()));
   const std::string rc = picgen::DialogPicturesRc();
   ok &= WriteFile(folder + "dialog_pictures.rc", std::vector<std::uint8_t>(rc.begin(), rc.end()));
   return ok ? 0 : 1;

@@ -86,6 +86,30 @@ const std::vector<IconSpec>& Icons();
 // Sizes of every icon, in pixels (square).
 constexpr int kIconSizes[] = {32, 16};
 
+// The property pages' pictures (driverui's resource library): one image per
+// icon, 8 bits (256-entry palette, the picture palette first) or 24 bits per
+// pixel, the background transparent.
+enum class UiMotif : std::uint8_t {
+  kNozzleCheck, kCleaning, kAlignment, kOrientation, kCollation, kBorderless, kDocumentType, kPagesPerSheet,
+  kPoster, kColourPreview,
+};
+struct UiIconSpec {
+  int id;
+  int size;
+  int bits;           // 8 or 24
+  const char* label;  // what it shows
+  UiMotif motif;
+  int value;          // pages, tiles, document kind, collation or fit
+  bool flag;          // border, borderless
+  bool landscape;
+};
+const std::vector<UiIconSpec>& UiIcons();
+Canvas RenderUiIcon(const UiIconSpec& spec);
+// An icon file of one image of `bits` per pixel from a picture-palette canvas.
+std::vector<std::uint8_t> UiIconFile(const Canvas& image, int bits);
+// Resource-script lines of the property pages' icons.
+std::string UiIconsRc();
+
 // Drawing.
 Canvas RenderPicture(const PictureSpec& spec);
 // Icon pixels, with kIconTransparent where the mask lets the screen show.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/stifake/core/fake_sti.h"
+#include "shared/win/export_guard.h"
 
 namespace {
 
@@ -157,16 +158,22 @@ STDMETHODIMP Service::GetDeviceList(DWORD, DWORD, DWORD* count, LPVOID* buffer) 
 extern "C" {
 
 HRESULT WINAPI StiCreateInstanceW(HINSTANCE, DWORD, IStillImageW** sti, IUnknown*) {
-  if (!sti) return E_POINTER;
-  *sti = new (std::nothrow) Service;
-  return *sti ? S_OK : E_OUTOFMEMORY;
+  return qwin::Guarded("StiCreateInstanceW", E_OUTOFMEMORY, [&]() -> HRESULT {
+    if (!sti) return E_POINTER;
+    *sti = new (std::nothrow) Service;
+    return *sti ? S_OK : E_OUTOFMEMORY;
+  });
 }
 
 void __cdecl QStiConfigure(const stifake::Script* script) {
-  Model().Configure(*script);
-  Model().mutexProbe = ButtonMutexExists;
+  qwin::GuardedVoid("QStiConfigure", [&] {
+    Model().Configure(*script);
+    Model().mutexProbe = ButtonMutexExists;
+  });
 }
 
-void __cdecl QStiReadLog(stifake::Log* log) { *log = Model().log; }
+void __cdecl QStiReadLog(stifake::Log* log) {
+  qwin::GuardedVoid("QStiReadLog", [&] { *log = Model().log; });
+}
 
 }  // extern "C"

@@ -117,6 +117,8 @@ bool AddPrinter(const PrinterSetup& setup) {
     p.monitor = U(setup.monitor);
     p.attributes = setup.attributes;
     p.devmode = setup.devmode;
+    p.print_processor = U(setup.print_processor);
+    p.parameters = U(setup.parameters);
     const DWORD error = qspool::PutPrinter(db, p);
     if (error == ERROR_SUCCESS && setup.make_default) db.default_printer = p.name;
     return error;
@@ -234,6 +236,23 @@ bool ReadJobBytes(DWORD job_id, std::vector<std::uint8_t>* bytes) {
 
 std::wstring JobSpoolFile(DWORD job_id) { return qspool::SpoolFilePath(job_id); }
 
+bool ReadPortBytes(DWORD job_id, std::vector<std::uint8_t>* bytes) {
+  if (!bytes) return Fail(ERROR_INVALID_PARAMETER);
+  DWORD error = ERROR_SUCCESS;
+  return ReadFileBytes(qspool::PortFilePath(job_id), bytes, &error) ? true : Fail(error);
+}
+
+bool WaitForJob(DWORD job_id, DWORD timeout_ms) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    qspool::Job job;
+    if (!GetJob(job_id, &job)) return GetLastError() == ERROR_INVALID_PARAMETER;
+    if (!(job.status & (JOB_STATUS_SPOOLING | JOB_STATUS_PRINTING))) return true;
+    if (GetTickCount() - start > timeout_ms) return Fail(WAIT_TIMEOUT);
+    Sleep(10);
+  }
+}
+
 std::wstring DriverDirectory() { return qspool::DriverDir(); }
 
 std::wstring DriverFolder() {
@@ -242,9 +261,10 @@ std::wstring DriverFolder() {
   return folder;
 }
 
-bool InstallDriverFiles(const std::vector<std::wstring>& sources) {
+namespace {
+
+bool InstallFiles(const std::wstring& folder, const std::vector<std::wstring>& sources) {
   try {
-    const std::wstring folder = DriverFolder();
     for (const std::wstring& source : sources) {
       std::vector<std::uint8_t> wanted;
       std::vector<std::uint8_t> present;
@@ -267,6 +287,18 @@ bool InstallDriverFiles(const std::vector<std::wstring>& sources) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
 }
+
+}  // namespace
+
+bool InstallDriverFiles(const std::vector<std::wstring>& sources) { return InstallFiles(DriverFolder(), sources); }
+
+std::wstring PrintProcessorFolder() {
+  const std::wstring folder = qspool::PrintProcessorDir();
+  qspool::MakeFolders(folder);
+  return folder;
+}
+
+bool InstallPrintProcessor(const std::wstring& source) { return InstallFiles(PrintProcessorFolder(), {source}); }
 
 std::wstring DatabaseDirectory() { return qspool::DatabaseDir(); }
 

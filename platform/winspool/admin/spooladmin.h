@@ -35,6 +35,11 @@ struct PrinterSetup {
   // The printer's default DEVMODE (wide, dmSize + dmDriverExtra bytes).
   std::vector<std::uint8_t> devmode;
   bool make_default = false;
+  // The print processor: WinPrint (the stand-in's own: jobs count as printed
+  // once written) or the name of a module "<name>.dll" in the print
+  // processor folder, which then prints every job; and its parameters.
+  std::wstring print_processor = L"WinPrint";
+  std::wstring parameters;
 };
 
 // Each function returns false and leaves a Win32 error code (GetLastError)
@@ -70,6 +75,11 @@ bool GetJob(DWORD job_id, qspool::Job* job);
 std::vector<DWORD> JobIds(const std::wstring& printer);
 // The bytes written to a job so far.
 bool ReadJobBytes(DWORD job_id, std::vector<std::uint8_t>* bytes);
+// What the job's print processor wrote to the port (its own document).
+bool ReadPortBytes(DWORD job_id, std::vector<std::uint8_t>* bytes);
+// Waits until the job is neither spooling nor printing (or has left the
+// queue); false on time-out.
+bool WaitForJob(DWORD job_id, DWORD timeout_ms);
 std::wstring JobSpoolFile(DWORD job_id);
 
 // <system dir>\spool\drivers\W32x86, and its "3" folder (created).
@@ -78,6 +88,10 @@ std::wstring DriverFolder();
 // Copies files into the "3" folder, leaving identical ones alone (another
 // process may have them loaded).
 bool InstallDriverFiles(const std::vector<std::wstring>& sources);
+// <system dir>\spool\prtprocs\W32x86 (created), and a print processor
+// module copied into it the same way.
+std::wstring PrintProcessorFolder();
+bool InstallPrintProcessor(const std::wstring& source);
 // The database folder (QSPOOL_DIR, or its default in the prefix).
 std::wstring DatabaseDirectory();
 // The stand-in winspool.drv this process loaded (empty when it loaded none).

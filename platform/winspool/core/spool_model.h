@@ -150,10 +150,12 @@ struct Database {
 };
 
 // What a state change did: an error, or success and the jobs it removed
-// (whose spool files the caller deletes).
+// (whose spool files the caller deletes) and the jobs it handed to their
+// printer's print processor (which the caller starts).
 struct Outcome {
   std::uint32_t error = err::kOk;
   std::vector<std::uint32_t> removed;
+  std::vector<std::uint32_t> started;
 };
 
 // --- Text ---------------------------------------------------------------
@@ -211,6 +213,12 @@ void CountPage(Job& job);
 Outcome EndDocument(Database& db, std::uint32_t job_id);
 // AbortPrinter: the writer gives the job up.
 Outcome AbortDocument(Database& db, std::uint32_t job_id);
+// A printer whose print processor is a module of its own prints its jobs
+// through it (WinPrint is the stand-in's own: its jobs count as printed).
+bool HostsPrintProcessor(const Printer& p);
+// The print processor is done with a job: printed, failed (JOB_STATUS_ERROR,
+// kept) or, when cancelled meanwhile, gone.
+Outcome FinishPrinting(Database& db, std::uint32_t job_id, bool printed);
 // JOB_CONTROL_* on a job of `printer`.
 Outcome ControlJob(Database& db, std::u16string_view printer, std::uint32_t job_id, std::uint32_t command);
 

@@ -34,6 +34,11 @@ void Despool(Database& db, std::uint32_t id, Outcome* out) {
   if (job->status & (job::kSpooling | job::kPaused | job::kPrinting | job::kDeleting)) return;
   const Printer* p = FindPrinter(db, job->printer);
   if (!p || (p->status & printer::kStatusPaused)) return;
+  if (HostsPrintProcessor(*p)) {
+    job->status = (job->status & ~(job::kRestart | job::kError | job::kPrinted)) | job::kPrinting;
+    out->started.push_back(id);
+    return;
+  }
   job->status = (job->status & ~(job::kRestart | job::kError)) | job::kPrinted;
   if (!(p->attributes & printer::kAttrKeepPrintedJobs)) RemoveJob(db, id, out);
 }
@@ -213,6 +218,28 @@ Outcome EndDocument(Database& db, std::uint32_t job_id) {
 Outcome AbortDocument(Database& db, std::uint32_t job_id) {
   Outcome out;
   RemoveJob(db, job_id, &out);
+  return out;
+}
+
+bool HostsPrintProcessor(const Printer& p) {
+  return !p.print_processor.empty() && !SameName(p.print_processor, u"WinPrint");
+}
+
+Outcome FinishPrinting(Database& db, std::uint32_t job_id, bool printed) {
+  Outcome out;
+  Job* job = FindJob(db, job_id);
+  if (!job) return out;
+  job->status &= ~job::kPrinting;
+  const Printer* p = FindPrinter(db, job->printer);
+  const bool keep = p && (p->attributes & printer::kAttrKeepPrintedJobs);
+  if (job->status & job::kDeleting) {
+    RemoveJob(db, job_id, &out);
+  } else if (!printed) {
+    job->status |= job::kError;
+  } else {
+    job->status |= job::kPrinted;
+    if (!keep) RemoveJob(db, job_id, &out);
+  }
   return out;
 }
 

@@ -60,6 +60,13 @@ std::wstring SpoolFilePath(std::uint32_t job_id) {
   return DatabaseDir() + L"\\job" + digits + L".spl";
 }
 
+std::wstring PortFilePath(std::uint32_t job_id) {
+  std::wstring path = SpoolFilePath(job_id);
+  return path.substr(0, path.size() - 4) + L".port";
+}
+
+std::wstring PrintProcessorDir() { return SystemDir() + L"\\spool\\prtprocs\\W32x86"; }
+
 bool MakeFolders(const std::wstring& path) {
   if (path.empty()) return false;
   const DWORD attributes = GetFileAttributesW(path.c_str());

@@ -31,6 +31,10 @@ std::wstring DatabaseDir();
 // 32-bit environment; the package's files live in its "3" subfolder.
 std::wstring DriverDir();
 std::wstring SpoolFilePath(std::uint32_t job_id);
+// What a hosted print processor wrote to the port for a job.
+std::wstring PortFilePath(std::uint32_t job_id);
+// <system dir>\spool\prtprocs\W32x86: print processors "<name>.dll".
+std::wstring PrintProcessorDir();
 // Creates a folder and its missing parents.
 bool MakeFolders(const std::wstring& path);
 

@@ -1,5 +1,6 @@
 // The writer's side of a job (StartDocPrinter to EndDocPrinter, AbortPrinter)
 // and ReadPrinter on a job handle, over the job's spool file.
+#include "platform/winspool/drv/print_processor_host.h"
 #include "platform/winspool/drv/shell.h"
 
 namespace qspool {
@@ -24,6 +25,7 @@ DWORD StartDocCommon(HANDLE hPrinter, DWORD level, const DocStart* doc) {
   if (level != 1) return Fail(ERROR_INVALID_LEVEL);
   if (!doc) return Fail(ERROR_INVALID_PARAMETER);
   if (h->job != 0) return Fail(ERROR_INVALID_PRINTER_STATE);
+  if (const std::uint32_t despooled = DespoolingJob(h->printer)) return StartPortDocument(h, despooled);
   Session s;
   const Printer* p = PrinterOf(s, h);
   if (!p) return FALSE;
@@ -70,6 +72,10 @@ BOOL PageCall(HANDLE hPrinter, bool start) {
   ApiLock lock;
   Handle* h = Writer(hPrinter);
   if (!h) return FALSE;
+  if (h->port) {
+    h->in_page = start;
+    return TRUE;
+  }
   Session s;
   const DWORD error = s.Open();
   if (error != ERROR_SUCCESS) return Fail(error);
@@ -93,6 +99,10 @@ BOOL EndCommon(HANDLE hPrinter, bool abort) {
   const DWORD id = h->job;
   h->job = 0;
   h->in_page = false;
+  if (h->port) {
+    h->port = false;
+    return TRUE;
+  }
   Session s;
   DWORD error = s.Open();
   if (error != ERROR_SUCCESS) return Fail(error);
@@ -100,6 +110,7 @@ BOOL EndCommon(HANDLE hPrinter, bool abort) {
   error = s.Save();
   if (error != ERROR_SUCCESS) return Fail(error);
   Session::DropSpoolFiles(out.removed);
+  StartPrintProcessors(out.started);
   return TRUE;
 }
 
@@ -152,6 +163,7 @@ BOOL WINAPI EndPagePrinter(HANDLE hPrinter) {
 
 BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
   return qwin::Guarded<BOOL>("WritePrinter", FALSE, [&]() -> BOOL {
+    WaitAtPortGate(hPrinter);
     ApiLock lock;
     if (!FindHandle(hPrinter)) return Fail(ERROR_INVALID_HANDLE);
     if (!pcWritten) return Fail(RPC_X_NULL_REF_POINTER);
@@ -164,7 +176,8 @@ BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWr
     if (!p) return FALSE;
     LARGE_INTEGER size = {};
     if (!GetFileSizeEx(h->file, &size)) return Fail(GetLastError());
-    const WriteVerdict verdict = DecideWrite(*p, FindJob(s.db(), h->job), static_cast<std::uint64_t>(size.QuadPart), cbBuf);
+    const WriteVerdict verdict =
+        DecideWrite(*p, FindJob(s.db(), h->job), static_cast<std::uint64_t>(size.QuadPart), cbBuf);
     if (verdict.error != ERROR_SUCCESS) return Fail(verdict.error);
     if (verdict.take == 0) return TRUE;
     DWORD written = 0;

@@ -1,4 +1,5 @@
 // GetJob, SetJob and EnumJobs of the stand-in spooler.
+#include "platform/winspool/drv/print_processor_host.h"
 #include "platform/winspool/drv/printer_info.h"
 
 namespace qspool {
@@ -57,6 +58,8 @@ BOOL SetJobCommon(HANDLE hPrinter, DWORD job_id, DWORD level, const void* info, 
   const DWORD error = s.Save();
   if (error != ERROR_SUCCESS) return Fail(error);
   Session::DropSpoolFiles(out.removed);
+  ControlPrintProcessorOf(job_id, command);
+  StartPrintProcessors(out.started);
   return TRUE;
 }
 

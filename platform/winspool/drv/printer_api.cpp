@@ -1,5 +1,6 @@
 // OpenPrinter, ClosePrinter, GetPrinter, SetPrinter and EnumPrinters of the
 // stand-in spooler.
+#include "platform/winspool/drv/print_processor_host.h"
 #include "platform/winspool/drv/printer_info.h"
 
 namespace qspool {
@@ -187,9 +188,10 @@ BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
       if (h->file != INVALID_HANDLE_VALUE) CloseHandle(h->file);
       h->file = INVALID_HANDLE_VALUE;
       Session s;
-      if (s.Open() == ERROR_SUCCESS) {
+      if (!h->port && s.Open() == ERROR_SUCCESS) {
         const Outcome out = EndDocument(s.db(), h->job);
         if (s.Save() == ERROR_SUCCESS) Session::DropSpoolFiles(out.removed);
+        StartPrintProcessors(out.started);
       }
     }
     DropHandle(hPrinter);
@@ -251,6 +253,7 @@ BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Com
     const DWORD error = s.Save();
     if (error != ERROR_SUCCESS) return Fail(error);
     Session::DropSpoolFiles(out.removed);
+    StartPrintProcessors(out.started);
     // A rename moves this handle along.
     if (Level == 2) FindHandle(hPrinter)->printer = p->name;
     return TRUE;

@@ -30,6 +30,7 @@ struct Handle {
   DWORD job = 0;                       // the document being written, or the job read
   HANDLE file = INVALID_HANDLE_VALUE;  // its spool file
   bool in_page = false;
+  bool port = false;  // a print processor's document: `file` is the job's port output
 };
 
 // Every export holds this lock for its whole run: a handle is used by one

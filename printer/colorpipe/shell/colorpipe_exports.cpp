@@ -98,7 +98,7 @@ class SpoolerHost final : public colorpipe::Host {
     return true;
   }
 
-  void* OpenRawFile(const std::string& path) override { return OpenForReading(qwin::WideFromUtf8(path)); }
+  void* OpenRawFile(const std::string& path) override { return OpenForReading(qwin::Wide(path.c_str())); }
 
   void* LoadPrinterModule(const char* name) override { return colorpipe::win::LoadPrinterModule(Wide(name).c_str()); }
 

@@ -102,7 +102,7 @@ bool ChooseRawFile(std::wstring* path, DWORD* error) {
       *error = 0;
       return false;
     }
-    *path = qwin::WideFromUtf8(answer);
+    *path = qwin::Wide(answer.c_str());
     return true;
   }
   // The dialog is a debug aid: its library is loaded only when asked for.

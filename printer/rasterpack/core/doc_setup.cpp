@@ -172,11 +172,11 @@ int InitSwathState(DVDATAREC* record) {
   s->bSpitDue = 0;
   s->bDensity = 0;
   s->wSpitMode = 0;
-  // The record keeps the alignment values as B, A, C, D.
-  s->bAlign[0] = record->bAlign[1];
-  s->bAlign[1] = record->bAlign[0];
-  s->bAlign[2] = record->bAlign[2];
-  s->bAlign[3] = record->bAlign[3];
+  const dvrec::AlignValues align = dvrec::GetAlignment(*record);
+  s->bAlign[0] = align.a;
+  s->bAlign[1] = align.b;
+  s->bAlign[2] = align.c;
+  s->bAlign[3] = align.d;
   s->wCarriagePos = swath::kCarriageHome;
   s->bBidirectional = IsBidirectional(s->bColorPlanes, s->bResolution, record->bMedia) ? 1 : 0;
 

@@ -32,6 +32,13 @@ struct LineWalk {
   std::uint8_t* operator[](std::size_t i) const { return first + static_cast<std::ptrdiff_t>(i) * step; }
 };
 
+// Pixel x of a 1-bit line (most significant bit first), read and written.
+inline int BitAt(const std::uint8_t* line, std::uint64_t x) { return (line[x >> 3] >> (7 - (x & 7))) & 1; }
+inline void PutBitAt(std::uint8_t* line, std::uint64_t x, bool set) {
+  const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
+  line[x >> 3] = static_cast<std::uint8_t>(set ? line[x >> 3] | mask : line[x >> 3] & ~mask);
+}
+
 // Whether two byte ranges share a byte.
 inline bool Overlaps(const void* a, std::size_t aBytes, const void* b, std::size_t bBytes) {
   const auto pa = reinterpret_cast<std::uintptr_t>(a);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scanner/imaging/pixcores_api.h"
+#include "scanner/imaging/tests/dll_binding.h"
 #include "shared/win/proc_lookup.h"
 
 namespace {
@@ -126,23 +127,13 @@ const char* const kBound[88] = {"GetExtraLineNum",
                                 "EnhanceSaturation",
                                 "TruncateImg"};
 
-HMODULE Dll() {
-  static HMODULE dll = LoadLibraryW(L"PixCoreS.dll");
-  return dll;
-}
+using pixcores_test::Bind;
 
-template <typename Fn>
-Fn Get(const char* name) {
-  Fn fn = qwin::ProcAddress<Fn>(Dll(), name);
-  EXPECT_NE(fn, nullptr) << name;
-  return fn;
-}
-
-void* Named(const char* name) { return qwin::ProcAddress<void*>(Dll(), name); }
-void* AtOrdinal(int ordinal) { return qwin::ProcAddress<void*>(Dll(), MAKEINTRESOURCEA(ordinal)); }
+void* Named(const char* name) { return qwin::ProcAddress<void*>(pixcores_test::PixCoreS(), name); }
+void* AtOrdinal(int ordinal) { return qwin::ProcAddress<void*>(pixcores_test::PixCoreS(), MAKEINTRESOURCEA(ordinal)); }
 
 TEST(PixCoreSDll, BindsEveryNameAndOrdinal) {
-  ASSERT_NE(Dll(), nullptr);
+  ASSERT_NE(pixcores_test::PixCoreS(), nullptr);
   for (const char* name : kBound) EXPECT_NE(Named(name), nullptr) << name;
   EXPECT_NE(Named("ScalingBW"), nullptr);
   EXPECT_NE(Named("InsertPixel"), nullptr);
@@ -151,8 +142,8 @@ TEST(PixCoreSDll, BindsEveryNameAndOrdinal) {
 }
 
 TEST(PixCoreSDll, PixelOperations) {
-  ASSERT_NE(Dll(), nullptr);
-  auto invert = Get<PFN_InvertImg>("InvertImg");
+  ASSERT_NE(pixcores_test::PixCoreS(), nullptr);
+  auto invert = Bind<PFN_InvertImg>("InvertImg");
   Bytes line = {0x00, 0x7F, 0xFF, 0x00};
   Bytes out(4, 0);
   EXPECT_EQ(invert(line.data(), out.data(), 4, 1, 0), 0);
@@ -160,7 +151,7 @@ TEST(PixCoreSDll, PixelOperations) {
   EXPECT_EQ(invert(line.data(), out.data(), 0, 1, 0), 9);
   EXPECT_EQ(invert(line.data(), nullptr, 0, 0, 0), 11);
 
-  auto mirror = Get<PFN_MirrorBW>("MirrorBW");
+  auto mirror = Bind<PFN_MirrorBW>("MirrorBW");
   std::uint8_t bits[4] = {0b11000000, 0, 0, 0}, copy[4] = {};
   EXPECT_EQ(mirror(bits, copy, 4, 3, 1, 0), 0);
   EXPECT_EQ(mirror(bits, bits, 4, 3, 1, 0), 0);
@@ -168,14 +159,14 @@ TEST(PixCoreSDll, PixelOperations) {
   EXPECT_EQ(bits[0], 0b01100000);
 
   // Only the low byte of a byte argument counts: 0x180 is threshold 128.
-  auto toBW = Get<PFN_GrayToBW>("GrayToBW");
+  auto toBW = Bind<PFN_GrayToBW>("GrayToBW");
   const Bytes gray = {127, 128, 255, 0};
   std::uint8_t bw[4] = {};
   EXPECT_EQ(toBW(gray.data(), bw, 4, 3, 1, 4, 0x180, 0), 0);
   EXPECT_EQ(bw[0], 0x60);
 
   // The process's row phase starts at 0 with the library.
-  auto halftone = Get<PFN_GrayToHalftone>("GrayToHalftone");
+  auto halftone = Bind<PFN_GrayToHalftone>("GrayToHalftone");
   const Bytes hundreds(8, 100), sixties(8, 60);
   std::uint8_t h[4] = {};
   EXPECT_EQ(halftone(hundreds.data(), h, 8, 8, 1, 4, 0, 0), 0);
@@ -189,7 +180,7 @@ TEST(PixCoreSDll, PixelOperations) {
   EXPECT_EQ(rows[4], 0x00);
   EXPECT_EQ(rows[0], 0xC1);
 
-  auto insert = Get<PFN_InsertPixel>("InsertPixel");
+  auto insert = Bind<PFN_InsertPixel>("InsertPixel");
   Bytes pixels = {10, 20, 30, 40};
   const std::uint32_t at2[] = {2}, at31[] = {3, 1};
   EXPECT_EQ(insert(pixels.data(), pixels.data(), 4, 4, 1, 2, at31), 1);
@@ -200,7 +191,7 @@ TEST(PixCoreSDll, PixelOperations) {
 }
 
 TEST(PixCoreSDll, TruncatedLinesArePaddedToFourBytes) {
-  auto truncate = Get<PFN_TruncateImg>("TruncateImg");
+  auto truncate = Bind<PFN_TruncateImg>("TruncateImg");
   const Bytes src(64, 0x77);
   // pixel type, width: the destination's second line starts 4, 8 or 16 bytes in.
   const struct {
@@ -216,7 +207,7 @@ TEST(PixCoreSDll, TruncatedLinesArePaddedToFourBytes) {
 }
 
 TEST(PixCoreSDll, LuminanceCurves) {
-  auto build = Get<PFN_LumCurveBuild>("LumCurveBuild");
+  auto build = Bind<PFN_LumCurveBuild>("LumCurveBuild");
   std::vector<float> t(256, -1.0f);
   EXPECT_EQ(build(t.data(), 8, 10, 245, 1.0f), 0);
   EXPECT_NEAR(t[0], 0.5f, 1e-4);
@@ -225,14 +216,14 @@ TEST(PixCoreSDll, LuminanceCurves) {
   EXPECT_EQ(build(t.data(), 8, 0, 255, 0.0f), 13);
   EXPECT_EQ(build(t.data(), 0x107, 0, 255, 1.0f), 13);
 
-  auto param = Get<PFN_LumCurveParam>("LumCurveParam");
+  auto param = Bind<PFN_LumCurveParam>("LumCurveParam");
   std::vector<std::int32_t> h(1024, 10);
   std::uint8_t black = 1, white = 1;
   float exponent = 1, mix = 1;
   EXPECT_EQ(param(h.data(), 3, &black, &white, &exponent, &mix), 13);
   EXPECT_EQ(black + white, 2);
 
-  auto tune = Get<PFN_PixelLumTuneColor>("PixelLumTuneColor");
+  auto tune = Bind<PFN_PixelLumTuneColor>("PixelLumTuneColor");
   for (int i = 0; i < 256; ++i) t[i] = static_cast<float>(i < 128 ? 2 * i : 255);
   Bytes a = {30, 60, 90}, b = {30, 60, 90};
   EXPECT_EQ(tune(a.data(), a.data(), 3, 1, 1, 0, t.data(), 0.5f), 0);
@@ -246,7 +237,7 @@ TEST(PixCoreSDll, LuminanceCurves) {
 }
 
 TEST(PixCoreSDll, Scaling) {
-  auto gray = Get<PFN_ScalingGray>("ScalingGray");
+  auto gray = Bind<PFN_ScalingGray>("ScalingGray");
   Bytes src = {40, 100, 160, 220};
   Bytes dst(8, 0);
   EXPECT_EQ(gray(src.data(), dst.data(), 4, 4, 1, 1, 8, 8, 1, 0, 3, nullptr), 0);
@@ -257,7 +248,7 @@ TEST(PixCoreSDll, Scaling) {
   EXPECT_EQ(gray(src.data(), dst.data(), 4, 4, 1, 1, 8, 8, 1, 0, 1, src.data()), 13);  // no image in progress
 
   // 100 lines to 50: bands of 40, 40, 20 give 20, 20, 10 lines.
-  auto colour = Get<PFN_ScalingColor>("ScalingColor");
+  auto colour = Bind<PFN_ScalingColor>("ScalingColor");
   Bytes image(100 * 12), prev(12), out(50 * 12);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
   const std::uint32_t bands[3] = {40, 40, 20}, positions[3] = {0x300, 1, 2};  // 0x300: position 0
@@ -275,17 +266,18 @@ TEST(PixCoreSDll, Scaling) {
   EXPECT_EQ(colour(image.data(), single.data(), 12, 4, 100, 100, 12, 4, 50, 0, 7, nullptr), 0);
   EXPECT_EQ(Bytes(single.begin(), single.begin() + 12), Bytes(out.begin(), out.begin() + 12));
 
-  auto bw = Get<PFN_ScalingBW>("ScalingBW");
+  auto bw = Bind<PFN_ScalingBW>("ScalingBW");
   std::uint8_t bits[4] = {0x80, 0, 0, 0}, wide[4] = {};
   EXPECT_EQ(bw(bits, wide, 4, 2, 1, 1, 4, 4, 1, 0, 3, nullptr), 0);
   EXPECT_EQ(wide[0], 0xE0);
 }
 
 TEST(PixCoreSDll, UnbuiltOperationsRefuse) {
-  auto blur = Get<PFN_BlurGray>("BlurGray");
+  auto lpi = Bind<PFN_DetectLpiColor>("DetectLpiColor");
   Bytes img(16, 0);
-  EXPECT_EQ(blur(img.data(), img.data(), 4, 4, 4, 0, 1, 3, nullptr, nullptr), 13);
-  auto del = Get<PFN_DelAutoDetectInfoRectListElement>("DelAutoDetectInfoRectListElement");
+  std::int32_t row = 0, column = 0;
+  EXPECT_EQ(lpi(img.data(), 12, 4, 4, &row, &column), 13);
+  auto del = Bind<PFN_DelAutoDetectInfoRectListElement>("DelAutoDetectInfoRectListElement");
   EXPECT_EQ(del(nullptr), nullptr);
 }
 

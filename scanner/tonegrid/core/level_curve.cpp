@@ -7,7 +7,7 @@
 namespace tonegrid {
 namespace {
 
-constexpr int kMaxCurvePoints = 256;
+constexpr int kMaxCurvePoints = SplineCurve::kMaxPoints;
 
 bool ChannelOk(std::int32_t channel) { return static_cast<std::uint32_t>(channel) <= 3; }
 
@@ -46,32 +46,15 @@ void SplineSlopes(int n, const double* x, const double* y, double* m) {
   for (int i = n - 2; i >= 0; --i) m[i] = d[i] - c[i] * m[i + 1];
 }
 
-void SplineTable(const TableSet& set, int n, const double* x, const double* y, std::uint16_t* table) {
-  double m[kMaxCurvePoints];
-  SplineSlopes(n, x, y, m);
-  int k = 0;
-  for (std::uint32_t j = 0; j <= set.max; ++j) {
-    const double jj = j;
-    if (jj < x[0]) {
-      table[j] = ClampEntry(y[0], set.max);
-      continue;
-    }
-    if (jj > x[n - 1]) {
-      table[j] = ClampEntry(y[n - 1], set.max);
-      continue;
-    }
-    while (k < n - 2 && jj > x[k + 1]) ++k;
-    // On a point the curve is the point's y (the cubic reaches it only up
-    // to rounding, which the truncation would turn into one level less).
-    if (jj == x[k + 1]) {
-      table[j] = ClampEntry(y[k + 1], set.max);
-      continue;
-    }
-    const double t = jj - x[k], h = x[k + 1] - x[k];
-    const double e = 2 * (y[k] - y[k + 1]) / (h * h * h) + (m[k] + m[k + 1]) / (h * h);
-    const double f = 3 * (y[k + 1] - y[k]) / (h * h) - (2 * m[k] + m[k + 1]) / h;
-    table[j] = ClampEntry(((e * t + f) * t + m[k]) * t + y[k], set.max);
-  }
+// Value of segment k (points k and k + 1) at j, or the point's y on a point.
+double SegmentAt(const SplineCurve& c, int k, double j) {
+  // On a point the curve is the point's y (the cubic reaches it only up to
+  // rounding, which the truncation would turn into one level less).
+  if (j == c.x[k + 1]) return c.y[k + 1];
+  const double t = j - c.x[k], h = c.x[k + 1] - c.x[k];
+  const double e = 2 * (c.y[k] - c.y[k + 1]) / (h * h * h) + (c.slope[k] + c.slope[k + 1]) / (h * h);
+  const double f = 3 * (c.y[k + 1] - c.y[k]) / (h * h) - (2 * c.slope[k] + c.slope[k + 1]) / h;
+  return ((e * t + f) * t + c.slope[k]) * t + c.y[k];
 }
 
 }  // namespace
@@ -100,10 +83,19 @@ void MakeCISTable(TableSet& set) {
   }
 }
 
-bool MakeGroupLevel(TableSet& set, int group, const LevelArgs& args, std::int32_t channel, Units units) {
+std::uint16_t LevelLine::At(std::uint32_t i) const {
+  double h = static_cast<double>(i) - in0;
+  if (in0 != in1) h /= in1 - in0;
+  // pow(h, 1) is h exactly: the common gamma of 1.0 skips the call.
+  const double m = inverseGamma == 1.0 ? h : (h >= 0 ? std::pow(h, inverseGamma) : -std::pow(-h, inverseGamma));
+  const double o = m * span + out0;
+  return o <= 0 ? 0 : ClampEntry(o + 0.499, max);
+}
+
+bool PrepareLevel(const TableSet& set, const LevelArgs& args, Units units, LevelLine* out) {
   std::uint32_t in0 = static_cast<std::uint16_t>(args.inputLow), in1 = static_cast<std::uint16_t>(args.inputHigh);
   std::uint32_t out0 = static_cast<std::uint16_t>(args.outputLow), out1 = static_cast<std::uint16_t>(args.outputHigh);
-  if (!ChannelOk(channel) || !(args.gamma > 0)) return false;
+  if (!(args.gamma > 0)) return false;
   if (units == Units::kLevels8) {
     in0 = Scale8(in0, set.max);
     in1 = Scale8(in1, set.max);
@@ -111,16 +103,15 @@ bool MakeGroupLevel(TableSet& set, int group, const LevelArgs& args, std::int32_
     out1 = Scale8(out1, set.max);
   }
   if (in0 > in1) return false;
+  *out = {in0, in1, set.max, static_cast<double>(out0), static_cast<double>(out1) - out0, 1 / args.gamma};
+  return true;
+}
+
+bool MakeGroupLevel(TableSet& set, int group, const LevelArgs& args, std::int32_t channel, Units units) {
+  LevelLine line;
+  if (!ChannelOk(channel) || !PrepareLevel(set, args, units, &line)) return false;
   std::uint16_t* t = set.Table(group + channel);
-  const double inv = 1 / args.gamma;
-  const double span = static_cast<double>(out1) - out0;
-  for (std::uint32_t i = 0; i <= set.max; ++i) {
-    double h = static_cast<double>(i) - in0;
-    if (in0 != in1) h /= in1 - in0;
-    const double m = h >= 0 ? std::pow(h, inv) : -std::pow(-h, inv);
-    const double o = m * span + out0;
-    t[i] = o <= 0 ? 0 : ClampEntry(o + 0.499, set.max);
-  }
+  for (std::uint32_t i = 0; i <= set.max; ++i) t[i] = line.At(i);
   return true;
 }
 
@@ -129,29 +120,63 @@ bool CurveArgsAccepted(std::int32_t count, const ToneCurvePoint* points, std::in
   return ChannelOk(channel) && points != nullptr && n >= 0 && n <= kMaxCurvePoints;
 }
 
-bool MakeGroupCurve(TableSet& set, int group, std::int32_t count, const ToneCurvePoint* points, std::int32_t channel,
-                    Units units) {
+std::uint16_t SplineCurve::At(std::uint32_t j) const {
+  if (identity) return static_cast<std::uint16_t>(j);
+  const double jj = j;
+  if (jj < x[0]) return ClampEntry(y[0], max);
+  if (jj > x[n - 1]) return ClampEntry(y[n - 1], max);
+  const int k = std::max(0, static_cast<int>(std::lower_bound(x, x + n, jj) - x) - 1);
+  return ClampEntry(SegmentAt(*this, std::min(k, n - 2), jj), max);
+}
+
+void SplineCurve::Fill(std::uint16_t* table) const {
+  if (identity) {
+    FillIdentity(table, max + 1);
+    return;
+  }
+  int k = 0;
+  for (std::uint32_t j = 0; j <= max; ++j) {
+    const double jj = j;
+    if (jj < x[0]) {
+      table[j] = ClampEntry(y[0], max);
+    } else if (jj > x[n - 1]) {
+      table[j] = ClampEntry(y[n - 1], max);
+    } else {
+      while (k < n - 2 && jj > x[k + 1]) ++k;
+      table[j] = ClampEntry(SegmentAt(*this, k, jj), max);
+    }
+  }
+}
+
+bool PrepareCurve(const TableSet& set, std::int32_t count, const ToneCurvePoint* points, Units units,
+                  SplineCurve* out) {
   const std::int16_t n = static_cast<std::int16_t>(count);
-  if (units == Units::kLevels8 && !CurveArgsAccepted(count, points, channel)) return false;
-  if (!ChannelOk(channel) || n < 0 || n > kMaxCurvePoints) return false;
-  if (n >= 2 && points == nullptr) return false;
-  std::uint16_t* table = set.Table(group + channel);
-  double x[kMaxCurvePoints], y[kMaxCurvePoints];
+  if (n < 0 || n > SplineCurve::kMaxPoints || (n >= 2 && points == nullptr)) return false;
+  out->n = n;
+  out->max = set.max;
   bool rising = n >= 2;
   for (int i = 0; i < n; ++i) {
     if (units == Units::kLevels8) {
-      x[i] = ScalePoint(points[i].x, set.max);
-      y[i] = ScalePoint(points[i].y, set.max);
+      out->x[i] = ScalePoint(points[i].x, set.max);
+      out->y[i] = ScalePoint(points[i].y, set.max);
     } else {
-      x[i] = points[i].x;
-      y[i] = points[i].y;
+      out->x[i] = points[i].x;
+      out->y[i] = points[i].y;
     }
-    if (i > 0 && !(x[i] > x[i - 1])) rising = false;
+    if (i > 0 && !(out->x[i] > out->x[i - 1])) rising = false;
   }
-  if (rising)
-    SplineTable(set, n, x, y, table);
-  else
-    FillIdentity(table, set.entries);
+  out->identity = !rising;
+  if (rising) SplineSlopes(n, out->x, out->y, out->slope);
+  return true;
+}
+
+bool MakeGroupCurve(TableSet& set, int group, std::int32_t count, const ToneCurvePoint* points, std::int32_t channel,
+                    Units units) {
+  if (units == Units::kLevels8 && !CurveArgsAccepted(count, points, channel)) return false;
+  if (!ChannelOk(channel)) return false;
+  SplineCurve curve;
+  if (!PrepareCurve(set, count, points, units, &curve)) return false;
+  curve.Fill(set.Table(group + channel));
   return true;
 }
 

@@ -19,6 +19,34 @@ struct LevelArgs {
 // The sensor correction curve into TID_CIS.
 void MakeCISTable(TableSet& set);
 
+// Entry i of a level table, for makers that need a few entries without
+// writing a table.
+struct LevelLine {
+  std::uint32_t in0, in1, max;
+  double out0, span, inverseGamma;
+  std::uint16_t At(std::uint32_t i) const;
+};
+// False (nothing prepared) for an input low above the input high or a gamma
+// not above 0.
+bool PrepareLevel(const TableSet& set, const LevelArgs& args, Units units, LevelLine* out);
+
+// A natural cubic spline through points in table units; identity below two
+// points or where x does not rise strictly.
+struct SplineCurve {
+  static constexpr int kMaxPoints = 256;
+  int n;
+  bool identity;
+  std::uint32_t max;
+  double x[kMaxPoints], y[kMaxPoints], slope[kMaxPoints];
+  std::uint16_t At(std::uint32_t j) const;
+  void Fill(std::uint16_t* table) const;  // entries 0..max
+};
+// False when refused: a null point list with two or more points, or a count
+// outside 0..256 (as signed 16 bits). 8-bit points are held to 0..255 and
+// scaled.
+bool PrepareCurve(const TableSet& set, std::int32_t count, const ToneCurvePoint* points, Units units,
+                  SplineCurve* out);
+
 // A level table into channel `channel` of the group whose first table is
 // `group`. False (table unchanged) for a channel above 3, an input low above
 // the input high or a gamma not above 0.

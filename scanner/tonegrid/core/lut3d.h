@@ -36,6 +36,13 @@ std::int32_t LUT3DConvertImage(TableSet& set, std::uint8_t* image, std::int32_t 
 std::int32_t LUT3DConvertImageW(TableSet& set, std::uint16_t* image, std::int32_t bytesPerLine, std::int32_t width,
                                 std::int32_t height, std::int32_t byteOrder);
 
+// Pixels through three tables from `first` (R, G, B) read as bytes, or
+// through the working grid alone; neither inverts.
+void PassTables8(const TableSet& set, int first, std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width,
+                 std::int32_t height, std::int32_t byteOrder);
+void GridConvert8(const TableSet& set, std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width,
+                  std::int32_t height, std::int32_t byteOrder);
+
 // LUT3DConvertImage without the loaded check (the conversion MakeToneGrid
 // and the automatic analyses run on their image copies).
 void ConvertImage8(TableSet& set, std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width,

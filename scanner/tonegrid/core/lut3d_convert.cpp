@@ -78,13 +78,22 @@ void InvertBytes(std::uint8_t* bytes, std::int32_t bytesPerLine, std::int32_t he
 
 // The trilinear conversion of 8-bit colour pixels, after the 1-D curves
 // (null: none).
-void Trilinear8(const TableSet& set, const Image8& im, const ByteCurves* curves, std::int32_t order) {
+void GridRows8(const TableSet& set, const Image8& im, const ByteCurves* curves, std::int32_t order) {
   Axis8 axes[3];
   static const std::uint32_t kStride[3] = {1089, 33, 1};
   for (int k = 0; k < 3; ++k) BuildAxis8(curves ? curves->c[k] : nullptr, kStride[k], &axes[k]);
   const int red = order == 1 ? 2 : 0;
   for (std::int32_t y = 0; y < im.height; ++y) ConvertRow8(set.packedGrid, axes, im.Row(y), im.width, red);
+}
+
+void Trilinear8(const TableSet& set, const Image8& im, const ByteCurves* curves, std::int32_t order) {
+  GridRows8(set, im, curves, order);
   if (set.current.invert) InvertBytes(im.pixels, im.bytesPerLine, im.height);
+}
+
+bool Fits8(const std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width, std::int32_t height) {
+  return image != nullptr && width > 0 && height > 0 &&
+         static_cast<std::int64_t>(bytesPerLine) >= static_cast<std::int64_t>(width) * 3;
 }
 
 void ReflectiveOrTransparency8(const TableSet& set, const Image8& im, std::int32_t order) {
@@ -186,11 +195,20 @@ void ConvertImage16(const TableSet& set, const Image16& im, std::int32_t order) 
 
 }  // namespace
 
+void PassTables8(const TableSet& set, int first, std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width,
+                 std::int32_t height, std::int32_t byteOrder) {
+  if (Fits8(image, bytesPerLine, width, height) && OrderKnown(byteOrder))
+    PassCurves(Image8{image, bytesPerLine, width, height}, GroupBytes(set, first), byteOrder);
+}
+
+void GridConvert8(const TableSet& set, std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width,
+                  std::int32_t height, std::int32_t byteOrder) {
+  if (Fits8(image, bytesPerLine, width, height)) GridRows8(set, Image8{image, bytesPerLine, width, height}, nullptr, byteOrder);
+}
+
 void ConvertImage8(TableSet& set, std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width,
                    std::int32_t height, std::int32_t byteOrder) {
-  if (image == nullptr || width <= 0 || height <= 0 ||
-      static_cast<std::int64_t>(bytesPerLine) < static_cast<std::int64_t>(width) * 3)
-    return;
+  if (!Fits8(image, bytesPerLine, width, height)) return;
   const Image8 im{image, bytesPerLine, width, height};
   switch (SourceOf(set.current.sourceType)) {
     case SourceKind::kReflective:

@@ -9,6 +9,7 @@
 #include "scanner/tonegrid/core/default_curves.h"
 #include "scanner/tonegrid/core/level_curve.h"
 #include "scanner/tonegrid/core/lut3d.h"
+#include "scanner/tonegrid/core/make_tone_grid_steps.h"
 
 namespace tonegrid {
 namespace {
@@ -76,27 +77,40 @@ void MakeChangedGroups(TableSet& set, const ToneSettings& s) {
     CurveRecords(set, s.curves, [](TableSet& t, int n, const ToneCurvePoint* p, int c) {
       MakeCurveTable(t, n, p, c, Units::kLevels8);
     });
-  if (s.defaultTables == 1) {
-    set.defTableFlag = 1;
-    set.originalType = static_cast<std::uint8_t>(s.sourceType);
-    if (Changed(set, s, kDefaultCurvesPart))
-      CurveRecords(set, s.defaultCurves, [](TableSet& t, int n, const ToneCurvePoint* p, int c) {
-        MakeDefCurveTable(t, n, p, c, Units::kLevels8);
-      });
-  } else {
-    set.defTableFlag = 0;
-  }
+  detail::ApplyDefaultTableSwitch(set, s);
   if (Changed(set, s, kBalancePart)) MakeColorBalanceTable(set, s.balance[0], s.balance[1], s.balance[2]);
 }
 
 }  // namespace
 
-void MakeToneGrid(TableSet& set, [[maybe_unused]] const Image24& image, [[maybe_unused]] const ImageRect* rect,
-                  ToneSettings& settings) {
-  const ToneSettings s = settings;
+void detail::ApplyDefaultTableSwitch(TableSet& set, const ToneSettings& s) {
+  if (s.defaultTables != 1) {
+    set.defTableFlag = 0;
+    return;
+  }
+  set.defTableFlag = 1;
+  set.originalType = static_cast<std::uint8_t>(s.sourceType);
+  if (Changed(set, s, kDefaultCurvesPart))
+    CurveRecords(set, s.defaultCurves, [](TableSet& t, int n, const ToneCurvePoint* p, int c) {
+      MakeDefCurveTable(t, n, p, c, Units::kLevels8);
+    });
+}
+
+void MakeToneGrid(TableSet& set, const Image24& image, const ImageRect* rect, ToneSettings& settings) {
+  ToneSettings s = settings;
   CopyHead(set.current, s);
+  Image24 view = image;
+  view.bottomUp = s.bottomUp == 1;
+  // Steps that need the image are skipped without one (or with one whose
+  // rows are too short for its width).
+  const bool hasImage = view.Usable();
+  const ImageRect r = ClipRect(rect, view.width, view.height);
+  const bool film = hasImage && SourceOf(s.sourceType) == SourceKind::kNegative;
+  if (film && !detail::FilmAnalysis(set, view, r, s)) return;
+  if (s.restorationMode == 1 && !detail::Restoration(set, view, r, s, settings)) return;
   MakeChangedGroups(set, s);
   CombineOneTable(set, kChainMain);
+  if (film) detail::FilmChains(set, s);
   set.current = s;
   set.rebuild = 0;
   PrepareWorkGrid(set);

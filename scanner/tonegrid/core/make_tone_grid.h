@@ -9,8 +9,10 @@
 
 namespace tonegrid {
 
-// `image` may have null pixels (the steps that need an image are skipped).
-// The record is read whole; it becomes the current settings.
+// `image` may have null pixels (the steps that need an image are skipped);
+// the record's layout flag says whether it is bottom-up. The record is read
+// whole and becomes the current settings; only the restoration records
+// (offsets 110..157) are written back, by the faded-colour analysis.
 void MakeToneGrid(TableSet& set, const Image24& image, const ImageRect* rect, ToneSettings& settings);
 
 }  // namespace tonegrid

@@ -93,6 +93,9 @@ struct TableSet {
   std::uint64_t packedGrid[kGridNodes];
   FilmParameterSet parameterSets[kMaxParameterSets];
   int parameterSetCount;
+  // The last automatic film levels: low R, high R, low G, high G, low B,
+  // high B (8-bit levels).
+  std::int32_t autoLevels[6];
 
   std::uint16_t* Table(int index) { return block + static_cast<std::size_t>(index) * entries; }
   const std::uint16_t* Table(int index) const { return block + static_cast<std::size_t>(index) * entries; }

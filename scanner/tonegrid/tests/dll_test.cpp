@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,6 +56,20 @@ struct Dll {
   PFN_LUT3DConvertImage LUT3DConvertImage = qwin::ProcAddress<PFN_LUT3DConvertImage>(module, "LUT3DConvertImage");
   PFN_SetTPONegativeFlag SetTPONegativeFlag =
       qwin::ProcAddress<PFN_SetTPONegativeFlag>(module, "SetTPONegativeFlag");
+  PFN_MakeTPOGainTable MakeTPOGainTable = qwin::ProcAddress<PFN_MakeTPOGainTable>(module, "MakeTPOGainTable");
+  PFN_MakeTPOGammaTable MakeTPOGammaTable = qwin::ProcAddress<PFN_MakeTPOGammaTable>(module, "MakeTPOGammaTable");
+  PFN_ResetTPOHistogram ResetTPOHistogram = qwin::ProcAddress<PFN_ResetTPOHistogram>(module, "ResetTPOHistogram");
+  PFN_StatistTPOHistogram StatistTPOHistogram =
+      qwin::ProcAddress<PFN_StatistTPOHistogram>(module, "StatistTPOHistogram");
+  PFN_TPOAutoLevel TPOAutoLevel = qwin::ProcAddress<PFN_TPOAutoLevel>(module, "TPOAutoLevel");
+  PFN_AdjustTPOAutoLevel AdjustTPOAutoLevel =
+      qwin::ProcAddress<PFN_AdjustTPOAutoLevel>(module, "AdjustTPOAutoLevel");
+  PFN_TPOAutoLumiGammaEx TPOAutoLumiGammaEx =
+      qwin::ProcAddress<PFN_TPOAutoLumiGammaEx>(module, "TPOAutoLumiGammaEx");
+  PFN_TPOAWB TPOAWB = qwin::ProcAddress<PFN_TPOAWB>(module, "TPOAWB");
+  PFN_GetAutoParameter GetAutoParameter = qwin::ProcAddress<PFN_GetAutoParameter>(module, "GetAutoParameter");
+  PFN_MakeFadedColorTable MakeFadedColorTable =
+      qwin::ProcAddress<PFN_MakeFadedColorTable>(module, "MakeFadedColorTable");
 };
 
 const Dll& TheDll() {
@@ -78,6 +93,25 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
   ::WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(f);
   ASSERT_EQ(written, bytes.size());
+}
+
+// A job record as the scan dialog fills it for display: colour, no user
+// adjustment, bottom-up previews, every engine table switch on.
+ToneSettings DisplayRecord(std::uint16_t source) {
+  ToneSettings s;
+  std::memset(&s, 0, sizeof s);
+  s.channelMode = 2;
+  s.sourceType = source;
+  s.bottomUp = 1;
+  s.filmParameterSet = 5;
+  s.lightness = 0.5;
+  for (int c = 0; c < 4; ++c) {
+    s.levels[c] = {0, 255, 0, 255, 1.0f};
+    s.curves[c].pointCount = 2;
+    s.curves[c].points[1] = {255, 255};
+  }
+  s.scanCurveFlag = s.colorGridFlag = s.filmGainFlag = s.autoFilmLevelFlag = 1;
+  return s;
 }
 
 std::vector<std::uint8_t> FileOf(tonefilegen::Kind kind, int depth, bool identity) {
@@ -170,6 +204,125 @@ TEST(ToneGridDll, TableFilesMakeToneGridAndConversion) {
   d.StatistMapHistogram(h, px.data(), 6, 2, 1, &rect, 0, 1);
   EXPECT_EQ(d.GetMapHistogram(h, 1)[129], 1u);
   d.FreeToneGrid(h);
+}
+
+// A gray wedge of 16 steps (4 columns each) from black to white, as a
+// colour negative on an orange base, bottom-up B, G, R as the film unit's
+// previews arrive.
+struct NegativeWedge {
+  static constexpr int kSteps = 16, kWidth = 4 * kSteps, kHeight = 24, kBytesPerLine = 3 * kWidth;
+  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kBytesPerLine * kHeight);
+  NegativeWedge() {
+    static const int kBase[3] = {235, 170, 120};  // R, G, B
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const int scene = 17 * (x / 4);
+        std::uint8_t* p = &bytes[y * kBytesPerLine + 3 * x];
+        for (int c = 0; c < 3; ++c) p[2 - c] = static_cast<std::uint8_t>(12 + kBase[c] * (255 - 4 * scene / 5) / 255);
+      }
+  }
+  // Luminance of each step's first pixel.
+  static std::vector<double> StepLuminance(const std::vector<std::uint8_t>& image) {
+    std::vector<double> out;
+    for (int k = 0; k < kSteps; ++k) {
+      const std::uint8_t* p = &image[3 * 4 * k];
+      out.push_back(0.3 * p[2] + 0.59 * p[1] + 0.11 * p[0]);
+    }
+    return out;
+  }
+};
+
+// The positive rises with the scene: never down, and from the darkest to
+// the brightest step by most of the range.
+void ExpectRisingWedge(const std::vector<double>& lum, const char* what) {
+  for (std::size_t k = 1; k < lum.size(); ++k) EXPECT_GE(lum[k], lum[k - 1]) << what << " step " << k;
+  EXPECT_GT(lum.back() - lum.front(), 150) << what;
+  int rises = 0;
+  for (std::size_t k = 1; k < lum.size(); ++k) rises += lum[k] > lum[k - 1];
+  EXPECT_GE(rises, 12) << what;
+}
+
+class FilmThroughTheDll : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(d.module, nullptr);
+    const std::string dir = TempFolder("tonegrid_film_test");
+    for (auto kind : {tonefilegen::Kind::kReflective, tonefilegen::Kind::kPositive, tonefilegen::Kind::kNegative})
+      WriteBytes(dir + tonefilegen::FileName("TX6200A", kind, true), FileOf(kind, 8, false));
+    h = d.NewToneGrid(nullptr, 8);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(d.ReadTableEx(h, 7, dir.c_str(), "TX6200A"), 1);
+  }
+  void TearDown() override { d.FreeToneGrid(h); }
+
+  const Dll& d = TheDll();
+  ToneGridHandle h = nullptr;
+  NegativeWedge wedge;
+};
+
+// The scan dialog's film look of a preview without job tables: the film
+// tables alone, read as bytes and applied to the drawn pixels.
+TEST_F(FilmThroughTheDll, FilmLookTurnsTheNegativePositive) {
+  const ImageRect area = {0, 0, NegativeWedge::kWidth - 1, NegativeWedge::kHeight - 1};
+  EXPECT_EQ(d.SetTPONegativeFlag(h, 1), 1);
+  EXPECT_EQ(d.MakeTPOGainTable(h, 200, 180, 80, 0, 0, 0), 0);
+  EXPECT_EQ(d.ResetTPOHistogram(h), 0);
+  d.StatistTPOHistogram(h, wedge.bytes.data(), NegativeWedge::kBytesPerLine, NegativeWedge::kWidth,
+                        NegativeWedge::kHeight, &area, 1, 1);
+  const std::int32_t highB = d.AdjustTPOAutoLevel(h, 0, 0, 0, 0, 200, 180, 80, 0.5f, 0.5f, 0.5f, 0);
+  EXPECT_GE(highB, 210);  // the negative-film file's high B minimum
+  float g = 1.0f;
+  d.TPOAutoLumiGammaEx(h, &g, 0);
+  d.MakeTPOGammaTable(h, g, g, g);
+  float r = 1.0f, gr = 1.0f, b = 1.0f;
+  d.TPOAWB(h, &r, &gr, &b, 0);
+  EXPECT_GT(r, 0.0f);
+  d.MakeTPOGammaTable(h, g * r, g * gr, g * b);
+  d.CombineOneTable(h, 2);
+  std::vector<std::uint8_t> tables(3 * 256);
+  d.GetTable(h, tables.data(), 8, 0x80000);
+  std::vector<std::uint8_t> shown = wedge.bytes;
+  for (std::size_t i = 0; i < shown.size(); i += 3) {
+    shown[i + 2] = tables[shown[i + 2]];
+    shown[i + 1] = tables[256 + shown[i + 1]];
+    shown[i] = tables[512 + shown[i]];
+  }
+  ExpectRisingWedge(NegativeWedge::StepLuminance(shown), "film look");
+}
+
+// A job's display: MakeToneGrid on the preview, then the 3-D conversion.
+TEST_F(FilmThroughTheDll, JobTablesTurnTheNegativePositive) {
+  ToneSettings s = DisplayRecord(4);
+  d.MakeToneGrid(h, wedge.bytes.data(), NegativeWedge::kBytesPerLine, NegativeWedge::kWidth, NegativeWedge::kHeight,
+                 nullptr, &s);
+  std::vector<std::uint8_t> shown = wedge.bytes;
+  EXPECT_EQ(d.LUT3DConvertImage(h, shown.data(), NegativeWedge::kBytesPerLine, NegativeWedge::kWidth,
+                                NegativeWedge::kHeight, 1),
+            1);
+  ExpectRisingWedge(NegativeWedge::StepLuminance(shown), "job");
+}
+
+// Exports the scan dialog does not bind: the automatic parameters and the
+// faded-colour maker, and the results of the film exports.
+TEST_F(FilmThroughTheDll, AutomaticParametersAndResults) {
+  std::vector<std::uint8_t> gray(16 * 8 * 3, 128);
+  ToneSettings s = DisplayRecord(1);
+  s.brightness = 40;
+  EXPECT_EQ(d.GetAutoParameter(h, &s, 1, gray.data(), 48, 16, 8, nullptr, nullptr), 1);
+  // Measured through the tables it left: the converted gray's channels.
+  std::vector<std::uint8_t> converted = gray;
+  d.LUT3DConvertImage(h, converted.data(), 48, 16, 8, 1);
+  const int lo = std::min({converted[0], converted[1], converted[2]});
+  const int hi = std::max({converted[0], converted[1], converted[2]});
+  EXPECT_EQ(+s.brightness, std::clamp(128.0 - (lo + hi) / 2, -100.0, 100.0));
+  EXPECT_NEAR(+s.contrast, (1 - (hi - lo) / 255.0) * 100, 1e-9);
+  EXPECT_EQ(d.GetAutoParameter(h, &s, 1, gray.data(), 45, 15, 8, nullptr, nullptr), 0);
+  EXPECT_EQ(d.GetAutoParameter(nullptr, &s, 1, gray.data(), 48, 16, 8, nullptr, nullptr), 0);
+  EXPECT_EQ(d.MakeFadedColorTable(h, 0, 255, 0, 255, 1.0, 3), 0);
+  EXPECT_EQ(d.TPOAutoLevel(h), 0);
+  EXPECT_EQ(d.SetTPONegativeFlag(h, 0), 0);
+  EXPECT_EQ(d.AdjustTPOAutoLevel(h, 0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 0), 0);  // positive film
+  EXPECT_EQ(d.TPOAWB(h, nullptr, nullptr, nullptr, 0), 0);
 }
 
 }  // namespace

@@ -41,4 +41,30 @@ void MarkTables(tonegrid::TableSet& set, int first, int count, std::uint16_t sal
   }
 }
 
+int SceneLevel(int x, int y, int c, int w, int h) {
+  static const int kTint[3][3] = {{100, 80, 60}, {70, 100, 90}, {85, 75, 100}};
+  const int band = 3 * y / h;
+  return (255 * x / (w - 1)) * kTint[band][c] / 100;
+}
+
+TestImage NegativeOf(int w, int h) {
+  static const int kBase[3] = {235, 170, 120};
+  return TestImage(w, h, [w, h](int x, int y, std::uint8_t* p) {
+    for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(12 + kBase[c] * (255 - 4 * SceneLevel(x, y, c, w, h) / 5) / 255);
+  });
+}
+
+std::vector<std::uint8_t> TestImage::BottomUp() const {
+  std::vector<std::uint8_t> out(bytes.size());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* s = &bytes[static_cast<std::size_t>(y) * bytesPerLine + 3 * x];
+      std::uint8_t* d = &out[static_cast<std::size_t>(height - 1 - y) * bytesPerLine + 3 * x];
+      d[0] = s[2];
+      d[1] = s[1];
+      d[2] = s[0];
+    }
+  return out;
+}
+
 }  // namespace tgtest

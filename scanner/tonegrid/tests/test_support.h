@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "scanner/tonegrid/core/image_view.h"
 #include "scanner/tonegrid/core/table_files.h"
 #include "scanner/tonegrid/core/table_set.h"
 #include "scanner/tonegrid/tests/memory_files.h"
@@ -32,5 +33,29 @@ std::vector<std::uint16_t> TableCopy(const tonegrid::TableSet& set, int index);
 bool IsIdentity(const tonegrid::TableSet& set, int index);
 // Every table of the set filled with its own index plus `salt` (test marks).
 void MarkTables(tonegrid::TableSet& set, int first, int count, std::uint16_t salt);
+
+// A top-down R, G, B image with rows of (3 x width + 3) rounded down to a
+// multiple of 4 bytes, its pixels from `pixel(x, y, rgb)`.
+struct TestImage {
+  std::int32_t width, height, bytesPerLine;
+  std::vector<std::uint8_t> bytes;
+
+  template <typename Pixel>
+  TestImage(std::int32_t w, std::int32_t h, Pixel pixel)
+      : width(w), height(h), bytesPerLine((3 * w + 3) & ~3), bytes(static_cast<std::size_t>(bytesPerLine) * h) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) pixel(x, y, &bytes[static_cast<std::size_t>(y) * bytesPerLine + 3 * x]);
+  }
+  tonegrid::Image24 View() const { return {bytes.data(), bytesPerLine, width, height, false}; }
+  // The same picture stored bottom-up in B, G, R.
+  std::vector<std::uint8_t> BottomUp() const;
+};
+
+// Scene brightness (0..255) of channel c at (x, y) of a w x h picture: a
+// wedge rising from left to right with colours that change down the rows.
+int SceneLevel(int x, int y, int c, int w, int h);
+// The picture as a colour negative on an orange film base (G and B
+// arrive weaker), as the film unit sees it.
+TestImage NegativeOf(int w, int h);
 
 }  // namespace tgtest

@@ -123,6 +123,37 @@ TEST(Picgen, IconsHave16ColourImagesWithAMask) {
   }
 }
 
+TEST(Picgen, PropertyPageIconsOneImageOfTheirDepthEachDifferent) {
+  std::set<int> ids;
+  std::set<std::vector<std::uint8_t>> files;
+  const std::string rc = UiIconsRc();
+  for (const UiIconSpec& icon : UiIcons()) {
+    EXPECT_TRUE(ids.insert(icon.id).second) << icon.id << " twice";
+    const std::vector<std::uint8_t> file = UiIconFile(RenderUiIcon(icon), icon.bits);
+    files.insert(file);
+    ASSERT_EQ(1u, U16(file, 4)) << icon.id << ": one image";
+    const std::uint32_t bytes = U32(file, 14), at = U32(file, 18);
+    ASSERT_EQ(at + bytes, file.size()) << icon.id;
+    EXPECT_EQ(static_cast<unsigned>(icon.bits), U16(file, 12)) << icon.id;
+    EXPECT_EQ(static_cast<unsigned>(icon.bits), U16(file, at + 14)) << icon.id << ": the image header";
+    EXPECT_EQ(static_cast<std::uint32_t>(icon.size), U32(file, at + 4));
+    EXPECT_EQ(2u * icon.size, U32(file, at + 8)) << "colour and mask rows";
+    EXPECT_EQ(icon.bits == 8 ? 256u : 0u, U32(file, at + 32)) << icon.id << ": palette entries";
+    EXPECT_NE(std::string::npos, rc.find(std::to_string(icon.id) + " ICON \"icon" + std::to_string(icon.id) + ".ico\""));
+  }
+  EXPECT_EQ(files.size(), UiIcons().size()) << "every picture its own";
+  // Document types are 8-bit (shown grey), the colour preview 24-bit.
+  for (const UiIconSpec& icon : UiIcons()) {
+    if (icon.id >= 193 && icon.id <= 196) {
+      EXPECT_EQ(8, icon.bits) << icon.id;
+    }
+    if (icon.id == 177) {
+      EXPECT_EQ(24, icon.bits);
+    }
+  }
+  EXPECT_EQ(36u, ids.size());
+}
+
 TEST(Picgen, ResourceLinesNameEveryBitmapAndTheDiskCleanupIcon) {
   const std::string rc = DialogPicturesRc();
   for (const PictureSpec& p : Pictures()) {

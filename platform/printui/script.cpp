@@ -1,0 +1,135 @@
+// Parsing and running the host's script steps.
+#include "platform/printui/script.h"
+
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/testsupport/screenshot.h"
+#include "shared/win/utf8.h"
+
+namespace printui {
+namespace {
+
+struct StepName {
+  const char* word;
+  Step::Kind kind;
+  int arguments;  // numbers after the word; -1: a name
+};
+
+// word, kind, arguments
+constexpr StepName kSteps[] = {
+    {"page", Step::kPage, 1},   {"click", Step::kClick, 1},   {"key", Step::kKey, 2},
+    {"help", Step::kHelp, 1},   {"context", Step::kContext, 1}, {"helpbutton", Step::kHelpButton, 0},
+    {"shot", Step::kShot, -1},  {"wait", Step::kWait, 1},     {"ok", Step::kOk, 0},
+    {"cancel", Step::kCancel, 0}, {"apply", Step::kApply, 0},
+};
+
+// The control `id` of driverui's page, else of the sheet.
+HWND Control(const SheetView& view, int id) {
+  HWND c = view.currentPage ? GetDlgItem(view.currentPage, id) : nullptr;
+  return c ? c : GetDlgItem(view.sheet, id);
+}
+
+POINT Centre(HWND window) {
+  RECT r = {};
+  GetWindowRect(window, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+}  // namespace
+
+bool ParseScript(const std::vector<std::string>& lines, std::vector<Step>* steps, std::string* error) {
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    std::string word;
+    if (!(in >> word)) continue;
+    const StepName* found = nullptr;
+    for (const StepName& s : kSteps) {
+      if (word == s.word) found = &s;
+    }
+    Step step(found ? found->kind : Step::kWait);
+    bool ok = found != nullptr;
+    if (ok && found->arguments == -1) ok = static_cast<bool>(in >> step.name);
+    if (ok && found->arguments >= 1) ok = static_cast<bool>(in >> step.value);
+    if (ok && found->arguments == 2 && !(in >> step.control)) step.control = 0;
+    if (!ok) {
+      *error = line;
+      return false;
+    }
+    steps->push_back(step);
+  }
+  return true;
+}
+
+std::string RunStep(const Step& step, const SheetView& view) {
+  std::ostringstream log;
+  switch (step.kind) {
+    case Step::kPage:
+      PropSheet_SetCurSel(view.sheet, nullptr, step.value);
+      log << "page " << step.value;
+      break;
+    case Step::kClick: {
+      HWND c = Control(view, step.value);
+      if (c) SendMessageW(c, BM_CLICK, 0, 0);
+      log << "click " << step.value << (c ? "" : " (no such control)");
+      break;
+    }
+    case Step::kKey: {
+      HWND c = step.control ? Control(view, step.control) : GetFocus();
+      if (c) {
+        SendMessageW(c, WM_KEYDOWN, static_cast<WPARAM>(step.value), 1);
+        SendMessageW(c, WM_KEYUP, static_cast<WPARAM>(step.value), 0xC0000001);
+      }
+      log << "key " << step.value;
+      break;
+    }
+    case Step::kHelp: {
+      HWND c = Control(view, step.value);
+      HELPINFO info = {sizeof info, HELPINFO_WINDOW, step.value, c, c ? GetWindowContextHelpId(c) : 0,
+                       c ? Centre(c) : POINT{}};
+      if (c && view.currentPage) SendMessageW(view.currentPage, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      log << "help " << step.value;
+      break;
+    }
+    case Step::kContext: {
+      HWND c = Control(view, step.value);
+      const POINT p = c ? Centre(c) : POINT{};
+      if (c && view.currentPage) {
+        SendMessageW(view.currentPage, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(c), MAKELPARAM(p.x, p.y));
+      }
+      log << "context " << step.value;
+      break;
+    }
+    case Step::kHelpButton:
+      PropSheet_PressButton(view.sheet, PSBTN_HELP);
+      log << "help button";
+      break;
+    case Step::kShot: {
+      const std::string path = qwin::Utf8(view.shots.c_str()) + "\\" + step.name + ".bmp";
+      const bool saved = testsupport::SaveScreenshot(view.sheet, path);
+      log << "shot " << step.name << (saved ? "" : " (failed)");
+      break;
+    }
+    case Step::kWait:
+      log << "wait " << step.value;
+      break;
+    case Step::kOk:
+      PropSheet_PressButton(view.sheet, PSBTN_OK);
+      log << "ok";
+      break;
+    case Step::kCancel:
+      PropSheet_PressButton(view.sheet, PSBTN_CANCEL);
+      log << "cancel";
+      break;
+    case Step::kApply:
+      PropSheet_PressButton(view.sheet, PSBTN_APPLYNOW);
+      log << "apply";
+      break;
+  }
+  return log.str();
+}
+
+}  // namespace printui

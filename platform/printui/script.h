@@ -1,0 +1,43 @@
+// The host's script steps, run one per timer tick while the sheet shows:
+//   page N        select page N of the sheet
+//   click ID      click control ID of the current driverui page (or of the sheet)
+//   key VK [ID]   press and release virtual key VK on control ID (or the focus)
+//   help ID       F1 on control ID (WM_HELP with its help id)
+//   context ID    right click on control ID (WM_CONTEXTMENU at its centre)
+//   helpbutton    the sheet's Help button (PSN_HELP to the current page)
+//   shot NAME     screenshot of the sheet as NAME.bmp in the shots folder
+//   wait MS       let MS milliseconds pass
+//   ok | cancel | apply   the sheet's buttons
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace printui {
+
+struct Step {
+  enum Kind { kPage, kClick, kKey, kHelp, kContext, kHelpButton, kShot, kWait, kOk, kCancel, kApply };
+  Step() = default;
+  explicit Step(Kind k, int v = 0) : kind(k), value(v) {}
+  Kind kind = kWait;
+  int value = 0;
+  int control = 0;
+  std::string name;
+};
+
+// Parses the steps; false (with the bad line in *error) for an unknown step.
+bool ParseScript(const std::vector<std::string>& lines, std::vector<Step>* steps, std::string* error);
+
+// What a step needs of the running sheet.
+struct SheetView {
+  HWND sheet;
+  HWND currentPage;  // driverui's dialog in the current host page (may be null)
+  std::wstring shots;
+};
+
+// Runs one step; a line for the log.
+std::string RunStep(const Step& step, const SheetView& view);
+
+}  // namespace printui

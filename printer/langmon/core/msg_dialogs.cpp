@@ -1,0 +1,119 @@
+// Selection of the message-dialog backend: test script, environment script,
+// installed windows or the default.
+#include "printer/langmon/core/msg_dialogs.h"
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+#include "printer/langmon/core/dialog_script.h"
+#include "shared/debug_print.h"
+#include "shared/module_lock.h"
+#include "shared/test_switches.h"
+
+namespace langmon::msgdlg {
+namespace {
+
+struct State {
+  plat::ModuleLock lock;
+  ScriptedDialogs* testScript = nullptr;
+  ScriptedDialogs* envScript = nullptr;
+  std::string envPath;
+  std::atomic<const Table*> windows{nullptr};
+  // Every script made stays alive: another thread may still be in a call.
+  std::vector<std::unique_ptr<ScriptedDialogs>> made;
+};
+
+State& Shared() {
+  static State* state = new State;  // used until the process ends, also from DllMain
+  return *state;
+}
+
+ScriptedDialogs& DefaultDialogs() {
+  static ScriptedDialogs* dialogs = new ScriptedDialogs;
+  return *dialogs;
+}
+
+bool ReadFile(const std::string& path, std::string* text) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) text->append(block, n);
+  std::fclose(file);
+  return true;
+}
+
+// Under the state's lock.
+ScriptedDialogs* Keep(State& s, std::vector<ScriptEntry> entries, std::string logFile) {
+  s.made.push_back(std::make_unique<ScriptedDialogs>(std::move(entries), std::move(logFile)));
+  return s.made.back().get();
+}
+
+ScriptedDialogs* LoadEnvironmentScript(State& s, const std::string& path) {
+  std::string text;
+  std::vector<ScriptEntry> entries;
+  std::string error = "cannot be read";
+  if (!ReadFile(path, &text) || !ParseDialogScript(text, &entries, &error))
+    dbg::DebugPrint("DialogScript: %s: %s\n", path.c_str(), error.c_str());
+  return Keep(s, std::move(entries), qtest::Switch("QTEST_MSGDLG_LOG"));
+}
+
+// The script that answers now, or null.
+ScriptedDialogs* ActiveScript() {
+  State& s = Shared();
+  const std::string path = qtest::Switch("QTEST_MSGDLG_SCRIPT");
+  plat::LockGuard guard(s.lock);
+  if (s.testScript != nullptr) return s.testScript;
+  if (path.empty()) return nullptr;
+  if (path != s.envPath || s.envScript == nullptr) {
+    s.envScript = LoadEnvironmentScript(s, path);
+    s.envPath = path;
+  }
+  return s.envScript;
+}
+
+}  // namespace
+
+void InstallWindows(const Table* windows) { Shared().windows.store(windows); }
+
+int Show(std::uint32_t msgId, DVDATAREC* record) {
+  if (ScriptedDialogs* script = ActiveScript()) return script->Show(msgId);
+  if (const Table* windows = Shared().windows.load()) return windows->show(msgId, record);
+  dbg::DebugPrint("ShowMsgDlg: no dialog windows, dwMsgId %lu answers 1\n", static_cast<unsigned long>(msgId));
+  return DefaultDialogs().Show(msgId);
+}
+
+int Peek(std::uint32_t msgId, std::int32_t* answer) {
+  if (ScriptedDialogs* script = ActiveScript()) return script->Peek(msgId, answer);
+  if (const Table* windows = Shared().windows.load()) return windows->peek(msgId, answer);
+  return DefaultDialogs().Peek(msgId, answer);
+}
+
+int Delete(std::uint32_t msgId) {
+  if (ScriptedDialogs* script = ActiveScript()) return script->Delete(msgId);
+  if (const Table* windows = Shared().windows.load()) return windows->remove(msgId);
+  return DefaultDialogs().Delete(msgId);
+}
+
+bool UseScript(const std::string& script) {
+  std::vector<ScriptEntry> entries;
+  std::string error;
+  if (!ParseDialogScript(script, &entries, &error)) return false;
+  State& s = Shared();
+  plat::LockGuard guard(s.lock);
+  s.testScript = Keep(s, std::move(entries), std::string());
+  return true;
+}
+
+void ClearScript() {
+  State& s = Shared();
+  plat::LockGuard guard(s.lock);
+  s.testScript = nullptr;
+}
+
+std::vector<std::string> ScriptLog() {
+  ScriptedDialogs* script = ActiveScript();
+  return script != nullptr ? script->Log() : std::vector<std::string>{};
+}
+
+}  // namespace langmon::msgdlg

@@ -1,0 +1,49 @@
+// The shared job record's writers and readers over plain values: the job
+// start, the status code, and names read back safely from another process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "shared/dvdatarec.h"
+#include "shared/page_info.h"
+
+namespace langmon {
+
+// Length of a page of `paperLength` tenths of a millimetre in 1200-dpi rows,
+// rounded up; a negative length (a malformed settings record) counts as 0.
+std::uint32_t PaperRows(std::int32_t paperLength);
+
+// What the job start puts into the record, from the port object and the
+// job's settings record.
+struct JobStart {
+  const dvrec::WideChar* printerName = nullptr;  // null: empty
+  const dvrec::WideChar* portName = nullptr;
+  std::uint32_t jobId = 0;
+  std::int32_t copies = 1;        // dmCopies
+  std::int32_t paperLength = 0;   // dmPaperLength, 0.1 mm
+  std::int32_t printQuality = 0;  // dmPrintQuality
+  bool alignmentJob = false;      // pattern 3
+};
+
+// Attaches the mapping's record to the job's device record and starts it
+// afresh. False with "InitPageInfo: pPageInfo is NULL\n" when the mapping is
+// missing; the device record is then left alone.
+bool InitPageInfo(PageInfo* mapping, DVDATAREC* record, const JobStart& start);
+
+// Publishes `status` (a message id, or pageinfo::kStatusNoError) and sets or
+// clears the error flag with it. False, changing nothing, for a null record
+// or one without a shared record.
+bool UpdateErrorString(DVDATAREC* record, std::uint32_t status);
+
+// Flag changes that do not lose another thread's change of another bit (the
+// job's writer and its status thread share the word).
+void SetPageInfoFlags(PageInfo* info, std::uint32_t bits);
+void ClearPageInfoFlags(PageInfo* info, std::uint32_t bits);
+
+// A name field of a record that any process may have written: at most
+// kNameChars units are copied and the copy is always terminated.
+constexpr std::size_t kPageInfoNameBuffer = pageinfo::kNameChars + 1;
+std::size_t ReadPageInfoName(const volatile dvrec::WideChar* field, dvrec::WideChar (&out)[kPageInfoNameBuffer]);
+
+}  // namespace langmon

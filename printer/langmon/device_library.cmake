@@ -1,0 +1,26 @@
+# langmon_device_library(<name> [STATUS_MONITOR]): one build of langmon's
+# device library (Windows trees), a static library of the same sources for
+# every program that carries it: langmon itself, and with STATUS_MONITOR the
+# status monitor's build (ANSI texts, Lingua from the system directory, the
+# user's default language). Consumers see the build's options through the
+# library's public definitions. The portable core (langmon_core) is one
+# library for all builds.
+function(langmon_device_library name)
+  cmake_parse_arguments(A "STATUS_MONITOR" "" "" ${ARGN})
+  if(NOT Q_WINDOWS)
+    return()
+  endif()
+  set(dir ${PROJECT_SOURCE_DIR}/printer/langmon/shell)
+  q_winlib(${name}
+    SOURCES
+      ${dir}/device_lock.cpp
+      ${dir}/job_mapping.cpp
+      ${dir}/mlg.cpp
+      ${dir}/registry.cpp
+      ${dir}/security.cpp
+      ${dir}/setup_message_box.cpp
+    LIBS langmon_core)
+  if(A_STATUS_MONITOR)
+    target_compile_definitions(${name} PUBLIC LANGMON_STATUS_MONITOR)
+  endif()
+endfunction()

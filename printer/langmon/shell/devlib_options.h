@@ -1,0 +1,22 @@
+// Options of a build of the device library, chosen by the definitions of the
+// target that builds it (printer/langmon/device_library.cmake): langmon's
+// own build, or the status monitor's (ANSI texts, Lingua from the system
+// directory without a language of its own, the user's default language for
+// right-to-left).
+#pragma once
+
+#include <string>
+
+namespace langmon::options {
+
+#ifdef LANGMON_STATUS_MONITOR
+constexpr bool kStatusMonitor = true;
+using Char = char;
+#else
+constexpr bool kStatusMonitor = false;
+using Char = wchar_t;
+#endif
+
+using Text = std::basic_string<Char>;
+
+}  // namespace langmon::options

@@ -1,0 +1,30 @@
+// langmon.dll: the library's load and unload, and its exports over the
+// device library.
+#include <windows.h>
+
+#include "printer/langmon/core/msg_dialogs.h"
+#include "printer/langmon/shell/mlg.h"
+#include "shared/win/export_guard.h"
+
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  // Lingua goes when langmon is unloaded; at process exit the loader frees
+  // both anyway.
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) langmon::FreeMlgModule();
+  return TRUE;
+}
+
+BOOL WINAPI ShowMsgDlg(DWORD msgId, DVDATAREC* record) {
+  return qwin::Guarded("ShowMsgDlg", FALSE, [&] { return langmon::msgdlg::Show(msgId, record); });
+}
+
+BOOL WINAPI PeekDlgResult(DWORD msgId, int* answer) {
+  return qwin::Guarded("PeekDlgResult", FALSE, [&] { return langmon::msgdlg::Peek(msgId, answer); });
+}
+
+BOOL WINAPI DeleteMsgDlg(DWORD msgId) {
+  return qwin::Guarded("DeleteMsgDlg", FALSE, [&] { return langmon::msgdlg::Delete(msgId); });
+}
+
+}  // extern "C"

@@ -1,0 +1,85 @@
+// langmon.dll under Wine: the message-dialog exports answer from the script
+// file named in the environment and log what they showed; without one, the
+// default answers 1.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/testsupport/debug_capture.h"
+#include "printer/langmon/langmon_api.h"
+#include "shared/win/proc_lookup.h"
+
+namespace {
+
+struct Exports {
+  HMODULE dll = LoadLibraryW(L"langmon.dll");
+  PFN_SHOWMSGDLG show = qwin::ProcAddress<PFN_SHOWMSGDLG>(dll, "ShowMsgDlg");
+  PFN_PEEKDLGRESULT peek = qwin::ProcAddress<PFN_PEEKDLGRESULT>(dll, "PeekDlgResult");
+  PFN_DELETEMSGDLG remove = qwin::ProcAddress<PFN_DELETEMSGDLG>(dll, "DeleteMsgDlg");
+};
+
+const Exports& Dll() {
+  static Exports e;
+  return e;
+}
+
+std::string Temp(const char* name) {
+  char dir[MAX_PATH];
+  GetTempPathA(MAX_PATH, dir);
+  return std::string(dir) + name + std::to_string(GetCurrentProcessId());
+}
+
+TEST(LangmonDll, Exports) {
+  ASSERT_NE(Dll().dll, nullptr);
+  EXPECT_NE(Dll().show, nullptr);
+  EXPECT_NE(Dll().peek, nullptr);
+  EXPECT_NE(Dll().remove, nullptr);
+}
+
+TEST(LangmonDll, DefaultDialogsAnswerOne) {
+  ASSERT_NE(Dll().show, nullptr);
+  testsupport::DebugCapture capture;
+  EXPECT_EQ(Dll().show(0x20000, nullptr), 1);
+  std::int32_t answer = -1;
+  EXPECT_EQ(Dll().peek(0x20000, &answer), 1);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(Dll().peek(0x20000, &answer), 0);
+  EXPECT_EQ(Dll().remove(0x20000), 1);
+  EXPECT_TRUE(capture.Has("ShowMsgDlg: no dialog windows, dwMsgId 131072 answers 1\n")) << capture.Text();
+}
+
+TEST(LangmonDll, ScriptFromTheEnvironment) {
+  ASSERT_NE(Dll().show, nullptr);
+  const std::string script = Temp("langmon_dll_script_");
+  const std::string log = Temp("langmon_dll_log_");
+  DeleteFileA(log.c_str());
+  std::ofstream(script) << "0x50000 2 after 2\n0x1b0000 never\n";
+  SetEnvironmentVariableA("QTEST_MSGDLG_SCRIPT", script.c_str());
+  SetEnvironmentVariableA("QTEST_MSGDLG_LOG", log.c_str());
+
+  EXPECT_EQ(Dll().show(0x1b0000, nullptr), 1);
+  EXPECT_EQ(Dll().show(0x50000, nullptr), 1);
+  std::int32_t answer = -1;
+  int polls = 1;
+  while (!Dll().peek(0x50000, &answer) && polls < 10) ++polls;
+  EXPECT_EQ(polls, 3);
+  EXPECT_EQ(answer, 2);
+  EXPECT_EQ(Dll().peek(0x1b0000, &answer), 0);
+  EXPECT_EQ(Dll().remove(0x50000), 1);
+  EXPECT_EQ(Dll().remove(0x1b0000), 1);
+
+  SetEnvironmentVariableA("QTEST_MSGDLG_SCRIPT", nullptr);
+  SetEnvironmentVariableA("QTEST_MSGDLG_LOG", nullptr);
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "show 0x1B0000\nshow 0x50000\nanswer 0x50000 2\ndelete 0x50000\ndelete 0x1B0000\n");
+  DeleteFileA(script.c_str());
+  DeleteFileA(log.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+// Test fixture of driverui's frame under Wine: the driver folder of the
+// stand-in spooler holds the resource library, the help file and the
+// message file, as an installed printer driver has them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace driverui::testing {
+
+// The folder of the test program (the build tree's bin), with "\".
+std::wstring BinFolder();
+// Installs QV28RES.dll and the English help file into the driver folder and
+// writes the message file with `languageId` (0: without the key).
+bool InstallFrameFiles(LANGID languageId);
+// Rewrites only the message file.
+bool WriteMessageFile(LANGID languageId);
+// The full path of a file of the driver folder.
+std::wstring DriverFile(const wchar_t* name);
+
+}  // namespace driverui::testing

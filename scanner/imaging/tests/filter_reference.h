@@ -1,0 +1,50 @@
+// Plain models of the neighbourhood filters and the descreen for the tests:
+// every output pixel computed afresh from its window over the whole image,
+// and a harness that feeds an image to a band filter band by band.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "scanner/imaging/core/cpu_build.h"
+#include "scanner/imaging/core/filters.h"
+
+namespace filtertest {
+
+using Line = std::vector<std::uint8_t>;  // pixel bytes only
+using Image = std::vector<Line>;         // image order
+
+// An image of random bytes.
+Image RandomImage(std::uint32_t width, std::uint32_t bpp, std::uint32_t lines, std::uint32_t seed);
+
+// Output lines 0..outputs-1 of a neighbourhood filter: line y's neighbours
+// are lines y - 1 (y itself at the top) and y + 1 (the last line itself).
+Image ReferenceNeighbour(const pix::FilterChoice& choice, bool colour, bool plain, bool bottomUp, const Image& image,
+                         std::uint32_t width, std::uint32_t outputs);
+
+// Output lines 0..outputs-1 of a descreen filter with its recursion; rows
+// below the last line repeat it.
+Image ReferenceDescreen(std::uint8_t filter, bool colour, bool plain, bool bottomUp, const Image& image,
+                        std::uint32_t width, std::uint32_t outputs);
+
+// One band filter call: (src, dst, bytesPerLine, lines, position, history).
+using BandCall = std::function<std::uint8_t(const std::uint8_t*, std::uint8_t*, std::uint32_t, std::uint32_t,
+                                            std::uint8_t, std::uint8_t*)>;
+
+struct BandRun {
+  std::uint8_t result = 0;
+  Image out;
+};
+
+// Feeds `image` in bands of the given sizes (positions first, middle...
+// last; one band is single) through `call`, with lines padded beyond their
+// pixels, bottom-up or top-down, in place or into another buffer, and
+// collects the output lines in image order. A band that starts the image
+// gives `lookAhead` lines less. Fails the test when a call writes outside
+// its output lines or into the padding.
+BandRun RunBands(const Image& image, std::uint32_t pixelBytes, const std::vector<std::uint32_t>& bands,
+                 std::uint32_t historyLines, std::uint32_t lookAhead, bool bottomUp, bool inPlace,
+                 const BandCall& call);
+
+}  // namespace filtertest
