@@ -9,7 +9,7 @@ namespace qwin {
 
 LRESULT BroadcastSeamW(UINT message, WPARAM wParam, const wchar_t* text, UINT flags, UINT timeoutMs) {
   if (!qtest::Switch("QTEST_BROADCAST").empty()) {
-    dbg::DebugPrint("Broadcast: message 0x%X, wParam %llu, text %s, flags 0x%X, timeout %u", message,
+    dbg::DebugPrint("Broadcast: message 0x%X, wParam %llu, text %s, flags 0x%X, timeout %u\n", message,
                     static_cast<unsigned long long>(wParam), Utf8(text ? text : L"").c_str(), flags, timeoutMs);
     return 1;
   }

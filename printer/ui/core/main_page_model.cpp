@@ -114,7 +114,12 @@ std::vector<FormEntry> ReadFormRecords(const std::uint8_t* bytes, std::uint32_t 
 }
 
 std::int32_t FormTenthMm(const FormEntry& form, std::int32_t value) {
-  return form.unit == 1 ? value : value * 254 / 100;
+  // 1/300 inch is its own unit: read as hundredths it would triple the size.
+  switch (form.unit) {
+    case 1: return value;
+    case 3: return value * 254 / 300;
+    default: return value * 254 / 100;
+  }
 }
 
 int BoundCopies(int copies) { return copies < kMinCopies ? kMinCopies : copies > kMaxCopies ? kMaxCopies : copies; }

@@ -50,7 +50,7 @@ bool ReadListCounts(const std::uint8_t* config, std::uint32_t* media, std::uint3
 std::vector<MediaEntry> ReadMediaRecords(const std::uint8_t* bytes, std::uint32_t count);
 std::vector<FormEntry> ReadFormRecords(const std::uint8_t* bytes, std::uint32_t count);
 
-// A form's size in 0.1 mm.
+// A form's size in 0.1 mm (units 1, 3 and, for any other, 0.01 inch).
 std::int32_t FormTenthMm(const FormEntry& form, std::int32_t value);
 
 // What the layout page says about its pages-per-sheet and poster boxes.

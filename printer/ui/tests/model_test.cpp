@@ -306,7 +306,9 @@ TEST(MainPageModel, StoreListsAreBoundedAndRead) {
   EXPECT_EQ(f[0].paperSize, 9);
   EXPECT_EQ(f[0].width, 2100);
   EXPECT_EQ(f[1].name.size(), 32u) << "a name without terminator stops at its field";
-  EXPECT_EQ(FormTenthMm({1, 3, 1200, 1800, u""}, 1200), 3048);
+  // unit, value, 0.1 mm
+  const struct { std::int32_t unit, value, tenths; } sizes[] = {{1, 2100, 2100}, {2, 850, 2159}, {3, 1200, 1016}};
+  for (const auto& c : sizes) EXPECT_EQ(FormTenthMm({1, c.unit, 0, 0, u""}, c.value), c.tenths) << c.unit;
 }
 
 TEST(MainPageModel, CartridgeTypeCountsWhatCouldNotBeAskedAsColour) {
