@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/printui/host.h"
 #include "platform/testsupport/debug_capture.h"
 #include "platform/testsupport/screenshot.h"
 #include "platform/winspool/admin/spooladmin.h"
@@ -24,6 +25,7 @@
 #include "printer/ui/shell/ui_state.h"
 #include "printer/ui/tests/frame_fixture.h"
 #include "printer/ui/tests/main_page_fixture.h"
+#include "shared/win/utf8.h"
 
 namespace driverui {
 namespace {
@@ -356,6 +358,47 @@ TEST_F(MainPageTest, ColourDialogPreviewsThroughInkcolor) {
   Ui().driverDir = driverDir;
   EXPECT_EQ(none.vivid, icon);
   EXPECT_EQ(bare.dmPrivate.dmVividColor, 1);
+}
+
+std::string HostLog(const printui::HostReport& report) {
+  std::string all;
+  for (const auto& l : report.log) all += l + "\n";
+  return all;
+}
+
+TEST_F(MainPageTest, DrivenByClicksInTheHostInBothLanguages) {
+  ASSERT_TRUE(spooladmin::InstallDriverFiles({testing::BinFolder() + L"driverui.dll"}));
+  const std::string shot = testsupport::ScreenshotPath("driverui.bmp");
+  const std::wstring shots = qwin::Wide(shot.substr(0, shot.find_last_of("\\/")).c_str());
+  // message file value, screenshot suffix
+  const struct { LANGID language; const char* suffix; } cases[] = {{0x0409, "en"}, {0x0401, "ar"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.suffix);
+    ASSERT_TRUE(testing::WriteMessageFile(c.language));
+    const std::string s = c.suffix;
+    printui::HostOptions options;
+    options.printer = testing::kPrinter;
+    options.shots = shots;
+    options.script = {"wait 300", "select 1007 260", "select 1008 256", "wait 400", "track 1046 5000",
+                      "shot driverui_custom_size_page_" + s, "click 1", "wait 300", "click 1039", "wait 400",
+                      "track 1019 2", "shot driverui_color_page_" + s, "click 1", "wait 300",
+                      "shot driverui_main_page_" + s, "ok"};
+    printui::HostReport report;
+    ASSERT_TRUE(printui::RunHost(options, &report)) << HostLog(report);
+    const std::string log = HostLog(report);
+    EXPECT_NE(log.find("record stored"), std::string::npos) << log;
+    for (const char* name : {"driverui_custom_size_page_", "driverui_color_page_", "driverui_main_page_"}) {
+      EXPECT_NE(log.find("shot " + std::string(name) + s + "\n"), std::string::npos) << log;
+    }
+    const QUINCEDEVMODE stored = StoredRecord();
+    EXPECT_EQ(stored.dmPublic.dmMediaType, 260u);
+    EXPECT_EQ(stored.dmPublic.dmPaperSize, 256);
+    EXPECT_EQ(stored.dmPublic.dmPaperWidth, 1000);
+    EXPECT_EQ(stored.dmPrivate.dmBrightness, 2);
+    EXPECT_EQ(stored.dmPrivate.dmPrivateFields & 0x6, 0x6u);
+    EXPECT_EQ(stored.dmPrivate.dmUiPrinter, 0u);
+  }
+  ASSERT_TRUE(testing::WriteMessageFile(kEnglish));
 }
 
 }  // namespace
