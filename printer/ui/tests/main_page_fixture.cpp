@@ -169,25 +169,4 @@ void OnNextDialog(HWND owner, std::function<void(HWND dialog)> act) {
   SetTimer(nullptr, 0, 50, DialogTick);
 }
 
-std::vector<DWORD> IconPixels(HICON icon) {
-  ICONINFO info = {};
-  if (icon == nullptr || !GetIconInfo(icon, &info)) return {};
-  BITMAP bm = {};
-  GetObjectW(info.hbmColor, sizeof bm, &bm);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = bm.bmWidth;
-  bi.bmiHeader.biHeight = -bm.bmHeight;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  std::vector<DWORD> pixels(static_cast<size_t>(bm.bmWidth) * static_cast<size_t>(bm.bmHeight));
-  HDC dc = GetDC(nullptr);
-  GetDIBits(dc, info.hbmColor, 0, static_cast<UINT>(bm.bmHeight), pixels.data(), &bi, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, dc);
-  DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
-  for (DWORD& p : pixels) p &= 0xFFFFFF;
-  return pixels;
-}
-
 }  // namespace driverui::testing

@@ -74,7 +74,4 @@ class PageHost {
 // a timer of this thread, inside the dialog's own message loop).
 void OnNextDialog(HWND owner, std::function<void(HWND dialog)> act);
 
-// The colour pixels of an icon as 0x00RRGGBB, row by row.
-std::vector<DWORD> IconPixels(HICON icon);
-
 }  // namespace driverui::testing
