@@ -119,7 +119,8 @@ void CALLBACK ScriptTick(HWND, UINT, UINT_PTR timer, DWORD now) {
   }
   const Step& step = s.steps[s.nextStep++];
   HWND current = PropSheet_GetCurrentPageHwnd(s.sheet);
-  const SheetView view{s.sheet, current ? GetWindow(current, GW_CHILD) : nullptr, s.options->shots};
+  const SheetView view{s.sheet, current ? GetWindow(current, GW_CHILD) : nullptr, OwnedDialog(s.sheet),
+                       s.options->shots};
   if (step.kind == Step::kWait) s.waitUntil = now + static_cast<DWORD>(step.value);
   Log(RunStep(step, view));
 }

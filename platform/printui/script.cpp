@@ -5,6 +5,7 @@
 #include <prsht.h>
 
 #include <cstdlib>
+#include <utility>
 #include <sstream>
 
 #include "platform/testsupport/screenshot.h"
@@ -21,14 +22,17 @@ struct StepName {
 
 // word, kind, arguments
 constexpr StepName kSteps[] = {
-    {"page", Step::kPage, 1},   {"click", Step::kClick, 1},   {"key", Step::kKey, 2},
+    {"page", Step::kPage, 1},   {"click", Step::kClick, 1},   {"select", Step::kSelect, 2},
+    {"track", Step::kTrack, 2}, {"key", Step::kKey, 2},
     {"help", Step::kHelp, 1},   {"context", Step::kContext, 1}, {"helpbutton", Step::kHelpButton, 0},
     {"shot", Step::kShot, -1},  {"wait", Step::kWait, 1},     {"ok", Step::kOk, 0},
     {"cancel", Step::kCancel, 0}, {"apply", Step::kApply, 0},
 };
 
-// The control `id` of driverui's page, else of the sheet.
+// The control `id` of the modal dialog, else of driverui's page, else of
+// the sheet.
 HWND Control(const SheetView& view, int id) {
+  if (view.dialog != nullptr) return GetDlgItem(view.dialog, id);
   HWND c = view.currentPage ? GetDlgItem(view.currentPage, id) : nullptr;
   return c ? c : GetDlgItem(view.sheet, id);
 }
@@ -39,7 +43,37 @@ POINT Centre(HWND window) {
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+BOOL CALLBACK FindOwned(HWND window, LPARAM param) {
+  auto* found = reinterpret_cast<HWND*>(param);
+  wchar_t cls[16] = {};
+  GetClassNameW(window, cls, 16);
+  if (lstrcmpW(cls, L"#32770") != 0 || GetWindow(window, GW_OWNER) != found[0] || !IsWindowVisible(window)) {
+    return TRUE;
+  }
+  found[1] = window;
+  return FALSE;
+}
+
+// Picks combo box entry with item data `data` and tells the box's parent.
+bool SelectData(HWND combo, int data) {
+  const LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    if (SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) != data) continue;
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    PostMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+HWND OwnedDialog(HWND sheet) {
+  HWND found[2] = {sheet, nullptr};
+  if (sheet != nullptr) EnumThreadWindows(GetCurrentThreadId(), FindOwned, reinterpret_cast<LPARAM>(found));
+  return found[1];
+}
 
 bool ParseScript(const std::vector<std::string>& lines, std::vector<Step>* steps, std::string* error) {
   for (const std::string& line : lines) {
@@ -55,6 +89,8 @@ bool ParseScript(const std::vector<std::string>& lines, std::vector<Step>* steps
     if (ok && found->arguments == -1) ok = static_cast<bool>(in >> step.name);
     if (ok && found->arguments >= 1) ok = static_cast<bool>(in >> step.value);
     if (ok && found->arguments == 2 && !(in >> step.control)) step.control = 0;
+    // "select ID N" and "track ID N": the control first, then the number.
+    if (ok && (step.kind == Step::kSelect || step.kind == Step::kTrack)) std::swap(step.value, step.control);
     if (!ok) {
       *error = line;
       return false;
@@ -73,8 +109,23 @@ std::string RunStep(const Step& step, const SheetView& view) {
       break;
     case Step::kClick: {
       HWND c = Control(view, step.value);
-      if (c) SendMessageW(c, BM_CLICK, 0, 0);
+      if (c) PostMessageW(c, BM_CLICK, 0, 0);
       log << "click " << step.value << (c ? "" : " (no such control)");
+      break;
+    }
+    case Step::kSelect: {
+      HWND c = Control(view, step.control);
+      const bool done = c && SelectData(c, step.value);
+      log << "select " << step.control << " " << step.value << (done ? "" : " (no such entry)");
+      break;
+    }
+    case Step::kTrack: {
+      HWND c = Control(view, step.control);
+      if (c) {
+        SendMessageW(c, TBM_SETPOS, TRUE, step.value);
+        SendMessageW(GetParent(c), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, step.value), reinterpret_cast<LPARAM>(c));
+      }
+      log << "track " << step.control << " " << step.value << (c ? "" : " (no such control)");
       break;
     }
     case Step::kKey: {
@@ -109,7 +160,7 @@ std::string RunStep(const Step& step, const SheetView& view) {
       break;
     case Step::kShot: {
       const std::string path = qwin::Utf8(view.shots.c_str()) + "\\" + step.name + ".bmp";
-      const bool saved = testsupport::SaveScreenshot(view.sheet, path);
+      const bool saved = testsupport::SaveScreenshot(view.dialog ? view.dialog : view.sheet, path);
       log << "shot " << step.name << (saved ? "" : " (failed)");
       break;
     }

@@ -1,11 +1,15 @@
 // The host's script steps, run one per timer tick while the sheet shows:
 //   page N        select page N of the sheet
-//   click ID      click control ID of the current driverui page (or of the sheet)
+//   click ID      click control ID of the modal dialog that is up, else of the
+//                 current driverui page (or of the sheet)
+//   select ID N   choose the entry with item data N in combo box ID
+//   track ID N    move trackbar ID to position N
 //   key VK [ID]   press and release virtual key VK on control ID (or the focus)
 //   help ID       F1 on control ID (WM_HELP with its help id)
 //   context ID    right click on control ID (WM_CONTEXTMENU at its centre)
 //   helpbutton    the sheet's Help button (PSN_HELP to the current page)
-//   shot NAME     screenshot of the sheet as NAME.bmp in the shots folder
+//   shot NAME     screenshot of the modal dialog, else of the sheet, as NAME.bmp
+//                 in the shots folder
 //   wait MS       let MS milliseconds pass
 //   ok | cancel | apply   the sheet's buttons
 #pragma once
@@ -18,7 +22,7 @@
 namespace printui {
 
 struct Step {
-  enum Kind { kPage, kClick, kKey, kHelp, kContext, kHelpButton, kShot, kWait, kOk, kCancel, kApply };
+  enum Kind { kPage, kClick, kSelect, kTrack, kKey, kHelp, kContext, kHelpButton, kShot, kWait, kOk, kCancel, kApply };
   Step() = default;
   explicit Step(Kind k, int v = 0) : kind(k), value(v) {}
   Kind kind = kWait;
@@ -34,10 +38,15 @@ bool ParseScript(const std::vector<std::string>& lines, std::vector<Step>* steps
 struct SheetView {
   HWND sheet;
   HWND currentPage;  // driverui's dialog in the current host page (may be null)
+  HWND dialog;       // a modal dialog the sheet owns (may be null)
   std::wstring shots;
 };
 
-// Runs one step; a line for the log.
+// A visible modal dialog owned by the sheet, or null.
+HWND OwnedDialog(HWND sheet);
+
+// Runs one step; a line for the log. Clicks and selections are posted, so
+// that a modal dialog they open runs in the sheet's loop, not in the step.
 std::string RunStep(const Step& step, const SheetView& view);
 
 }  // namespace printui

@@ -132,9 +132,14 @@ TEST_F(PrintUiTest, ThreePagesInBothLanguagesWithApplyHelpAndScreenshots) {
     EXPECT_TRUE(capture.Contains("::/resdll.txt id 1032 at ")) << capture.Text();
     EXPECT_TRUE(capture.Contains("::/resdll.txt id 1076 at ")) << capture.Text();
   }
-  // The placeholder pages change nothing: the stored record is the printer's
-  // own, without the host's handle.
-  EXPECT_EQ(Bytes(StoredRecord()), Bytes(PrinterRecord()));
+  // The main page applied what it showed: the printer's own settings,
+  // stored without the host's handle.
+  const QUINCEDEVMODE stored = StoredRecord();
+  EXPECT_EQ(stored.dmPublic.dmCopies, 3);
+  EXPECT_EQ(stored.dmPublic.dmOrientation, 1);
+  EXPECT_NE(stored.dmPublic.dmFields & DM_COPIES, 0u);
+  EXPECT_EQ(std::memcmp(stored.dmPublic.dmDeviceName, PrinterRecord().dmPublic.dmDeviceName, 64), 0);
+  EXPECT_EQ(stored.dmPrivate.dmUiPrinter, 0u);
 }
 
 TEST_F(PrintUiTest, CancelStoresNothingAndAMissingDriverUiShowsNoSheet) {

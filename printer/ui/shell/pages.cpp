@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "printer/ui/shell/help.h"
+#include "printer/ui/shell/layout_link.h"
 #include "printer/ui/shell/ui_state.h"
 
 namespace driverui {
@@ -58,10 +59,6 @@ INT_PTR FramePage(core::PageIndex page, HWND dialog, UINT message, WPARAM wParam
 
 }  // namespace
 
-INT_PTR CALLBACK MainPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return FramePage(core::kMainPage, dialog, message, wParam, lParam);
-}
-
 INT_PTR CALLBACK LayoutPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return FramePage(core::kLayoutPage, dialog, message, wParam, lParam);
 }
@@ -69,6 +66,16 @@ INT_PTR CALLBACK LayoutPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 INT_PTR CALLBACK InkPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return FramePage(core::kInkPage, dialog, message, wParam, lParam);
 }
+
+namespace {
+
+LayoutPageLink* g_layoutLink = nullptr;
+
+}  // namespace
+
+void SetLayoutPageLink(LayoutPageLink* link) { g_layoutLink = link; }
+
+LayoutPageLink* GetLayoutPageLink() { return g_layoutLink; }
 
 DLGPROC PageProc(unsigned index) {
   static const DLGPROC kProcs[] = {MainPageProc, LayoutPageProc, InkPageProc};

@@ -100,19 +100,28 @@ int UiMessageBox(HMODULE module, HWND owner, UINT textId, UINT captionId, UINT f
   return qwin::MessageBoxSeamW(owner, text, caption, flags);
 }
 
-HICON LoadUiIcon(HMODULE module, UINT id, bool grey) {
-  const ResourceBytes group = FindBytes(module, RT_GROUP_ICON, MAKEINTRESOURCEW(id), 0, true);
+std::vector<BYTE> IconImageBits(HMODULE module, UINT groupId) {
+  const ResourceBytes group = FindBytes(module, RT_GROUP_ICON, MAKEINTRESOURCEW(groupId), 0, true);
   // GRPICONDIR: reserved, type, count; then 14-byte entries whose last two
   // fields are the image's byte size (at 8) and resource id (at 12).
   constexpr DWORD kHeader = 6, kEntry = 14;
-  if (group.data == nullptr || group.size < kHeader + kEntry) return nullptr;
+  if (group.data == nullptr || group.size < kHeader + kEntry) return {};
   const BYTE* entry = group.data + kHeader;
   const WORD imageId = static_cast<WORD>(entry[12] | entry[13] << 8);
   const ResourceBytes image = FindBytes(module, RT_ICON, MAKEINTRESOURCEW(imageId), 0, true);
-  if (image.data == nullptr) return nullptr;
-  std::vector<BYTE> bits(image.data, image.data + image.size);
-  if (grey) core::GreyIconImage(bits.data(), bits.size());
+  if (image.data == nullptr) return {};
+  return std::vector<BYTE>(image.data, image.data + image.size);
+}
+
+HICON IconFromImageBits(std::vector<BYTE>& bits) {
+  if (bits.empty()) return nullptr;
   return CreateIconFromResourceEx(bits.data(), static_cast<DWORD>(bits.size()), TRUE, 0x30000, 0, 0, LR_DEFAULTCOLOR);
+}
+
+HICON LoadUiIcon(HMODULE module, UINT id, bool grey) {
+  std::vector<BYTE> bits = IconImageBits(module, id);
+  if (grey && !bits.empty()) core::GreyIconImage(bits.data(), bits.size());
+  return IconFromImageBits(bits);
 }
 
 }  // namespace driverui

@@ -22,6 +22,11 @@ int UiMessageBox(HMODULE module, HWND owner, UINT textId, UINT captionId, UINT f
 // An icon from the first image of icon group `id`, in grey when asked and
 // the image has a palette (1 to 8 bits per pixel); null when missing.
 HICON LoadUiIcon(HMODULE module, UINT id, bool grey);
+// A copy of the first image of icon group `groupId` (header, palette, colour
+// bits, mask); empty when missing. An icon made from such bits (null for
+// none).
+std::vector<BYTE> IconImageBits(HMODULE module, UINT groupId);
+HICON IconFromImageBits(std::vector<BYTE>& bits);
 
 // The template a dialog is being made from, on this thread, while
 // CreatePageDialog or RunDialog makes it.

@@ -1,4 +1,4 @@
-// The driver folder of driverui's tests.
+// The driver folder of driverui's tests, and the pixels of an icon.
 #include "printer/ui/tests/frame_fixture.h"
 
 #include <fstream>
@@ -33,6 +33,27 @@ bool InstallFrameFiles(LANGID languageId) {
   const std::wstring bin = BinFolder();
   return spooladmin::InstallDriverFiles({bin + L"QV28RES.dll", bin + L"help\\QV28Hlp.CHM"}) &&
          WriteMessageFile(languageId);
+}
+
+std::vector<DWORD> IconPixels(HICON icon) {
+  ICONINFO info = {};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return {};
+  BITMAP bm = {};
+  GetObjectW(info.hbmColor, sizeof bm, &bm);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = bm.bmWidth;
+  bi.bmiHeader.biHeight = -bm.bmHeight;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  std::vector<DWORD> pixels(static_cast<size_t>(bm.bmWidth) * static_cast<size_t>(bm.bmHeight));
+  HDC dc = GetDC(nullptr);
+  GetDIBits(dc, info.hbmColor, 0, static_cast<UINT>(bm.bmHeight), pixels.data(), &bi, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  for (DWORD& p : pixels) p &= 0xFFFFFF;
+  return pixels;
 }
 
 }  // namespace driverui::testing

@@ -1,11 +1,13 @@
 // Test fixture of driverui's frame under Wine: the driver folder of the
 // stand-in spooler holds the resource library, the help file and the
-// message file, as an installed printer driver has them.
+// message file, as an installed printer driver has them; and the pixels of
+// an icon for the tests that compare pictures.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace driverui::testing {
 
@@ -18,5 +20,8 @@ bool InstallFrameFiles(LANGID languageId);
 bool WriteMessageFile(LANGID languageId);
 // The full path of a file of the driver folder.
 std::wstring DriverFile(const wchar_t* name);
+
+// The colour pixels of an icon as 0x00RRGGBB, row by row (empty for none).
+std::vector<DWORD> IconPixels(HICON icon);
 
 }  // namespace driverui::testing

@@ -163,36 +163,14 @@ TEST_F(FrameTest, StringsByBlockAndEntry) {
   }
 }
 
-// Colour-table entries and colour pixels of an icon's image.
-struct IconColours {
-  int bits = 0;
-  bool allGrey = true;
-};
-
-IconColours Inspect(HICON icon) {
-  IconColours r;
-  ICONINFO info = {};
-  if (!GetIconInfo(icon, &info)) return r;
-  BITMAP bm = {};
-  GetObjectW(info.hbmColor, sizeof bm, &bm);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = bm.bmWidth;
-  bi.bmiHeader.biHeight = -bm.bmHeight;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  std::vector<DWORD> pixels(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
-  HDC dc = GetDC(nullptr);
-  GetDIBits(dc, info.hbmColor, 0, bm.bmHeight, pixels.data(), &bi, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, dc);
+// Whether every colour pixel of an icon is grey.
+bool AllGrey(HICON icon) {
+  const std::vector<DWORD> pixels = testing::IconPixels(icon);
   for (DWORD p : pixels) {
     const BYTE b = p & 0xFF, g = (p >> 8) & 0xFF, red = (p >> 16) & 0xFF;
-    if (b != g || g != red) r.allGrey = false;
+    if (b != g || g != red) return false;
   }
-  r.bits = bm.bmBitsPixel;
-  DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
-  return r;
+  return !pixels.empty();
 }
 
 TEST_F(FrameTest, GreyIconsOfPaletteImagesOnly) {
@@ -204,7 +182,7 @@ TEST_F(FrameTest, GreyIconsOfPaletteImagesOnly) {
   for (const auto& c : cases) {
     HICON icon = LoadUiIcon(res, c.id, c.grey);
     ASSERT_NE(icon, nullptr) << c.id;
-    EXPECT_EQ(Inspect(icon).allGrey, c.allGrey) << c.id << (c.grey ? " grey" : " colour");
+    EXPECT_EQ(AllGrey(icon), c.allGrey) << c.id << (c.grey ? " grey" : " colour");
     DestroyIcon(icon);
   }
   EXPECT_EQ(LoadUiIcon(res, 9999, false), nullptr);

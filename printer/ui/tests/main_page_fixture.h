@@ -1,0 +1,77 @@
+// Test fixture of driverui's main page under Wine: a printer of the
+// stand-in spooler with the driver folder (resource library, help and
+// message files, profstore with a store from pdgen, inkcolor), the
+// recording langmon in the system folder, a stand-in property sheet that
+// counts what the page tells it, and a way to act on a modal dialog.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "printer/ui/tests/fake_langmon.h"
+#include "shared/quince_devmode.h"
+
+namespace driverui::testing {
+
+constexpr wchar_t kPrinter[] = L"TX6200";
+
+// A record for the printer with the given validity mask and fields.
+QUINCEDEVMODE NewRecord();
+
+// Installs everything above; false when a part failed.
+bool InstallMainPageFiles();
+
+// The recording langmon of the system folder, kept loaded so that its
+// script and counts outlive driverui's loads.
+struct FakeLangmon {
+  HMODULE module = nullptr;
+  PFN_FAKELANGMONSCRIPT Script = nullptr;
+  PFN_FAKELANGMONCALLS Calls = nullptr;
+  bool Load();
+};
+
+// What the page told its sheet.
+struct SheetCounts {
+  int changed = 0;
+  int unchanged = 0;
+  int apply = 0;
+};
+
+// The stand-in sheet with one page window holding driverui's main page on
+// `record` (whose printer field gets an open handle of the printer).
+class PageHost {
+ public:
+  PageHost(QUINCEDEVMODE* record, LANGID language);
+  ~PageHost();
+  PageHost(const PageHost&) = delete;
+  PageHost& operator=(const PageHost&) = delete;
+  HWND page() const { return page_; }
+  HWND sheet() const { return sheet_; }
+  HANDLE printer() const { return printer_; }
+  static SheetCounts& Counts();
+
+  // Control helpers of the page.
+  void Click(int id) const;
+  void SelectData(int combo, LPARAM data) const;
+  LPARAM SelectedData(int combo) const;
+  int Count(int combo) const;
+  void Type(int edit, const wchar_t* text) const;  // then the field is left
+  std::wstring Text(int id) const;
+  bool Checked(int id) const;
+  bool Enabled(int id) const;
+  void Apply() const;
+
+ private:
+  HWND sheet_ = nullptr;
+  HWND hostPage_ = nullptr;
+  HWND page_ = nullptr;
+  HANDLE printer_ = nullptr;
+};
+
+// Runs `act` on the next modal dialog owned by `owner` once it is up (from
+// a timer of this thread, inside the dialog's own message loop).
+void OnNextDialog(HWND owner, std::function<void(HWND dialog)> act);
+
+}  // namespace driverui::testing
