@@ -2,6 +2,7 @@
 // structured storage, the libraries loaded by full path (the real PixCoreS,
 // ToneGrid and TargetApp, and stand-ins that lack names), and the messages.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
