@@ -94,7 +94,7 @@ bool ProcessPrinterInfo(DVDATAREC* record, Device& device) {
     if (reply::IsReply(block, reply::kInfo)) {
       if (alertFailed) return false;
       const ModelDecision d = DecideModel(block);
-      if (!d.unknownText.empty()) device.MessageBox(d.unknownText);
+      if (!d.unknownText.empty()) device.WarnUser(d.unknownText);
       record->wModel = d.model;
       std::memcpy(record->dwCaps, d.caps, sizeof record->dwCaps);
       const ReadDelay delay = ReadDelayFor(block[54]);

@@ -44,7 +44,7 @@ class Device {
   virtual ~Device() = default;
   virtual bool WriteOut(DVDATAREC* record, const std::uint8_t* data, std::uint32_t count) = 0;
   virtual bool ReadIn(DVDATAREC* record, std::uint8_t* buffer, std::uint32_t count) = 0;
-  virtual void MessageBox(const std::string& text) = 0;
+  virtual void WarnUser(const std::string& text) = 0;
 };
 
 // Sends the information query and reads until the information reply:

@@ -17,7 +17,7 @@ class LibraryDevice : public info::Device {
   bool ReadIn(DVDATAREC* record, std::uint8_t* buffer, std::uint32_t count) override {
     return langmon::ReadIn(record, buffer, count) != FALSE;
   }
-  void MessageBox(const std::string& text) override {
+  void WarnUser(const std::string& text) override {
     SetupMessageBox(nullptr, options::FromBytes(text).c_str(), nullptr, MB_OK | MB_ICONWARNING);
   }
 };

@@ -109,7 +109,7 @@ class ScriptedDevice : public langmon::info::Device {
     replies.pop_front();
     return true;
   }
-  void MessageBox(const std::string& text) override { boxes.push_back(text); }
+  void WarnUser(const std::string& text) override { boxes.push_back(text); }
 };
 
 // The alert hook of the tests: how it answers and what it saw.
