@@ -93,6 +93,9 @@ class Device {
   Result Execute(const std::string& line, std::uint64_t nowMs);
   Result RunScript(const std::string& text, std::uint64_t nowMs);
 
+  // A line of the server's own in the log (connections, say).
+  void Note(const std::string& line) { Log(line); }
+
   bool Plugged() const { return plugged_; }
   bool QuitRequested() const { return quit_; }
   std::string Report() const;
