@@ -63,7 +63,10 @@ bool Transfer(DVDATAREC* record, Transport* transport, Path path, std::uint32_t 
     dbg::DebugPrint(path == Path::kPortMonitor ? lines.failPortMonitor : lines.failDevice, Ul(want), Ul(a.done),
                     Ul(a.error));
     if (done == count) break;
-    if (++failures >= kMaxFailures || !transport->LinkPresent()) {
+    // An attempt that still moved bytes shows the device at work: the run
+    // of failures starts again (each such attempt moves the end closer).
+    failures = a.done > 0 ? 0 : failures + 1;
+    if (failures >= kMaxFailures || !transport->LinkPresent()) {
       dbg::DebugPrint("%s", lines.linkBroken);
       record->dwOffline = 1;
       return false;

@@ -35,8 +35,8 @@ constexpr std::uint32_t kRetryPauseMs = 1000;
 
 // Reads or writes all `count` bytes. A transfer that moves only part goes
 // on with the rest; a failure (or a success that moved nothing) is retried
-// after a pause, unless it is the third in a row or the device is gone,
-// which puts the record off-line. An off-line record fails at once, and so
+// after a pause, unless it is the third in a row without a byte moved or
+// the device is gone, which puts the record off-line. An off-line record fails at once, and so
 // does a null transport ("No port to use"). Reads sleep the record's read
 // delay first when its read-delay mode is on.
 bool ReadIn(DVDATAREC* record, Transport* transport, Path path, std::uint8_t* buffer, std::uint32_t count);

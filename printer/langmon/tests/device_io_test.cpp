@@ -128,6 +128,8 @@ TEST_F(DeviceIo, TheThirdFailureInARowOrAGoneDeviceGoesOffLine) {
       {"a success ends the run of failures",
        {{false, 0, 31}, {false, 0, 31}, {true, 10, 0}, {false, 0, 31}, {false, 0, 31}, {true, -1, 0}}, true, true, 6,
        4000},
+      {"failures that move bytes keep going",
+       {{false, 10, 31}, {false, 10, 31}, {false, 10, 31}, {false, 10, 31}, {true, -1, 0}}, true, true, 5, 4000},
       {"the device is gone", {{false, 0, 1167}}, false, false, 1, 0},
       {"more than asked", {{true, 57, 0}}, true, false, 1, 0},
       {"a failure that still moved everything", {{false, 56, 31}}, true, true, 1, 0},
