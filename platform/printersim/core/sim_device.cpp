@@ -12,16 +12,6 @@ namespace {
 // Host writes whose sizes are kept for tests (the rest are only counted).
 constexpr std::size_t kMaxWriteSizes = 100000;
 
-std::string Hex(const std::uint8_t* p, std::size_t n) {
-  std::string s;
-  char b[4];
-  for (std::size_t i = 0; i < n; ++i) {
-    std::snprintf(b, sizeof b, i ? " %02X" : "%02X", p[i]);
-    s += b;
-  }
-  return s;
-}
-
 bool IsPhotoKind(std::uint8_t nibble) { return nibble == 5 || nibble == 6; }
 
 }  // namespace

@@ -86,7 +86,9 @@ bool CondByName(const std::string& name, Cond* cond);
 
 // Device replies and blocks.
 enum class QueryKind : std::uint8_t { kInfo = 1, kStatus = 2, kDots = 3, kAlign = 4 };
-const char* QueryName(std::uint8_t kind);  // "info", "status", "dots", "align", or "unknown"
+const char* QueryName(std::uint8_t kind);
+// Bytes as "1B 81 01" (the log and the report).
+std::string Hex(const std::uint8_t* p, std::size_t n);  // "info", "status", "dots", "align", or "unknown"
 
 // Flow-control block bytes: AA, any, AA (may send) or CC (buffer full).
 constexpr std::uint8_t kFlowByte = 0xAA;

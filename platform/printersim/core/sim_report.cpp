@@ -5,7 +5,6 @@
 #include "platform/printersim/core/sim_device.h"
 
 namespace psim {
-namespace {
 
 std::string Hex(const std::uint8_t* p, std::size_t n) {
   std::string s;
@@ -16,8 +15,6 @@ std::string Hex(const std::uint8_t* p, std::size_t n) {
   }
   return s;
 }
-
-}  // namespace
 
 std::string Device::Report() const {
   std::ostringstream out;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/printersim/server/sim_server.h"
+#include "shared/win/utf8.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ const char kUsage[] =
     "       printersim --send NAME LINE...\n"
     "         sends script lines to a running simulator and prints its answer\n";
 
-std::string Utf8(const std::wstring& w) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string s(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);
-  return s;
-}
+std::string Utf8(const std::wstring& w) { return qwin::Utf8(w.c_str()); }
 
 bool ReadText(const std::wstring& path, std::string* text) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

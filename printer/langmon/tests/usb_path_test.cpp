@@ -1,6 +1,7 @@
 // The device's USB path in the registry: which interface a printer's port
 // matches on XP and, in a child process that Wine tells it is Windows 2000,
-// by VID&PID; the port advice box.
+// by VID&PID; the port advice box (through the message-box switch: Wine
+// shows no system-modal box that a test could find).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,9 @@ TEST_F(UsbPath, PortAdviceNamesThePortOfTheLinkedDevice) {
   SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
   EXPECT_EQ(lmtest::CountLines(capture.Lines(), "MessageBox: "), 0) << "no box without a linked device";
   EXPECT_TRUE(capture.Has("MessageBox: [0409] Set the printer port to USB002[0409]  and try to print again."))
+      << capture.Text();
+  // An error box above every window, for the whole system.
+  EXPECT_TRUE(capture.Has("MessageBox style: 0x41010, owner 0x0, caption [0409] Incorrect printer port"))
       << capture.Text();
   langmon::FreeMlgModule();
   EXPECT_TRUE(lmtest::RemoveLingua());
