@@ -13,13 +13,16 @@ function(langmon_device_library name)
   set(dir ${PROJECT_SOURCE_DIR}/printer/langmon/shell)
   q_winlib(${name}
     SOURCES
+      ${dir}/device_io.cpp
       ${dir}/device_lock.cpp
       ${dir}/job_mapping.cpp
       ${dir}/mlg.cpp
+      ${dir}/printer_info.cpp
       ${dir}/registry.cpp
       ${dir}/security.cpp
       ${dir}/setup_message_box.cpp
-    LIBS langmon_core)
+      ${dir}/usb_port_advice.cpp
+    LIBS langmon_core langmon_usbpath)
   if(A_STATUS_MONITOR)
     target_compile_definitions(${name} PUBLIC LANGMON_STATUS_MONITOR)
   endif()

@@ -145,6 +145,28 @@ struct Decoded {
 Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode,
                const Readings& readings = Readings());
 
+// ---------------------------------------------------------------- pictures
+
+// An 8-bit picture: 1 channel (gray) or 3 (RGB), rows top-down.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  int channels = 1;
+  std::vector<std::uint8_t> pixels;
+};
+
+// A page as pictures: per ink its coverage in gray (white = no dot), and
+// the composite of the inks' colours. A pixel covers `scale` dots along the
+// line (0: about 2000 pixels across) and as many lines as keep it square.
+struct PagePictures {
+  std::vector<std::string> inks;
+  std::vector<Picture> planes;
+  Picture composite;
+  int scale = 1;    // dots per pixel along the line
+  int scale_y = 1;  // lines per pixel
+};
+PagePictures RenderPage(const Page& page, const PrintMode& mode, int scale = 0);
+
 // ---------------------------------------------------------------- compare
 
 // One halftoned line as the swath engine received it: its line number and

@@ -40,76 +40,32 @@ void FromBeginJob(const cmddec::ReadResult& read, cmddec::PrintMode* mode, bool 
   }
 }
 
-// Ink colours for the composite: the fraction of R, G, B each ink keeps.
-struct InkTint {
-  const char* name;
-  double keep[3];
-};
-const InkTint kTints[] = {
-    {"C", {0.0, 1.0, 1.0}}, {"M", {1.0, 0.0, 1.0}}, {"Y", {1.0, 1.0, 0.0}},
-    {"K", {0.0, 0.0, 0.0}}, {"LC", {0.6, 1.0, 1.0}}, {"LM", {1.0, 0.6, 1.0}},
-};
-
-bool WritePictures(const cmddec::Page& page, const cmddec::PrintMode& mode, const std::string& prefix, int index,
-                   int scale) {
-  std::vector<std::string> inks = cmddec::InkNames(mode.planes);
-  int lines = 0;
-  for (const cmddec::DotPlane& p : page.planes) lines = std::max(lines, p.line_count());
-  const int bits = cmddec::LineBytes(mode) * 8;
-  if (scale <= 0) scale = std::max(1, (bits + 1999) / 2000);
-  // Square pixels: dots along the line are 9600 / u per inch (u carriage
-  // units per byte of 8 dots, 1200 units per inch), lines 600 per inch below
-  // resolution 3 and 1200 from it on.
-  const int res = mode.resolution;
-  const int dots_per_inch = res == 0 ? 300 : res <= 3 ? 600 : res == 4 ? 1200 : res == 6 ? 2400 : 4800;
-  const int lines_per_inch = res < 3 ? 600 : 1200;
-  const int scale_y = std::max(1, (scale * lines_per_inch + dots_per_inch / 2) / dots_per_inch);
-  const int w = (bits + scale - 1) / scale, h = std::max(1, (lines + scale_y - 1) / scale_y);
-  const double cell = static_cast<double>(scale) * scale_y;
-  pngio::Image composite;
-  composite.width = w;
-  composite.height = h;
-  composite.channels = 3;
-  std::vector<double> rgb(static_cast<std::size_t>(w) * h * 3, 1.0);
+bool WritePicture(const cmddec::Picture& picture, const std::string& path) {
+  pngio::Image image;
+  image.width = picture.width;
+  image.height = picture.height;
+  image.channels = picture.channels;
+  image.pixels = picture.pixels;
   std::string error;
-  for (std::size_t p = 0; p < page.planes.size(); ++p) {
-    std::vector<std::uint32_t> count(static_cast<std::size_t>(w) * h, 0);
-    for (int line = 0; line < page.planes[p].line_count(); ++line) {
-      const std::uint8_t* row = page.planes[p].Row(line);
-      if (!row) continue;
-      std::uint32_t* out = count.data() + static_cast<std::size_t>(line / scale_y) * w;
-      for (int b = 0; b < bits / 8; ++b)
-        if (row[b])
-          for (int t = 0; t < 8; ++t)
-            if ((row[b] >> (7 - t)) & 1) ++out[(8 * b + t) / scale];
-    }
-    pngio::Image ink;
-    ink.width = w;
-    ink.height = h;
-    ink.channels = 1;
-    ink.pixels.resize(count.size());
-    const InkTint* tint = &kTints[3];
-    for (const InkTint& t : kTints)
-      if (inks[p] == t.name) tint = &t;
-    for (std::size_t i = 0; i < count.size(); ++i) {
-      double cover = std::min(1.0, count[i] / cell);
-      ink.pixels[i] = static_cast<std::uint8_t>(255.0 - 255.0 * cover + 0.5);
-      for (int c = 0; c < 3; ++c) rgb[i * 3 + c] *= 1.0 - cover * (1.0 - tint->keep[c]);
-    }
-    std::string path = prefix + "-p" + std::to_string(index) + "-" + inks[p] + ".png";
-    if (!pngio::Write(path, ink, &error)) {
-      std::fprintf(stderr, "cmddecode: %s\n", error.c_str());
-      return false;
-    }
-    std::printf("  wrote %s (%dx%d, a pixel is %d dots by %d lines)\n", path.c_str(), w, h, scale, scale_y);
-  }
-  composite.pixels.resize(rgb.size());
-  for (std::size_t i = 0; i < rgb.size(); ++i) composite.pixels[i] = static_cast<std::uint8_t>(255.0 * rgb[i] + 0.5);
-  std::string path = prefix + "-p" + std::to_string(index) + "-composite.png";
-  if (!pngio::Write(path, composite, &error)) {
+  if (!pngio::Write(path, image, &error)) {
     std::fprintf(stderr, "cmddecode: %s\n", error.c_str());
     return false;
   }
+  return true;
+}
+
+bool WritePictures(const cmddec::Page& page, const cmddec::PrintMode& mode, const std::string& prefix, int index,
+                   int scale) {
+  const cmddec::PagePictures pictures = cmddec::RenderPage(page, mode, scale);
+  const std::string base = prefix + "-p" + std::to_string(index) + "-";
+  for (std::size_t p = 0; p < pictures.planes.size(); ++p) {
+    const std::string path = base + pictures.inks[p] + ".png";
+    if (!WritePicture(pictures.planes[p], path)) return false;
+    std::printf("  wrote %s (%dx%d, a pixel is %d dots by %d lines)\n", path.c_str(), pictures.planes[p].width,
+                pictures.planes[p].height, pictures.scale, pictures.scale_y);
+  }
+  const std::string path = base + "composite.png";
+  if (!WritePicture(pictures.composite, path)) return false;
   std::printf("  wrote %s\n", path.c_str());
   return true;
 }

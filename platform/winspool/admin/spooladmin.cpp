@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/winspool/admin/usb_devices.h"
 #include "platform/winspool/db/spool_db.h"
 
 namespace spooladmin {
@@ -79,6 +80,7 @@ bool Reset() {
     s.db() = qspool::Database();
     const DWORD saved = s.Save();
     if (saved != ERROR_SUCCESS) return Fail(saved);
+    DeleteUsbEntries();
     WIN32_FIND_DATAW found;
     const std::wstring dir = qspool::DatabaseDir();
     HANDLE find = FindFirstFileW((dir + L"\\job*.spl").c_str(), &found);
@@ -101,6 +103,7 @@ bool AddPrinter(const PrinterSetup& setup) {
     if (!qspool::DevmodeExtent(setup.devmode.data(), setup.devmode.size(), &total)) return Fail(ERROR_INVALID_PARAMETER);
   }
   if (!setup.install.empty() && !InstallDriverFiles(setup.install)) return false;
+  if (!WritePrinterPort(setup.name, setup.port)) return false;
   return Change([&](qspool::Database& db, std::vector<std::uint32_t>*) {
     qspool::Printer p;
     if (const qspool::Printer* old = qspool::FindPrinter(db, U(setup.name))) {
@@ -126,6 +129,7 @@ bool AddPrinter(const PrinterSetup& setup) {
 }
 
 bool RemovePrinter(const std::wstring& printer) {
+  DeletePrinterPort(printer);
   return Change([&](qspool::Database& db, std::vector<std::uint32_t>* removed) {
     const qspool::Outcome out = qspool::RemovePrinter(db, U(printer));
     *removed = out.removed;

@@ -69,6 +69,29 @@ bool SetJobStatus(DWORD job_id, DWORD set, DWORD clear);
 // The submitting computer as GetJob reports it ("\\NAME").
 bool SetJobMachine(DWORD job_id, const std::wstring& machine);
 
+// The USB printing support's registry, as Windows writes it for a printer
+// on a USB port: the printer's port value (value "Port" of the printer's
+// key under HKLM ...\Control\Print\Printers, written by AddPrinter) and one device interface per
+// plugged-in printer under ...\Control\DeviceClasses\{28d78fad-...}. All of
+// them live in the prefix's registry, shared by the tree's tests: only
+// SPOOLER tests (which take turns) make them. Reset removes every one made
+// here, RemovePrinter the printer's port value.
+struct DeviceInterface {
+  std::wstring name;           // tells the entries apart (part of the subkey's name)
+  DWORD port_number = 1;       // "Port Number": 1 is USB001
+  bool linked = true;          // "Linked": 1 while the device is present
+  std::wstring symbolic_link;  // "SymbolicLink": the device path to open
+  // "Port Description" (XP and later know the device by it; empty: none)
+  // and "VID&PID" (Windows 2000 knows it by this).
+  std::wstring description = L"Vantor TX6200 Series Multifunction";
+  DWORD vid_pid = 0x1F3E6A17;
+};
+bool AddDeviceInterface(const DeviceInterface& device);
+bool SetDeviceLinked(const std::wstring& name, bool linked);
+bool RemoveDeviceInterfaces();
+// The entry's subkey name below the class key.
+std::wstring DeviceInterfaceSubkey(const std::wstring& name);
+
 // A copy of a job's record; false with ERROR_INVALID_PARAMETER when the
 // job is not (or no longer) in the queue.
 bool GetJob(DWORD job_id, qspool::Job* job);

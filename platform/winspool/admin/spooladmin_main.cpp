@@ -24,7 +24,11 @@ const char kUsage[] =
     "  set-dword <printer> <value> <number>\n"
     "  jobs <printer>                 list job ids, status and size\n"
     "  job-bytes <job id> <file>      copy a job's bytes to a file\n"
-    "  where                          print the database and driver folders\n";
+    "  where                          print the database and driver folders\n"
+    "  device <name> --port N --link PATH [--unlinked] [--description TEXT] [--vid-pid X]\n"
+    "                                 a USB printing interface (the simulator's pipe as PATH)\n"
+    "  linked <name> 0|1              its Linked value (unplug, plug in)\n"
+    "  remove-devices                 every interface made here\n";
 
 std::string Narrow(const std::wstring& w) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -119,6 +123,27 @@ int JobBytes(const std::wstring& id_text, const std::wstring& path) {
   return ok && written == bytes.size() ? 0 : Failed("writing the output file");
 }
 
+int Device(const std::vector<std::wstring>& args) {
+  if (args.size() < 3) return std::fputs(kUsage, stderr), 2;
+  spooladmin::DeviceInterface device;
+  device.name = args[2];
+  for (std::size_t i = 3; i < args.size(); ++i) {
+    const std::wstring& a = args[i];
+    if (a == L"--unlinked") {
+      device.linked = false;
+      continue;
+    }
+    if (i + 1 >= args.size()) return std::fputs(kUsage, stderr), 2;
+    const std::wstring& value = args[++i];
+    if (a == L"--port") device.port_number = static_cast<DWORD>(std::wcstoul(value.c_str(), nullptr, 10));
+    else if (a == L"--link") device.symbolic_link = value;
+    else if (a == L"--description") device.description = value;
+    else if (a == L"--vid-pid") device.vid_pid = static_cast<DWORD>(std::wcstoul(value.c_str(), nullptr, 0));
+    else return std::fputs(kUsage, stderr), 2;
+  }
+  return spooladmin::AddDeviceInterface(device) ? 0 : Failed("device");
+}
+
 }  // namespace
 
 int main() {
@@ -138,6 +163,10 @@ int main() {
   }
   if (command == L"jobs" && args.size() == 3) return Jobs(args[2]);
   if (command == L"job-bytes" && args.size() == 4) return JobBytes(args[2], args[3]);
+  if (command == L"device") return Device(args);
+  if (command == L"linked" && args.size() == 4)
+    return spooladmin::SetDeviceLinked(args[2], args[3] == L"1") ? 0 : Failed("linked");
+  if (command == L"remove-devices" && args.size() == 2) return spooladmin::RemoveDeviceInterfaces() ? 0 : 1;
   if (command == L"where" && args.size() == 2) {
     std::printf("database %s\ndrivers %s\n", Narrow(spooladmin::DatabaseDirectory()).c_str(),
                 Narrow(spooladmin::DriverFolder()).c_str());

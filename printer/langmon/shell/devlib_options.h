@@ -19,4 +19,12 @@ using Char = wchar_t;
 
 using Text = std::basic_string<Char>;
 
+// Bytes as the build's text, one character each (Latin-1 in the wide
+// build): ASCII texts of the portable core, characters the device sent.
+inline Text FromBytes(const std::string& bytes) {
+  Text text;
+  for (unsigned char c : bytes) text += static_cast<Char>(c);
+  return text;
+}
+
 }  // namespace langmon::options

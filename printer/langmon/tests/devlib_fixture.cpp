@@ -45,6 +45,41 @@ void DeleteLangID() {
   }
 }
 
+ScopedUserValue::ScopedUserValue(const wchar_t* key, const wchar_t* name, DWORD type, const void* data, DWORD size)
+    : name_(name) {
+  RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+  DWORD oldSize = 0;
+  had_ = RegQueryValueExW(key_, name, nullptr, &oldType_, nullptr, &oldSize) == ERROR_SUCCESS;
+  if (had_) {
+    old_.resize(oldSize);
+    RegQueryValueExW(key_, name, nullptr, &oldType_, old_.data(), &oldSize);
+  }
+  RegSetValueExW(key_, name, 0, type, static_cast<const BYTE*>(data), size);
+}
+
+ScopedUserValue::~ScopedUserValue() {
+  if (had_) RegSetValueExW(key_, name_.c_str(), 0, oldType_, old_.data(), static_cast<DWORD>(old_.size()));
+  else RegDeleteValueW(key_, name_.c_str());
+  RegCloseKey(key_);
+}
+
+DWORD RunChild(const wchar_t* filter) {
+  wchar_t exe[MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + filter;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  DWORD code = 0xDEAD;
+  if (CreateProcessW(exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    WaitForSingleObject(process.hProcess, 120000);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  return code;
+}
+
 int CountLines(const std::vector<std::string>& lines, const std::string& line, bool prefix) {
   int n = 0;
   for (const std::string& l : lines)

@@ -1,10 +1,12 @@
 // rasterpack.dll: the nine stdcall exports over the portable core, and the
-// platform's port-free event and error code for the direct port path.
+// platform's port-free event, error code and device link for the direct
+// port path.
 #include <windows.h>
 
 #include <cstdint>
 #include <type_traits>
 
+#include "printer/langmon/shell/usb_path.h"
 #include "printer/rasterpack/core/entry_points.h"
 #include "printer/rasterpack/core/output_paths.h"
 #include "printer/rasterpack/rasterpack_api.h"
@@ -24,9 +26,9 @@ void SetPortFree(void* event) {
 
 std::uint32_t LastError() { return GetLastError(); }
 
-// The port lookup of the language monitor's device library answers this
-// once it is linked in; until then a failed try is bounded by the retries.
-bool LinkPresent(const dvrec::WideChar*) { return true; }
+// The device is still attached while the printer's port is its linked USB
+// interface: the language monitor's port lookup, linked in.
+bool LinkPresent(const dvrec::WideChar* printerName) { return langmon::GetSymbolicLink(printerName, nullptr) != FALSE; }
 
 }  // namespace
 

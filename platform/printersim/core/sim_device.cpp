@@ -1,0 +1,422 @@
+// The simulated printer's input, output blocks, conditions and panel.
+#include "platform/printersim/core/sim_device.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "shared/command_packet.h"
+
+namespace psim {
+namespace {
+
+// Host writes whose sizes are kept for tests (the rest are only counted).
+constexpr std::size_t kMaxWriteSizes = 100000;
+
+bool IsPhotoKind(std::uint8_t nibble) { return nibble == 5 || nibble == 6; }
+
+}  // namespace
+
+Device::Device() {
+  align_ = EncodeAlignment(8, 8, 16, 8, IsPhotoKind(right_));
+  thermal_ = ReadingFor(temperature_);
+}
+
+void Device::Log(const std::string& line) {
+  if (outputs_ == nullptr) return;
+  char stamp[24];
+  std::snprintf(stamp, sizeof stamp, "%8llu ", static_cast<unsigned long long>(now_));
+  outputs_->Log(stamp + line);
+}
+
+// ---------------------------------------------------------------- input
+
+void Device::Receive(const std::uint8_t* data, std::size_t size, std::uint64_t nowMs) {
+  Advance(nowMs);
+  if (!plugged_) return;
+  counters_.received += size;
+  ++counters_.writes;
+  if (writeSizes_.size() < kMaxWriteSizes) writeSizes_.push_back(static_cast<std::uint32_t>(size));
+  if (outputs_ != nullptr) outputs_->Received(data, size);
+  input_.Feed(data, size, [this](const InputItem& item) { OnItem(item); });
+}
+
+void Device::OnItem(const InputItem& item) {
+  if (item.kind != InputItem::kPrint && item.kind != InputItem::kStray && !item.checksumOk) {
+    ++counters_.badChecksums;
+    Log("rx bad checksum, ignored: " + Hex(item.data, 8));
+    return;
+  }
+  switch (item.kind) {
+    case InputItem::kQuery: OnQuery(item); break;
+    case InputItem::kPanel: OnPanel(item.data[2]); break;
+    case InputItem::kThermalRead: {
+      ++counters_.thermalReads;
+      Log("rx thermal read");
+      Block56 reply;
+      ThermalReply(thermal_, reply);
+      Enqueue(BlockKind::kReply, "reply thermal", reply, true);
+      break;
+    }
+    case InputItem::kThermalTable:
+      ++counters_.thermalTables;
+      Log("rx thermal table");
+      break;
+    case InputItem::kPrint:
+    case InputItem::kStray: OnPrint(item); break;
+  }
+}
+
+void Device::OnQuery(const InputItem& item) {
+  const std::uint8_t kind = item.data[2] <= 4 ? item.data[2] : 0;
+  ++counters_.queries[kind];
+  Log(std::string("rx query ") + QueryName(kind));
+  Block56 reply;
+  switch (static_cast<QueryKind>(kind)) {
+    case QueryKind::kInfo: InfoReply(id_, reply); break;
+    case QueryKind::kStatus: StatusBytes(reply, false); break;
+    case QueryKind::kDots: DotsReply(dots_, reply); break;
+    case QueryKind::kAlign: AlignReply(align_, reply); break;
+    default: reply[0] = 0; break;
+  }
+  if (kind != 0 && !faults_.mute) {
+    Enqueue(BlockKind::kReply, std::string("reply ") + QueryName(kind), reply, true);
+    queue_.back().statusReply = kind == static_cast<std::uint8_t>(QueryKind::kStatus);
+  }
+  std::uint64_t total = 0;
+  for (std::uint64_t n : counters_.queries) total += n;
+  Fire(Trigger::kQuery, total);
+}
+
+void Device::OnPanel(std::uint8_t command) {
+  const bool alertState = AnyAlertCondition();
+  switch (command) {
+    case kPanelResume:
+      ++counters_.panelResume;
+      Log("rx panel resume");
+      ClearAll(ClearBy::kResume);
+      if (alertState || jobActive_) Alert("resume");
+      break;
+    case kPanelCancel:
+      ++counters_.panelCancel;
+      Log("rx panel cancel");
+      if (scanning_) {
+        scanning_ = false;
+        scanResult_ = 0x02;
+        Log("scan cancelled");
+        Changed();
+      }
+      if (alertState || jobActive_) {
+        DropPage("cancel");
+        assembler_.DropJob();
+        jobActive_ = false;
+        cancelling_ = true;
+        cancelEnd_ = now_ + cancelMs_;
+        Alert("cancel");
+      }
+      break;
+    case kPanelScan:
+      ++counters_.panelScan;
+      Log("rx panel scan start");
+      ClearAll(ClearBy::kScanStart);
+      scanning_ = true;
+      scanLeft_ = scanReads_;
+      scanResult_ = 0;
+      Changed();
+      break;
+    default:
+      ++counters_.panelOther;
+      Log("rx panel unknown " + Hex(&command, 1));
+      break;
+  }
+}
+
+void Device::OnPrint(const InputItem& item) {
+  counters_.printBytes += item.size;
+  if (item.kind == InputItem::kStray) counters_.strayBytes += item.size;
+  if (outputs_ != nullptr) outputs_->PrintStream(item.data, item.size);
+  if (drainPerSecond_ != 0) {
+    level_ += item.size;
+    if (!full_ && level_ >= capacity_) full_ = true, Changed();
+  }
+  const bool packet = item.kind == InputItem::kPrint;
+  const std::uint8_t command = packet ? item.data[1] : 0;
+  if (command == cmdpkt::CMD_BEGIN_JOB) jobActive_ = true, cancelling_ = false, Changed();
+  if (command == cmdpkt::CMD_END_JOB) jobActive_ = false;
+  if (command == cmdpkt::CMD_ALIGN || command == cmdpkt::CMD_ALIGN_PHOTO) {
+    ++counters_.alignmentPackets;
+    align_.form = command;
+    std::memcpy(align_.bytes, item.data + 2, 4);
+    Log("rx alignment " + Hex(item.data, 8));
+    ClearAll(ClearBy::kAlignment);
+  }
+  switch (assembler_.Take(item.data, item.size, packet)) {
+    case PageAssembler::Event::kPageStart:
+      Log("page " + std::to_string(assembler_.PageNumber()) + " loaded");
+      Fire(Trigger::kPage, assembler_.PageNumber(), 0);
+      break;
+    case PageAssembler::Event::kPageEnd: EndPage(); break;
+    case PageAssembler::Event::kNone:
+      if (assembler_.InPage()) Fire(Trigger::kPage, assembler_.PageNumber(), assembler_.Bytes().size());
+      break;
+  }
+  Fire(Trigger::kBytes, counters_.printBytes);
+}
+
+void Device::EndPage() {
+  const int number = assembler_.PageNumber();
+  atEject_ = true;
+  ejectDropped_ = false;
+  Fire(Trigger::kEject, number);
+  atEject_ = false;
+  if (ejectDropped_) return;
+  cmddec::Page page;
+  const std::vector<std::uint8_t>& bytes = assembler_.Bytes();
+  PageRecord r = DecodePage(bytes.data(), bytes.size(),
+                            ModeFor(mode_, assembler_.Job(), LeftNibble() != 0, RightNibble() != 0,
+                                    AlignmentD(align_)),
+                            &page);
+  r.number = number;
+  AddDots(r);
+  ++counters_.pagesPrinted;
+  std::string line = "page " + std::to_string(number) + " printed:";
+  for (std::size_t i = 0; i < r.inks.size(); ++i) line += " " + r.inks[i] + " " + std::to_string(r.dots[i]);
+  if (!r.errors.empty()) line += "; " + std::to_string(r.errors.size()) + " errors, first: " + r.errors.front();
+  Log(line);
+  records_.push_back(r);
+  if (outputs_ != nullptr) outputs_->Page(records_.back(), &page);
+}
+
+void Device::DropPage(const char* why) {
+  const bool ended = atEject_ && !ejectDropped_;
+  if (!assembler_.InPage() && !ended) return;
+  PageRecord r;
+  r.number = assembler_.PageNumber();
+  r.bytes = assembler_.Bytes().size();
+  r.dropped = why;
+  if (ended) ejectDropped_ = true;
+  assembler_.DropPage();
+  ++counters_.pagesDropped;
+  Log("page " + std::to_string(r.number) + " dropped: " + why);
+  records_.push_back(r);
+  if (outputs_ != nullptr) outputs_->Page(records_.back(), nullptr);
+}
+
+void Device::AddDots(const PageRecord& record) {
+  for (std::size_t i = 0; i < record.inks.size(); ++i) {
+    const std::string& ink = record.inks[i];
+    Counter c = ink == "C" ? kCyan : ink == "M" ? kMagenta : ink == "Y" ? kYellow : ink == "LC" ? kLightCyan
+              : ink == "LM" ? kLightMagenta : IsPhotoKind(RightNibble()) ? kPhotoBlack : kBlack;
+    const std::uint64_t sum = static_cast<std::uint64_t>(dots_[c]) + record.dots[i];
+    dots_[c] = sum > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(sum);
+  }
+}
+
+// ---------------------------------------------------------------- time
+
+void Device::Advance(std::uint64_t nowMs) {
+  now_ = nowMs > now_ ? nowMs : now_;
+  if (drainPerSecond_ == 0) {
+    level_ = 0;
+  } else if (Ready()) {
+    const std::uint64_t drained = drainPerSecond_ * (now_ - lastDrain_) / 1000;
+    if (drained > 0) {
+      level_ = drained >= level_ ? 0 : level_ - drained;
+      lastDrain_ = now_;
+    }
+  } else {
+    lastDrain_ = now_;
+  }
+  if (full_ && level_ <= capacity_ / 2) full_ = false, Changed();
+  if (cancelling_ && now_ >= cancelEnd_) {
+    cancelling_ = false;
+    Log("cancel done");
+    Changed();
+  }
+  Fire(Trigger::kTime, now_);
+}
+
+// ---------------------------------------------------------------- output
+
+bool Device::Ready() const {
+  if (cancelling_) return false;
+  for (int i = 0; i < kCondCount; ++i)
+    if (conds_[i] && InfoOf(static_cast<Cond>(i)).blocksReady) return false;
+  return true;
+}
+
+std::uint8_t Device::LeftNibble() const { return Active(Cond::kLeftRemoved) ? 0 : left_; }
+std::uint8_t Device::RightNibble() const { return Active(Cond::kRightRemoved) ? 0 : right_; }
+
+void Device::StatusBytes(Block56 out, bool alert) const {
+  std::memset(out, 0, kBlockBytes);
+  out[0] = 0x1B;
+  out[1] = alert ? 0x91 : 0x81;
+  out[2] = 0x02;
+  if (Ready()) out[8] |= 0x01;
+  for (int i = 0; i < kCondCount; ++i) {
+    const CondInfo& info = InfoOf(static_cast<Cond>(i));
+    if (conds_[i] && info.byte >= 0) out[info.byte] |= info.bit;
+  }
+  if (cancelling_) out[9] |= 0x80;
+  if (Active(Cond::kErrorCode)) out[10] = errorCode_;
+  out[11] = static_cast<std::uint8_t>(LeftNibble() << 4 | RightNibble());
+  if (Active(Cond::kBusy)) out[13] |= busyBits_;
+  if (scanning_) out[13] |= 0x01;
+  out[14] |= scanResult_;
+  for (std::size_t i = 3; i < kBlockBytes; ++i) out[i] |= extra_[i];
+}
+
+Block Device::Pending() const {
+  Block b;
+  if (!plugged_ || faults_.silent) return b;
+  if (faults_.empty) {
+    b.kind = BlockKind::kEmpty;
+    b.what = "empty";
+    return b;
+  }
+  if (!queue_.empty() && queue_.front().holdReads == 0) {
+    const Outgoing& o = queue_.front();
+    const std::uint8_t* p = o.bytes;
+    std::size_t first = o.shortBytes > 0 && o.shortBytes < static_cast<int>(kBlockBytes) ? o.shortBytes : 0;
+    if (first != 0 && !partSent_) {
+      b.kind = BlockKind::kPart;
+      b.bytes.assign(p, p + first);
+      b.what = "part of " + o.what;
+    } else {
+      b.kind = o.kind;
+      b.bytes.assign(p + first, p + kBlockBytes);
+      b.what = o.what;
+    }
+    return b;
+  }
+  b.kind = BlockKind::kFlow;
+  b.bytes.assign(kBlockBytes, 0);
+  b.bytes[0] = kFlowByte;
+  b.bytes[1] = kFlowByte;
+  b.bytes[2] = full_ ? kFlowFull : kFlowReady;
+  b.what = full_ ? "flow CC" : "flow AA";
+  return b;
+}
+
+void Device::Delivered(const Block& block, std::uint64_t nowMs) {
+  now_ = nowMs > now_ ? nowMs : now_;
+  switch (block.kind) {
+    case BlockKind::kNone: return;
+    case BlockKind::kEmpty: ++counters_.emptyBlocks; return;
+    case BlockKind::kFlow:
+      ++counters_.flowBlocks;
+      if (!queue_.empty() && queue_.front().holdReads > 0 && --queue_.front().holdReads == 0) Changed();
+      return;
+    case BlockKind::kPart:
+      partSent_ = true;
+      Log("tx " + block.what + " (" + std::to_string(block.bytes.size()) + " bytes)");
+      Changed();
+      return;
+    case BlockKind::kReply:
+    case BlockKind::kAlert: break;
+  }
+  if (queue_.empty()) return;
+  const Outgoing& o = queue_.front();
+  ++(o.kind == BlockKind::kAlert ? counters_.alerts : counters_.replies);
+  Log("tx " + o.what + " " + Hex(o.bytes, 16));
+  const bool statusReply = o.statusReply;
+  queue_.pop_front();
+  partSent_ = false;
+  if (statusReply && scanning_ && --scanLeft_ <= 0) {
+    scanning_ = false;
+    scanResult_ = scanEnd_ == ScanEnd::kFailed ? 0x01 : scanEnd_ == ScanEnd::kCancelled ? 0x02 : 0;
+    Log("scan done");
+  }
+  Changed();
+}
+
+void Device::Enqueue(BlockKind kind, const std::string& what, const Block56 bytes, bool answer) {
+  Outgoing o;
+  o.statusReply = false;
+  o.kind = kind;
+  o.what = what;
+  std::memcpy(o.bytes, bytes, kBlockBytes);
+  auto take = [](int& count) {
+    if (count == 0) return false;
+    if (count > 0) --count;
+    return true;
+  };
+  if (answer && take(faults_.wrongCount)) {
+    o.bytes[2] = static_cast<std::uint8_t>(o.bytes[2] % 4 + 1);
+    o.what += " (as kind " + std::to_string(o.bytes[2]) + ")";
+  }
+  if (take(faults_.prefixCount)) {
+    std::memmove(o.bytes + 8, o.bytes, kBlockBytes - 8);
+    const std::uint8_t flow[8] = {kFlowByte, kFlowByte, full_ ? kFlowFull : kFlowReady, 0, 0, 0, 0, 0};
+    std::memcpy(o.bytes, flow, 8);
+    o.what += " (prefixed)";
+  }
+  o.holdReads = take(faults_.slowCount) ? faults_.slowReads : 0;
+  o.shortBytes = take(faults_.shortCount) ? faults_.shortBytes : 0;
+  queue_.push_back(o);
+  Changed();
+}
+
+void Device::Alert(const std::string& why) {
+  Block56 alert;
+  StatusBytes(alert, true);
+  Log("alert (" + why + ")");
+  Enqueue(BlockKind::kAlert, "alert", alert, false);
+}
+
+// ---------------------------------------------------------------- conditions
+
+bool Device::AnyAlertCondition() const {
+  for (int i = 0; i < kCondCount; ++i)
+    if (conds_[i] && InfoOf(static_cast<Cond>(i)).alert) return true;
+  return false;
+}
+
+void Device::Raise(Cond c, int arg, ClearBy clearBy) {
+  const int i = static_cast<int>(c);
+  const CondInfo& info = InfoOf(c);
+  const bool was = conds_[i];
+  conds_[i] = true;
+  clearBy_[i] = clearBy;
+  if (c == Cond::kErrorCode) errorCode_ = static_cast<std::uint8_t>(arg);
+  if (c == Cond::kBusy) busyBits_ = static_cast<std::uint8_t>(arg != 0 ? arg : 0x02);
+  Log(std::string("raise ") + info.name);
+  if (c == Cond::kJam) DropPage("jam");
+  Changed();
+  if (info.alert && !was) Alert(info.name);
+}
+
+bool Device::Clear(Cond c) {
+  const int i = static_cast<int>(c);
+  if (!conds_[i]) return false;
+  conds_[i] = false;
+  Log(std::string("clear ") + InfoOf(c).name);
+  Changed();
+  return true;
+}
+
+void Device::ClearAll(ClearBy by) {
+  for (int i = 0; i < kCondCount; ++i)
+    if (conds_[i] && clearBy_[i] == by) Clear(static_cast<Cond>(i));
+}
+
+void Device::Unplug() {
+  if (!plugged_) return;
+  DropPage("unplug");
+  plugged_ = false;
+  jobActive_ = false;
+  queue_.clear();
+  partSent_ = false;
+  input_.Reset();
+  Log("unplugged");
+  Changed();
+}
+
+void Device::Replug() {
+  if (plugged_) return;
+  plugged_ = true;
+  Log("plugged in");
+  Changed();
+}
+
+}  // namespace psim

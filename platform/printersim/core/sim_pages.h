@@ -1,0 +1,73 @@
+// Pages of the simulated device: the print stream cut into pages (paper
+// load to eject), each decoded into the dots of its inks with the
+// command-stream decoder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/printersim/core/sim_model.h"
+#include "tools/cmddecode/cmddecode.h"
+
+namespace psim {
+
+struct PageRecord {
+  int number = 0;           // 1, 2, ... in the order the pages were loaded
+  std::size_t bytes = 0;    // print-stream bytes from paper load to eject
+  bool printed = false;     // false: dropped (see `dropped`)
+  std::string dropped;      // "jam", "cancel", "unplug"
+  cmddec::PrintMode mode;
+  std::vector<std::string> inks;
+  std::vector<std::uint64_t> dots;  // per ink, in the order of `inks`
+  std::uint64_t outside = 0;        // dots the decoder could not place
+  std::size_t swaths = 0;
+  std::vector<std::string> errors;  // the decoder's errors (the first few)
+};
+
+// The job's print mode: ESC 'a' gives the resolution class and the photo
+// flag, the cartridges the planes, the stored alignment value D; the
+// override wins where it is set.
+struct JobFacts {
+  bool haveBeginJob = false;
+  std::uint8_t resolutionClass = 0;
+  bool photo = false;
+};
+cmddec::PrintMode ModeFor(const ModeOverride& over, const JobFacts& job, bool leftPresent, bool rightPresent,
+                          int alignD);
+
+// Decodes one page's bytes; the decoded page goes to `page` when given.
+PageRecord DecodePage(const std::uint8_t* data, std::size_t size, const cmddec::PrintMode& mode,
+                      cmddec::Page* page);
+
+class PageAssembler {
+ public:
+  enum class Event { kNone, kPageStart, kPageEnd };
+
+  // One packet of the print stream (or stray bytes). kPageEnd leaves the
+  // finished page in Bytes() until the next packet.
+  Event Take(const std::uint8_t* data, std::size_t size, bool packet);
+
+  bool InPage() const { return inPage_; }
+  int PageNumber() const { return pages_; }
+  const std::vector<std::uint8_t>& Bytes() const { return page_; }
+  const JobFacts& Job() const { return job_; }
+
+  // The current page is lost and so is everything up to the next paper
+  // load (a jam), or up to the next job start (a cancel).
+  void DropPage();
+  void DropJob();
+  bool Discarding() const { return discard_ != Discard::kNone; }
+
+ private:
+  enum class Discard { kNone, kUntilPage, kUntilJob };
+  std::vector<std::uint8_t> page_;
+  bool inPage_ = false;
+  bool ended_ = false;
+  int pages_ = 0;
+  JobFacts job_;
+  Discard discard_ = Discard::kNone;
+};
+
+}  // namespace psim

@@ -1,0 +1,98 @@
+// The simulator's output files.
+#include "platform/printersim/server/sim_outputs.h"
+
+#include "platform/printersim/core/png_encode.h"
+
+namespace psim {
+namespace {
+
+HANDLE Create(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+void CloseFile(HANDLE* h) {
+  if (*h != INVALID_HANDLE_VALUE) CloseHandle(*h);
+  *h = INVALID_HANDLE_VALUE;
+}
+
+void Keep(std::vector<std::uint8_t>* memory, const std::uint8_t* data, std::size_t size) {
+  if (memory->size() + size <= FileOutputs::kMemoryLimit) memory->insert(memory->end(), data, data + size);
+}
+
+}  // namespace
+
+FileOutputs::~FileOutputs() { Close(); }
+
+bool FileOutputs::Open(const std::wstring& dir, bool pictures, std::string* error) {
+  Close();
+  dir_ = dir;
+  pictures_ = pictures;
+  if (dir.empty()) return true;
+  CreateDirectoryW(dir.c_str(), nullptr);
+  received_ = Create(dir + L"\\received.bin");
+  print_ = Create(dir + L"\\print.bin");
+  log_ = Create(dir + L"\\log.txt");
+  pages_ = Create(dir + L"\\pages.txt");
+  if (received_ == INVALID_HANDLE_VALUE || print_ == INVALID_HANDLE_VALUE || log_ == INVALID_HANDLE_VALUE ||
+      pages_ == INVALID_HANDLE_VALUE) {
+    *error = "cannot create the output files, error " + std::to_string(GetLastError());
+    Close();
+    return false;
+  }
+  return true;
+}
+
+void FileOutputs::Close() {
+  CloseFile(&received_);
+  CloseFile(&print_);
+  CloseFile(&log_);
+  CloseFile(&pages_);
+}
+
+void FileOutputs::Append(HANDLE file, const void* data, std::size_t size) {
+  if (file == INVALID_HANDLE_VALUE || size == 0) return;
+  DWORD written = 0;
+  WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
+}
+
+void FileOutputs::WriteFileWhole(const std::wstring& name, const std::vector<std::uint8_t>& bytes) {
+  HANDLE h = Create(dir_ + L"\\" + name);
+  Append(h, bytes.data(), bytes.size());
+  CloseFile(&h);
+}
+
+void FileOutputs::Received(const std::uint8_t* data, std::size_t size) {
+  Keep(&received, data, size);
+  Append(received_, data, size);
+}
+
+void FileOutputs::PrintStream(const std::uint8_t* data, std::size_t size) {
+  Keep(&print, data, size);
+  Append(print_, data, size);
+}
+
+void FileOutputs::Log(const std::string& line) {
+  log.push_back(line);
+  const std::string text = line + "\r\n";
+  Append(log_, text.data(), text.size());
+}
+
+void FileOutputs::Page(const PageRecord& record, const cmddec::Page* page) {
+  std::string line = "page " + std::to_string(record.number) + " " + std::to_string(record.bytes) + " bytes";
+  if (!record.printed) line += " dropped " + record.dropped;
+  for (std::size_t i = 0; i < record.inks.size() && i < record.dots.size(); ++i)
+    line += " " + record.inks[i] + " " + std::to_string(record.dots[i]);
+  for (const std::string& e : record.errors) line += "; " + e;
+  line += "\r\n";
+  Append(pages_, line.data(), line.size());
+  if (page == nullptr || dir_.empty() || !pictures_) return;
+  const cmddec::PagePictures pictures = cmddec::RenderPage(*page, record.mode);
+  const std::wstring base = L"page-" + std::to_wstring(record.number) + L"-";
+  for (std::size_t i = 0; i < pictures.planes.size(); ++i)
+    WriteFileWhole(base + std::wstring(pictures.inks[i].begin(), pictures.inks[i].end()) + L".png",
+                   EncodePng(pictures.planes[i]));
+  WriteFileWhole(base + L"composite.png", EncodePng(pictures.composite));
+}
+
+}  // namespace psim

@@ -1,0 +1,208 @@
+// The simulator prints: pages decoded to their dots, counters, jams and
+// cancels that drop pages, the print stream and the page pictures.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+
+#include "platform/printersim/core/png_encode.h"
+#include "platform/printersim/core/sim_device.h"
+#include "platform/printersim/tests/sim_test_util.h"
+#include "tools/cmddecode/tests/stream_builder.h"
+
+namespace {
+
+using psim::Device;
+using simtest::Bytes;
+using simtest::Packet;
+
+cmddec::PrintMode Mode(int planes) {
+  cmddec::PrintMode m;
+  m.planes = planes;
+  m.resolution = 2;
+  m.swath_width = 96;
+  return m;
+}
+
+// Known dots on each plane, `seed` varying them.
+std::vector<cmddec::InputLine> Lines(const cmddec::PrintMode& mode, int seed, std::vector<std::uint64_t>* perPlane) {
+  std::vector<cmdtest::Dot> dots;
+  const int bits = cmddec::LineBytes(mode) * 8;
+  perPlane->assign(mode.planes, 0);
+  for (int p = 0; p < mode.planes; ++p) {
+    for (int i = 0; i < 30 + 5 * p + seed; ++i) {
+      dots.push_back({p, 1 + (i * 37 + p * 11 + seed) % 500, (i * 53 + p * 7) % bits});
+    }
+  }
+  std::vector<cmddec::InputLine> lines = cmdtest::LinesFromDots(mode, dots);
+  for (const cmddec::InputLine& l : lines)
+    for (int p = 0; p < mode.planes; ++p)
+      for (int b = 0; b < cmddec::LineBytes(mode); ++b)
+        (*perPlane)[p] += __builtin_popcount(l.bytes[p * cmddec::LineBytes(mode) + b]);
+  return lines;
+}
+
+// Feeds bytes in pieces of varying size, as host writes.
+void Feed(Device* d, const Bytes& bytes, unsigned seed) {
+  std::mt19937 random(seed);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t n = std::min<std::size_t>(1 + random() % 700, bytes.size() - at);
+    d->Receive(bytes.data() + at, n, 0);
+    at += n;
+  }
+}
+
+// Offsets of the first paper load and the byte after its eject.
+std::pair<std::size_t, std::size_t> PageSpan(const Bytes& job) {
+  const cmddec::ReadResult read = cmddec::ReadPackets(job.data(), job.size());
+  std::size_t load = 0, end = 0;
+  for (const cmddec::Packet& p : read.packets) {
+    if (p.command() == 0x21 && load == 0) load = p.offset;
+    if (p.command() == 0x22 && end == 0) end = p.offset + 8;
+  }
+  return {load, end};
+}
+
+class Recorder : public psim::Outputs {
+ public:
+  void PrintStream(const std::uint8_t* data, std::size_t size) override { print.insert(print.end(), data, data + size); }
+  void Page(const psim::PageRecord& record, const cmddec::Page* page) override {
+    records.push_back(record);
+    if (page != nullptr) pictures.push_back(cmddec::RenderPage(*page, record.mode));
+  }
+  Bytes print;
+  std::vector<psim::PageRecord> records;
+  std::vector<cmddec::PagePictures> pictures;
+};
+
+TEST(SimPrint, PagesDecodeToTheirDotsAndFillTheCounters) {
+  // planes, cartridges, ink -> counter
+  const struct {
+    int planes;
+    const char* cartridges;
+    std::vector<psim::Counter> counters;
+  } cases[] = {
+      {4, "set cartridges 4 2", {psim::kCyan, psim::kMagenta, psim::kYellow, psim::kBlack}},
+      {6, "set cartridges 4 5",
+       {psim::kCyan, psim::kMagenta, psim::kYellow, psim::kPhotoBlack, psim::kLightCyan, psim::kLightMagenta}},
+      {1, "set cartridges 0 1", {psim::kBlack}},
+      {3, "set cartridges 3 0", {psim::kCyan, psim::kMagenta, psim::kYellow}},
+  };
+  for (const auto& c : cases) {
+    const cmddec::PrintMode mode = Mode(c.planes);
+    std::vector<std::uint64_t> page1, page2;
+    const Bytes job = cmdtest::BuildJob(mode, {Lines(mode, 0, &page1), Lines(mode, 3, &page2)});
+    Device d;
+    simtest::Run(&d, std::string(c.cartridges) + "\nset width 96\nset counters 0 0 0 0 0 0 0");
+    Feed(&d, job, c.planes);
+    ASSERT_EQ(d.pages().size(), 2u) << c.planes;
+    for (const psim::PageRecord& r : d.pages()) {
+      EXPECT_TRUE(r.printed);
+      EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+      EXPECT_EQ(r.mode.planes, c.planes);
+    }
+    EXPECT_EQ(d.pages()[0].dots, page1) << c.planes;
+    EXPECT_EQ(d.pages()[1].dots, page2) << c.planes;
+    for (int p = 0; p < c.planes; ++p)
+      EXPECT_EQ(d.counter(c.counters[p]), page1[p] + page2[p]) << c.planes << " plane " << p;
+  }
+}
+
+TEST(SimPrint, AJamDropsThePageAndItsReplayPrints) {
+  const cmddec::PrintMode mode = Mode(4);
+  std::vector<std::uint64_t> dots;
+  const Bytes job = cmdtest::BuildJob(mode, {Lines(mode, 1, &dots)});
+  const auto span = PageSpan(job);
+  ASSERT_LT(span.first + 300, span.second);
+  const Bytes replay(job.begin() + span.first, job.begin() + span.second);
+
+  for (const char* when : {"at page=1+300 jam", "at eject=1 jam"}) {
+    Device d;
+    simtest::Run(&d, std::string("set width 96\n") + when);
+    // The job up to its eject, the alert, resume, the page once more.
+    d.Receive(job.data(), span.second, 0);
+    EXPECT_EQ(simtest::Take(&d).kind, psim::BlockKind::kAlert) << when;
+    simtest::Send(&d, Packet(0x90, 0x11, 0, 0, 0, 0));
+    EXPECT_EQ(simtest::Take(&d).bytes[8], 0x01) << when;
+    d.Receive(replay.data(), replay.size(), 0);
+    d.Receive(job.data() + span.second, job.size() - span.second, 0);
+    ASSERT_EQ(d.pages().size(), 2u) << when;
+    EXPECT_FALSE(d.pages()[0].printed);
+    EXPECT_EQ(d.pages()[0].dropped, "jam");
+    EXPECT_TRUE(d.pages()[1].printed);
+    EXPECT_EQ(d.pages()[1].dots, dots) << when;
+    EXPECT_EQ(d.counters().pagesDropped, 1u);
+    EXPECT_EQ(d.counter(psim::kBlack), dots[3]) << "the dropped page counts nothing";
+  }
+}
+
+TEST(SimPrint, CancelDropsTheRestOfTheJobUntilTheNextOne) {
+  const cmddec::PrintMode mode = Mode(4);
+  std::vector<std::uint64_t> dots;
+  const Bytes job = cmdtest::BuildJob(mode, {Lines(mode, 2, &dots)});
+  // The host stops between two packets of the page.
+  const auto span = PageSpan(job);
+  std::size_t cut = 0;
+  for (const cmddec::Packet& p : cmddec::ReadPackets(job.data(), job.size()).packets)
+    if (cut == 0 && p.offset > span.first + 100) cut = p.offset;
+  ASSERT_LT(cut, span.second);
+  Device d;
+  simtest::Run(&d, "set width 96\nset cancel-ms 10000\nat page=1+100 paper-out");
+  d.Receive(job.data(), cut, 0);
+  EXPECT_EQ(simtest::Take(&d).kind, psim::BlockKind::kAlert);
+  simtest::Send(&d, Packet(0x90, 0x70));
+  const psim::Block alert = simtest::Take(&d);
+  EXPECT_EQ(alert.bytes[9], 0x80);
+  d.Receive(job.data() + cut, job.size() - cut, 0);
+  ASSERT_EQ(d.pages().size(), 1u);
+  EXPECT_EQ(d.pages()[0].dropped, "cancel");
+  simtest::Run(&d, "clear paper-out");
+  Feed(&d, job, 7);
+  ASSERT_EQ(d.pages().size(), 2u);
+  EXPECT_EQ(d.pages()[1].dots, dots);
+  EXPECT_TRUE(d.Ready()) << "the next job ends the cancel";
+}
+
+TEST(SimPrint, ThePrintStreamLeavesOutTheHostsOwnPackets) {
+  const cmddec::PrintMode mode = Mode(3);
+  std::vector<std::uint64_t> dots;
+  const Bytes job = cmdtest::BuildJob(mode, {Lines(mode, 0, &dots)});
+  Bytes sent(job.begin(), job.begin() + 16);
+  simtest::Append(&sent, Packet(0x80, 0x02));
+  simtest::Append(&sent, Packet(0x90, 0x11, 0, 0, 0, 0));
+  simtest::Append(&sent, Packet(0xC0));
+  Bytes table = Packet(0x73, 0, 99);
+  table.resize(258, 7);
+  simtest::Append(&sent, table);
+  sent.insert(sent.end(), job.begin() + 16, job.end());
+  Device d;
+  Recorder out;
+  d.SetOutputs(&out);
+  simtest::Run(&d, "set width 96\nset cartridges 3 0");
+  Feed(&d, sent, 3);
+  EXPECT_EQ(out.print, job);
+  EXPECT_EQ(d.counters().received, sent.size());
+  EXPECT_EQ(d.counters().printBytes, job.size());
+  EXPECT_EQ(d.counters().thermalTables, 1u);
+
+  // The page's pictures: three inks and the composite, as PNG files.
+  ASSERT_EQ(out.pictures.size(), 1u);
+  const cmddec::PagePictures& pictures = out.pictures[0];
+  ASSERT_EQ(pictures.planes.size(), 3u);
+  const Bytes png = psim::EncodePng(pictures.composite);
+  ASSERT_GT(png.size(), 57u);
+  EXPECT_EQ(Bytes(png.begin() + 1, png.begin() + 4), (Bytes{'P', 'N', 'G'}));
+  // IDAT inflates to the rows behind their filter bytes.
+  const std::uint32_t idatLength = png[33] << 24 | png[34] << 16 | png[35] << 8 | png[36];
+  ASSERT_EQ(std::string(png.begin() + 37, png.begin() + 41), "IDAT");
+  const cmddec::Picture& c = pictures.composite;
+  Bytes rows(static_cast<std::size_t>(c.width * 3 + 1) * c.height);
+  uLongf size = static_cast<uLongf>(rows.size());
+  ASSERT_EQ(uncompress(rows.data(), &size, png.data() + 41, idatLength), Z_OK);
+  ASSERT_EQ(size, rows.size());
+  EXPECT_EQ(rows[0], 0);
+  EXPECT_TRUE(std::equal(c.pixels.begin(), c.pixels.begin() + c.width * 3, rows.begin() + 1));
+  EXPECT_TRUE(psim::EncodePng(cmddec::Picture()).empty());
+}
+
+}  // namespace

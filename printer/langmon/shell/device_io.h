@@ -1,0 +1,36 @@
+// The device record's way to the device: the two handles of the device
+// path, the record's opening (events, transport, printer information) and
+// closing, and the reads and writes with their retries.
+#pragma once
+
+#include <windows.h>
+
+#include "shared/cport.h"
+#include "shared/dvdatarec.h"
+
+namespace langmon {
+
+// Opens the device path twice for reading and writing: the write handle
+// first, then the read handle. Both or none.
+BOOL GetRWHandle(const wchar_t* devicePath, HANDLE* readHandle, HANDLE* writeHandle);
+
+// Opens the record for the printer: through the job's port object (its port
+// monitor, or nothing in Write2Prn mode), else through the printer's USB
+// device path; then asks the device who it is.
+BOOL InitDataRecord(DVDATAREC* record, const wchar_t* printerName, CPort* port);
+// Closes handles and events; an off-line record raises the off-line dialog.
+void CloseDataRecord(DVDATAREC* record);
+
+BOOL ReadIn(DVDATAREC* record, void* buffer, DWORD count);
+BOOL WriteOut(DVDATAREC* record, const void* data, DWORD count);
+
+// The printer information exchange (nothing in Write2Prn mode).
+BOOL StartLoader(DVDATAREC* record);
+BOOL ProcessPrinterInfo(DVDATAREC* record);
+
+// After a job for a printer whose port is not the device's: when the device
+// is present on some USB port, tells the user which port to choose; TRUE
+// when it did.
+BOOL ShowUsbPortAdvice();
+
+}  // namespace langmon

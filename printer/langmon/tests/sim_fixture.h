@@ -1,0 +1,45 @@
+// The device library's tests against the printer simulator: a printer on a
+// USB port of the stand-in spooler, the device's interface entry, the
+// simulator serving its pipe, virtual time, and recording alert hooks.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/printersim/server/sim_server.h"
+#include "platform/testsupport/debug_capture.h"
+#include "platform/winspool/admin/spooladmin.h"
+#include "shared/dvdatarec.h"
+
+namespace lmtest {
+
+constexpr const wchar_t* kPrinter = L"TX6200 Sim";
+
+// Dialogs asked for through WaitForDialog while the hooks are installed.
+std::vector<std::uint32_t>& DialogsAsked();
+
+class SimTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The printer on `port` and the device's interface linked on port
+  // number `devicePort`, the simulator running `script`.
+  void StartDevice(const std::string& script = std::string(), const wchar_t* port = L"USB001",
+                   DWORD devicePort = 1);
+  // A script line for the running simulator.
+  void Sim(const std::string& line);
+  // Opens a record for kPrinter through the device path.
+  bool Open(DVDATAREC* record);
+
+  psim::Server sim;
+  testsupport::DebugCapture capture;
+  std::wstring pipe;
+};
+
+}  // namespace lmtest
