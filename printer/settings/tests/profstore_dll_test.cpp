@@ -341,10 +341,13 @@ TEST_F(ProfstoreDll, StorageErrorsOfLockedReadOnlyAndCorruptFiles) {
   EXPECT_EQ(dll.CloseWMStream(b), 1);
   EXPECT_EQ(dll.CloseWMStream(a), 1);
 
-  // Opened for reading, the entry storages cannot be reached.
-  EXPECT_EQ(dll.OpenWMStream(path.c_str(), kRead, &a), -10);
+  // Opened for reading, the entry storages are read, never written; one that
+  // does not exist yet is not created.
+  EXPECT_EQ(dll.OpenWMStream(path.c_str(), kRead, &a), 1);
   EXPECT_EQ(dll.SetWaterMark(a, L"x", Pattern(608, 1).data(), 608), -10);
   EXPECT_EQ(dll.CloseWMStream(a), 1);
+  EXPECT_EQ(dll.OpenBGStream(path.c_str(), kRead, &a), -10);
+  EXPECT_EQ(dll.CloseBGStream(a), 1);
 
   // Not a compound file: refused, and left as it was even with the create bit.
   std::wstring corrupt = folder.Path(L"corrupt.dat");
