@@ -3,22 +3,14 @@
 
 #include <cstring>
 
+#include "shared/le_bytes.h"
+
 namespace watermark {
 namespace {
 
-std::uint32_t Get32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::int32_t GetI32(const std::uint8_t* p) { return static_cast<std::int32_t>(Get32(p)); }
-
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
+using le::LoadI32;
+using le::LoadU32;
+using le::StoreU32;
 
 void GetChars(const std::uint8_t* p, char16_t* out, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
@@ -32,11 +24,11 @@ void PutChars(std::uint8_t* p, const char16_t* chars, std::size_t n) {
 }
 
 void DecodeFont(const std::uint8_t* p, LogFont* f) {
-  f->height = GetI32(p);
-  f->width = GetI32(p + 4);
-  f->escapement = GetI32(p + 8);
-  f->orientation = GetI32(p + 12);
-  f->weight = GetI32(p + 16);
+  f->height = LoadI32(p);
+  f->width = LoadI32(p + 4);
+  f->escapement = LoadI32(p + 8);
+  f->orientation = LoadI32(p + 12);
+  f->weight = LoadI32(p + 16);
   std::uint8_t* bytes[] = {&f->italic,       &f->underline,     &f->strikeOut, &f->charSet,
                            &f->outPrecision, &f->clipPrecision, &f->quality,   &f->pitchAndFamily};
   for (std::size_t i = 0; i < 8; ++i) *bytes[i] = p[20 + i];
@@ -44,11 +36,11 @@ void DecodeFont(const std::uint8_t* p, LogFont* f) {
 }
 
 void EncodeFont(const LogFont& f, std::uint8_t* p) {
-  Put32(p, static_cast<std::uint32_t>(f.height));
-  Put32(p + 4, static_cast<std::uint32_t>(f.width));
-  Put32(p + 8, static_cast<std::uint32_t>(f.escapement));
-  Put32(p + 12, static_cast<std::uint32_t>(f.orientation));
-  Put32(p + 16, static_cast<std::uint32_t>(f.weight));
+  StoreU32(p, static_cast<std::uint32_t>(f.height));
+  StoreU32(p + 4, static_cast<std::uint32_t>(f.width));
+  StoreU32(p + 8, static_cast<std::uint32_t>(f.escapement));
+  StoreU32(p + 12, static_cast<std::uint32_t>(f.orientation));
+  StoreU32(p + 16, static_cast<std::uint32_t>(f.weight));
   const std::uint8_t bytes[] = {f.italic,       f.underline,     f.strikeOut, f.charSet,
                                 f.outPrecision, f.clipPrecision, f.quality,   f.pitchAndFamily};
   std::memcpy(p + 20, bytes, sizeof bytes);
@@ -66,30 +58,30 @@ void CopyText(const char16_t* from, char16_t* to, std::size_t capacity) {
 void Decode(const std::uint8_t* bytes, WatermarkRecord* out) {
   GetChars(bytes + kTextAt, out->text, kTextChars);
   out->text[kTextChars - 1] = 0;
-  out->mode = GetI32(bytes + kModeAt);
-  out->opacity = GetI32(bytes + kOpacityAt);
-  out->size = GetI32(bytes + kSizeAt);
-  out->x = GetI32(bytes + kXAt);
-  out->y = GetI32(bytes + kYAt);
+  out->mode = LoadI32(bytes + kModeAt);
+  out->opacity = LoadI32(bytes + kOpacityAt);
+  out->size = LoadI32(bytes + kSizeAt);
+  out->x = LoadI32(bytes + kXAt);
+  out->y = LoadI32(bytes + kYAt);
   DecodeFont(bytes + kFontAt, &out->font);
-  out->color = Get32(bytes + kColorAt);
+  out->color = LoadU32(bytes + kColorAt);
   GetChars(bytes + kFontAt, out->imagePath, kPathChars);
-  out->angle = GetI32(bytes + kAngleAt);
+  out->angle = LoadI32(bytes + kAngleAt);
 }
 
 void Encode(const WatermarkRecord& record, std::uint8_t* bytes) {
   PutChars(bytes + kTextAt, record.text, kTextChars);
-  Put32(bytes + kModeAt, static_cast<std::uint32_t>(record.mode));
-  Put32(bytes + kOpacityAt, static_cast<std::uint32_t>(record.opacity));
-  Put32(bytes + kSizeAt, static_cast<std::uint32_t>(record.size));
-  Put32(bytes + kXAt, static_cast<std::uint32_t>(record.x));
-  Put32(bytes + kYAt, static_cast<std::uint32_t>(record.y));
+  StoreU32(bytes + kModeAt, static_cast<std::uint32_t>(record.mode));
+  StoreU32(bytes + kOpacityAt, static_cast<std::uint32_t>(record.opacity));
+  StoreU32(bytes + kSizeAt, static_cast<std::uint32_t>(record.size));
+  StoreU32(bytes + kXAt, static_cast<std::uint32_t>(record.x));
+  StoreU32(bytes + kYAt, static_cast<std::uint32_t>(record.y));
   PutChars(bytes + kFontAt, record.imagePath, kPathChars);
   if (record.mode != kModeImage) {
     EncodeFont(record.font, bytes + kFontAt);
-    Put32(bytes + kColorAt, record.color);
+    StoreU32(bytes + kColorAt, record.color);
   }
-  Put32(bytes + kAngleAt, static_cast<std::uint32_t>(record.angle));
+  StoreU32(bytes + kAngleAt, static_cast<std::uint32_t>(record.angle));
 }
 
 WatermarkRecord NewRecord(const char16_t* text) {

@@ -4,15 +4,12 @@
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/settings/profstore.h"
 #include "printer/settings/tests/dll_exports.h"
+#include "platform/testsupport/test_files.h"
 
 namespace overlay_test {
 
-std::wstring BinFolder() {
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p(path);
-  return p.substr(0, p.find_last_of(L'\\') + 1);
-}
+using testsupport::BinFolder;
+using testsupport::ReadFileBytes;
 
 std::wstring DriverFile(const wchar_t* name) {
   std::wstring folder = spooladmin::DriverFolder();
@@ -60,18 +57,6 @@ bool MakeStore(const std::vector<watermark::WatermarkRecord>& records, std::vect
   }
   ok &= dll.CloseWMStream(h) == 1;
   return ok;
-}
-
-std::vector<std::uint8_t> ReadFileBytes(const std::wstring& path) {
-  std::vector<std::uint8_t> bytes;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return bytes;
-  bytes.resize(GetFileSize(h, nullptr));
-  DWORD got = 0;
-  if (!bytes.empty()) ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(h);
-  bytes.resize(got);
-  return bytes;
 }
 
 bool ReadMetafile(const std::wstring& path, emfplus::Metafile* out) {

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "platform/emfplus/emfplus_reader.h"
+#include "platform/testsupport/test_files.h"
 #include "shared/watermark_record.h"
 
 namespace overlay_test {
 
-std::wstring BinFolder();
+using testsupport::BinFolder;
+
 std::wstring DriverFile(const wchar_t* name);
 // Installs profstore.dll, writes a new store with pdgen.exe and adds the
 // records under their texts; their numbers go to `numbers`.
@@ -21,7 +23,6 @@ bool MakeStore(const std::vector<watermark::WatermarkRecord>& records, std::vect
 // Runs a program of the bin folder with arguments; its exit code (or -1).
 int RunProgram(const std::wstring& command_line, bool wait);
 
-std::vector<std::uint8_t> ReadFileBytes(const std::wstring& path);
 bool ReadMetafile(const std::wstring& path, emfplus::Metafile* out);
 
 // Folders "qwm*" in the temporary directory.
