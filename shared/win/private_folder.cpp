@@ -1,7 +1,6 @@
 // Private working folders under the temporary directory.
 #include "shared/win/private_folder.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace qwin {
@@ -11,6 +10,18 @@ constexpr int kNameAttempts = 64;
 
 // Distinguishes folders made by one process in the same tick.
 LONG g_folderSerial = 0;
+
+// Appends v in `base` (10 or 16) with at least `width` digits. (The C
+// library's wide formatting would pull in functions Windows 2000's lacks.)
+void AppendNumber(std::wstring& out, unsigned long v, unsigned base, int width = 1) {
+  wchar_t digits[32];
+  int n = 0;
+  do {
+    digits[n++] = L"0123456789abcdef"[v % base];
+    v /= base;
+  } while (v != 0 || n < width);
+  while (n > 0) out += digits[--n];
+}
 
 std::wstring TempDirectory() {
   wchar_t dir[MAX_PATH + 1];
@@ -74,10 +85,12 @@ bool PrivateFolder::Create(const wchar_t* prefix) {
   }
   SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    wchar_t name[64];
-    std::swprintf(name, 64, L"%ls%lx-%lx-%lx", prefix ? prefix : L"q", GetCurrentProcessId(), GetTickCount(),
-                  static_cast<unsigned long>(InterlockedIncrement(&g_folderSerial)));
-    const std::wstring candidate = temp + name;
+    std::wstring candidate = temp + (prefix ? prefix : L"q");
+    AppendNumber(candidate, GetCurrentProcessId(), 16);
+    candidate += L'-';
+    AppendNumber(candidate, GetTickCount(), 16);
+    candidate += L'-';
+    AppendNumber(candidate, static_cast<unsigned long>(InterlockedIncrement(&g_folderSerial)), 16);
     if (candidate.size() + 14 >= MAX_PATH) return false;  // room for a file name
     if (CreateDirectoryW(candidate.c_str(), &attributes)) {
       path_ = candidate + L"\\";
@@ -91,9 +104,9 @@ bool PrivateFolder::Create(const wchar_t* prefix) {
 std::wstring PrivateFolder::NewFile(const wchar_t* prefix, const wchar_t* extension) {
   if (path_.empty()) return {};
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    wchar_t name[64];
-    std::swprintf(name, 64, L"%ls%04u%ls", prefix ? prefix : L"", ++next_, extension ? extension : L"");
-    const std::wstring file = path_ + name;
+    std::wstring file = path_ + (prefix ? prefix : L"");
+    AppendNumber(file, ++next_, 10, 4);
+    file += extension ? extension : L"";
     if (file.size() >= MAX_PATH) return {};
     HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
