@@ -3,17 +3,15 @@
 
 #include <cstring>
 
+#include "shared/le_bytes.h"
+
 namespace emfspool {
 namespace {
 
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
+using le::LoadI32;
+using le::LoadU32;
 
-std::int32_t I32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
-
-LayoutRect RectAt(const std::uint8_t* p) { return {I32(p), I32(p + 4), I32(p + 8), I32(p + 12)}; }
+LayoutRect RectAt(const std::uint8_t* p) { return {LoadI32(p), LoadI32(p + 4), LoadI32(p + 8), LoadI32(p + 12)}; }
 
 }  // namespace
 
@@ -33,8 +31,8 @@ Step Walker::Next(Record* record) {
     bad_ = true;
     return Step::kBad;
   }
-  std::uint32_t type = U32(head);
-  std::uint32_t size = U32(head + 4);
+  std::uint32_t type = LoadU32(head);
+  std::uint32_t size = LoadU32(head + 4);
   if (type == kHeaderRecord) {
     if (size < kHeadSize) {
       bad_ = true;
@@ -64,15 +62,15 @@ Step Walker::NextPage(Record* record) {
 bool ParseEmfHeader(const std::uint8_t* head, std::uint64_t metafile_size, EmfHeader* out) {
   if (metafile_size < kEmfHeaderSize) return false;
   const std::uint32_t kEmrHeader = 1;
-  std::uint32_t record_size = U32(head + 4);
-  if (U32(head) != kEmrHeader || record_size < kEmfHeaderSize || record_size > metafile_size) return false;
-  if (U32(head + 40) != kEmfSignature) return false;
+  std::uint32_t record_size = LoadU32(head + 4);
+  if (LoadU32(head) != kEmrHeader || record_size < kEmfHeaderSize || record_size > metafile_size) return false;
+  if (LoadU32(head + 40) != kEmfSignature) return false;
   out->bounds = RectAt(head + 8);
   out->frame = RectAt(head + 24);
-  out->deviceWidth = I32(head + 72);
-  out->deviceHeight = I32(head + 76);
-  out->deviceWidthMm = I32(head + 80);
-  out->deviceHeightMm = I32(head + 84);
+  out->deviceWidth = LoadI32(head + 72);
+  out->deviceHeight = LoadI32(head + 76);
+  out->deviceWidthMm = LoadI32(head + 80);
+  out->deviceHeightMm = LoadI32(head + 84);
   return true;
 }
 

@@ -12,8 +12,12 @@
 namespace profstore::win {
 namespace {
 
-// Sub-storages other than Config are always opened for reading and writing.
+// Sub-storages other than Config are opened for reading and writing, except
+// under a store opened for reading only (the print path reads watermarks
+// beside the property pages that way): then they are read-only, and a
+// missing one is not created.
 constexpr DWORD kEntryStorageAccess = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;  // 0x12
+constexpr DWORD kEntryStorageReadAccess = STGM_READ | STGM_SHARE_EXCLUSIVE;   // 0x10
 
 // The file's full name into `out`; false when it does not fit (a longer name
 // is refused rather than cut, which would name another file).
@@ -65,6 +69,7 @@ IStorage* OpenSub(IStorage* root, const char16_t* name, DWORD access) {
   IStorage* sub = nullptr;
   if (SUCCEEDED(root->OpenStorage(Wide(name), nullptr, access, nullptr, 0, &sub))) return sub;
   sub = nullptr;
+  if (!(access & (STGM_WRITE | STGM_READWRITE))) return nullptr;
   if (SUCCEEDED(root->CreateStorage(Wide(name), access, 0, 0, &sub))) return sub;
   return nullptr;
 }
@@ -74,7 +79,7 @@ IStorage* OpenSub(IStorage* root, const char16_t* name, DWORD access) {
 // its default record and lists.
 DWORD SubAccess(StoreKind kind, DWORD mode) {
   if (kind == StoreKind::kConfig) return STGM_SHARE_EXCLUSIVE | (mode & (STGM_WRITE | STGM_READWRITE));
-  return kEntryStorageAccess;
+  return (mode & (STGM_WRITE | STGM_READWRITE)) ? kEntryStorageAccess : kEntryStorageReadAccess;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/test_files.h"
 #include "printer/settings/store_records.h"
 #include "printer/settings/tests/dll_exports.h"
 
@@ -31,18 +32,6 @@ std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed) {
 }
 
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::vector<char> ReadFileBytes(const std::wstring& path) {
-  std::vector<char> bytes;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return bytes;
-  bytes.resize(GetFileSize(h, nullptr));
-  DWORD got = 0;
-  if (!bytes.empty()) ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-  CloseHandle(h);
-  bytes.resize(got);
-  return bytes;
-}
 
 void WriteFileBytes(const std::wstring& path, const void* data, std::size_t size) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -341,10 +330,13 @@ TEST_F(ProfstoreDll, StorageErrorsOfLockedReadOnlyAndCorruptFiles) {
   EXPECT_EQ(dll.CloseWMStream(b), 1);
   EXPECT_EQ(dll.CloseWMStream(a), 1);
 
-  // Opened for reading, the entry storages cannot be reached.
-  EXPECT_EQ(dll.OpenWMStream(path.c_str(), kRead, &a), -10);
+  // Opened for reading, the entry storages are read, never written; one that
+  // does not exist yet is not created.
+  EXPECT_EQ(dll.OpenWMStream(path.c_str(), kRead, &a), 1);
   EXPECT_EQ(dll.SetWaterMark(a, L"x", Pattern(608, 1).data(), 608), -10);
   EXPECT_EQ(dll.CloseWMStream(a), 1);
+  EXPECT_EQ(dll.OpenBGStream(path.c_str(), kRead, &a), -10);
+  EXPECT_EQ(dll.CloseBGStream(a), 1);
 
   // Not a compound file: refused, and left as it was even with the create bit.
   std::wstring corrupt = folder.Path(L"corrupt.dat");
@@ -357,7 +349,7 @@ TEST_F(ProfstoreDll, StorageErrorsOfLockedReadOnlyAndCorruptFiles) {
     EXPECT_EQ(dll.CloseProfileStream(a), 1);
   }
   // A store cut short after its header.
-  const std::vector<char> image = ReadFileBytes(path);
+  const std::vector<std::uint8_t> image = testsupport::ReadFileBytes(path);
   ASSERT_GT(image.size(), 1024u);
   for (std::size_t cut : {std::size_t{512}, std::size_t{1024}}) {
     std::wstring part = folder.Path(L"cut" + std::to_wstring(cut) + L".dat");
@@ -365,7 +357,7 @@ TEST_F(ProfstoreDll, StorageErrorsOfLockedReadOnlyAndCorruptFiles) {
     EXPECT_EQ(dll.OpenWMStream(part.c_str(), kWrite, &a), -10) << cut;
     EXPECT_EQ(dll.CloseWMStream(a), 1);
   }
-  std::vector<char> now = ReadFileBytes(corrupt);
+  const std::vector<std::uint8_t> now = testsupport::ReadFileBytes(corrupt);
   EXPECT_EQ(std::vector<char>(now.begin(), now.end()), std::vector<char>(garbage, garbage + sizeof garbage));
 }
 

@@ -8,13 +8,6 @@
 
 namespace driverui::testing {
 
-std::wstring BinFolder() {
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring p(path);
-  return p.substr(0, p.find_last_of(L'\\') + 1);
-}
-
 std::wstring DriverFile(const wchar_t* name) {
   std::wstring folder = spooladmin::DriverFolder();
   if (!folder.empty() && folder.back() != L'\\') folder += L'\\';

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/test_files.h"
+
 namespace driverui::testing {
 
 // The folder of the test program (the build tree's bin), with "\".
-std::wstring BinFolder();
+using testsupport::BinFolder;
 // Installs QV28RES.dll and the English help file into the driver folder and
 // writes the message file with `languageId` (0: without the key).
 bool InstallFrameFiles(LANGID languageId);

@@ -1,0 +1,18 @@
+// Test helper (Windows): the folder of the test program and whole files read
+// into memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The folder of the running program, with a trailing backslash (the tree's
+// bin folder: every deliverable and test program of the tree is there).
+std::wstring BinFolder();
+
+// The whole file; empty when it cannot be read.
+std::vector<std::uint8_t> ReadFileBytes(const std::wstring& path);
+
+}  // namespace testsupport
