@@ -321,4 +321,28 @@ TEST_F(RasterdrvTest, SamplePageReachesTheSpoolJobIntact) {
   EXPECT_EQ(mismatched_rows, 0);
 }
 
+// An application's margins beyond the paper and the 32-bit range: GDI is
+// told a printable area on the page, and the page still prints.
+TEST_F(RasterdrvTest, MarginsBeyondThePaperGiveAnAreaOnThePage) {
+  Install(false);
+  QUINCEDEVMODE dm = Record();
+  dm.dmPrivate.dmMarginLeft = 0x7FFFFFFF;
+  dm.dmPrivate.dmMarginTop = -0x7FFFFFFF;
+  dm.dmPrivate.dmMarginRight = 0x7FFFFFFF;
+  dm.dmPrivate.dmMarginBottom = 0x40000000;
+  gdihost::Host host;
+  ASSERT_TRUE(host.Open(kPrinter, AsDevmode(dm))) << host.error();
+  const GDIINFO& gi = host.caps();
+  EXPECT_EQ(gi.ulHorzRes, 0u);
+  EXPECT_EQ(gi.ptlPhysOffset.x, 4960);
+  EXPECT_EQ(gi.ulVertRes, 0u);
+  EXPECT_EQ(gi.ptlPhysOffset.y, 0);
+  EXPECT_EQ(gi.szlPhysSize.cx, 4960);
+  EXPECT_EQ(gi.szlPhysSize.cy, 7015);
+  ASSERT_TRUE(host.StartDoc(L"margins")) << host.error();
+  gdihost::Page page = {{gdihost::Op::kFill, {0, 0, 100, 100}, RGB(0, 0, 255), 0, false, nullptr}};
+  EXPECT_TRUE(host.PrintPage(page)) << host.error();
+  EXPECT_TRUE(host.EndDoc()) << host.error();
+}
+
 }  // namespace
