@@ -8,27 +8,20 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "printer/halftone/halftone_core.h"
+#include "printer/halftone/halftone_tables.h"
 #include "printer/halftone/tests/reference_core.h"
 #include "printer/halftone/tests/test_support.h"
 
 namespace {
 
 using halftone_test::EnginePtr;
+using halftone_test::kModes;
 using halftone_test::PlausibleImage;
 using halftone_test::RandomPlanes;
 using halftone_test::ReferenceCore;
 using halftone_test::Start;
 
-const int kModes[] = {0, 1, 2, 3, 4, 5, 6, 8, 9};
-
-int DotsPerPixel(int mode) {
-  switch (mode) {
-    case 2: case 3: case 6: case 9: return 2;
-    case 4: return 4;
-    case 8: return 8;
-    default: return 1;
-  }
-}
+int DotsPerPixel(int mode) { return halftone::FindMode(mode)->dotsPerPixel; }
 
 TEST(HalftoneWidth, EveryWidthWhosePlanesEndOnAByteHalftonesAsTheModel) {
   for (int width : {77, 1001, 12, 4, 6, 24})

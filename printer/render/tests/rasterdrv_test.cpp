@@ -37,6 +37,13 @@ QUINCEDEVMODE Record(const wchar_t* device = kPrinter) {
 
 const DEVMODEW* AsDevmode(const QUINCEDEVMODE& dm) { return reinterpret_cast<const DEVMODEW*>(&dm); }
 
+void SetMargins(QUINCEDEVMODE* dm, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+  dm->dmPrivate.dmMarginLeft = left;
+  dm->dmPrivate.dmMarginTop = top;
+  dm->dmPrivate.dmMarginRight = right;
+  dm->dmPrivate.dmMarginBottom = bottom;
+}
+
 class RasterdrvTest : public ::testing::Test {
  protected:
   // The driver folder holds rasterdrv, the engine stand-in and either the
@@ -81,10 +88,7 @@ TEST_F(RasterdrvTest, CapabilitiesOfA4AtBothOrientations) {
   for (const Case& c : cases) {
     QUINCEDEVMODE dm = Record();
     dm.dmPublic.dmOrientation = static_cast<std::int16_t>(c.orientation);
-    dm.dmPrivate.dmMarginLeft = 30;
-    dm.dmPrivate.dmMarginTop = 31;
-    dm.dmPrivate.dmMarginRight = 32;
-    dm.dmPrivate.dmMarginBottom = 33;
+    SetMargins(&dm, 30, 31, 32, 33);
     gdihost::Host host;
     ASSERT_TRUE(host.Open(kPrinter, AsDevmode(dm))) << host.error();
     const GDIINFO& gi = host.caps();
@@ -326,10 +330,7 @@ TEST_F(RasterdrvTest, SamplePageReachesTheSpoolJobIntact) {
 TEST_F(RasterdrvTest, MarginsBeyondThePaperGiveAnAreaOnThePage) {
   Install(false);
   QUINCEDEVMODE dm = Record();
-  dm.dmPrivate.dmMarginLeft = 0x7FFFFFFF;
-  dm.dmPrivate.dmMarginTop = -0x7FFFFFFF;
-  dm.dmPrivate.dmMarginRight = 0x7FFFFFFF;
-  dm.dmPrivate.dmMarginBottom = 0x40000000;
+  SetMargins(&dm, 0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF, 0x40000000);
   gdihost::Host host;
   ASSERT_TRUE(host.Open(kPrinter, AsDevmode(dm))) << host.error();
   const GDIINFO& gi = host.caps();
