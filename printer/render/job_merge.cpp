@@ -101,11 +101,12 @@ void MergeOutputPaper(SettingsStore* store, QUINCEDEVMODE* m) {
 }  // namespace
 
 std::int32_t FormToTenthMm(std::int32_t value, std::int32_t unit) {
+  // The store's sizes are outside data: the product in 64 bits.
   switch (unit) {
     case 2:
-      return value * 254 / 100;
+      return static_cast<std::int32_t>(std::int64_t{value} * 254 / 100);
     case 3:
-      return value * 254 / 300;
+      return static_cast<std::int32_t>(std::int64_t{value} * 254 / 300);
     default:
       return value;
   }
