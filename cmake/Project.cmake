@@ -268,7 +268,8 @@ function(q_bench name)
 endfunction()
 
 # q_fuzz(name SOURCES ... [LIBS ...] [DEFINES ...]): a libFuzzer target
-# (fuzz tree only, see scripts/fuzz.sh); listed in fuzz_targets.txt.
+# (fuzz tree only, see scripts/fuzz.sh); listed in fuzz_targets.txt. Every
+# target links fuzz/'s support (input reader, seeds, virtual time).
 function(q_fuzz name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEFINES" ${ARGN})
   if(NOT Q_FUZZ OR Q_WINDOWS)
@@ -277,7 +278,7 @@ function(q_fuzz name)
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE ${A_DEFINES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_libraries(${name} PRIVATE qfuzzsupport ${A_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY Q_FUZZ_TARGETS ${name})
 endfunction()

@@ -10,6 +10,7 @@
 
 #include "printer/jobproc/core/parameters.h"
 #include "printer/jobproc/core/text_format.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
@@ -65,4 +66,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t start_flags = kStartFlags[data[2] % 3];
   for (std::uint32_t code_page : kCodePages) FormatLines(data + 3, size - 3, code_page, columns, tab, start_flags);
   return 0;
+}
+
+// Parameter strings as the spooler passes them, and TEXT jobs with tabs,
+// line ends, form feeds and double-byte characters.
+void qfuzz::WriteSeeds(qfuzz::Seeds& seeds) {
+  for (const char16_t* parameters : {u"COPIES=3 TABS=4", u"TABS=12", u"COPIES=99999999999 TABS=x"}) {
+    qfuzz::Bytes seed;
+    for (const char16_t* p = parameters; *p; ++p) qfuzz::PutU16(&seed, *p);
+    seeds.Add(seed);
+  }
+  const char* texts[] = {"80 columns\r\n\tTabbed\tline\n\fNext page\r\n",
+                         "\x82\xa0\x82\xa2\x82\xa4 kana\r\n\x93\xfa\x96\x7b\x8c\xea\tend\n",
+                         "\xb0\xa1\xb0\xa2\r\n\xa4\x40\xa4\x41\tx\r\n\x81"};
+  for (const char* text : texts) {
+    qfuzz::Bytes seed = {78, 7, 0};
+    qfuzz::PutBytes(&seed, text, std::strlen(text));
+    seeds.Add(seed);
+  }
 }

@@ -11,6 +11,7 @@
 #include "scanner/targetapp/core/record.h"
 #include "scanner/targetapp/tests/fake_sources.h"
 #include "scanner/targetapp/tests/testkit.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
@@ -100,4 +101,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cat.CloseFile();
   cat.CopyInstalledApps("TargetApp.dat", "InTargetApp.dat");
   return 0;
+}
+
+// Whole records of the test kit, as the raw stream and laid over the
+// plausible one, with and without their extra data and catalog.
+void qfuzz::WriteSeeds(qfuzz::Seeds& seeds) {
+  const std::vector<std::uint8_t> record =
+      targetapp_test::BaseInfoBytes(targetapp_test::MakeRecord(0x2, "Target", 4002, "x.exe"));
+  const std::vector<std::uint8_t> other =
+      targetapp_test::BaseInfoBytes(targetapp_test::MakeRecord(0x1000000, "Editor", 7, "edit.exe"));
+  for (std::uint8_t flags : {0, 1, 2, 5}) {
+    qfuzz::Bytes seed = {flags, 4, 4, 0};
+    const std::vector<std::uint8_t>& bytes = (flags & 1) ? other : record;
+    qfuzz::PutBytes(&seed, bytes.data(), bytes.size());
+    qfuzz::PutU32(&seed, 0);  // the catalog
+    for (int i = 0; i < 16; ++i) seed.push_back(static_cast<std::uint8_t>(i));  // extra data
+    seeds.Add(seed);
+  }
 }

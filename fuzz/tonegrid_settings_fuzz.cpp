@@ -18,6 +18,7 @@
 #include "scanner/tonegrid/core/table_files.h"
 #include "scanner/tonegrid/tests/memory_files.h"
 #include "tools/tonefilegen/tonefilegen.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
@@ -89,4 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckTables(*set);
   tonegrid::FreeTableSet(set);
   return 0;
+}
+
+// The default settings, 8 and 10 bits, with and without table files and a
+// rectangle, in each automatic mode.
+void qfuzz::WriteSeeds(qfuzz::Seeds& seeds) {
+  const ToneSettings s = tonegrid::DefaultToneSettings();
+  for (std::uint8_t choice : {0, 3, 6, 15, 23, 31}) {
+    qfuzz::Bytes seed = {choice, 2, 2, 20, 14};
+    qfuzz::PutBytes(&seed, &s, sizeof s);
+    seeds.Add(seed);
+  }
 }

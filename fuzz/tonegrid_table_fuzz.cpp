@@ -15,6 +15,7 @@
 #include "scanner/tonegrid/core/table_files.h"
 #include "scanner/tonegrid/tests/memory_files.h"
 #include "tools/tonefilegen/tonefilegen.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
@@ -107,4 +108,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (tonegrid::ReadTableEx(*set, kKinds[static_cast<int>(kKind)], "", "T", files)) UseTables(*set);
   tonegrid::FreeTableSet(set);
   return 0;
+}
+
+// tonefilegen's file of this kind at each depth, whole and cut short of its
+// end, through either reader.
+void qfuzz::WriteSeeds(qfuzz::Seeds& seeds) {
+  struct Depth {
+    int depth;
+    std::uint8_t choice;
+  };
+  for (const Depth d : {Depth{8, 0}, Depth{12, 210}, Depth{16, 240}}) {
+    const std::vector<std::uint8_t>& file = ValidFile(kKind, d.depth);
+    const std::size_t base = tonefilegen::BaseBytes(d.depth);
+    // 0: the whole file; 32768 + 1: one byte past the grids; 32768 - 98:
+    // the grids' last 98 bytes missing. The low bit picks the reader.
+    for (std::uint16_t cut : {0, 1, 32769, 32670}) {
+      qfuzz::Bytes seed = {d.choice};
+      qfuzz::PutU16(&seed, cut);
+      seed.insert(seed.end(), file.begin(), file.begin() + 200);
+      seed.insert(seed.end(), file.begin() + static_cast<std::ptrdiff_t>(base), file.end());
+      seeds.Add(seed);
+    }
+  }
 }

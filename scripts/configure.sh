@@ -1,7 +1,7 @@
 #!/bin/sh
 # Configures one build tree: native (sanitizers), release (native, optimised,
-# for tools and benchmarks), win64 or win32, in build/<tree> or in the
-# folder given as the second argument.
+# for tools and benchmarks), win64, win32 or fuzz (clang, libFuzzer), in
+# build/<tree> or in the folder given as the second argument.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 tree=$1
@@ -11,6 +11,9 @@ case "$tree" in
   release) set -- -DCMAKE_BUILD_TYPE=Release -DQ_NO_SANITIZE=ON -DQ_BENCH=ON ;;
   win64) set -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-x86_64-mingw.cmake" ;;
   win32) set -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-i686-mingw.cmake" ;;
+  # libFuzzer targets (scripts/fuzz.sh): Debian's clang; Q_FUZZ adds the
+  # coverage instrumentation beside the sanitizers.
+  fuzz) set -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ ;;
   *) echo "unknown tree $tree" >&2; exit 2 ;;
 esac
 if [ ! -f "$dir/build.ninja" ]; then

@@ -220,12 +220,14 @@ struct StoreDefaults {
 constexpr StoreDefaults kFallbackDefaults = {kPaperA4, 2970, 2100, kMediaPlain};
 
 // Hundredths of an inch (the store's form sizes) to tenths of a millimetre.
-constexpr std::int32_t HundredthInchToTenthMm(std::int32_t v) { return v * 254 / 100; }
+constexpr std::int32_t HundredthInchToTenthMm(std::int32_t v) {
+  return static_cast<std::int32_t>(std::int64_t{v} * 254 / 100);
+}
 
 // Tenths of a millimetre to dots at `dpi`, truncated toward zero; the product
 // is taken in 64 bits.
-constexpr std::int32_t TenthMmToDots(std::int32_t tenth_mm, std::int32_t dpi) {
-  return static_cast<std::int32_t>(static_cast<std::int64_t>(tenth_mm) * dpi / 254);
+constexpr std::int32_t TenthMmToDots(std::int64_t tenth_mm, std::int32_t dpi) {
+  return static_cast<std::int32_t>(tenth_mm * dpi / 254);
 }
 
 // The record asks for a borderless page: the validity bit and dmBorderless 1.

@@ -41,11 +41,11 @@ struct MediaRecord {
 enum FormUnit : std::int32_t { kUnitTenthMm = 1, kUnitHundredthInch = 2, kUnit300thInch = 3 };
 
 // A form's size in its unit as tenths of a millimetre; an unknown unit is
-// taken as tenths.
+// taken as tenths. The store's sizes are outside data: products in 64 bits.
 constexpr std::int32_t FormToTenthMm(std::int32_t value, std::int32_t unit) {
   switch (unit) {
     case kUnitHundredthInch: return devmode::HundredthInchToTenthMm(value);
-    case kUnit300thInch: return value * 254 / 300;
+    case kUnit300thInch: return static_cast<std::int32_t>(std::int64_t{value} * 254 / 300);
     default: return value;
   }
 }

@@ -124,8 +124,8 @@ void PageDecoder::Advance(std::uint32_t rows, std::size_t offset) {
   paper_pos_ += rows;
   if (!band_known_ || rows == 0) return;
   // Interleaved codes: a move of D bands has to change the row parity with
-  // the parity of the band number; report (and on request repair) one that
-  // does not.
+  // the parity of the band number; one that does not misplaces every later
+  // row, an error (placed as the paper moved, or on request as intended).
   std::int64_t e = geo_.band_rows;
   std::int64_t d = (static_cast<std::int64_t>(rows) + e / 2) / e;
   std::int64_t need = d * e + (FloorMod(band_ + d, 2) - FloorMod(band_, 2));
@@ -134,7 +134,7 @@ void PageDecoder::Advance(std::uint32_t rows, std::size_t offset) {
     std::snprintf(b, sizeof b, "advance of %u rows over %lld bands: the row interleave needs %lld%s", rows,
                   static_cast<long long>(d), static_cast<long long>(need),
                   readings_.vertical == Vertical::kInterleave ? " (repaired)" : "; later rows shift by a line");
-    Note(offset, b);
+    Fail(offset, ErrorKind::kPlacement, b);
     if (readings_.vertical == Vertical::kInterleave) interleave_fix_ += need - rows;
   }
   band_ += d;

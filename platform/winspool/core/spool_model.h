@@ -219,6 +219,18 @@ bool HostsPrintProcessor(const Printer& p);
 // The print processor is done with a job: printed, failed (JOB_STATUS_ERROR,
 // kept) or, when cancelled meanwhile, gone.
 Outcome FinishPrinting(Database& db, std::uint32_t job_id, bool printed);
+// A printer on a USB port ("USB" and digits) whose driver names a language
+// monitor prints through the despooling host: its written jobs wait in the
+// queue until the host takes them (and stay there while no host runs).
+bool PrintsThroughMonitor(const Printer& p);
+// The job the host despools next on `port`: the first in queue order of a
+// printer of that port that prints through its monitor, is not paused and
+// whose job is written (or, with `early`, has a page spooled), neither
+// paused nor printing, deleting, failed or printed. 0 when there is none.
+std::uint32_t NextJobForPort(const Database& db, std::u16string_view port, bool early);
+// The host takes the job: JOB_STATUS_PRINTING. False when it is no longer
+// there. The end is FinishPrinting (printed, failed or, deleted, gone).
+bool StartDespooling(Database& db, std::uint32_t job_id);
 // JOB_CONTROL_* on a job of `printer`.
 Outcome ControlJob(Database& db, std::u16string_view printer, std::uint32_t job_id, std::uint32_t command);
 

@@ -34,6 +34,7 @@ void Despool(Database& db, std::uint32_t id, Outcome* out) {
   if (job->status & (job::kSpooling | job::kPaused | job::kPrinting | job::kDeleting)) return;
   const Printer* p = FindPrinter(db, job->printer);
   if (!p || (p->status & printer::kStatusPaused)) return;
+  if (PrintsThroughMonitor(*p)) return;  // the despooling host's to take
   if (HostsPrintProcessor(*p)) {
     job->status = (job->status & ~(job::kRestart | job::kError | job::kPrinted)) | job::kPrinting;
     out->started.push_back(id);
@@ -235,12 +236,38 @@ Outcome FinishPrinting(Database& db, std::uint32_t job_id, bool printed) {
   if (job->status & job::kDeleting) {
     RemoveJob(db, job_id, &out);
   } else if (!printed) {
-    job->status |= job::kError;
+    // Failed, even when a monitor reported the page ejected before.
+    job->status = (job->status & ~job::kPrinted) | job::kError;
   } else {
     job->status |= job::kPrinted;
     if (!keep) RemoveJob(db, job_id, &out);
   }
   return out;
+}
+
+bool PrintsThroughMonitor(const Printer& p) {
+  const std::u16string_view port = p.port;
+  if (p.monitor.empty() || port.size() < 4 || !SameName(port.substr(0, 3), u"USB")) return false;
+  return std::all_of(port.begin() + 3, port.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+std::uint32_t NextJobForPort(const Database& db, std::u16string_view port, bool early) {
+  constexpr std::uint32_t kHeld = job::kPaused | job::kPrinting | job::kDeleting | job::kError | job::kPrinted;
+  for (const Job& job : db.jobs) {
+    const Printer* p = FindPrinter(db, job.printer);
+    if (!p || !PrintsThroughMonitor(*p) || !SameName(p->port, port)) continue;
+    if ((p->status & printer::kStatusPaused) || (job.status & kHeld)) continue;
+    if ((job.status & job::kSpooling) && !(early && job.pages > 0)) continue;
+    return job.id;
+  }
+  return 0;
+}
+
+bool StartDespooling(Database& db, std::uint32_t job_id) {
+  Job* job = FindJob(db, job_id);
+  if (!job) return false;
+  job->status = (job->status & ~(job::kRestart | job::kError | job::kPrinted)) | job::kPrinting;
+  return true;
 }
 
 Outcome ControlJob(Database& db, std::u16string_view printer, std::uint32_t job_id, std::uint32_t command) {

@@ -243,6 +243,64 @@ TEST(SpoolJobs, LastPageEjectedEndsAPrintedJob) {
   EXPECT_EQ(FindJob(db, kept)->status, job::kPrinted);
 }
 
+TEST(SpoolHost, OnlyUsbPortsWithAMonitorWaitForTheHost) {
+  // port, monitor, waits for the host
+  struct Case {
+    const char16_t* port;
+    const char16_t* monitor;
+    bool waits;
+  } const cases[] = {
+      {u"USB001", u"langmon", true}, {u"usb12", u"langmon", true}, {u"USB001", u"", false},
+      {u"USB", u"langmon", false},   {u"USB01a", u"langmon", false}, {u"LPT1:", u"langmon", false},
+      {u"XUSB001", u"langmon", false},
+  };
+  for (const Case& c : cases) {
+    Printer p = MakePrinter(u"P", printer::kAttrLocal);
+    p.port = c.port;
+    p.monitor = c.monitor;
+    EXPECT_EQ(PrintsThroughMonitor(p), c.waits) << ToUtf8(c.port) << " " << ToUtf8(c.monitor);
+  }
+}
+
+TEST(SpoolHost, JobsWaitAndLeaveInQueueOrderPerPort) {
+  Database db;
+  for (const char16_t* name : {u"A", u"B", u"C"}) {
+    Printer p = MakePrinter(name, printer::kAttrLocal);
+    p.port = name[0] == u'C' ? u"USB002" : u"USB001";
+    p.monitor = u"langmon";
+    PutPrinter(db, p);
+  }
+  const std::uint32_t a1 = Spool(db, u"A");
+  const std::uint32_t b1 = Spool(db, u"B");
+  const std::uint32_t a2 = Spool(db, u"A");
+  const std::uint32_t c1 = Spool(db, u"C");
+  // Still written: nothing yet, unless the host may start at the first page.
+  EXPECT_EQ(NextJobForPort(db, u"USB001", false), 0u);
+  CountPage(*FindJob(db, b1));
+  EXPECT_EQ(NextJobForPort(db, u"usb001", true), b1);
+  for (std::uint32_t id : {a1, b1, a2, c1}) EXPECT_TRUE(EndDocument(db, id).removed.empty());
+  EXPECT_EQ(FindJob(db, a1)->status, 0u);  // queued, not printed
+
+  EXPECT_EQ(NextJobForPort(db, u"USB001", false), a1);
+  EXPECT_EQ(NextJobForPort(db, u"USB002", false), c1);
+  ASSERT_TRUE(StartDespooling(db, a1));
+  EXPECT_EQ(FindJob(db, a1)->status, job::kPrinting);
+  EXPECT_EQ(NextJobForPort(db, u"USB001", false), b1);
+  // A paused job is passed over, a paused printer holds all of its jobs.
+  ControlJob(db, u"B", b1, job::kControlPause);
+  EXPECT_EQ(NextJobForPort(db, u"USB001", false), a2);
+  ControlPrinter(db, *FindPrinter(db, u"A"), printer::kControlPause, 0);
+  EXPECT_EQ(NextJobForPort(db, u"USB001", false), 0u);
+
+  // The end: printed and dropped, or failed and kept in error.
+  EXPECT_EQ(FinishPrinting(db, a1, true).removed, std::vector<std::uint32_t>{a1});
+  ASSERT_TRUE(StartDespooling(db, c1));
+  FinishPrinting(db, c1, false);
+  EXPECT_EQ(FindJob(db, c1)->status, job::kError);
+  EXPECT_EQ(NextJobForPort(db, u"USB002", false), 0u);
+  EXPECT_FALSE(StartDespooling(db, a1));
+}
+
 TEST(SpoolJobs, ControlsRefuseForeignUnknownAndBadRequests) {
   Database db = TwoPrinters();
   const std::uint32_t id = Spool(db, u"Keep");

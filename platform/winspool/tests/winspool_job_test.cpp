@@ -88,7 +88,9 @@ TEST_F(SpoolTest, RawJobFromStartToEnd) {
   EXPECT_EQ(info2->pDevMode->dmDriverExtra, 172);  // the printer's record, as no other was given
 
   ASSERT_TRUE(EndDocPrinter(p.get()));
-  EXPECT_EQ(StatusOf(p.get(), id), DWORD{JOB_STATUS_PRINTED});
+  // Written and queued: a USB printer with a language monitor waits for the
+  // despooling host.
+  EXPECT_EQ(StatusOf(p.get(), id), 0u);
   EXPECT_EQ(JobBytes(id), std::string("JOB\0\4\0\0\0\4\0\0\0second page", 23));
 
   // A print processor reads the job through "printer, Job n".
@@ -153,7 +155,7 @@ TEST_F(SpoolTest, AbortAndCloseEndTheDocument) {
     kept = StartRaw(q.get(), L"left open");
     ASSERT_TRUE(WriteAll(q.get(), "kept"));
   }
-  EXPECT_EQ(StatusOf(p.get(), kept), DWORD{JOB_STATUS_PRINTED});
+  EXPECT_EQ(StatusOf(p.get(), kept), 0u);  // ended, queued for the despooling host
   EXPECT_EQ(JobBytes(kept), "kept");
 }
 

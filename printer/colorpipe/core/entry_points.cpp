@@ -54,11 +54,16 @@ bool BandFitsPage(const ChrBandRect& band) {
   return band.right >= 0 && band.right <= kMax && band.top >= 0 && band.top <= band.bottom && band.bottom <= kMax;
 }
 
-// Row length x rows of a band, or -1 for a rectangle no band can have.
+// Row length x rows of a band, or -1 for a rectangle no band can have. The
+// driver's bands are not held to the page limits: a product beyond any byte
+// count a call can carry stops at 2^32 rather than overflow.
 std::int64_t BandBytes(const ChrBandRect& band) {
   if (band.right < 0 || band.bottom < band.top) return -1;
-  return static_cast<std::int64_t>(tagstream::MidbRowBytes(band.right)) *
-         (static_cast<std::int64_t>(band.bottom) - band.top);
+  constexpr std::uint64_t kPastAnyCount = std::uint64_t{1} << 32;
+  const std::uint64_t row = tagstream::MidbRowBytes(band.right);
+  const auto rows = static_cast<std::uint64_t>(static_cast<std::int64_t>(band.bottom) - band.top);
+  if (rows != 0 && row > kPastAnyCount / rows) return static_cast<std::int64_t>(kPastAnyCount);
+  return static_cast<std::int64_t>(row * rows);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // margins and the page geometry (InitEXTPDEV).
 #include "printer/colorpipe/core/settings.h"
 
+#include <cstddef>
 #include <utility>
 
 #include "printer/colorpipe/core/colorpipe_tables.h"
@@ -16,12 +17,13 @@ using devmode::TenthMmToDots;
 // Values printed with %u / %lu the way a 32-bit build passes a promoted short.
 unsigned AsUnsigned(std::int32_t v) { return static_cast<unsigned>(static_cast<std::uint32_t>(v)); }
 
-bool InitDevmode(QUINCEDEVMODE* copy, const void* devmode) {
+// `bound`: bytes the record is known to hold, 0 to go by its own sizes.
+bool InitDevmode(QUINCEDEVMODE* copy, const void* devmode, std::size_t bound) {
   if (!devmode) {
     dbg::DebugPrint("InitDEVMODE: pdm is NULL\n");
     return false;
   }
-  devmode::TakeRecord(devmode, 0, copy);
+  devmode::TakeRecord(devmode, bound, copy);
   return true;
 }
 
@@ -95,7 +97,12 @@ bool InitChrData(Host& host, CHRDATA* chr, const void* devmode) {
     dbg::DebugPrint("InitCHRDATA: pdm is NULL\n");
     return false;
   }
-  if (!InitDevmode(chr->lpDevmode, devmode)) {
+  // The language monitor hands over the settings record it keeps for the
+  // job, 392 bytes filled from the spool: sizes claimed inside a record any
+  // user can spool must not make the copy read past it. The driver's record
+  // comes from GDI, which has checked its sizes.
+  const std::size_t bound = (chr->dwFlags & chr::LANMON) ? sizeof(QUINCEDEVMODE) : 0;
+  if (!InitDevmode(chr->lpDevmode, devmode, bound)) {
     dbg::DebugPrint("InitCHRDATA: InitDEVMODE fail\n");
     return false;
   }

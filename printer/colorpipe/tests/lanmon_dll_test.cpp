@@ -14,6 +14,7 @@
 #include "platform/testsupport/debug_capture.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/colorpipe/shell/lanmon_platform.h"
+#include "shared/tag_stream.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/cmddecode/cmddecode.h"
 #include "tools/httgen/httgen.h"
@@ -248,6 +249,34 @@ TEST_F(LanmonDll, PausedJobHoldsTheBandsUntilResumed) {
   EXPECT_TRUE(played.ok) << played.error;
   EXPECT_GE(elapsed, 250u);
   EXPECT_FALSE(job.stream.empty());
+}
+
+// A job of 420 bytes (JOB, a DVMD record of zeros claiming 65535 + 65535
+// bytes, CDTS): refused with a debug line, nothing read past the record.
+TEST_F(LanmonDll, SettingsRecordWithLyingSizesFailsTheJobStart) {
+  Bytes spool;
+  auto put = [&](std::uint32_t tag, const void* payload, std::uint32_t length) {
+    const tagstream::RecordHeader header{tag, length};
+    const auto* h = reinterpret_cast<const std::uint8_t*>(&header);
+    spool.insert(spool.end(), h, h + sizeof header);
+    spool.insert(spool.end(), static_cast<const std::uint8_t*>(payload),
+                 static_cast<const std::uint8_t*>(payload) + length);
+  };
+  const std::uint32_t mode = tagstream::kJobModePrint;
+  QUINCEDEVMODE dm{};
+  dm.dmPublic.dmSize = 0xFFFF;
+  dm.dmPublic.dmDriverExtra = 0xFFFF;
+  put(tagstream::TAG_JOB, &mode, sizeof mode);
+  put(tagstream::TAG_DVMD, &dm, sizeof dm);
+  put(tagstream::TAG_CDTS, &dm, 0);
+  ASSERT_EQ(spool.size(), 420u);
+  lmhost::HostJob job(Options());
+  DebugCapture capture;
+  const lmhost::PlayResult played = lmhost::Play(spool.data(), spool.size(), api_, job);
+  EXPECT_FALSE(played.ok);
+  EXPECT_TRUE(capture.Has("InitDEVMODE: Size not match, receive 65535 + 65535, expected 220 + 172\n")) << capture.Text();
+  EXPECT_TRUE(capture.Has("CHR_StartDocEx: CreateCHRDATA fail\n")) << capture.Text();
+  EXPECT_TRUE(job.stream.empty());
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ void BuildValueEntries(HalftoneEngine& en, int j) {
   }
 }
 
-bool ArgumentsUsable(int core, int parameterSet, int mode, std::uint16_t swathWidth, const std::uint8_t* tableFile,
-                     std::uint8_t media, std::uint8_t quality) {
+bool ArgumentsUsable(int core, int method, int parameterSet, int mode, std::uint16_t swathWidth,
+                     const std::uint8_t* tableFile, std::uint8_t media, std::uint8_t quality) {
   if (!FindMode(mode)) {
     dbg::DebugPrint("HalftoneStartPage: Unsupported mode %d\n", mode);
     return false;
@@ -88,11 +88,15 @@ bool ArgumentsUsable(int core, int parameterSet, int mode, std::uint16_t swathWi
     dbg::DebugPrint("HalftoneStartPage: Media %d or quality %d out of range\n", media, quality);
     return false;
   }
-  // Output planes are F x width / 8 bytes and dither planes width / 8: a
-  // width that is not a multiple of 8 would put the last dots of a plane
-  // into the next one or past the buffer.
-  if (swathWidth % 8 != 0) {
-    dbg::DebugPrint("HalftoneStartPage: Swath width %d is not a multiple of 8\n", swathWidth);
+  // The diffusion methods pack F dots a pixel into planes of F x width / 8
+  // bytes, the dither methods one bit a pixel into planes of width / 8: a
+  // plane that does not end on a byte would put its last dots into the next
+  // one or past the buffer. Other widths are fine.
+  const int dots = FindMode(mode)->dotsPerPixel;
+  const bool diffusion = method == kMethodFull || method == kMethodSimple;
+  if ((diffusion ? dots * swathWidth : swathWidth) % 8 != 0) {
+    dbg::DebugPrint("HalftoneStartPage: Swath width %d x %d dots per pixel is not a multiple of 8\n", swathWidth,
+                    diffusion ? dots : 1);
     return false;
   }
   return true;
@@ -112,7 +116,7 @@ std::size_t OutputBytes(const HalftoneEngine& engine) {
 HalftoneEngine* StartPage(int core, int method, std::uint16_t swathWidth, int parameterSet, int mode,
                           const std::uint8_t* tableFile, std::uint8_t media, std::uint8_t quality,
                           std::uint16_t docType) {
-  if (!ArgumentsUsable(core, parameterSet, mode, swathWidth, tableFile, media, quality)) return nullptr;
+  if (!ArgumentsUsable(core, method, parameterSet, mode, swathWidth, tableFile, media, quality)) return nullptr;
 
   void* block = mem::HeapAlloc0(sizeof(HalftoneEngine));
   if (!block) {

@@ -120,7 +120,8 @@ inline std::int32_t& ErrorCell(const HalftoneEngine& engine, int plane, int row,
 // Set-up. Returns nullptr when memory runs out, or with a debug line when
 // an argument would make the engine read or write outside its buffers (a
 // mode or parameter set that does not exist, media >= 7, quality >= 9, a
-// swath width that is not a multiple of 8). The table file image must hold
+// swath width whose packed planes would not end on a byte: dots per pixel x
+// width for methods 0 and 1, width for the others). The table file image must hold
 // every table its directories name (CheckTableFile tells) and outlive the
 // engine.
 HalftoneEngine* StartPage(int core, int method, std::uint16_t swathWidth, int parameterSet, int mode,

@@ -13,14 +13,13 @@
 namespace {
 
 using halftone_test::EnginePtr;
+using halftone_test::kModes;
 using halftone_test::PlausibleImage;
 using halftone_test::RandomPlanes;
 using halftone_test::ReferenceCore;
 using halftone_test::Start;
 using halftone_test::TestImage;
 namespace f = halftone::file;
-
-const int kModes[] = {0, 1, 2, 3, 4, 5, 6, 8, 9};
 
 struct Window {
   int line, start, count;

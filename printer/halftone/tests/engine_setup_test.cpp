@@ -65,7 +65,7 @@ TEST(HalftoneSetup, RefusesArgumentsItCannotServe) {
       {0, 2, 0, 16, 0, 0, false, "HalftoneStartPage: Unsupported parameter set 2\n"},
       {2, 0, 0, 16, 7, 0, false, "HalftoneStartPage: Media 7 or quality 0 out of range\n"},
       {3, 0, 0, 16, 0, 9, false, "HalftoneStartPage: Media 0 or quality 9 out of range\n"},
-      {1, 0, 0, 12, 0, 0, false, "HalftoneStartPage: Swath width 12 is not a multiple of 8\n"},
+      {1, 0, 0, 12, 0, 0, false, "HalftoneStartPage: Swath width 12 x 1 dots per pixel is not a multiple of 8\n"},
       {1, 0, 0, 16, 0, 0, true, "HalftoneStartPage: Table file is NULL\n"},
   };
   for (const Case& c : cases) {

@@ -10,6 +10,9 @@
 
 namespace halftone_test {
 
+// Every print mode the engine knows.
+constexpr int kModes[] = {0, 1, 2, 3, 4, 5, 6, 8, 9};
+
 // The generator's images, built once per test program.
 const std::vector<std::uint8_t>& PlausibleImage();
 const std::vector<std::uint8_t>& TestImage();

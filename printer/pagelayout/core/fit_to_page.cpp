@@ -35,7 +35,9 @@ void FitSourceToBounds(LayoutRect* source, const LayoutRect& bounds) {
   if (u < 0 || w < 0 || w0 <= 0 || h0 <= 0) return;
   if (u == 0) u = 1;
   if (w == 0) w = 1;
-  if (u * h0 < w0 * w) {
+  // The sides of a damaged header reach 2^32 and their products 2^64: the
+  // aspects are compared in doubles, which only the choice of side uses.
+  if (static_cast<double>(u) * static_cast<double>(h0) < static_cast<double>(w0) * static_cast<double>(w)) {
     // Narrower than the page: widen to the page's aspect.
     double half = static_cast<double>(w0) * w / h0 * 0.5;
     std::int64_t l = TruncI32(left + u / 2 - half), r = TruncI32(right - u / 2 + half);

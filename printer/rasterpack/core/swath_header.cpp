@@ -125,11 +125,17 @@ std::int64_t FirstFeed(const DVDATAREC* record) {
   }
 }
 
+// From resolution code 3 on the passes interleave rows: swath s lies at
+// s x (its band's rows) + (s mod 2). A move between two swaths therefore
+// changes the row parity along with the swath number's, over any number of
+// bands, not only over one: without it every row below a white gap of an
+// odd number of bands prints a line off.
+std::int64_t ParityStep(std::int32_t from, std::int32_t to) { return std::int64_t{to & 1} - (from & 1); }
+
 // Paper advance of the held block's swath, to the swath now starting.
 std::int64_t HeldBlockAdvance(const SwathState& s) {
   const std::int64_t n = s.wColorRows;
   const std::int64_t d = static_cast<std::int64_t>(s.wCurSwath) - s.wPrevHeaderSwath;
-  const bool evenPrev = s.wPrevHeaderSwath % 2 == 0;
   if (s.bResolution < 3) {
     switch (s.bShingle) {
       case 0: return d == 0 ? 0 : 2 * n * d - 2 * s.wTailRows;
@@ -138,8 +144,9 @@ std::int64_t HeldBlockAdvance(const SwathState& s) {
       default: return 0;
     }
   }
-  if (s.bResolution == 3) return d == 1 ? (evenPrev ? n + 1 : n - 1) : n * d;
-  if (s.bResolution == 4) return d == 1 ? (evenPrev ? (n >> 1) + 1 : (n >> 1) - 1) : (n * d) / 2;
+  const std::int64_t parity = ParityStep(s.wPrevHeaderSwath, s.wCurSwath);
+  if (s.bResolution == 3) return n * d + parity;
+  if (s.bResolution == 4) return (n * d) / 2 + parity;
   return 0;
 }
 
@@ -367,10 +374,7 @@ int SwathAdvance(DVDATAREC* record) {
       }
     } else {
       const int g = s->bResolution == 3 ? 1 : s->bResolution == 4 ? 2 : s->bResolution == 6 ? 4 : 8;
-      if (bands == 1)
-        advance = s->wCurSwath % 2 == 0 ? n / g + 1 : n / g - 1;
-      else
-        advance = (bands * n) / g;
+      advance = (bands * n) / g + ParityStep(s->wCurSwath, s->wNextSwath);
     }
   }
   s->wPaperPos += static_cast<std::int32_t>(advance);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +108,29 @@ const Entries& CoreEntries() {
   return entries;
 }
 
+int BandLines(const SwathState& s) {
+  const int rows = s.bPrintHead == 0 ? s.wKRows : s.wColorRows;
+  int passes = 1;
+  switch (s.bResolution) {
+    case 3: passes = 1; break;
+    case 4: passes = 2; break;
+    case 6: passes = 4; break;
+    case 8: passes = 8; break;
+    default: passes = s.bShingle == 1 ? 2 : s.bShingle == 2 ? 4 : s.bShingle == 3 ? 3 : 1; break;
+  }
+  return rows / passes;
+}
+
+namespace {
+
+bool InWhiteBand(const std::vector<WhiteBands>& gaps, int band, std::int32_t line) {
+  for (const WhiteBands& g : gaps)
+    if (line >= g.first * band && line < (g.first + g.count) * band) return true;
+  return false;
+}
+
+}  // namespace
+
 PageRun RunPage(const PageCase& c, bool keepLines, const Entries& e) {
   PageRun run;
   Job job(JobOf(c));
@@ -123,13 +147,17 @@ PageRun RunPage(const PageCase& c, bool keepLines, const Entries& e) {
     e.PGEndDoc(rec);
     return run;
   }
-  DotPage page(PageSpecOf(c), c.planes, s.wLinesPerRow, s.wDotsPerPixel, s.wLineBytes, c.rows);
+  const int band = BandLines(s);
+  int rows = c.rows;
+  for (const WhiteBands& g : c.gaps)
+    rows = std::max(rows, ((g.first + g.count + 3) * band + s.wLinesPerRow - 1) / s.wLinesPerRow);
+  DotPage page(PageSpecOf(c), c.planes, s.wLinesPerRow, s.wDotsPerPixel, s.wLineBytes, rows);
   std::vector<std::uint8_t> line(static_cast<std::size_t>(c.planes) * s.wLineBytes);
   for (int y = 0; y < page.rows() && run.failure.empty(); ++y) {
     for (int j = 0; j < s.wLinesPerRow; ++j) {
       int first = 0, end = 0;
-      if (!page.Line(y, j, line.data(), &first, &end)) continue;
       const std::int32_t number = y * s.wLinesPerRow + j + 1;
+      if (InWhiteBand(c.gaps, band, number) || !page.Line(y, j, line.data(), &first, &end)) continue;
       if (e.PGPopScanLine(rec, number, first, end, line.data()) != 0) {
         run.failure = "PGPopScanLine at line " + std::to_string(number);
         break;

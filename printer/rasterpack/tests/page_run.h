@@ -8,10 +8,17 @@
 #include <vector>
 
 #include "printer/rasterpack/rasterpack_api.h"
+#include "shared/swath_state.h"
 #include "tools/cmddecode/cmddecode.h"
 #include "tools/testpage/testpage.h"
 
 namespace rptest {
+
+// Bands of the mode left white: lines first x E .. (first + count) x E - 1
+// never reach rasterpack, E being the lines of one band of the mode.
+struct WhiteBands {
+  int first, count;
+};
 
 struct PageCase {
   std::string name;
@@ -19,7 +26,12 @@ struct PageCase {
   int dpi;      // 300 or 600: the swath width and the test page's scale
   int rows;     // page rows (source rows) of the test page printed
   int pageRows; // height of the test page (its length on paper)
+  // White gaps; the page then runs on to three bands past the last one.
+  std::vector<WhiteBands> gaps = {};
 };
+
+// Lines of one band of the job's mode: the head's rows over the passes.
+int BandLines(const SwathState& s);
 
 struct PageRun {
   bool ok = false;

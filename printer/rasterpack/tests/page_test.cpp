@@ -1,7 +1,8 @@
-// Pages two inches long in every mode through rasterpack, checked with the
-// command-stream decoder: every packet valid and every halftoned dot fired on
-// its ink, line and position; the page's dot counts; and the streams'
-// digests against the reviewed ones. Natively, under the sanitizers.
+// Pages two inches long in every mode through rasterpack, and the same with
+// white gaps, checked with the command-stream decoder: every packet valid and
+// every halftoned dot fired on its ink, line and position; the page's dot
+// counts; and the streams' digests against the reviewed ones. Natively,
+// under the sanitizers.
 #include <gtest/gtest.h>
 
 #include "printer/rasterpack/tests/page_run.h"
@@ -32,6 +33,20 @@ std::vector<PageCase> ShortPages() {
     c.dpi = m.dpi;
     c.rows = 2 * m.dpi;
     c.pageRows = m.dpi == 300 ? 3508 : 7016;
+    cases.push_back(c);
+  }
+  // The same modes with white gaps of odd and even band counts that start
+  // in odd and even bands, and two longer than every catch-up of single-band
+  // swaths, one band apart, so that the paper moves over several bands at
+  // once by an odd and by an even count.
+  const std::size_t plain = cases.size();
+  for (std::size_t i = 0; i < plain; ++i) {
+    PageCase c = cases[i];
+    const int passes = c.res == 4 ? 2 : c.res == 6 ? 4 : c.res == 8 ? 8 : 1;
+    c.name = "gaps-" + c.name;
+    //        first band, bands
+    const int longGap = 4 * passes + 3;
+    c.gaps = {{2, 1}, {5, 2}, {9, 3}, {14, 2}, {18, longGap}, {20 + longGap, longGap + 1}, {23 + 2 * longGap, longGap + 2}};
     cases.push_back(c);
   }
   return cases;

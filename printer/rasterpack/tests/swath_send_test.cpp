@@ -361,10 +361,12 @@ TEST_F(SwathHeader, RunFieldAndPaperAdvance) {
     std::int32_t cur, next;
     int advance;
   };
+  // From code 3 on a move of several bands also changes the row parity
+  // with the swath number's: 4 -> 7 is 3 x 144 + 1, 5 -> 7 is 2 x 144.
   // planes res  cur next  rows advanced
   const Case cases[] = {
-      {3, 3, 4, 5, 145}, {3, 3, 5, 6, 143}, {3, 3, 4, 7, 432}, {3, 4, 2, 3, 73},
-      {3, 4, 3, 4, 71},  {3, 8, 6, 7, 19},  {3, 2, 3, 4, 144}, {1, 4, 0, 1, 151},
+      {3, 3, 4, 5, 145}, {3, 3, 5, 6, 143}, {3, 3, 4, 7, 433}, {3, 3, 5, 8, 431}, {3, 3, 5, 7, 288},
+      {3, 4, 2, 3, 73},  {3, 4, 3, 4, 71},  {3, 8, 6, 7, 19},  {3, 2, 3, 4, 144}, {1, 4, 0, 1, 151},
   };
   for (const Case& c : cases) {
     Started job(MakeJob(c.planes, c.res, 0, 0, c.res >= 4 ? 5200 : 2608));

@@ -139,7 +139,7 @@ int FakePort::OnRead(std::uint8_t* buffer, std::uint32_t count, std::uint32_t* r
   switch (step.kind) {
     case PortStep::kData: {
       std::uint32_t n = step.data.size() < count ? static_cast<std::uint32_t>(step.data.size()) : count;
-      std::memcpy(buffer, step.data.data(), n);
+      if (n > 0) std::memcpy(buffer, step.data.data(), n);
       *read = n;
       return 1;
     }

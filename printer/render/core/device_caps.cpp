@@ -2,7 +2,10 @@
 #include "printer/render/core/device_caps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
+
+#include "shared/debug_print.h"
 
 namespace rasterdrv {
 namespace {
@@ -12,9 +15,12 @@ std::int32_t Clamp(std::int32_t v, std::int32_t lo, std::int32_t hi) { return st
 }  // namespace
 
 std::uint32_t AspectXY(std::uint32_t r) {
-  std::uint64_t target = 2ull * r * r;
-  std::uint64_t x = 0;
+  const std::uint64_t rr = std::min<std::uint32_t>(r, 0xFFFF);
+  const std::uint64_t target = 2 * rr * rr;
+  // The double square root is within one of the answer; settle it exactly.
+  auto x = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(target)));
   while (x * x < target) ++x;
+  while (x > 0 && (x - 1) * (x - 1) >= target) --x;
   return static_cast<std::uint32_t>(x);
 }
 
@@ -29,6 +35,13 @@ std::uint32_t ResolveResolution(QUINCEDEVMODE* dm) {
       dm->dmPublic.dmYResolution = 300;
       break;
     default:
+      // The quality leaves the resolution to the record; one the device
+      // lacks would size every page and band from nonsense.
+      if (dm->dmPublic.dmYResolution != 300 && dm->dmPublic.dmYResolution != 600) {
+        dbg::DebugPrint("ResolveResolution: dmYResolution out of range, %d\n",
+                        static_cast<int>(dm->dmPublic.dmYResolution));
+        dm->dmPublic.dmYResolution = kDefaultResolution;
+      }
       break;
   }
   return static_cast<std::uint32_t>(dm->dmPublic.dmYResolution);
@@ -60,6 +73,12 @@ DeviceCaps ComputeCaps(QUINCEDEVMODE* dm, std::uint32_t pdev_dpi) {
     right = pri.dmMarginBottom;
     bottom = pri.dmMarginRight;
   }
+  // The margins come from the application's record: on the paper, and
+  // together no more than it, before they enter any sum.
+  left = MarginOnPaper(left, W);
+  right = MarginOnPaper(right, W - left);
+  top = MarginOnPaper(top, H);
+  bottom = MarginOnPaper(bottom, H - top);
 
   std::int32_t r = pub.dmYResolution;
   if (devmode::PrintsBorderless(*dm)) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -95,7 +96,10 @@ BYTE* PrepareBand(PDEV* p, SURFOBJ* pso) {
     dm.dmPrivate.dmMarginLeft = dm.dmPrivate.dmMarginTop = 0;
     dm.dmPrivate.dmMarginRight = dm.dmPrivate.dmMarginBottom = 0;
   }
-  std::int32_t margins = Dots(dm.dmPrivate.dmMarginTop + dm.dmPrivate.dmMarginBottom, dm.dmPublic.dmYResolution);
+  const std::int32_t paper = std::max(dm.dmPublic.dmPaperWidth, dm.dmPublic.dmPaperLength);
+  const std::int32_t margins =
+      Dots(MarginOnPaper(std::int64_t{dm.dmPrivate.dmMarginTop} + dm.dmPrivate.dmMarginBottom, paper),
+           dm.dmPublic.dmYResolution);
   Bitmap24 surface = SurfaceBitmap(pso);
   if (!Landscape(p)) {
     WhitenPortraitBand(surface, PortraitRowsKept(p->bandPos, p->bandHeight, p->pageHeight, margins));

@@ -38,6 +38,13 @@ QUINCEDEVMODE Record(const wchar_t* device = kPrinter) {
 
 const DEVMODEW* AsDevmode(const QUINCEDEVMODE& dm) { return reinterpret_cast<const DEVMODEW*>(&dm); }
 
+void SetMargins(QUINCEDEVMODE* dm, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+  dm->dmPrivate.dmMarginLeft = left;
+  dm->dmPrivate.dmMarginTop = top;
+  dm->dmPrivate.dmMarginRight = right;
+  dm->dmPrivate.dmMarginBottom = bottom;
+}
+
 class RasterdrvTest : public ::testing::Test {
  protected:
   // The driver folder holds rasterdrv, the engine stand-in and either the
@@ -82,10 +89,7 @@ TEST_F(RasterdrvTest, CapabilitiesOfA4AtBothOrientations) {
   for (const Case& c : cases) {
     QUINCEDEVMODE dm = Record();
     dm.dmPublic.dmOrientation = static_cast<std::int16_t>(c.orientation);
-    dm.dmPrivate.dmMarginLeft = 30;
-    dm.dmPrivate.dmMarginTop = 31;
-    dm.dmPrivate.dmMarginRight = 32;
-    dm.dmPrivate.dmMarginBottom = 33;
+    SetMargins(&dm, 30, 31, 32, 33);
     gdihost::Host host;
     ASSERT_TRUE(host.Open(kPrinter, AsDevmode(dm))) << host.error();
     const GDIINFO& gi = host.caps();
@@ -310,6 +314,27 @@ TEST_F(RasterdrvTest, SamplePageReachesTheSpoolJobIntact) {
   EXPECT_EQ(tags, "JOB DVMD CDTS STPG MIDB MIDB MIDB MIDB MIDB ENPG CDNE ");
   EXPECT_EQ(bands, 5);
   EXPECT_EQ(mismatched_rows, 0);
+}
+
+// An application's margins beyond the paper and the 32-bit range: GDI is
+// told a printable area on the page, and the page still prints.
+TEST_F(RasterdrvTest, MarginsBeyondThePaperGiveAnAreaOnThePage) {
+  Install(false);
+  QUINCEDEVMODE dm = Record();
+  SetMargins(&dm, 0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF, 0x40000000);
+  gdihost::Host host;
+  ASSERT_TRUE(host.Open(kPrinter, AsDevmode(dm))) << host.error();
+  const GDIINFO& gi = host.caps();
+  EXPECT_EQ(gi.ulHorzRes, 0u);
+  EXPECT_EQ(gi.ptlPhysOffset.x, 4960);
+  EXPECT_EQ(gi.ulVertRes, 0u);
+  EXPECT_EQ(gi.ptlPhysOffset.y, 0);
+  EXPECT_EQ(gi.szlPhysSize.cx, 4960);
+  EXPECT_EQ(gi.szlPhysSize.cy, 7015);
+  ASSERT_TRUE(host.StartDoc(L"margins")) << host.error();
+  gdihost::Page page = {{gdihost::Op::kFill, {0, 0, 100, 100}, RGB(0, 0, 255), 0, false, nullptr}};
+  EXPECT_TRUE(host.PrintPage(page)) << host.error();
+  EXPECT_TRUE(host.EndDoc()) << host.error();
 }
 
 }  // namespace

@@ -176,8 +176,8 @@ TEST(CmdDecodeStream, ReadingsOfOpenDetailsChangeWhereDotsLand) {
   }
 }
 
-// A move of an odd number of bands written as N·D loses the row parity: the
-// decoder says so, places by the paper as moved, and on request repairs it.
+// A move of an odd number of bands written as N·D loses the row parity: an
+// error; the decoder places by the paper as moved, or on request repairs it.
 TEST(CmdDecodeStream, InterleaveBrokenByAnOddMoveIsReported) {
   PrintMode mode = Mode(3, 3, 1);
   std::vector<cmdtest::Dot> dots;
@@ -189,14 +189,16 @@ TEST(CmdDecodeStream, InterleaveBrokenByAnOddMoveIsReported) {
   Bytes s = cmdtest::BuildJob(mode, {lines}, parts);
 
   cmddec::Decoded physical = cmddec::Decode(s.data(), s.size(), mode);
-  ASSERT_TRUE(physical.ok());
-  ASSERT_FALSE(physical.notes.empty());
-  EXPECT_NE(physical.notes[0].find("row interleave needs"), std::string::npos) << physical.notes[0];
+  ASSERT_FALSE(physical.ok());
+  EXPECT_EQ(physical.errors[0].kind, cmddec::ErrorKind::kPlacement);
+  EXPECT_NE(physical.errors[0].message.find("row interleave needs"), std::string::npos) << physical.errors[0].message;
+  ASSERT_EQ(physical.pages.size(), 1u);
   EXPECT_FALSE(cmddec::Compare(physical.pages[0], mode, lines).same());
 
   cmddec::Readings repair;
   repair.vertical = cmddec::Vertical::kInterleave;
   cmddec::Decoded fixed = cmddec::Decode(s.data(), s.size(), mode, repair);
+  EXPECT_FALSE(fixed.ok());
   cmddec::Comparison c = cmddec::Compare(fixed.pages[0], mode, lines);
   EXPECT_TRUE(c.same()) << c.Summary();
 }

@@ -18,13 +18,15 @@ constexpr std::size_t kLineMax = kResultChars - 1;
 constexpr std::size_t kPathMax = 260;
 
 // One read of a private profile: [section] key of file into out (size
-// characters, terminator included), with an empty default. Returns the
-// characters copied, without the terminator (0 when nothing is there or the
-// value is empty).
+// characters, terminator included). Where the file, the section or the key
+// is not there, the default is copied less its trailing blanks, as the
+// platform's profile functions do; an empty value gives an empty result.
+// Returns the characters copied, without the terminator.
 template <class Ch>
 class ProfileReader {
  public:
-  virtual std::size_t Read(const Ch* file, const Ch* section, const Ch* key, Ch* out, std::size_t size) = 0;
+  virtual std::size_t Read(const Ch* file, const Ch* section, const Ch* key, const Ch* fallback, Ch* out,
+                           std::size_t size) = 0;
 
  protected:
   ~ProfileReader() = default;
@@ -41,9 +43,10 @@ struct Context {
 template <class Ch>
 void FormatLanguageKey(std::uint16_t language, Ch (&key)[5]);
 
-// Translation of one line: the length of the translation written to out, or
-// 0 when the line has none (no [langset] entry, no file, section or key, an
-// empty value, or a path that cannot be made) and stays English.
+// Translation of one line: the length of the text written to out, or 0 when
+// the line stays as it is (no [langset] entry, an empty value, or a path that
+// cannot be made). A line the translation file lacks comes back as the
+// profile read's default: the line less its trailing blanks.
 template <class Ch>
 std::size_t LookupLine(const Context<Ch>& ctx, const Ch* languageKey, const Ch* line, Ch* out, std::size_t size,
                        const Ch* messageFile);

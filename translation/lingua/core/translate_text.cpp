@@ -99,7 +99,8 @@ std::size_t LookupLine(const Context<Ch>& ctx, const Ch* languageKey, const Ch* 
   if (size == 0) return 0;
   out[0] = Ch(0);
   Ch entry[kResultChars];
-  std::size_t entryLen = ctx.profile.Read(messageFile, kLangset<Ch>, languageKey, entry, kResultChars);
+  const Ch none[] = {Ch(0)};
+  std::size_t entryLen = ctx.profile.Read(messageFile, kLangset<Ch>, languageKey, none, entry, kResultChars);
   if (entryLen == 0) return 0;
   if (entryLen >= kResultChars) entryLen = kResultChars - 1;
   entry[entryLen] = Ch(0);
@@ -119,7 +120,7 @@ std::size_t LookupLine(const Context<Ch>& ctx, const Ch* languageKey, const Ch* 
   }
   Ch path[kPathMax];
   if (JoinLangsetPath(ctx.codePage, messageFile, entry, comma, path, kPathMax) == 0) return 0;
-  std::size_t got = ctx.profile.Read(path, section, line, out, size);
+  std::size_t got = ctx.profile.Read(path, section, line, line, out, size);
   if (got >= size) got = size - 1;
   out[got] = Ch(0);
   return got;

@@ -13,16 +13,17 @@ namespace {
 
 class PlatformProfileA final : public ProfileReader<char> {
  public:
-  std::size_t Read(const char* file, const char* section, const char* key, char* out, std::size_t size) override {
-    return GetPrivateProfileStringA(section, key, "", out, static_cast<DWORD>(size), file);
+  std::size_t Read(const char* file, const char* section, const char* key, const char* fallback, char* out,
+                   std::size_t size) override {
+    return GetPrivateProfileStringA(section, key, fallback, out, static_cast<DWORD>(size), file);
   }
 };
 
 class PlatformProfileW final : public ProfileReader<wchar_t> {
  public:
-  std::size_t Read(const wchar_t* file, const wchar_t* section, const wchar_t* key, wchar_t* out,
-                   std::size_t size) override {
-    return GetPrivateProfileStringW(section, key, L"", out, static_cast<DWORD>(size), file);
+  std::size_t Read(const wchar_t* file, const wchar_t* section, const wchar_t* key, const wchar_t* fallback,
+                   wchar_t* out, std::size_t size) override {
+    return GetPrivateProfileStringW(section, key, fallback, out, static_cast<DWORD>(size), file);
   }
 };
 

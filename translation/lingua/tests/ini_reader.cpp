@@ -73,12 +73,25 @@ Str<char16_t> Decode<char16_t>(const std::string& bytes) {
   return text;
 }
 
+// The default as the platform gives it: without its trailing blanks.
 template <class Ch>
-std::size_t ReadProfile(const Ch* file, const Ch* section, const Ch* key, Ch* out, std::size_t size, int& reads) {
+std::size_t CopyDefault(const Ch* fallback, Ch* out, std::size_t size) {
+  std::size_t n = 0;
+  while (fallback[n] != Ch(0)) ++n;
+  while (n > 0 && fallback[n - 1] == Ch(' ')) --n;
+  if (n > size - 1) n = size - 1;
+  for (std::size_t i = 0; i < n; ++i) out[i] = fallback[i];
+  out[n] = Ch(0);
+  return n;
+}
+
+template <class Ch>
+std::size_t ReadProfile(const Ch* file, const Ch* section, const Ch* key, const Ch* fallback, Ch* out,
+                        std::size_t size, int& reads) {
   if (size == 0) return 0;
   out[0] = Ch(0);
   std::ifstream in(NarrowPath(file), std::ios::binary);
-  if (!in) return 0;
+  if (!in) return CopyDefault(fallback, out, size);
   ++reads;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Str<Ch> text = Decode<Ch>(bytes);
@@ -105,18 +118,19 @@ std::size_t ReadProfile(const Ch* file, const Ch* section, const Ch* key, Ch* ou
     out[n] = Ch(0);
     return n;
   }
-  return 0;
+  return CopyDefault(fallback, out, size);
 }
 
 }  // namespace
 
-std::size_t IniReader::Read(const char* file, const char* section, const char* key, char* out, std::size_t size) {
-  return ReadProfile(file, section, key, out, size, reads);
+std::size_t IniReader::Read(const char* file, const char* section, const char* key, const char* fallback, char* out,
+                            std::size_t size) {
+  return ReadProfile(file, section, key, fallback, out, size, reads);
 }
 
-std::size_t IniReader::Read(const char16_t* file, const char16_t* section, const char16_t* key, char16_t* out,
-                            std::size_t size) {
-  return ReadProfile(file, section, key, out, size, reads);
+std::size_t IniReader::Read(const char16_t* file, const char16_t* section, const char16_t* key,
+                            const char16_t* fallback, char16_t* out, std::size_t size) {
+  return ReadProfile(file, section, key, fallback, out, size, reads);
 }
 
 }  // namespace linguatest
