@@ -141,7 +141,9 @@ void SetBorderlessFromMain(LayoutControls* c, bool on) {
     c->nupEnabled = c->posterEnabled = false;
     c->nupGroupEnabled = c->posterGroupEnabled = false;
   } else {
-    c->nupEnabled = c->posterEnabled = true;
+    // Each box is free again unless the other one is checked.
+    c->nupEnabled = !c->poster;
+    c->posterEnabled = !c->nup;
   }
 }
 

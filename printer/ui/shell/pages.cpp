@@ -59,10 +59,6 @@ INT_PTR FramePage(core::PageIndex page, HWND dialog, UINT message, WPARAM wParam
 
 }  // namespace
 
-INT_PTR CALLBACK LayoutPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return FramePage(core::kLayoutPage, dialog, message, wParam, lParam);
-}
-
 INT_PTR CALLBACK InkPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return FramePage(core::kInkPage, dialog, message, wParam, lParam);
 }

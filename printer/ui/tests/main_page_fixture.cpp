@@ -77,7 +77,7 @@ SheetCounts& PageHost::Counts() {
   return counts;
 }
 
-PageHost::PageHost(QUINCEDEVMODE* record, LANGID language) {
+PageHost::PageHost(QUINCEDEVMODE* record, LANGID language, UINT dialog, DLGPROC proc) {
   Counts() = {};
   OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer_, nullptr);
   record->dmPrivate.dmUiPrinter = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(printer_));
@@ -86,7 +86,7 @@ PageHost::PageHost(QUINCEDEVMODE* record, LANGID language) {
   g_staticProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(sheet_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SheetProc)));
   hostPage_ = CreateWindowExW(WS_EX_CONTROLPARENT, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 560, 460, sheet_,
                               nullptr, nullptr, nullptr);
-  page_ = CreatePageDialog(Ui().resources, core::kDialogMain, hostPage_, MainPageProc,
+  page_ = CreatePageDialog(Ui().resources, dialog, hostPage_, proc != nullptr ? proc : MainPageProc,
                            reinterpret_cast<LPARAM>(record), language);
   ShowWindow(page_, SW_SHOW);
 }
