@@ -5,8 +5,8 @@
 
 namespace driverui::core {
 
-const char16_t kMakerSite[] = u"https://www.quince.example/";
-const char16_t kSupportHost[] = u"https://support.quince.example";
+const char16_t kMakerSite[] = u"https://www.vantor.example/";
+const char16_t kSupportHost[] = u"https://support.vantor.example";
 const char16_t kSupportPath[] =
     u"/asp/Front/VantorMain.asp?MenuHead=125&MenuLeft1=&MenuLeft2=&MenuLeft3=&ShowType=program"
     u"&FileURL=servicesupport.asp&&GenMenu=0&ParentId=0";

@@ -69,7 +69,8 @@ bool InstallMainPageFiles() {
 
 bool FakeLangmon::Load() {
   module = LoadLibraryW(FakeLangmonPath().c_str());
-  return qwin::BindProc(module, "FakeLangmonScript", Script) && qwin::BindProc(module, "FakeLangmonCalls", Calls);
+  return qwin::BindProc(module, "FakeLangmonScript", Script) && qwin::BindProc(module, "FakeLangmonCalls", Calls) &&
+         qwin::BindProc(module, "FakeLangmonInk", Ink) && qwin::BindProc(module, "FakeLangmonRuns", Runs);
 }
 
 SheetCounts& PageHost::Counts() {

@@ -29,6 +29,8 @@ struct FakeLangmon {
   HMODULE module = nullptr;
   PFN_FAKELANGMONSCRIPT Script = nullptr;
   PFN_FAKELANGMONCALLS Calls = nullptr;
+  PFN_FAKELANGMONINK Ink = nullptr;
+  PFN_FAKELANGMONRUNS Runs = nullptr;
   bool Load();
 };
 
