@@ -40,7 +40,21 @@ BOOL PanelMainWindow::OnInitDialog() {
     return TRUE;
   }
   if (ctx_.Device().calibration != 1) EnableWindow(GetDlgItem(Handle(), kCommandCalibration), FALSE);
+  Notify(61, 0);
   return TRUE;
+}
+
+void PanelMainWindow::Notify(int code, std::intptr_t) {
+  // Until the preview window joins, a refreshed preview shows what it holds.
+  if (code != 61) return;
+  const PreviewImageHeader& image = ctx_.previewImage;
+  char text[160];
+  if (image.width > 0) {
+    wsprintfA(text, "Preview %d x %d at %d dpi", image.width, image.height, ctx_.GetPreviewResolution());
+  } else {
+    lstrcpyA(text, "No preview");
+  }
+  SetDlgItemTextA(Handle(), kStatusText, text);
 }
 
 void PanelMainWindow::OnDestroy() {

@@ -31,6 +31,7 @@ enum PanelCommand : int {
 };
 constexpr UINT kPanelCommandMessage = WM_USER + 100;  // wParam: internal code
 constexpr int kCodeZoomPreview = 19;
+constexpr int kStatusText = 8020;
 
 class PanelMainWindow : public qui::Dialog, public PanelWindow {
  public:
@@ -41,7 +42,7 @@ class PanelMainWindow : public qui::Dialog, public PanelWindow {
   void Enable(bool enable) override { EnableWindow(Handle(), enable ? TRUE : FALSE); }
   void BringToFront() override { SetForegroundWindow(Handle()); }
   void Close() override { EndDialog(IDCANCEL); }
-  void Notify(int, std::intptr_t) override {}
+  void Notify(int code, std::intptr_t value) override;
   void RefreshStatus() override {}
   void DrawRows(std::uint32_t) override {}
 
