@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/scanhost/core/synthetic.h"
 #include "scanner/panel/core/shared_mapping.h"
@@ -164,6 +165,10 @@ LRESULT Simulator::OnCommand(HWND sender, const COPYDATASTRUCT& copy) {
       PostMessageA(host_, kDeliverScan, 0, 0);
       return 1;
     case panel::EC_AUTO_OBJECT:
+      WritePrivateProfileStringA("Auto-Object", "OrgType", std::to_string(script_.orgType).c_str(),
+                                 (data_ + "\\splash.dat").c_str());
+      busy_ = false;
+      return 1;
     case panel::EC_SET_OPTIONS:
     case panel::EC_CALIBRATE: busy_ = false; return 1;
     default: return 0;

@@ -26,7 +26,20 @@ bool PanelMainWindow::LoadJobs() {
   return LoadJobFile(ctx_, ctx_.GetInstallFolder() + kDefaultJobFile, nullptr) != 0;
 }
 
+void PanelMainWindow::SetScaling() {
+  PanelScaling& scaling = app_.Scaling();
+  if (ctx_.IsThaiLocale()) {
+    RECT units = {0, 0, 4, 8};
+    MapDialogRect(Handle(), &units);
+    scaling = ThaiScaling(units.right, units.bottom);
+  }
+  LOGFONTA font = {};
+  HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(Handle(), WM_GETFONT, 0, 0));
+  if (dialogFont && GetObjectA(dialogFont, sizeof(font), &font)) scaling.largeFont = font.lfHeight < -12 || font.lfHeight > 12;
+}
+
 BOOL PanelMainWindow::OnInitDialog() {
+  SetScaling();
   app_.ApplyPanelFont(Handle());
   const std::string install = ctx_.GetInstallFolder();
   Translator& translator = ProcessTranslator();

@@ -59,6 +59,8 @@ class PanelMainWindow : public qui::Dialog, public PanelWindow {
 
  private:
   bool LoadJobs();
+  // The Thai factors and the large-font flag, once, before any dialog scales.
+  void SetScaling();
 
   PanelApp& app_;
   ScanContext& ctx_;
