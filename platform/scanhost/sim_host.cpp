@@ -302,9 +302,20 @@ void Simulator::SaveBlock(const char* suffix, const std::uint8_t* bytes, std::ui
   if (!script_.log.empty()) WriteWholeFile(script_.log + suffix, std::vector<std::uint8_t>(bytes, bytes + size));
 }
 
-void Simulator::Screenshot(const std::string& path) {
+namespace {
+
+struct ShotRequest {
+  HWND window;
+  std::string path;
+  bool written = false;
+};
+
+// The capture runs on a thread of its own: the simulator goes on when the
+// screen cannot be read in time.
+DWORD WINAPI CaptureWindow(void* data) {
+  ShotRequest& shot = *static_cast<ShotRequest*>(data);
   RECT r;
-  GetWindowRect(panel_, &r);
+  GetWindowRect(shot.window, &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
@@ -312,23 +323,42 @@ void Simulator::Screenshot(const std::string& path) {
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  SelectObject(memory, old);
-  ScannedImage image;
-  image.width = static_cast<std::uint32_t>(w);
-  image.height = static_cast<std::uint32_t>(h);
-  image.samples.resize(static_cast<std::size_t>(w) * h * 3);
-  const std::uint32_t stride = (static_cast<std::uint32_t>(w) * 3 + 3) & ~3u;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      for (int c = 0; c < 3; ++c)
-        image.samples[(static_cast<std::size_t>(y) * w + x) * 3 + c] =
-            static_cast<const std::uint8_t*>(bits)[y * stride + 3 * x + 2 - c];
-  DeleteObject(bitmap);
+  if (bitmap != nullptr) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    ScannedImage image;
+    image.width = static_cast<std::uint32_t>(w);
+    image.height = static_cast<std::uint32_t>(h);
+    image.samples.resize(static_cast<std::size_t>(w) * h * 3);
+    const std::uint32_t stride = (static_cast<std::uint32_t>(w) * 3 + 3) & ~3u;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 3; ++c)
+          image.samples[(static_cast<std::size_t>(y) * w + x) * 3 + c] =
+              static_cast<const std::uint8_t*>(bits)[y * stride + 3 * x + 2 - c];
+    shot.written = WriteWholeFile(shot.path, BmpFile(image));
+    DeleteObject(bitmap);
+  }
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-  Log("shot %s %d", path.c_str(), WriteWholeFile(path, BmpFile(image)) ? 1 : 0);
+  return 0;
+}
+
+}  // namespace
+
+void Simulator::Screenshot(const std::string& path) {
+  // Left to the thread when it runs late (the process's end takes it).
+  ShotRequest* shot = new ShotRequest{panel_, path};
+  HANDLE thread = CreateThread(nullptr, 0, CaptureWindow, shot, 0, nullptr);
+  if (thread == nullptr) {
+    delete shot;
+    return;
+  }
+  const bool done = WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
+  CloseHandle(thread);
+  Log("shot %s %d", path.c_str(), done && shot->written ? 1 : 0);
+  if (done) delete shot;
 }
 
 void Simulator::Press(const std::string& action) {

@@ -35,8 +35,9 @@ class MappingMaker {
 class HostWindows {
  public:
   virtual ~HostWindows() = default;
-  // The top-level window of that exact title, or 0.
-  virtual WindowId FindTopLevel(const std::string& title) = 0;
+  // A top-level window of that exact title (of process `process` unless it
+  // is 0), or 0.
+  virtual WindowId FindTopLevel(const std::string& title, std::uint32_t process) = 0;
   virtual bool Exists(WindowId window) = 0;
   virtual std::uint32_t ProcessOf(WindowId window) = 0;  // 0 when gone
   virtual std::uint32_t CurrentProcess() = 0;

@@ -87,12 +87,12 @@ bool HostLink::ResolveHost() {
   SourceInfoRecord info;
   if (Failed(ReadSourceInfo(*ctx_.Environment().files, ctx_.SourceInfoPath(), &info)) || info.hostTitle[0] == 0)
     return false;
-  const WindowId found = windows.FindTopLevel(info.hostTitle);
-  if (found == 0) return false;
   // Inside the host program its window is one of this process's own; a
   // window of another process with that title is not the host.
-  if (ctx_.InsideHost() && windows.ProcessOf(found) != windows.CurrentProcess()) {
-    dbg::DebugPrint("ResolveHost: host window of another process, %u\n", windows.ProcessOf(found));
+  const std::uint32_t process = ctx_.InsideHost() ? windows.CurrentProcess() : 0;
+  const WindowId found = windows.FindTopLevel(info.hostTitle, process);
+  if (found == 0 || (process != 0 && windows.ProcessOf(found) != process)) {
+    dbg::DebugPrint("ResolveHost: no host window, %u\n", process);
     return false;
   }
   host_ = found;

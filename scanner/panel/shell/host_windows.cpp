@@ -61,8 +61,34 @@ std::unique_ptr<FileMapping> WindowsMappings::Create(const std::string& path, co
   return std::unique_ptr<FileMapping>(new WindowsMapping(file, mapping, view, path));
 }
 
-WindowId WindowsHostWindows::FindTopLevel(const std::string& title) {
-  return reinterpret_cast<WindowId>(FindWindowA(nullptr, title.c_str()));
+namespace {
+
+struct TitleSearch {
+  const std::string* title;
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK MatchTitle(HWND window, LPARAM data) {
+  TitleSearch& search = *reinterpret_cast<TitleSearch*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != search.process) return TRUE;
+  char text[256];
+  const int length = GetWindowTextA(window, text, sizeof(text));
+  if (length < 0 || search.title->compare(0, std::string::npos, text, static_cast<std::size_t>(length)) != 0)
+    return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+WindowId WindowsHostWindows::FindTopLevel(const std::string& title, std::uint32_t process) {
+  if (process == 0) return reinterpret_cast<WindowId>(FindWindowA(nullptr, title.c_str()));
+  TitleSearch search = {&title, process, nullptr};
+  EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
+  return reinterpret_cast<WindowId>(search.found);
 }
 
 bool WindowsHostWindows::Exists(WindowId window) { return IsWindow(reinterpret_cast<HWND>(window)) != FALSE; }

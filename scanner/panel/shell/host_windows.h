@@ -14,7 +14,7 @@ class WindowsMappings : public MappingMaker {
 
 class WindowsHostWindows : public HostWindows {
  public:
-  WindowId FindTopLevel(const std::string& title) override;
+  WindowId FindTopLevel(const std::string& title, std::uint32_t process) override;
   bool Exists(WindowId window) override;
   std::uint32_t ProcessOf(WindowId window) override;
   std::uint32_t CurrentProcess() override;

@@ -45,14 +45,16 @@ struct FakeWindows : panel::HostWindows {
     panel::WindowId to, from;
     std::uint32_t code, size;
   };
-  std::map<std::string, panel::WindowId> titles;
+  std::multimap<std::string, panel::WindowId> titles;
   std::map<panel::WindowId, std::uint32_t> processes;
   std::uint32_t self = 100;
   std::intptr_t answer = 1;
   std::vector<Sent> sent;
-  panel::WindowId FindTopLevel(const std::string& title) override {
-    auto it = titles.find(title);
-    return it == titles.end() ? 0 : it->second;
+  panel::WindowId FindTopLevel(const std::string& title, std::uint32_t process) override {
+    auto range = titles.equal_range(title);
+    for (auto it = range.first; it != range.second; ++it)
+      if (process == 0 || ProcessOf(it->second) == process) return it->second;
+    return 0;
   }
   bool Exists(panel::WindowId w) override { return processes.count(w) != 0; }
   std::uint32_t ProcessOf(panel::WindowId w) override { return Exists(w) ? processes[w] : 0; }
@@ -137,7 +139,7 @@ struct LinkFixture {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&info);
     panelgen::WriteStreams(tc.fake.files, std::string(kInstall) + "\\dsinfo.dat",
                            {{panel::kSourceStream, std::vector<std::uint8_t>(bytes, bytes + sizeof(info))}});
-    windows.titles[kHostTitle] = kHostWindow;
+    windows.titles.emplace(kHostTitle, kHostWindow);
     windows.processes[kHostWindow] = 100;
     store.context = tc.context.get();
     link.reset(new panel::HostLink(*tc.context, {&mappings, &windows, &disk, &profiles}, store));

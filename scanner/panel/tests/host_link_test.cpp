@@ -186,11 +186,24 @@ TEST(HostLinkChannel, InsideTheHostItsWindowMustBeThisProcesss) {
   EXPECT_EQ(g.window.closed, 1);
 }
 
+TEST(HostLinkChannel, InsideTheHostAnImpostorOfTheSameTitleIsPassedOver) {
+  LinkFixture f;
+  f.windows.titles.clear();
+  f.windows.titles.emplace(kHostTitle, 61);  // found first, another process's
+  f.windows.titles.emplace(kHostTitle, kHostWindow);
+  f.windows.processes[61] = 200;
+  f.link->Calibrate();
+  ASSERT_EQ(f.windows.sent.size(), 1u);
+  EXPECT_EQ(f.windows.sent[0].to, kHostWindow);
+  EXPECT_FALSE(f.link->OnCopyData(61, panel::EN_CLOSE, 0));
+}
+
 TEST(HostLinkChannel, ResolvedOnceAWindowTakingTheTitleLaterIsNotHeard) {
   LinkFixture f;
   f.link->Calibrate();
   f.windows.processes.erase(kHostWindow);  // the host went away
-  f.windows.titles[kHostTitle] = 70;
+  f.windows.titles.clear();
+  f.windows.titles.emplace(kHostTitle, 70);
   f.windows.processes[70] = 100;
   f.windows.sent.clear();
   f.link->Calibrate();

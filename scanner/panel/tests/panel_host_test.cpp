@@ -104,7 +104,7 @@ class PanelHostTest : public testing::Test {
       *started = process;
       return std::string();
     }
-    WaitForSingleObject(process.hProcess, 120000);
+    if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return ReadText(log);
@@ -214,6 +214,14 @@ TEST_F(PanelHostTest, OnlyTheHostIsHeardAndItsMappingsAreThePanelsOwn) {
   EXPECT_TRUE(Has(log, "result 1")) << log;
 }
 
+// Closes a panel left open once the simulator ended (it presses no more).
+DWORD WINAPI CloseAfter(void* process) {
+  WaitForSingleObject(process, 150000);
+  Sleep(2000);
+  if (HWND panel = FindWindowA("#32770", "Scan")) PostMessageA(panel, WM_CLOSE, 0, 0);
+  return 0;
+}
+
 // Host flag 1: this program loads the panel; the host is only a command
 // window in another process.
 TEST_F(PanelHostTest, InsideAnotherProgramTheHostIsASecondProcess) {
@@ -226,11 +234,14 @@ TEST_F(PanelHostTest, InsideAnotherProgramTheHostIsASecondProcess) {
   ASSERT_NE(module, nullptr);
   auto scanPanel = qwin::ProcAddress<PFN_ScanPanel>(module, "ScanPanel");
   ASSERT_NE(scanPanel, nullptr);
+  HANDLE watchdog = CreateThread(nullptr, 0, CloseAfter, process.hProcess, 0, nullptr);
   panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
   EXPECT_EQ(scanPanel(&launch), 1);
   EXPECT_EQ(scanPanel(nullptr), 0);
   FreeLibrary(module);
-  WaitForSingleObject(process.hProcess, 60000);
+  if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+  WaitForSingleObject(watchdog, 10000);
+  CloseHandle(watchdog);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   const std::string log = ReadText(work_ + "\\second-process.log");
