@@ -52,8 +52,8 @@ class JobWatch : public ::testing::Test {
 
   // langmon's way of closing an earlier window: WM_CLOSE, which ends the
   // dialog as a cancel. The DoModal result.
-  static int CloseByTitle(RunningWindow& window) {
-    HWND found = FindWindowW(nullptr, kTitle);
+  static int CloseByTitle(RunningWindow& window, const wchar_t* title = kTitle) {
+    HWND found = FindWindowW(nullptr, title);
     if (found != nullptr) SendNotifyMessageW(found, WM_CLOSE, 0, 0);
     return window.Join(5000);
   }
@@ -265,6 +265,42 @@ TEST_F(JobWatch, AlignmentJobIsNamedWithoutTheSpooler) {
   ASSERT_NE(nullptr, dialog);
   EXPECT_EQ(L"[0409] Document Name: [0409] Alignment", ItemText(dialog, IDC_DOCUMENT));
   EXPECT_EQ(IDCANCEL, CloseByTitle(window));
+}
+
+TEST_F(JobWatch, MirroredOnlyInARightToLeftLanguage) {
+  SpoolJob job(L"Report.doc");
+  // language, title: mirrored
+  const struct {
+    WORD language;
+    const wchar_t* title;
+    bool mirrored;
+  } cases[] = {
+      {0x0401, L"[0401] Vantor TX6200 Series Multifunction - USB port", true},
+      {0x040D, L"[040d] Vantor TX6200 Series Multifunction - USB port", true},
+      {0x0409, kTitle, false},
+  };
+  for (const auto& c : cases) {
+    lmtest::SetLangID(c.language);
+    StartRecord(kPrinter, job.Id(), 1);
+    SetCounters(1, 1, 100);
+    RunningWindow window;
+    ASSERT_TRUE(window.Start());
+    HWND dialog = WaitForWindow(c.title, kShowsWithin);
+    ASSERT_NE(nullptr, dialog) << std::hex << c.language;
+    const LONG_PTR style = GetWindowLongPtrW(dialog, GWL_EXSTYLE);
+    EXPECT_EQ(c.mirrored, (style & WS_EX_LAYOUTRTL) != 0) << std::hex << c.language;
+    if (c.mirrored) {
+      EXPECT_EQ(0, style & WS_EX_NOINHERITLAYOUT);
+    }
+    if (c.language == 0x0401) {
+      EXPECT_TRUE(WaitUntil(
+          [&] { return ItemText(dialog, IDC_STATUS) == L"[0401] Printing Status: [0401] Printing"; }, 3000))
+          << ItemText(dialog, IDC_STATUS);
+      EXPECT_TRUE(testsupport::SaveScreenshot(dialog, testsupport::ScreenshotPath("jobwatch_rtl.bmp")));
+    }
+    EXPECT_EQ(IDCANCEL, CloseByTitle(window, c.title));
+  }
+  lmtest::SetLangID(0x0409);
 }
 
 // jobwatch.exe itself, from the driver folder with the stand-in spooler
