@@ -299,12 +299,16 @@ bool FitRectangle(const Estimate& est, ImageRect* box, double* tiltOut) {
 
 }  // namespace
 
-double EstimateTiltedBox(const MemberMap& map, ImageRect* box) {
+double EstimateTiltedBox(const MemberMap& map, ImageRect* box) { return EstimateTiltedBox(map, box, nullptr); }
+
+double EstimateTiltedBox(const MemberMap& map, ImageRect* box, const ImageRect* within) {
   *box = ImageRect{0, 0, 0, 0};
   if (map.w < 10 || map.h < 10) return 0.0;
+  const ImageRect all{0, 0, map.w - 1, map.h - 1};
+  const ImageRect& r = within != nullptr ? *within : all;
   std::vector<std::int32_t> rows(static_cast<std::size_t>(map.h)), cols(static_cast<std::size_t>(map.w));
-  for (std::int32_t y = 0; y < map.h; ++y)
-    for (std::int32_t x = 0; x < map.w; ++x)
+  for (std::int32_t y = std::max(r.top, 0); y <= std::min(r.bottom, map.h - 1); ++y)
+    for (std::int32_t x = std::max(r.left, 0); x <= std::min(r.right, map.w - 1); ++x)
       if (map.at(x, y)) ++rows[static_cast<std::size_t>(y)], ++cols[static_cast<std::size_t>(x)];
   Extent e{};
   if (!FiveRunBounds(rows, &e.top, &e.bottom) || !FiveRunBounds(cols, &e.left, &e.right)) return 0.0;

@@ -26,6 +26,8 @@ struct MemberMap {
 // box: the rectangle's own size centred on it, or else the extent of the
 // members, or all zeros when the map is too small or too thin.
 double EstimateTiltedBox(const MemberMap& map, ImageRect* box);
+// The same when every member lies inside `within` (counted there only).
+double EstimateTiltedBox(const MemberMap& map, ImageRect* box, const ImageRect* within);
 
 // The multi-crop form: a block of cw x ch bytes searched inside `window`
 // (null: the whole map), the box offset by the window's left and top, the
