@@ -4,6 +4,7 @@
 #include "scanner/imaging/core/region_detect.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "scanner/imaging/core/scaler.h"
@@ -165,7 +166,11 @@ std::int32_t AutoDetectInfoColor(const std::uint8_t* image, std::uint32_t bytesP
     if (search.top > search.bottom) std::swap(search.top, search.bottom);
   }
   RegionList result;
-  if (!Detect(image, bytesPerLine, width, lines, dib == 1, flags, search, edgeBase, dpi, &result)) return 0;
+  try {
+    if (!Detect(image, bytesPerLine, width, lines, dib == 1, flags, search, edgeBase, dpi, &result)) return 0;
+  } catch (const std::bad_alloc&) {
+    return 0;  // the working lists free themselves; the head stays null
+  }
   const std::int32_t n = result.count();
   *head = result.Release();
   return n;
