@@ -84,7 +84,7 @@ Window FindFrameEdge(const MaskView& v, int side, const ImageRect& band, const I
   for (std::int32_t i = first; down ? i <= last : i >= last; i += step) {
     const std::uint64_t s = LineSum(v, side, i, band);
     res.sum = std::max(res.sum, s);
-    if (seen && s > lastBright && s - lastBright > bestRise) bestRise = s - lastBright, res.pos = i + step;
+    if (seen && s > lastBright && s - lastBright > bestRise) bestRise = s - lastBright, res.pos = i;
     if (s > 15 * extent) seen = true, lastBright = s;
   }
   if (seen) return res;

@@ -189,16 +189,15 @@ TEST(AutoDetectInfoColor, NegativeStripIntoFrames) {
     std::sort(f.regions.begin(), f.regions.end(), [&](const auto& a, const auto& b) {
       return horizontal ? Region(a).left < Region(b).left : Region(a).top < Region(b).top;
     });
-    // Frame edges are found within 3 pixels here (see the closing note).
     for (std::size_t i = 0; i < f.regions.size(); ++i) {
       const ImageRect r = Region(f.regions[i]);
       const int across = horizontal ? r.bottom - r.top + 1 : r.right - r.left + 1;
       const int along = horizontal ? r.right - r.left + 1 : r.bottom - r.top + 1;
-      EXPECT_NEAR(across, 24 * dpi / 25.4, 3) << i;
-      EXPECT_NEAR(along, 35.5 * dpi / 25.4, 3) << i;
+      EXPECT_NEAR(across, 24 * dpi / 25.4, 2) << i;
+      EXPECT_NEAR(along, 35.5 * dpi / 25.4, 2) << i;
       if (i + 1 < f.regions.size() && i != 2) {
         const ImageRect n = Region(f.regions[i + 1]);
-        EXPECT_NEAR(horizontal ? n.left - r.left : n.top - r.top, 37.85 * dpi / 25.4, 3) << i;
+        EXPECT_NEAR(horizontal ? n.left - r.left : n.top - r.top, 37.85 * dpi / 25.4, 2) << i;
       }
     }
   }
@@ -212,7 +211,7 @@ TEST(AutoDetectInfoColor, MountedSlide) {
   ASSERT_EQ(f.result, 1);
   const ImageRect r = Region(f.regions[0]);
   EXPECT_NEAR(r.right - r.left + 1, Mm(23.5, dpi), 2);
-  EXPECT_NEAR(r.bottom - r.top + 1, Mm(35.4, dpi), 4);  // edges within 4 pixels (closing note)
+  EXPECT_NEAR(r.bottom - r.top + 1, Mm(35.4, dpi), 2);
   EXPECT_NEAR(r.left, picture.left, 2);
   EXPECT_NEAR(r.top, picture.top, 2);
 }
