@@ -31,6 +31,20 @@ Found Detect(const Picture& p, std::uint8_t flags, const ImageRect* rect = nullp
 
 ImageRect Region(const AutoDetectInfoRectListElement& e) { return pix::RegionBox(e); }
 
+TEST(RegionElement, NewAndRelease) {
+  AutoDetectInfoRectListElement* e = pix::NewRegionElement();
+  ASSERT_NE(e, nullptr);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(e);
+  EXPECT_EQ(bytes[0], pixrec::ADK_COLOR);
+  for (std::size_t i = 1; i < sizeof *e; ++i) EXPECT_EQ(bytes[i], 0) << i;
+  AutoDetectInfoRectListElement* second = pix::NewRegionElement();
+  e->next = second;
+  EXPECT_EQ(pix::DelRegionElement(e), second);
+  EXPECT_EQ(pix::DelRegionElement(nullptr), nullptr);
+  pix::DelRegionList(second);
+  pix::DelRegionList(nullptr);
+}
+
 TEST(EdgeThresholds, FromTheEdgeBase) {
   std::uint32_t thr[256];
   pix::EdgeThresholds(30, false, false, thr);
@@ -217,16 +231,23 @@ TEST(AutoDetectInfoColor, MountedSlide) {
 }
 
 TEST(AutoDetectInfoColor, NoMemoryFreesEverythingAndAnswersZero) {
-  ImageRect photos[3];
-  const Picture p = ThreePhotos(photos);
-  for (int n = 1; n < 40; ++n) {
+  Picture p(320, 200);
+  region_test::PaintPhoto(p, ImageRect{20, 20, 139, 119}, Content::kColour);
+  region_test::PaintPhoto(p, ImageRect{180, 60, 299, 179}, Content::kGray);
+  int failed = 0;
+  bool succeeded = false;
+  for (int n = 1; n < 100 && !succeeded; ++n) {
     mem::FailNth(mem::Kind::kHeap, n);
-    const Found f = Detect(p, 0x0F);
+    const Found f = Detect(p.AsDib(), 0x0F);
     mem::FailNth(mem::Kind::kHeap, 0);
-    if (f.result == 3) break;
+    succeeded = f.result == 2;
+    if (succeeded) break;
+    ++failed;
     EXPECT_EQ(f.result, 0) << n;
     EXPECT_TRUE(f.regions.empty()) << n;
   }
+  EXPECT_TRUE(succeeded);
+  EXPECT_GT(failed, 8);  // every allocation of the call was refused once
 }
 
 }  // namespace
