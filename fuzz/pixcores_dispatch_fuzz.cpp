@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto sizeDelta = in.Get<std::int8_t>();
 
   const std::size_t lines = std::max<std::size_t>({r.bandLines, r.totalLines, r.outLines}) + 1;
-  const std::size_t line = std::max<std::size_t>({r.bytesPerLine, r.outBytesPerLine, 3 * std::size_t{r.outWidth} + 4,
-                                                  3 * std::size_t{r.width} + 4});
+  const std::size_t line = std::max<std::size_t>(
+      {r.bytesPerLine, r.outBytesPerLine, 3 * std::size_t{r.outWidth} + 4, 3 * std::size_t{r.width} + 4});
   std::vector<std::uint8_t> src(lines * line), dst(lines * line), scratch(kScratch);
   in.Take(src.data(), std::min<std::size_t>(src.size(), 512));
 

@@ -36,7 +36,7 @@ enum AutoDetectFlags : std::uint8_t {
 // picture passed in (row 0 is its top row, bottom-up buffers included). The
 // link is pointer-wide: 41 bytes on the 32-bit target, 45 in 64-bit builds.
 struct AutoDetectInfoRectListElement {
-  std::uint8_t kind;  // pixrec::RegionKind
+  std::uint8_t kind;                                              // pixrec::RegionKind
   std::int32_t regionLeft, regionTop, regionRight, regionBottom;  // bounding box of what was found
   std::int32_t scanLeft, scanTop, scanRight, scanBottom;          // the area to scan, turned by the tilt
   float tilt;                                                     // degrees, 0 upright

@@ -23,8 +23,15 @@ Outcome Value(std::int64_t v) {
 
 Outcome Filter(const DispatchCall& c, NeighbourFilter filter) {
   const ImageProcessInfo& i = c.info();
-  const FilterBand band{c.src(), c.dst(), i.bytesPerLine, i.width, i.bandLines, i.bottomUp, c.U8(1),
-                        c.Addr<std::uint8_t>(2), c.Addr<const ImageRect>(3)};
+  const FilterBand band{c.src(),
+                        c.dst(),
+                        i.bytesPerLine,
+                        i.width,
+                        i.bandLines,
+                        i.bottomUp,
+                        c.U8(1),
+                        c.Addr<std::uint8_t>(2),
+                        c.Addr<const ImageRect>(3)};
   return Value(RunNeighbourFilter(filter, true, c.U8(0), band, CallBuild()));
 }
 
@@ -47,9 +54,8 @@ Outcome EraseShift(const DispatchCall& c, int channels) {
 
 Outcome AutoDetectInfo(const DispatchCall& c) {
   const ImageProcessInfo& i = c.info();
-  return Value(AutoDetectInfoColor(c.src(), i.bytesPerLine, i.width, i.bandLines, c.Addr<RegionElement*>(0),
-                                   i.bottomUp, c.U8(1), c.Addr<const ImageRect>(2), c.U8(3),
-                                   static_cast<std::int32_t>(c.U32(4))));
+  return Value(AutoDetectInfoColor(c.src(), i.bytesPerLine, i.width, i.bandLines, c.Addr<RegionElement*>(0), i.bottomUp,
+                                   c.U8(1), c.Addr<const ImageRect>(2), c.U8(3), static_cast<std::int32_t>(c.U32(4))));
 }
 
 Outcome DelRegionElement(const DispatchCall& c) {
@@ -68,8 +74,8 @@ Outcome MakeClearColor(const DispatchCall& c) { return Filter(c, NeighbourFilter
 
 Outcome HueSaturation(const DispatchCall& c) {
   const ImageProcessInfo& i = c.info();
-  return Value(pix::HueSaturation(c.src(), c.dst(), i.bytesPerLine, i.width, i.bandLines, c.F32(0), c.F32(1),
-                                  c.F32(2), i.bottomUp));
+  return Value(pix::HueSaturation(c.src(), c.dst(), i.bytesPerLine, i.width, i.bandLines, c.F32(0), c.F32(1), c.F32(2),
+                                  i.bottomUp));
 }
 
 // The requested box in outWidth and outLines is replaced by the box found,

@@ -9,24 +9,24 @@ namespace pix {
 namespace {
 
 enum CodeId {
-  kUnsharpmaskColor,          // 164
-  kMakeClearColor,            // 166
-  kHueSaturation,             // 241
-  kGetRotateSmallSizeEx,      // 321
-  kRotationSmallBWEx,         // 323
-  kRotationSmallGrayEx,       // 324
-  kRotationSmallColorEx,      // 325
-  kAutoDetectInfoColor,       // 426
-  kDelAutoDetectElement,      // 427
-  kDelAutoDetectInfoList,     // 428
-  kLumCurveParam,             // 431
-  kLumCurveBuild,             // 432
-  kPixelLumTuneColor,         // 433
-  kLumCurveParamEx,           // 434, extended only
-  kLumCurveBuildEx,           // 435, extended only
-  kPixelLumTuneColorEx,       // 436, extended only
-  kEraseImageShiftGray,       // 1001
-  kEraseImageShiftColor,      // 1002
+  kUnsharpmaskColor,       // 164
+  kMakeClearColor,         // 166
+  kHueSaturation,          // 241
+  kGetRotateSmallSizeEx,   // 321
+  kRotationSmallBWEx,      // 323
+  kRotationSmallGrayEx,    // 324
+  kRotationSmallColorEx,   // 325
+  kAutoDetectInfoColor,    // 426
+  kDelAutoDetectElement,   // 427
+  kDelAutoDetectInfoList,  // 428
+  kLumCurveParam,          // 431
+  kLumCurveBuild,          // 432
+  kPixelLumTuneColor,      // 433
+  kLumCurveParamEx,        // 434, extended only
+  kLumCurveBuildEx,        // 435, extended only
+  kPixelLumTuneColorEx,    // 436, extended only
+  kEraseImageShiftGray,    // 1001
+  kEraseImageShiftColor,   // 1002
   kCodeCount
 };
 
@@ -44,15 +44,27 @@ constexpr CodeRow kRows[] = {
     {323, false, N::kAll, d::RotateSmallBWEx, 3, {F::kF32, F::kAddr, F::kResult8}},
     {324, false, N::kAll, d::RotateSmallGrayEx, 3, {F::kF32, F::kAddr, F::kResult8}},
     {325, false, N::kAll, d::RotateSmallColorEx, 3, {F::kF32, F::kAddr, F::kResult8}},
-    {426, false, N::kRecordInfoSource, d::AutoDetectInfo, 6,
+    {426,
+     false,
+     N::kRecordInfoSource,
+     d::AutoDetectInfo,
+     6,
      {F::kAddr, F::kU8, F::kAddr, F::kU8, F::kU32, F::kResult32}},
     {427, false, N::kRecord, d::DelRegionElement, 2, {F::kAddr, F::kResultAddr}},
     {428, false, N::kRecord, d::DelRegionList, 1, {F::kAddr}},
-    {431, false, N::kRecord, d::LumCurveParam, 7,
+    {431,
+     false,
+     N::kRecord,
+     d::LumCurveParam,
+     7,
      {F::kAddr, F::kU8, F::kAddr, F::kAddr, F::kAddr, F::kAddr, F::kResult32}},
     {432, false, N::kRecordInfo, d::LumCurveBuild, 3, {F::kAddr, F::kU32, F::kResult32}},
     {433, false, N::kAll, d::LumTuneColor, 5, {F::kU32, F::kU32, F::kAddr, F::kF32, F::kResult32}},
-    {434, true, N::kRecord, d::LumCurveParamEx, 7,
+    {434,
+     true,
+     N::kRecord,
+     d::LumCurveParamEx,
+     7,
      {F::kAddr, F::kU8, F::kAddr, F::kAddr, F::kAddr, F::kAddr, F::kResult32}},
     {435, true, N::kRecordInfo, d::LumCurveBuildEx, 3, {F::kAddr, F::kU32, F::kResult32}},
     {436, true, N::kAll, d::LumTuneColorEx, 5, {F::kU32, F::kU32, F::kAddr, F::kAddr, F::kResult32}},

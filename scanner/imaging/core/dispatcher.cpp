@@ -101,9 +101,8 @@ bool Provided(Needs needs, const void* src, const void* dst, const void* info, c
 
 }  // namespace
 
-std::int32_t DispatchOperation(std::uint8_t* src, std::uint8_t* dst, ImageProcessInfo* info,
-                               ImageProcessInfoEx* infoEx, bool extended, std::uint16_t code, std::uint16_t size,
-                               void* record) {
+std::int32_t DispatchOperation(std::uint8_t* src, std::uint8_t* dst, ImageProcessInfo* info, ImageProcessInfoEx* infoEx,
+                               bool extended, std::uint16_t code, std::uint16_t size, void* record) {
   if (code == 0) return pixrec::IPR_OK;
   const CodeRow* row = FindCode(code, extended);
   if (!Provided(row != nullptr ? row->needs : Needs::kAll, src, dst, info, record)) return pixrec::IPR_NULL_POINTER;

@@ -101,8 +101,7 @@ std::size_t RecordSize(const CodeRow& row);
 // DoIPSpecific (not extended, infoEx null) and DoIPSpecificEx (extended,
 // info = &infoEx->info or null): 0 once run or for code 0, 11 a needed
 // address null, 13 an unknown code or a size other than the code's.
-std::int32_t DispatchOperation(std::uint8_t* src, std::uint8_t* dst, ImageProcessInfo* info,
-                               ImageProcessInfoEx* infoEx, bool extended, std::uint16_t code, std::uint16_t size,
-                               void* record);
+std::int32_t DispatchOperation(std::uint8_t* src, std::uint8_t* dst, ImageProcessInfo* info, ImageProcessInfoEx* infoEx,
+                               bool extended, std::uint16_t code, std::uint16_t size, void* record);
 
 }  // namespace pix

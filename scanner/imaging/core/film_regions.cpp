@@ -127,9 +127,10 @@ bool IsExposedFrame(const WorkingData& wd, const ImageRect& b, bool negative) {
       sum += m;
       if (m >= lo && m <= hi) ++count, mn = std::min(mn, m), mx = std::max(mx, m);
     }
-  const std::uint64_t area = static_cast<std::uint64_t>(b.right - b.left) * static_cast<std::uint64_t>(b.bottom - b.top);
-  return count > 0 && mx - mn >= (negative ? 45u : 30u) && 6 * count >= area &&
-         sum >= (negative ? 18u : 10u) * area && sum <= (negative ? 220u : 235u) * area;
+  const std::uint64_t area =
+      static_cast<std::uint64_t>(b.right - b.left) * static_cast<std::uint64_t>(b.bottom - b.top);
+  return count > 0 && mx - mn >= (negative ? 45u : 30u) && 6 * count >= area && sum >= (negative ? 18u : 10u) * area &&
+         sum <= (negative ? 220u : 235u) * area;
 }
 
 // Pushes one frame (in working-image axes) with its kind.
@@ -138,7 +139,8 @@ bool PushFrame(WorkingData& wd, const ImageRect& f, std::uint8_t flags, bool neg
   if (flags & pixrec::ADF_CLASSIFY) {
     for (std::int32_t y = f.top; y <= f.bottom; ++y)
       wd.first[static_cast<std::size_t>(y)] = f.left, wd.last[static_cast<std::size_t>(y)] = f.right;
-    const int k = ClassifyRegion(wd.image.get(), wd.rowBytes(), wd.cw, wd.ch, f, wd.first.get(), wd.last.get(), negative);
+    const int k =
+        ClassifyRegion(wd.image.get(), wd.rowBytes(), wd.cw, wd.ch, f, wd.first.get(), wd.last.get(), negative);
     if (k < 0) return false;
     kind = static_cast<std::uint8_t>(k);
   }
@@ -162,8 +164,10 @@ bool SplitNegativeStrip(WorkingData& wd, const ImageRect& cand, std::uint8_t fla
   const ImageRect lb = ClampWindowRect(c0, u, c.left, c.right), rb = ClampWindowRect(c1, u, c.left, c.right);
   const Window le = FindFrameEdge(view, 0, ImageRect{lb.left, c.top, lb.right, c.bottom}, c, u);
   const Window re = FindFrameEdge(view, 2, ImageRect{rb.left, c.top, rb.right, c.bottom}, c, u);
-  if (re.sum < le.sum) c1 = le.pos + v - 1, c0 = le.pos;
-  else c0 = re.pos - v + 1, c1 = re.pos;
+  if (re.sum < le.sum)
+    c1 = le.pos + v - 1, c0 = le.pos;
+  else
+    c0 = re.pos - v + 1, c1 = re.pos;
   c0 = std::max(c0, c.left), c1 = std::min(c1, c.right);
   if (c1 < c0) return true;
   // Along: the phase of the frames.
@@ -193,8 +197,10 @@ bool SplitNegativeStrip(WorkingData& wd, const ImageRect& cand, std::uint8_t fla
     const Window te = FindFrameEdge(view, 1, ImageRect{c0, tb.left, c1, tb.right}, c, u);
     const Window be = FindFrameEdge(view, 3, ImageRect{c0, bb.left, c1, bb.right}, c, u);
     std::int32_t top, bottom;
-    if (be.sum < te.sum) top = te.pos, bottom = te.pos + f - 1;
-    else bottom = be.pos, top = be.pos - f + 1;
+    if (be.sum < te.sum)
+      top = te.pos, bottom = te.pos + f - 1;
+    else
+      bottom = be.pos, top = be.pos - f + 1;
     top = std::max(top, c.top), bottom = std::min(bottom, c.bottom);
     if (bottom < top) continue;
     const ImageRect frame = Axes(ImageRect{c0, top, c1, bottom}, swap);
@@ -273,10 +279,14 @@ bool FitPositiveSlides(WorkingData& wd, const RegionList& candidates, std::uint8
       const std::int32_t end = std::min(start + len - 1, lim);
       const ImageRect ba = ClampWindowRect(start, e, across ? b.left : b.top, across ? b.right : b.bottom);
       const ImageRect bb = ClampWindowRect(end, e, across ? b.left : b.top, across ? b.right : b.bottom);
-      const Window ea = FindFrameEdge(view, sideA, across ? ImageRect{ba.left, box.top, ba.right, box.bottom}
-                                                          : ImageRect{box.left, ba.left, box.right, ba.right}, b, e);
-      const Window eb = FindFrameEdge(view, sideB, across ? ImageRect{bb.left, box.top, bb.right, box.bottom}
-                                                          : ImageRect{box.left, bb.left, box.right, bb.right}, b, e);
+      const Window ea = FindFrameEdge(view, sideA,
+                                      across ? ImageRect{ba.left, box.top, ba.right, box.bottom}
+                                             : ImageRect{box.left, ba.left, box.right, ba.right},
+                                      b, e);
+      const Window eb = FindFrameEdge(view, sideB,
+                                      across ? ImageRect{bb.left, box.top, bb.right, box.bottom}
+                                             : ImageRect{box.left, bb.left, box.right, bb.right},
+                                      b, e);
       (across ? box.left : box.top) = ea.pos;
       (across ? box.right : box.bottom) = eb.pos;
       return std::int64_t{end} - start + 1;

@@ -80,8 +80,8 @@ int Threshold(const std::uint64_t* hist, int bins, int tmax, const ClassifierFor
     const double w1 = n - w0;
     if (w1 < 1) break;
     const double d = w0 * m / n - m0;
-    const double score = form.scoreAsProduct ? d * d / (w0 * static_cast<double>(static_cast<float>(w1)))
-                                             : d * d / w0 / w1;
+    const double score =
+        form.scoreAsProduct ? d * d / (w0 * static_cast<double>(static_cast<float>(w1))) : d * d / w0 / w1;
     const bool better = form.floatBest ? static_cast<float>(score) > bestF : score > bestD;
     if (better) {
       bestF = static_cast<float>(score);
@@ -208,9 +208,9 @@ int ClassifyRegion(const std::uint8_t* image, std::size_t rowBytes, std::int32_t
 int AutoTypeClass(const std::uint8_t* src, std::uint32_t bytesPerLine, std::uint32_t width, std::uint32_t lines,
                   const ImageRect* area, std::uint8_t bottomUp) {
   if (src == nullptr || width == 0 || lines == 0 || bytesPerLine < 3ull * width) return 0;
-  ImageRect r = area != nullptr ? *area
-                                : ImageRect{0, 0, static_cast<std::int32_t>(width - 1),
-                                            static_cast<std::int32_t>(lines - 1)};
+  ImageRect r = area != nullptr
+                    ? *area
+                    : ImageRect{0, 0, static_cast<std::int32_t>(width - 1), static_cast<std::int32_t>(lines - 1)};
   if (r.left > r.right) std::swap(r.left, r.right);
   if (r.top > r.bottom) std::swap(r.top, r.bottom);
   // A region reaching outside the picture is read only where it overlaps it.

@@ -23,8 +23,18 @@ bool Halve(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t 
   *hbpl = static_cast<std::uint32_t>(pixrec::LineBytesColor(*hw));
   if (!half->Allocate(static_cast<std::uint64_t>(*hbpl) * *hl)) return false;
   Scaler scaler(ScaleKind::kColor);
-  const ScaleBand band{image, half->get(), bytesPerLine, width, lines, lines, *hbpl, *hw, *hl,
-                       static_cast<std::uint8_t>(bottomUp ? 1 : 0), pixrec::BAND_RECT, nullptr};
+  const ScaleBand band{image,
+                       half->get(),
+                       bytesPerLine,
+                       width,
+                       lines,
+                       lines,
+                       *hbpl,
+                       *hw,
+                       *hl,
+                       static_cast<std::uint8_t>(bottomUp ? 1 : 0),
+                       pixrec::BAND_RECT,
+                       nullptr};
   const std::uint8_t r = scaler.Scale(band);
   return r == pixrec::IPR_OK || r == pixrec::IPR_NO_CHANGE;
 }

@@ -41,7 +41,8 @@ std::uint8_t EdgeBits(const WorkingData& wd, const std::uint8_t* edges, std::int
       return static_cast<std::int64_t>(m[static_cast<std::ptrdiff_t>(dy) * static_cast<std::ptrdiff_t>(rb) + 3 * dx]);
     };
     const std::int64_t level = (p(-1, -1) + 2 * p(-1, 0) + p(-1, 1) + 2 * p(0, -1) + 4 * p(0, 0) + 2 * p(0, 1) +
-                                p(1, -1) + 2 * p(1, 0) + p(1, 1)) >> 4;
+                                p(1, -1) + 2 * p(1, 0) + p(1, 1)) >>
+                               4;
     const std::int64_t t0 = thr[level];
     const std::int64_t top = p(-1, -1) + p(-1, 0) + p(-1, 1), mid = p(0, -1) + p(0, 0) + p(0, 1),
                        bot = p(1, -1) + p(1, 0) + p(1, 1);
@@ -49,11 +50,10 @@ std::uint8_t EdgeBits(const WorkingData& wd, const std::uint8_t* edges, std::int
                        right = p(-1, 1) + p(0, 1) + p(1, 1);
     const std::int64_t all = top + mid + bot;
     const std::int64_t d[4] = {p(1, 0) - p(-1, 0), p(0, 1) - p(0, -1), p(1, -1) - p(-1, 1), p(-1, -1) - p(1, 1)};
-    const std::int64_t g[4] = {
-        (p(1, -1) + 2 * p(1, 0) + p(1, 1)) - (p(-1, -1) + 2 * p(-1, 0) + p(-1, 1)),
-        (p(-1, 1) + 2 * p(0, 1) + p(1, 1)) - (p(-1, -1) + 2 * p(0, -1) + p(1, -1)),
-        (p(0, -1) + 2 * p(1, -1) + p(1, 0)) - (p(-1, 0) + 2 * p(-1, 1) + p(0, 1)),
-        (p(0, 1) + 2 * p(1, 1) + p(1, 0)) - (p(0, -1) + 2 * p(-1, -1) + p(-1, 0))};
+    const std::int64_t g[4] = {(p(1, -1) + 2 * p(1, 0) + p(1, 1)) - (p(-1, -1) + 2 * p(-1, 0) + p(-1, 1)),
+                               (p(-1, 1) + 2 * p(0, 1) + p(1, 1)) - (p(-1, -1) + 2 * p(0, -1) + p(1, -1)),
+                               (p(0, -1) + 2 * p(1, -1) + p(1, 0)) - (p(-1, 0) + 2 * p(-1, 1) + p(0, 1)),
+                               (p(0, 1) + 2 * p(1, 1) + p(1, 0)) - (p(0, -1) + 2 * p(-1, -1) + p(-1, 0))};
     const std::int64_t diag = p(-1, -1) + p(0, 0) + p(1, 1), anti = p(-1, 1) + p(0, 0) + p(1, -1);
     const std::int64_t l[4] = {2 * mid - top - bot, 2 * centre - left - right, 2 * diag - (all - diag),
                                2 * anti - (all - anti)};
@@ -138,7 +138,8 @@ struct Tracer {
       labels[At(n.x, n.y)] = 1;
       if (n.y < box.top || n.y > box.bottom) {
         for (std::int32_t yy = std::min(n.y, box.top); yy <= std::max(n.y, box.bottom); ++yy)
-          if (yy < box.top || yy > box.bottom) rowMin[static_cast<std::size_t>(yy)] = INT32_MAX, rowMax[static_cast<std::size_t>(yy)] = -1;
+          if (yy < box.top || yy > box.bottom)
+            rowMin[static_cast<std::size_t>(yy)] = INT32_MAX, rowMax[static_cast<std::size_t>(yy)] = -1;
       }
       box.left = std::min(box.left, n.x), box.right = std::max(box.right, n.x);
       box.top = std::min(box.top, n.y), box.bottom = std::max(box.bottom, n.y);
@@ -246,11 +247,12 @@ bool AddComponent(Tracer& t, const Limits& lim, const Modes& m, RegionList* out)
         if (t.labels[t.At(x, y)]) last = x, first = std::min(first, x);
       wd.first[static_cast<std::size_t>(y)] = first;
       wd.last[static_cast<std::size_t>(y)] = last;
-      if ((m.deskew || wd.film()) && first <= last) std::fill(t.edges + t.At(first, y), t.edges + t.At(last, y) + 1, std::uint8_t{0});
+      if ((m.deskew || wd.film()) && first <= last)
+        std::fill(t.edges + t.At(first, y), t.edges + t.At(last, y) + 1, std::uint8_t{0});
     }
     if (m.classify) {
-      const int k = ClassifyRegion(wd.image.get(), wd.rowBytes(), wd.cw, wd.ch, region, wd.first.get(),
-                                   wd.last.get(), wd.negative);
+      const int k = ClassifyRegion(wd.image.get(), wd.rowBytes(), wd.cw, wd.ch, region, wd.first.get(), wd.last.get(),
+                                   wd.negative);
       if (k < 0) return false;
       kind = static_cast<std::uint8_t>(k);
     }
@@ -260,9 +262,10 @@ bool AddComponent(Tracer& t, const Limits& lim, const Modes& m, RegionList* out)
 
 bool ClassifyOnly(WorkingData& wd, RegionList* out) {
   const ImageRect r{1, 1, wd.cw - 2, wd.ch - 2};
-  for (std::int32_t y = 0; y < wd.ch; ++y) wd.first[static_cast<std::size_t>(y)] = 1, wd.last[static_cast<std::size_t>(y)] = wd.cw - 2;
-  const int k = ClassifyRegion(wd.image.get(), wd.rowBytes(), wd.cw, wd.ch, r, wd.first.get(), wd.last.get(),
-                               wd.negative);
+  for (std::int32_t y = 0; y < wd.ch; ++y)
+    wd.first[static_cast<std::size_t>(y)] = 1, wd.last[static_cast<std::size_t>(y)] = wd.cw - 2;
+  const int k =
+      ClassifyRegion(wd.image.get(), wd.rowBytes(), wd.cw, wd.ch, r, wd.first.get(), wd.last.get(), wd.negative);
   return k >= 0 && out->Push(r, r, 0.0f, static_cast<std::uint8_t>(k));
 }
 
@@ -289,7 +292,8 @@ bool FindRegions(WorkingData& wd, std::uint8_t flags, std::uint8_t edgeBase, Reg
     for (std::int32_t x = wd.cw - 2; x >= 1; --x) {
       if (edges[t.At(x, y)] == 0) continue;
       t.Trace(x, y);
-      const std::int64_t bw = std::int64_t{t.box.right} - t.box.left + 1, bh = std::int64_t{t.box.bottom} - t.box.top + 1;
+      const std::int64_t bw = std::int64_t{t.box.right} - t.box.left + 1,
+                         bh = std::int64_t{t.box.bottom} - t.box.top + 1;
       const bool dense = wd.film() ? t.count * 16 >= bw * bh : t.count >= 3 * (bw + bh);
       if (!(t.count > lim.count && bw > lim.w && bh > lim.h && bw * bh > lim.area && dense)) continue;
       if (Nested(wd, out, t.box)) continue;

@@ -26,9 +26,7 @@ void SetRegionElement(RegionElement* element, const ImageRect& region, const Ima
   element->tilt = tilt;
 }
 
-ImageRect RegionBox(const RegionElement& e) {
-  return {e.regionLeft, e.regionTop, e.regionRight, e.regionBottom};
-}
+ImageRect RegionBox(const RegionElement& e) { return {e.regionLeft, e.regionTop, e.regionRight, e.regionBottom}; }
 ImageRect ScanBox(const RegionElement& e) { return {e.scanLeft, e.scanTop, e.scanRight, e.scanBottom}; }
 
 RegionElement* DelRegionElement(RegionElement* element) {

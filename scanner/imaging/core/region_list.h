@@ -80,7 +80,10 @@ class PixelQueue {
     if (head_ == nullptr) used_ = 0;
     QueueNode* n = &nodes_[used_ < nodes_.size() ? used_++ : nodes_.size() - 1];
     *n = QueueNode{x, y, nullptr};
-    if (tail_ != nullptr) tail_->next = n; else head_ = n;
+    if (tail_ != nullptr)
+      tail_->next = n;
+    else
+      head_ = n;
     tail_ = n;
   }
   QueueNode Pop() {

@@ -52,8 +52,12 @@ void ClearOpenAreas(WorkingData& wd, const HeapArray<std::uint8_t>& bright, std:
   auto brightAt = [&](std::int32_t x, std::int32_t y) {
     return bright[static_cast<std::size_t>(y) * static_cast<std::size_t>(cw) + static_cast<std::size_t>(x)];
   };
-  pass(ch, cw, [&](std::int32_t i, std::int32_t l) { return brightAt(i, l); }, [&](std::int32_t i, std::int32_t l) { clear(i, l); });
-  pass(cw, ch, [&](std::int32_t i, std::int32_t l) { return brightAt(l, i); }, [&](std::int32_t i, std::int32_t l) { clear(l, i); });
+  pass(
+      ch, cw, [&](std::int32_t i, std::int32_t l) { return brightAt(i, l); },
+      [&](std::int32_t i, std::int32_t l) { clear(i, l); });
+  pass(
+      cw, ch, [&](std::int32_t i, std::int32_t l) { return brightAt(l, i); },
+      [&](std::int32_t i, std::int32_t l) { clear(l, i); });
 }
 
 bool MapFilm(WorkingData& wd, bool bottomUp) {
@@ -106,8 +110,10 @@ bool BuildWorkingData(const std::uint8_t* picture, std::size_t bytesPerLine, std
     if (wd->film()) continue;
     for (std::size_t x = 0; x < rowBytes; x += 3) {
       std::uint8_t* p = out + x;
-      if (p[0] <= 4 && p[1] <= 4 && p[2] <= 4) p[0] = p[1] = p[2] = 0;
-      else if (p[0] >= 251 && p[1] >= 251 && p[2] >= 251) p[0] = p[1] = p[2] = 255;
+      if (p[0] <= 4 && p[1] <= 4 && p[2] <= 4)
+        p[0] = p[1] = p[2] = 0;
+      else if (p[0] >= 251 && p[1] >= 251 && p[2] >= 251)
+        p[0] = p[1] = p[2] = 255;
     }
   }
   return !wd->film() || MapFilm(*wd, bottomUp);

@@ -147,7 +147,8 @@ bool CornerLines(Estimate& est) {
   const Extent& e = est.e;
   const std::int32_t w = e.right - e.left + 1, h = e.bottom - e.top + 1;
   // Corner: start, direction along the column, along the row (both inward).
-  const std::int32_t cx[kCorners] = {e.left, e.right, e.left, e.right}, cy[kCorners] = {e.top, e.top, e.bottom, e.bottom};
+  const std::int32_t cx[kCorners] = {e.left, e.right, e.left, e.right},
+                     cy[kCorners] = {e.top, e.top, e.bottom, e.bottom};
   const std::int32_t vx[kCorners] = {1, -1, 1, -1}, vy[kCorners] = {1, 1, -1, -1};
   int found = 0;
   for (int c = 0; c < kCorners; ++c) {
@@ -191,9 +192,7 @@ bool CornerLines(Estimate& est) {
   return true;
 }
 
-Line Side(double x, double y, bool vertical) {
-  return vertical ? Line{kPi / 2, x} : Line{0.0, -y};
-}
+Line Side(double x, double y, bool vertical) { return vertical ? Line{kPi / 2, x} : Line{0.0, -y}; }
 
 struct Vertices {
   Point p[4];  // left, right, top, bottom
@@ -254,8 +253,10 @@ bool FitRectangle(const Estimate& est, ImageRect* box, double* tiltOut) {
   Point c{(v.p[e0].x + v.p[e1].x) / 2, (v.p[e0].y + v.p[e1].y) / 2};
   const double r = Dist(v.p[e0], v.p[e1]) / 2;
   int use = -1;
-  if (v.valid[o0] && v.valid[o1]) use = Dist(v.p[o1], c) > Dist(v.p[o0], c) ? o1 : o0;
-  else use = v.valid[o0] ? o0 : v.valid[o1] ? o1 : -1;
+  if (v.valid[o0] && v.valid[o1])
+    use = Dist(v.p[o1], c) > Dist(v.p[o0], c) ? o1 : o0;
+  else
+    use = v.valid[o0] ? o0 : v.valid[o1] ? o1 : -1;
   if (use < 0) return false;
   const double d = Dist(v.p[use], c);
   if (d <= 0 || r <= 0) return false;

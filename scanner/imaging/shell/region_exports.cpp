@@ -32,7 +32,7 @@ std::int32_t WINAPI AutoDetectInfoColor(const std::uint8_t* image, std::uint32_t
 
 AutoDetectInfoRectListElement* WINAPI DelAutoDetectInfoRectListElement(AutoDetectInfoRectListElement* element) {
   return qwin::Guarded<AutoDetectInfoRectListElement*>("DelAutoDetectInfoRectListElement", nullptr,
-                                                        [&] { return pix::DelRegionElement(element); });
+                                                       [&] { return pix::DelRegionElement(element); });
 }
 
 void WINAPI DelAutoDetectInfoList(AutoDetectInfoRectListElement* head) {

@@ -1,5 +1,7 @@
 // The operation-code dispatcher: checks, record layouts of the build,
 // unpacking and stored results.
+#include "scanner/imaging/core/dispatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "region_testkit.h"
-#include "scanner/imaging/core/dispatcher.h"
 #include "scanner/imaging/core/region_list.h"
 
 namespace {
@@ -33,7 +34,7 @@ struct Record {
 };
 
 std::int32_t Dispatch(std::uint8_t* src, std::uint8_t* dst, ImageProcessInfo* info, std::uint16_t code, Record& r,
-                 std::int32_t sizeDelta = 0, bool extended = false) {
+                      std::int32_t sizeDelta = 0, bool extended = false) {
   return pix::DispatchOperation(src, dst, info, nullptr, extended, code,
                                 static_cast<std::uint16_t>(r.size() + sizeDelta), r.bytes.data());
 }

@@ -1,12 +1,13 @@
 // The region detection on made-up previews: argument and flag checks,
 // halving, merging, order, tilted photographs, film strips and slides.
+#include "scanner/imaging/core/region_detect.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "region_testkit.h"
-#include "scanner/imaging/core/region_detect.h"
 #include "shared/memory.h"
 
 namespace {
@@ -22,8 +23,8 @@ struct Found {
 
 Found Detect(const Picture& p, std::uint8_t flags, const ImageRect* rect = nullptr, std::int32_t dpi = 100) {
   AutoDetectInfoRectListElement* head = nullptr;
-  Found f{pix::AutoDetectInfoColor(p.data.data(), p.bytesPerLine, p.width, p.lines, &head,
-                                   p.bottomUp ? 1 : 0, flags, rect, 30, dpi),
+  Found f{pix::AutoDetectInfoColor(p.data.data(), p.bytesPerLine, p.width, p.lines, &head, p.bottomUp ? 1 : 0, flags,
+                                   rect, 30, dpi),
           {}};
   for (auto* e = head; e != nullptr; e = pix::DelRegionElement(e)) f.regions.push_back(*e);
   return f;

@@ -80,8 +80,8 @@ void PaintPhoto(Picture& p, const ImageRect& r, Content content, double degrees)
         const int tone = 70 + 30 * ((fx / 24 + fy / 24) % 4) + static_cast<int>(n % 3);
         p.Set(x, y, static_cast<std::uint8_t>(tone), static_cast<std::uint8_t>(tone), static_cast<std::uint8_t>(tone));
       } else {
-        const bool ink = (fy % 12) < 7 && (fx % 9) < 5 && Hash(static_cast<std::uint32_t>(fx / 9),
-                                                                   static_cast<std::uint32_t>(fy / 12)) % 5 != 0;
+        const bool ink = (fy % 12) < 7 && (fx % 9) < 5 &&
+                         Hash(static_cast<std::uint32_t>(fx / 9), static_cast<std::uint32_t>(fy / 12)) % 5 != 0;
         const std::uint8_t v = ink ? 10 : 245;
         p.Set(x, y, v, v, v);
       }

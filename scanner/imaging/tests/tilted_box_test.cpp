@@ -1,11 +1,12 @@
 // The tilted box estimate on member maps of turned rectangles.
+#include "scanner/imaging/core/tilted_box.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "region_testkit.h"
-#include "scanner/imaging/core/tilted_box.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ TEST(EstimateTiltedBox, UprightSmallAndThinMapsGiveNoTilt) {
   EXPECT_EQ(box.left | box.top | box.right | box.bottom, 0);
 
   Bytes outline(100 * 100, 0);  // a frame one pixel wide: no run of full rows
-  for (int i = 10; i < 90; ++i) outline[10 * 100 + i] = outline[89 * 100 + i] = outline[i * 100 + 10] = outline[i * 100 + 89] = 1;
+  for (int i = 10; i < 90; ++i)
+    outline[10 * 100 + i] = outline[89 * 100 + i] = outline[i * 100 + 10] = outline[i * 100 + 89] = 1;
   EXPECT_EQ(Estimate(outline, 100, 100, &box), 0.0);
   EXPECT_EQ(box.left | box.top | box.right | box.bottom, 0);
 }
