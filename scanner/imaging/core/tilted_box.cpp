@@ -23,6 +23,11 @@ struct Line {
 
 enum Corner { kTL, kTR, kBL, kBR, kCorners };
 
+// atan and hypot through atan2 and sqrt: the 32-bit build would otherwise
+// import them from the system's C runtime.
+double Atan(double v) { return std::atan2(v, 1.0); }
+double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+
 // Rows (or columns) starting and ending the first runs of five lines with
 // more than 3 members each, from either end.
 bool FiveRunBounds(const std::vector<std::int32_t>& counts, std::int32_t* first, std::int32_t* last) {
@@ -112,7 +117,7 @@ bool TraceArm(const MemberMap& m, const Arm& arm, Corner corner, Line* line, dou
   if (dx == 0 || dy == 0) return false;
   const bool rising = dy / dx < 0;  // towards the top as x grows
   if (rising != (corner == kTL || corner == kBR)) return false;
-  const double theta = std::atan(dy / dx);
+  const double theta = Atan(dy / dx);
   *line = Line{theta, p0.x * std::sin(theta) - p0.y * std::cos(theta)};
   const double fromHorizontal = std::abs(theta) * kDeg;
   *angle = (corner == kTL || corner == kBR) ? fromHorizontal : 90.0 - fromHorizontal;
@@ -219,7 +224,7 @@ Vertices FindVertices(const Estimate& est) {
 }
 
 bool Inside(const MemberMap& m, const Point& p) { return p.x >= 0 && p.y >= 0 && p.x <= m.w - 1 && p.y <= m.h - 1; }
-double Dist(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double Dist(const Point& a, const Point& b) { return Length(a.x - b.x, a.y - b.y); }
 
 // Steps 6 to 10 after the corner lines; false for the extent box and tilt 0.
 bool FitRectangle(const Estimate& est, ImageRect* box, double* tiltOut) {
@@ -270,7 +275,7 @@ bool FitRectangle(const Estimate& est, ImageRect* box, double* tiltOut) {
   const Point hEnd = (use == kVL || use == kVT) ? b : a;
   double width = Dist(vm, wEnd), height = Dist(vm, hEnd);
   const double ddx = wEnd.x - vm.x, ddy = wEnd.y - vm.y;
-  double tilt = ddx == 0 ? kPi / 2 : -std::atan(ddy / ddx);
+  double tilt = ddx == 0 ? kPi / 2 : -Atan(ddy / ddx);
   if (std::abs(tilt * kDeg - est.mean) >= 5.0) return false;
 
   const double cos2 = std::cos(2 * tilt);
@@ -278,7 +283,7 @@ bool FitRectangle(const Estimate& est, ImageRect* box, double* tiltOut) {
     const double ow = orr - ol + 1, oh = ob - ot + 1;
     const double w2 = (ow * std::cos(tilt) - oh * std::sin(tilt)) / cos2;
     const double h2 = (oh * std::cos(tilt) - ow * std::sin(tilt)) / cos2;
-    const double diag = std::hypot(ow, oh);
+    const double diag = Length(ow, oh);
     if (w2 > 10 && h2 > 10 && w2 < diag && h2 < diag && w2 > 1.1 * width && h2 > 1.1 * height) {
       width = w2, height = h2;
       c = Point{(ol + orr) / 2, (ot + ob) / 2};
