@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const pix::CodeRow* row = pix::FindCode(code, true);
   std::vector<std::uint8_t> record(row != nullptr ? pix::RecordSize(*row) : 32);
-  RegionElement* head = nullptr;
+  pix::RegionElement* head = nullptr;
   if (row != nullptr) {
     std::size_t at = 0;
     for (int i = 0; i < row->fieldCount; ++i) {
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((row->code == 427 || row->code == 428) && i == 0) p = pix::NewRegionElement();
         if (row->code == 426 && i == 0) p = &head;
         if (nulls & (1u << i)) {
-          if ((row->code == 427 || row->code == 428) && i == 0) pix::DelRegionElement(static_cast<RegionElement*>(p));
+          if ((row->code == 427 || row->code == 428) && i == 0) pix::DelRegionElement(static_cast<pix::RegionElement*>(p));
           p = nullptr;
         }
         std::memcpy(&record[at], &p, sizeof p);
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (row != nullptr && (row->code == 427 || row->code == 428) && !(nulls & 1) && result != 0) {
     void* p = nullptr;
     std::memcpy(&p, record.data(), sizeof p);
-    pix::DelRegionElement(static_cast<RegionElement*>(p));
+    pix::DelRegionElement(static_cast<pix::RegionElement*>(p));
   }
   pix::DelRegionList(head);
   return 0;

@@ -171,9 +171,18 @@ std::int32_t AutoDetectInfoColor(const std::uint8_t* image, std::uint32_t bytesP
     return 0;
   ImageRect search{0, 0, static_cast<std::int32_t>(width - 1), static_cast<std::int32_t>(lines - 1)};
   if (rect != nullptr) {
+    // Reversed corners swapped, then held inside the picture (a corner past
+    // it on the far side counts as the picture's last column or line).
     search = *rect;
     if (search.left > search.right) std::swap(search.left, search.right);
     if (search.top > search.bottom) std::swap(search.top, search.bottom);
+    const auto lastColumn = static_cast<std::int32_t>(width - 1), lastLine = static_cast<std::int32_t>(lines - 1);
+    search.left = std::max(search.left, 0);
+    search.top = std::max(search.top, 0);
+    search.right = search.right < 0 ? lastColumn : std::min(search.right, lastColumn);
+    search.bottom = search.bottom < 0 ? lastLine : std::min(search.bottom, lastLine);
+    if (search.left > search.right) search.left = 0;
+    if (search.top > search.bottom) search.top = 0;
   }
   RegionList result;
   try {

@@ -89,15 +89,16 @@ TEST(PixCoreSDllScanDialog, RegionsTurnAndPreviewTone) {
   ASSERT_EQ(count, 1);
   EXPECT_EQ(type[0].kind, pixrec::ADK_COLOR);
 
-  // A quarter turn of the whole preview, as one self-contained band.
+  // A quarter turn of the whole preview, as one self-contained band without
+  // a carry line (bottom-up 1, position 4, 0), as the scan dialog turns it.
   std::uint32_t tw = 0, th = 0;
   rotateSize(preview.width, preview.lines, &tw, &th, 90.0f);
   ASSERT_EQ(tw, preview.lines);
   ASSERT_EQ(th, preview.width);
   const std::uint32_t tbpl = (3 * tw + 3) & ~3u;
-  std::vector<std::uint8_t> turned(static_cast<std::size_t>(tbpl) * th), carry(preview.bytesPerLine);
+  std::vector<std::uint8_t> turned(static_cast<std::size_t>(tbpl) * th);
   ASSERT_EQ(rotate(preview.data.data(), turned.data(), preview.bytesPerLine, preview.width, preview.lines,
-                   preview.lines, tbpl, 90.0f, 1, 4, carry.data()),
+                   preview.lines, tbpl, 90.0f, 1, 4, nullptr),
             0);
   // Image row 0 of the turned picture is the preview's left column read upwards.
   const std::uint8_t* first = &turned[static_cast<std::size_t>(th - 1) * tbpl];

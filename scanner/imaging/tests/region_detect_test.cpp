@@ -68,6 +68,13 @@ TEST(AutoDetectInfoColor, ArgumentsAndFlags) {
   pix::DelRegionList(head);
   const ImageRect beyond{0, 0, 200, 100};
   EXPECT_EQ(Detect(p, 3, &beyond).result, -1);
+  // A left beyond the picture with a negative right passes the check and is
+  // swapped and held inside: the blank page's whole width comes back.
+  const ImageRect reversed{500, 10, -3, 20};
+  const Found r = Detect(p, 3, &reversed);
+  ASSERT_EQ(r.result, 1);
+  EXPECT_EQ(Region(r.regions[0]).left, 0);
+  EXPECT_EQ(Region(r.regions[0]).right, 199);
   EXPECT_EQ(pix::AutoDetectInfoColor(nullptr, 600, 200, 150, &head, 0, 3, nullptr, 30, 100), -1);
   EXPECT_EQ(pix::AutoDetectInfoColor(p.data.data(), 599, 200, 150, &head, 0, 3, nullptr, 30, 100), -1);
   for (std::uint8_t flags : {0x04, 0x30, 0x01, 0x80, 0x32}) {
