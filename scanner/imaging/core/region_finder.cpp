@@ -43,26 +43,48 @@ std::uint8_t EdgeBits(const WorkingData& wd, const std::uint8_t* edges, std::int
     const std::int64_t level = (p(-1, -1) + 2 * p(-1, 0) + p(-1, 1) + 2 * p(0, -1) + 4 * p(0, 0) + 2 * p(0, 1) +
                                 p(1, -1) + 2 * p(1, 0) + p(1, 1)) >>
                                4;
+    // A flat neighbourhood has no difference, gradient or line of any kind.
+    const std::int64_t c0 = p(0, 0);
+    if (p(-1, -1) == c0 && p(-1, 0) == c0 && p(-1, 1) == c0 && p(0, -1) == c0 && p(0, 1) == c0 && p(1, -1) == c0 &&
+        p(1, 0) == c0 && p(1, 1) == c0)
+      continue;
     const std::int64_t t0 = thr[level];
-    const std::int64_t top = p(-1, -1) + p(-1, 0) + p(-1, 1), mid = p(0, -1) + p(0, 0) + p(0, 1),
-                       bot = p(1, -1) + p(1, 0) + p(1, 1);
-    const std::int64_t left = p(-1, -1) + p(0, -1) + p(1, -1), centre = p(-1, 0) + p(0, 0) + p(1, 0),
-                       right = p(-1, 1) + p(0, 1) + p(1, 1);
-    const std::int64_t all = top + mid + bot;
-    const std::int64_t d[4] = {p(1, 0) - p(-1, 0), p(0, 1) - p(0, -1), p(1, -1) - p(-1, 1), p(-1, -1) - p(1, 1)};
-    const std::int64_t g[4] = {(p(1, -1) + 2 * p(1, 0) + p(1, 1)) - (p(-1, -1) + 2 * p(-1, 0) + p(-1, 1)),
-                               (p(-1, 1) + 2 * p(0, 1) + p(1, 1)) - (p(-1, -1) + 2 * p(0, -1) + p(1, -1)),
-                               (p(0, -1) + 2 * p(1, -1) + p(1, 0)) - (p(-1, 0) + 2 * p(-1, 1) + p(0, 1)),
-                               (p(0, 1) + 2 * p(1, 1) + p(1, 0)) - (p(0, -1) + 2 * p(-1, -1) + p(-1, 0))};
-    const std::int64_t diag = p(-1, -1) + p(0, 0) + p(1, 1), anti = p(-1, 1) + p(0, 0) + p(1, -1);
-    const std::int64_t l[4] = {2 * mid - top - bot, 2 * centre - left - right, 2 * diag - (all - diag),
-                               2 * anti - (all - anti)};
-    for (int b = 0; b < 4; ++b) {
+    // The single difference first; the gradient pair only when it fails.
+    auto test = [&](int b, std::int64_t d, auto gradient) {
       const std::uint8_t bit = static_cast<std::uint8_t>(1u << b);
-      if (bits & bit) continue;
+      if (bits & bit) return;
       const std::int64_t t = (prev[b] & bit) ? t0 * 9 / 10 : t0;
-      if (d[b] * d[b] > t || g[b] * g[b] + l[b] * l[b] > t) bits |= bit;
-    }
+      if (d * d > t) {
+        bits |= bit;
+        return;
+      }
+      std::int64_t g, l;
+      gradient(&g, &l);
+      if (g * g + l * l > t) bits |= bit;
+    };
+    test(0, p(1, 0) - p(-1, 0), [&](std::int64_t* g, std::int64_t* l) {
+      const std::int64_t top = p(-1, -1) + p(-1, 0) + p(-1, 1), bot = p(1, -1) + p(1, 0) + p(1, 1);
+      *g = (p(1, -1) + 2 * p(1, 0) + p(1, 1)) - (p(-1, -1) + 2 * p(-1, 0) + p(-1, 1));
+      *l = 2 * (p(0, -1) + p(0, 0) + p(0, 1)) - top - bot;
+    });
+    test(1, p(0, 1) - p(0, -1), [&](std::int64_t* g, std::int64_t* l) {
+      const std::int64_t left = p(-1, -1) + p(0, -1) + p(1, -1), right = p(-1, 1) + p(0, 1) + p(1, 1);
+      *g = (p(-1, 1) + 2 * p(0, 1) + p(1, 1)) - (p(-1, -1) + 2 * p(0, -1) + p(1, -1));
+      *l = 2 * (p(-1, 0) + p(0, 0) + p(1, 0)) - left - right;
+    });
+    auto all = [&] {
+      return p(-1, -1) + p(-1, 0) + p(-1, 1) + p(0, -1) + p(0, 0) + p(0, 1) + p(1, -1) + p(1, 0) + p(1, 1);
+    };
+    test(2, p(1, -1) - p(-1, 1), [&](std::int64_t* g, std::int64_t* l) {
+      const std::int64_t diag = p(-1, -1) + p(0, 0) + p(1, 1);
+      *g = (p(0, -1) + 2 * p(1, -1) + p(1, 0)) - (p(-1, 0) + 2 * p(-1, 1) + p(0, 1));
+      *l = 2 * diag - (all() - diag);
+    });
+    test(3, p(-1, -1) - p(1, 1), [&](std::int64_t* g, std::int64_t* l) {
+      const std::int64_t anti = p(-1, 1) + p(0, 0) + p(1, -1);
+      *g = (p(0, 1) + 2 * p(1, 1) + p(1, 0)) - (p(0, -1) + 2 * p(-1, -1) + p(-1, 0));
+      *l = 2 * anti - (all() - anti);
+    });
   }
   return bits;
 }
