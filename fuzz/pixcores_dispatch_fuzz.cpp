@@ -10,21 +10,20 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "scanner/imaging/core/dispatcher.h"
 #include "scanner/imaging/core/region_list.h"
 #include "shared/image_process_info.h"
 
 namespace {
 
+// The input front to back, whole values: zeros past its end.
 struct Cursor {
-  const std::uint8_t* data;
-  std::size_t size;
+  qfuzz::Input& in;
   void Take(void* out, std::size_t n) {
-    const std::size_t k = n < size ? n : size;
+    const qfuzz::Bytes b = in.Take(n);
     std::memset(out, 0, n);
-    std::memcpy(out, data, k);
-    data += k;
-    size -= k;
+    if (!b.empty()) std::memcpy(out, b.data(), b.size());
   }
   template <typename T>
   T Get() {
@@ -40,7 +39,8 @@ constexpr std::size_t kScratch = 65536 * sizeof(float) + 4096;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Cursor in{data, size};
+  qfuzz::Input input(data, size);
+  Cursor in{input};
   const auto pick = in.Get<std::uint16_t>();
   const bool extended = pick & 0x8000;
   std::uint16_t code = pick & 0x7FFF;
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       at += n;
     }
-    in.Take(scratch.data(), std::min<std::size_t>(in.size, 256));
+    in.Take(scratch.data(), std::min<std::size_t>(input.left(), 256));
   } else {
     in.Take(record.data(), record.size());
   }

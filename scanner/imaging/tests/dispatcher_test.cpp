@@ -33,6 +33,14 @@ struct Record {
   std::uint16_t size() const { return static_cast<std::uint16_t>(bytes.size()); }
 };
 
+ImageProcessInfo Image(std::uint32_t bytesPerLine, std::uint32_t width, std::uint32_t lines) {
+  ImageProcessInfo info{};
+  info.bytesPerLine = bytesPerLine;
+  info.width = width;
+  info.bandLines = lines;
+  return info;
+}
+
 std::int32_t Dispatch(std::uint8_t* src, std::uint8_t* dst, ImageProcessInfo* info, std::uint16_t code, Record& r,
                       std::int32_t sizeDelta = 0, bool extended = false) {
   return pix::DispatchOperation(src, dst, info, nullptr, extended, code,
@@ -76,10 +84,7 @@ TEST(Dispatcher, RegionDetectionAndItsRelease) {
   region_test::Picture p(300, 240);
   region_test::PaintPhoto(p, ImageRect{60, 40, 239, 189}, region_test::Content::kColour);
   const region_test::Picture dib = p.AsDib();
-  ImageProcessInfo info{};
-  info.bytesPerLine = dib.bytesPerLine;
-  info.width = dib.width;
-  info.bandLines = dib.lines;
+  ImageProcessInfo info = Image(dib.bytesPerLine, dib.width, dib.lines);
   info.bottomUp = 1;
   AutoDetectInfoRectListElement* head = nullptr;
   auto record = [&] {
@@ -113,10 +118,7 @@ TEST(Dispatcher, RegionDetectionAndItsRelease) {
 
 TEST(Dispatcher, FilterResultWidenedAndRotateBoxStored) {
   std::vector<std::uint8_t> src(12 * 8, 90), dst(12 * 8, 0);
-  ImageProcessInfo info{};
-  info.bytesPerLine = 12;
-  info.width = 4;
-  info.bandLines = 8;
+  ImageProcessInfo info = Image(12, 4, 8);
   Record r;
   r.Put(std::uint8_t{1}).Put(std::uint8_t{pixrec::BAND_RECT}).Put(static_cast<std::uint8_t*>(nullptr));
   r.Put(static_cast<ImageRect*>(nullptr)).Put(std::uint32_t{0xFFFFFFFF});
@@ -127,9 +129,7 @@ TEST(Dispatcher, FilterResultWidenedAndRotateBoxStored) {
   ASSERT_EQ(Dispatch(src.data(), dst.data(), &info, 166, r), 0);
   EXPECT_EQ(r.Get<std::uint32_t>(2 + 2 * kAddr), 13u);
 
-  ImageProcessInfo box{};
-  box.width = 200;
-  box.bandLines = 100;
+  ImageProcessInfo box = Image(0, 200, 100);
   box.outWidth = 150;
   box.outLines = 80;
   Record rot;
@@ -145,10 +145,7 @@ TEST(Dispatcher, FilterResultWidenedAndRotateBoxStored) {
 TEST(Dispatcher, ValuesAndResultBytesOfTheOtherCodes) {
   // Seam correction: the resolution comes from the record's resolutionX.
   std::vector<std::uint8_t> src(2600 * 6, 100), dst(2600 * 6, 0);
-  ImageProcessInfo info{};
-  info.bytesPerLine = 2600;
-  info.width = 2600;
-  info.bandLines = 6;
+  ImageProcessInfo info = Image(2600, 2600, 6);
   info.resolutionX = 300;
   Record seam;
   seam.Put(std::uint32_t{0}).Put(std::uint32_t{2600}).Put(std::uint8_t{0xEE});
