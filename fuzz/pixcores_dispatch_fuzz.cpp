@@ -61,12 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto nulls = in.Get<std::uint8_t>();
   const auto sizeDelta = in.Get<std::int8_t>();
 
-  const std::size_t lines = std::max<std::size_t>({r.bandLines, r.totalLines, r.outLines}) + 1;
-  const std::size_t line = std::max<std::size_t>(
-      {r.bytesPerLine, r.outBytesPerLine, 3 * std::size_t{r.outWidth} + 4, 3 * std::size_t{r.width} + 4});
-  std::vector<std::uint8_t> src(lines * line), dst(lines * line), scratch(kScratch);
-  in.Take(src.data(), std::min<std::size_t>(src.size(), 512));
-
+  std::vector<std::uint8_t> scratch(kScratch);
   const pix::CodeRow* row = pix::FindCode(code, true);
   std::vector<std::uint8_t> record(row != nullptr ? pix::RecordSize(*row) : 32);
   pix::RegionElement* head = nullptr;
@@ -79,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((row->code == 427 || row->code == 428) && i == 0) p = pix::NewRegionElement();
         if (row->code == 426 && i == 0) p = &head;
         if (nulls & (1u << i)) {
-          if ((row->code == 427 || row->code == 428) && i == 0) pix::DelRegionElement(static_cast<pix::RegionElement*>(p));
+          if ((row->code == 427 || row->code == 428) && i == 0)
+            pix::DelRegionElement(static_cast<pix::RegionElement*>(p));
           p = nullptr;
         }
         std::memcpy(&record[at], &p, sizeof p);
@@ -92,6 +88,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     in.Take(record.data(), record.size());
   }
+  // The luminance tunes take their width and lines from the record: kept
+  // small, and the buffers sized for them too.
+  std::uint32_t recordLines = 0;
+  if (row != nullptr && (row->code == 433 || row->code == 436)) {
+    std::uint32_t v[2];
+    std::memcpy(v, record.data(), sizeof v);
+    v[0] %= 64;
+    v[1] %= 48;
+    std::memcpy(record.data(), v, sizeof v);
+    recordLines = v[1];
+  }
+  const std::size_t lines = std::max<std::size_t>({r.bandLines, r.totalLines, r.outLines, recordLines}) + 1;
+  const std::size_t line = std::max<std::size_t>(
+      {r.bytesPerLine, r.outBytesPerLine, 3 * std::size_t{r.outWidth} + 4, 3 * std::size_t{r.width} + 4, 3 * 64 + 4});
+  std::vector<std::uint8_t> src(lines * line), dst(lines * line);
+  in.Take(src.data(), std::min<std::size_t>(src.size(), 512));
+
   const auto sent = static_cast<std::uint16_t>(record.size() + (nulls & 0x80 ? sizeDelta : 0));
   std::uint8_t* s = (nulls & 0x40) ? nullptr : src.data();
   std::uint8_t* d = (nulls & 0x20) ? nullptr : dst.data();
