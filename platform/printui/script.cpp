@@ -17,13 +17,14 @@ namespace {
 struct StepName {
   const char* word;
   Step::Kind kind;
-  int arguments;  // numbers after the word; -1: a name
+  int arguments;  // numbers after the word; -1: a name; -2: a number and a name
 };
 
 // word, kind, arguments
 constexpr StepName kSteps[] = {
     {"page", Step::kPage, 1},   {"click", Step::kClick, 1},   {"select", Step::kSelect, 2},
-    {"track", Step::kTrack, 2}, {"key", Step::kKey, 2},
+    {"track", Step::kTrack, 2}, {"text", Step::kText, -2},     {"hover", Step::kHover, 1},
+    {"press", Step::kPress, 1}, {"key", Step::kKey, 2},
     {"help", Step::kHelp, 1},   {"context", Step::kContext, 1}, {"helpbutton", Step::kHelpButton, 0},
     {"shot", Step::kShot, -1},  {"wait", Step::kWait, 1},     {"ok", Step::kOk, 0},
     {"cancel", Step::kCancel, 0}, {"apply", Step::kApply, 0},
@@ -86,6 +87,7 @@ bool ParseScript(const std::vector<std::string>& lines, std::vector<Step>* steps
     }
     Step step(found ? found->kind : Step::kWait);
     bool ok = found != nullptr;
+    if (ok && found->arguments == -2) ok = static_cast<bool>(in >> step.value >> step.name);
     if (ok && found->arguments == -1) ok = static_cast<bool>(in >> step.name);
     if (ok && found->arguments >= 1) ok = static_cast<bool>(in >> step.value);
     if (ok && found->arguments == 2 && !(in >> step.control)) step.control = 0;
@@ -126,6 +128,25 @@ std::string RunStep(const Step& step, const SheetView& view) {
         SendMessageW(GetParent(c), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, step.value), reinterpret_cast<LPARAM>(c));
       }
       log << "track " << step.control << " " << step.value << (c ? "" : " (no such control)");
+      break;
+    }
+    case Step::kText: {
+      HWND c = Control(view, step.value);
+      if (c) SetWindowTextW(c, qwin::Wide(step.name.c_str()).c_str());
+      log << "text " << step.value << " " << step.name << (c ? "" : " (no such control)");
+      break;
+    }
+    case Step::kHover: case Step::kPress: {
+      HWND c = Control(view, step.value);
+      RECT r = {};
+      if (c) GetClientRect(c, &r);
+      const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+      if (c && step.kind == Step::kHover) PostMessageW(c, WM_MOUSEMOVE, 0, at);
+      if (c && step.kind == Step::kPress) {
+        PostMessageW(c, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(c, WM_LBUTTONUP, 0, at);
+      }
+      log << (step.kind == Step::kHover ? "hover " : "press ") << step.value << (c ? "" : " (no such control)");
       break;
     }
     case Step::kKey: {

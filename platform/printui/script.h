@@ -4,6 +4,9 @@
 //                 current driverui page (or of the sheet)
 //   select ID N   choose the entry with item data N in combo box ID
 //   track ID N    move trackbar ID to position N
+//   text ID WORD  set the text of control ID (an edit field) to WORD
+//   hover ID      the mouse moved onto control ID (WM_MOUSEMOVE at its centre)
+//   press ID      left button pressed and released on control ID
 //   key VK [ID]   press and release virtual key VK on control ID (or the focus)
 //   help ID       F1 on control ID (WM_HELP with its help id)
 //   context ID    right click on control ID (WM_CONTEXTMENU at its centre)
@@ -22,7 +25,7 @@
 namespace printui {
 
 struct Step {
-  enum Kind { kPage, kClick, kSelect, kTrack, kKey, kHelp, kContext, kHelpButton, kShot, kWait, kOk, kCancel, kApply };
+  enum Kind { kPage, kClick, kSelect, kTrack, kText, kHover, kPress, kKey, kHelp, kContext, kHelpButton, kShot, kWait, kOk, kCancel, kApply };
   Step() = default;
   explicit Step(Kind k, int v = 0) : kind(k), value(v) {}
   Kind kind = kWait;

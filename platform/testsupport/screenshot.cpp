@@ -54,7 +54,17 @@ bool SaveScreenshot(HWND window, const std::string& path) {
     // The window is on top of an otherwise empty screen: what the screen
     // shows of it is what it looks like (Wine draws the frame and title bar
     // itself: the test prefix has no window manager, see cmake/wine-run.sh).
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    // Only the part on the screen: Wine copies nothing at all from a source
+    // that reaches beyond it (its full-screen area is taller than the
+    // screen, so a window placed by it may). The rest stays black.
+    RECT shown;
+    const RECT desktop = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                          GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                          GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    if (IntersectRect(&shown, &r, &desktop)) {
+      BitBlt(memory, shown.left - r.left, shown.top - r.top, shown.right - shown.left, shown.bottom - shown.top, screen,
+             shown.left, shown.top, SRCCOPY);
+    }
     GdiFlush();
     SelectObject(memory, old);
   }

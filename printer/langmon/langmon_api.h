@@ -16,3 +16,18 @@ typedef std::int32_t(DV_STDCALL* PFN_DELETEMSGDLG)(std::uint32_t msgId);
 typedef std::int32_t(DV_STDCALL* PFN_MONCHECKUSBCONNECT)(const wchar_t* printer, const wchar_t* port);
 typedef std::int32_t(DV_STDCALL* PFN_MONQUERYCARTRIDGEID)(const wchar_t* printer, const wchar_t* port,
                                                          std::uint8_t* leftType, std::uint8_t* rightType);
+
+// Maintenance runs (they return when the maintenance with its own dialogs is
+// over): 1 when it ran, 0 when the device could not be had. The alignment
+// mode is not used.
+typedef std::int32_t(DV_STDCALL* PFN_MONCHECKNOZZLE)(const wchar_t* printer, const wchar_t* port);
+typedef std::int32_t(DV_STDCALL* PFN_MONCLEANNOZZLE)(const wchar_t* printer, const wchar_t* port);
+typedef std::int32_t(DV_STDCALL* PFN_MONDOALIGNMENT)(const wchar_t* printer, const wchar_t* port, std::uint32_t mode);
+// The four alignment values (4 bytes); setting them does nothing.
+typedef std::int32_t(DV_STDCALL* PFN_MONQUERYALIGNMENT)(const wchar_t* printer, const wchar_t* port,
+                                                       std::uint8_t* values);
+typedef std::int32_t(DV_STDCALL* PFN_MONSETALIGNMENT)(const wchar_t* printer, const wchar_t* port,
+                                                     const std::uint8_t* values);
+// Six 32-bit dot counters (24 bytes): cyan, magenta, yellow, black first.
+typedef std::int32_t(DV_STDCALL* PFN_MONQUERYDOTCOUNTS)(const wchar_t* printer, const wchar_t* port,
+                                                       std::uint32_t* counts);

@@ -22,6 +22,16 @@ using TransHwndMsgFn = std::int32_t(Q_STDCALL*)(void* hostPage, void* notificati
 // GetFitDlgRes(buffer, size in bytes) -> bytes written; 0 on failure
 using GetFitDlgResFn = std::uint32_t(Q_STDCALL*)(void* buffer, std::uint32_t size);
 
+// Maintenance for an open printer handle: 0 when nothing ran (no handle, no
+// language monitor or function, no printer information, no administrator
+// right for the alignment), else the language monitor's result.
+// CUI_CheckNozzle(printer), CUI_CleanNozzle(printer)
+using MaintenanceFn = std::int32_t(Q_STDCALL*)(void* printer);
+// PGUI_DoAlignment(printer, unused, mode)
+using DoAlignmentFn = std::int32_t(Q_STDCALL*)(void* printer, std::uint32_t unused, std::uint32_t mode);
+// PGUI_InstallCartridge(printer, mode): the alignment with that mode
+using InstallCartridgeFn = std::int32_t(Q_STDCALL*)(void* printer, std::uint32_t mode);
+
 constexpr wchar_t kLibraryName[] = L"driverui.dll";
 constexpr unsigned kPageCount = 3;
 

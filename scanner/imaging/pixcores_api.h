@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "shared/auto_detect_info.h"
 #include "shared/image_process_info.h"
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -14,8 +15,7 @@
 #define PIX_STDCALL
 #endif
 
-// Records of the detections, defined with them.
-struct AutoDetectInfoRectListElement;
+// Records of the detections still to come, defined with them.
 struct RectListElement;
 struct AutoCropRectListElement;
 struct FilmHolderSize;

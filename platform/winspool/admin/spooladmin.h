@@ -12,6 +12,14 @@
 
 #include "platform/winspool/core/spool_model.h"
 
+// winspool.h turns these names into their A or W forms by UNICODE; the
+// helper's own functions below keep one name for every caller.
+#undef AddPrinter
+#undef SetDefaultPrinter
+#undef SetPrinterData
+#undef GetPrinterData
+#undef GetJob
+
 namespace spooladmin {
 
 // The package's driver name, which the status programs look for.

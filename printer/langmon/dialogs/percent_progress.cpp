@@ -1,6 +1,8 @@
 // The percentage progress bar: position, text and painting.
 #include "printer/langmon/dialogs/percent_progress.h"
 
+#include <commctrl.h>
+
 #include "printer/langmon/dialogs/core/layout_rules.h"
 #include "printer/langmon/dialogs/offscreen_dc.h"
 #include "shared/ui/gdi.h"
@@ -45,6 +47,9 @@ LRESULT CPercentProgressCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
       return OnGetText(static_cast<size_t>(wParam), reinterpret_cast<TCHAR*>(lParam));
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(text_.size());
+    case PBM_GETPOS:
+      // The position lives here: the control underneath is never told.
+      return position_;
     default:
       return Window::WindowProc(message, wParam, lParam);
   }

@@ -18,7 +18,8 @@ class CPercentProgressCtrl : public qui::Window {
   CPercentProgressCtrl();
 
   // Stores the position and redraws at once when the bar's width in pixels
-  // changed; returns the old position, or -1 without a window.
+  // changed; returns the old position, or -1 without a window. PBM_GETPOS
+  // answers it (from other threads and processes too).
   int SetPos(int position);
   // Stores the bar colour (drawn at the next redraw).
   void SetBarColor(COLORREF color) { barColor_ = color; }

@@ -38,6 +38,7 @@ enum : std::uint16_t {
   kStringNoWatermark = 85,
   kStringBorderlessText = 87,
   kStringBorderlessCaption = 88,
+  kStringWatermarkFailed = 89,
 };
 
 // Capacities of the texts of a message box, in characters.

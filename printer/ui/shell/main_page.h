@@ -35,6 +35,11 @@ void ShowIcons(HWND page, const core::MainPageControls& c);
 // Releases the pictures' icons.
 void ReleaseIcons(HWND page);
 
+// Puts the icon in the picture and destroys the one it replaces.
+void SetPicture(HWND page, int id, HICON icon);
+// An icon of the resource library by id; null for 0 or a missing one.
+HICON ResourceIcon(std::uint16_t id);
+
 // Sends `message` to the property sheet (the page's grandparent) with the
 // page's parent as wParam.
 void TellSheet(HWND page, UINT message);

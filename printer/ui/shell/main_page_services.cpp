@@ -21,27 +21,6 @@ constexpr wchar_t kLangmon[] = L"langmon.dll";
 constexpr UINT kBroadcastTimeoutMs = 2000;
 constexpr std::uint8_t kNotWritten = 0xFF;
 
-// The library released when the scope ends.
-struct Library {
-  HMODULE module;
-  explicit Library(HMODULE m) : module(m) {}
-  ~Library() {
-    if (module != nullptr) FreeLibrary(module);
-  }
-  Library(const Library&) = delete;
-  Library& operator=(const Library&) = delete;
-};
-
-std::vector<BYTE> PrinterInfo2(HANDLE printer) {
-  if (printer == nullptr) return {};
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_2W)) return {};
-  std::vector<BYTE> info(needed);
-  if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return {};
-  return info;
-}
-
 bool ReadLists(HMODULE m, core::StoreLists* lists) {
   using namespace profstore::api;
   OpenStreamFn open = nullptr;
@@ -95,6 +74,18 @@ void CheckLanguageItem(HMENU menu, UINT id) {
 
 }  // namespace
 
+std::vector<BYTE> PrinterInfo2(HANDLE printer) {
+  if (printer == nullptr) return {};
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_2W)) return {};
+  std::vector<BYTE> info(needed);
+  if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return {};
+  return info;
+}
+
+HMODULE LoadLangmon() { return LoadFromFolder(SystemDirectory(), kLangmon); }
+
 bool LoadMediaAndForms(core::StoreLists* lists) {
   *lists = {};
   const Library store(LoadFromFolder(Ui().driverDir, profstore::api::kLibraryName));
@@ -116,7 +107,7 @@ bool IsNetworkPrinter(const QUINCEDEVMODE& record) {
 
 int QueryCartridgeId(const QUINCEDEVMODE& record) {
   core::CartridgeAnswer answer;
-  const Library langmon(LoadFromFolder(SystemDirectory(), kLangmon));
+  const Library langmon(LoadLangmon());
   answer.library = langmon.module != nullptr;
   PFN_MONCHECKUSBCONNECT connected = nullptr;
   PFN_MONQUERYCARTRIDGEID query = nullptr;

@@ -7,11 +7,28 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "printer/ui/core/main_page_model.h"
 #include "shared/quince_devmode.h"
 
 namespace driverui {
+
+// A library released when the scope ends.
+struct Library {
+  HMODULE module;
+  explicit Library(HMODULE m) : module(m) {}
+  ~Library() {
+    if (module != nullptr) FreeLibrary(module);
+  }
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+};
+
+// langmon.dll from the system folder by its full path; null when missing.
+HMODULE LoadLangmon();
+// PRINTER_INFO_2 of a printer handle; empty when it cannot be read.
+std::vector<BYTE> PrinterInfo2(HANDLE printer);
 
 // The lists from profstore.dll of the driver folder; false (both empty)
 // when the library, a function, a store call or a count fails.

@@ -18,17 +18,6 @@ constexpr int kPictures[] = {IDC_ORIENT_ICON, IDC_ORDER_ICON, IDC_DOC_ICON1, IDC
 void Enable(HWND page, int id, bool on) { EnableWindow(GetDlgItem(page, id), on ? TRUE : FALSE); }
 void Check(HWND page, int id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
-// Puts the icon in the picture and destroys the one it replaces.
-void SetPicture(HWND page, int id, HICON icon) {
-  const auto old = reinterpret_cast<HICON>(SendDlgItemMessageW(page, id, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0));
-  if (old != nullptr && old != icon) DestroyIcon(old);
-}
-
-HICON ResourceIcon(std::uint16_t id) {
-  if (Ui().resources == nullptr) return nullptr;
-  return static_cast<HICON>(LoadImageW(Ui().resources, MAKEINTRESOURCEW(id), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
-}
-
 void ShowList(HWND combo, const std::vector<std::wstring>& names, const std::vector<LPARAM>& data, int selected) {
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
   for (size_t i = 0; i < names.size(); ++i) {
@@ -51,6 +40,18 @@ void ShowMediaList(HWND page, const MainPageSession& s) {
 }
 
 }  // namespace
+
+// Puts the icon in the picture and destroys the one it replaces.
+void SetPicture(HWND page, int id, HICON icon) {
+  const auto old = reinterpret_cast<HICON>(SendDlgItemMessageW(page, id, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0));
+  if (old != nullptr && old != icon) DestroyIcon(old);
+}
+
+HICON ResourceIcon(std::uint16_t id) {
+  if (id == 0) return nullptr;
+  if (Ui().resources == nullptr) return nullptr;
+  return static_cast<HICON>(LoadImageW(Ui().resources, MAKEINTRESOURCEW(id), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
+}
 
 void TellSheet(HWND page, UINT message) {
   HWND parent = GetParent(page);

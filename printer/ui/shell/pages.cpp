@@ -45,30 +45,6 @@ bool HandlePageFrame(core::PageIndex page, HWND dialog, UINT message, WPARAM wPa
 
 namespace {
 
-// A page with the frame's behaviour only; apply accepts.
-INT_PTR FramePage(core::PageIndex page, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  INT_PTR result;
-  if (HandlePageFrame(page, dialog, message, wParam, lParam, &result)) return result;
-  if (message == WM_NOTIFY && wParam == 0 && lParam != 0 &&
-      reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_APPLY)) {
-    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, PSNRET_NOERROR);
-    return TRUE;
-  }
-  return FALSE;
-}
-
-}  // namespace
-
-INT_PTR CALLBACK LayoutPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return FramePage(core::kLayoutPage, dialog, message, wParam, lParam);
-}
-
-INT_PTR CALLBACK InkPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return FramePage(core::kInkPage, dialog, message, wParam, lParam);
-}
-
-namespace {
-
 LayoutPageLink* g_layoutLink = nullptr;
 
 }  // namespace

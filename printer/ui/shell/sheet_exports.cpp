@@ -7,6 +7,7 @@
 #include "printer/ui/core/ui_tables.h"
 #include "printer/ui/driverui_api.h"
 #include "printer/ui/shell/fit_template.h"
+#include "printer/ui/shell/maintenance.h"
 #include "printer/ui/shell/pages.h"
 #include "printer/ui/shell/ui_resources.h"
 #include "printer/ui/shell/ui_state.h"
@@ -76,6 +77,26 @@ BOOL WINAPI TransHwndMsg(HWND hostPage, NMHDR* notification, DWORD page) {
 
 UINT WINAPI GetFitDlgRes(BYTE* buffer, UINT size) {
   return qwin::Guarded("GetFitDlgRes", 0u, [&] { return driverui::FitDialogTemplate(buffer, size); });
+}
+
+BOOL WINAPI CUI_CheckNozzle(HANDLE printer) {
+  return qwin::Guarded("CUI_CheckNozzle", 0, [&] {
+    return static_cast<BOOL>(driverui::RunMaintenance(printer, driverui::Maintenance::kCheckNozzle));
+  });
+}
+
+BOOL WINAPI CUI_CleanNozzle(HANDLE printer) {
+  return qwin::Guarded("CUI_CleanNozzle", 0, [&] {
+    return static_cast<BOOL>(driverui::RunMaintenance(printer, driverui::Maintenance::kCleanNozzle));
+  });
+}
+
+BOOL WINAPI PGUI_DoAlignment(HANDLE printer, DWORD /*unused*/, DWORD mode) {
+  return qwin::Guarded("PGUI_DoAlignment", 0, [&] { return static_cast<BOOL>(driverui::RunAlignment(printer, mode)); });
+}
+
+BOOL WINAPI PGUI_InstallCartridge(HANDLE printer, DWORD mode) {
+  return qwin::Guarded("PGUI_InstallCartridge", 0, [&] { return PGUI_DoAlignment(printer, 1, mode); });
 }
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void* reserved) {

@@ -69,7 +69,8 @@ bool InstallMainPageFiles() {
 
 bool FakeLangmon::Load() {
   module = LoadLibraryW(FakeLangmonPath().c_str());
-  return qwin::BindProc(module, "FakeLangmonScript", Script) && qwin::BindProc(module, "FakeLangmonCalls", Calls);
+  return qwin::BindProc(module, "FakeLangmonScript", Script) && qwin::BindProc(module, "FakeLangmonCalls", Calls) &&
+         qwin::BindProc(module, "FakeLangmonInk", Ink) && qwin::BindProc(module, "FakeLangmonRuns", Runs);
 }
 
 SheetCounts& PageHost::Counts() {
@@ -77,7 +78,7 @@ SheetCounts& PageHost::Counts() {
   return counts;
 }
 
-PageHost::PageHost(QUINCEDEVMODE* record, LANGID language) {
+PageHost::PageHost(QUINCEDEVMODE* record, LANGID language, UINT dialog, DLGPROC proc) {
   Counts() = {};
   OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer_, nullptr);
   record->dmPrivate.dmUiPrinter = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(printer_));
@@ -86,7 +87,7 @@ PageHost::PageHost(QUINCEDEVMODE* record, LANGID language) {
   g_staticProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(sheet_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SheetProc)));
   hostPage_ = CreateWindowExW(WS_EX_CONTROLPARENT, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 560, 460, sheet_,
                               nullptr, nullptr, nullptr);
-  page_ = CreatePageDialog(Ui().resources, core::kDialogMain, hostPage_, MainPageProc,
+  page_ = CreatePageDialog(Ui().resources, dialog, hostPage_, proc != nullptr ? proc : MainPageProc,
                            reinterpret_cast<LPARAM>(record), language);
   ShowWindow(page_, SW_SHOW);
 }

@@ -29,6 +29,8 @@ struct FakeLangmon {
   HMODULE module = nullptr;
   PFN_FAKELANGMONSCRIPT Script = nullptr;
   PFN_FAKELANGMONCALLS Calls = nullptr;
+  PFN_FAKELANGMONINK Ink = nullptr;
+  PFN_FAKELANGMONRUNS Runs = nullptr;
   bool Load();
 };
 
@@ -39,11 +41,12 @@ struct SheetCounts {
   int apply = 0;
 };
 
-// The stand-in sheet with one page window holding driverui's main page on
-// `record` (whose printer field gets an open handle of the printer).
+// The stand-in sheet with one page window holding a driverui page (the main
+// page unless told) on `record` (whose printer field gets an open handle of
+// the printer).
 class PageHost {
  public:
-  PageHost(QUINCEDEVMODE* record, LANGID language);
+  PageHost(QUINCEDEVMODE* record, LANGID language, UINT dialog = 101, DLGPROC proc = nullptr);
   ~PageHost();
   PageHost(const PageHost&) = delete;
   PageHost& operator=(const PageHost&) = delete;

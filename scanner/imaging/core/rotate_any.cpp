@@ -25,6 +25,13 @@ std::uint8_t CheckBand(const RotateBand& b) {
   return IPR_OK;
 }
 
+// Lines shorter than the pixels they must hold (the source's width, the
+// output box's width) would be read or written past their end.
+bool LinesTooShort(const RotateBand& b, std::uint8_t pixelType, std::int64_t outWidth) {
+  return b.srcBytesPerLine < PixelBytes(pixelType, b.width) ||
+         (outWidth > 0 && b.dstBytesPerLine < PixelBytes(pixelType, static_cast<std::uint64_t>(outWidth)));
+}
+
 RotateBand SelfContainedAbove3(RotateBand b) {
   if (b.position > 3) b.position = 4;
   return b;
@@ -52,6 +59,7 @@ std::uint8_t RotateInto(Family family, const RotateBand& band, float angle, AnyT
 
 std::uint8_t AnyTurner::Rotate(const RotateBand& band, const Turn& turn, const RotateBox& box, Settle settle,
                                bool fill) {
+  if (LinesTooShort(band, pixelType_, box.width)) return IPR_BAD_PARAM;
   HeapArray<std::uint8_t> own;
   std::uint8_t* carry = band.carry;
   if (band.position == 4) {
@@ -92,6 +100,8 @@ std::uint8_t RotateInner(const RotateBand& band, float angle, AnyTurner& turner,
 std::uint8_t RotateRequested(const RotateBand& band, std::uint32_t boxWidth, std::uint32_t boxHeight, float angle,
                              AnyTurner& turner, QuarterTurner& clipped) {
   if (const std::uint8_t r = CheckBand(band)) return r;
+  // The output's width is the fitted box's, checked when it is known.
+  if (LinesTooShort(band, turner.PixelType(), 0)) return IPR_BAD_PARAM;
   const RotateBand b = SelfContainedAbove3(band);
   if (StartsImage(b.position)) std::memset(b.dst, 0xFF, std::size_t{b.dstBytesPerLine} * boxHeight);
   Turn turn;

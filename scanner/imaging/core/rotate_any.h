@@ -31,8 +31,9 @@ class AnyTurner {
 
   // Turns one band (addresses and sizes already checked, the position
   // within 0..4) into `box` by a general angle. `fill` whitens the box's
-  // rows when an image starts. 11 no carry line, 10 no memory for the
-  // private one, 9 an image started by a single line, 0 done.
+  // rows when an image starts. 13 lines shorter than the source's or the
+  // box's pixels, 11 no carry line, 10 no memory for the private one, 9 an
+  // image started by a single line, 0 done.
   std::uint8_t Rotate(const RotateBand& band, const Turn& turn, const RotateBox& box, Settle settle, bool fill);
 
   std::uint32_t Lines() const { return lines_; }

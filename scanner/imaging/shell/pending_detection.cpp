@@ -1,6 +1,5 @@
-// Exports of the detections and the operation-code dispatcher, answering
-// their family's refusal (13, -1 or -2; no tilt, class or box; no list)
-// until they are built.
+// Exports of the detections still to come, answering their family's
+// refusal (13, -1 or -2; no tilt, class or box; no list) until they are built.
 #include <windows.h>
 
 #include <type_traits>
@@ -9,22 +8,6 @@
 
 extern "C" {
 
-std::int32_t WINAPI DoIPSpecific(std::uint8_t*, std::uint8_t*, ImageProcessInfo*, std::uint32_t, std::uint32_t, void*) {
-  return pixrec::IPR_BAD_PARAM;
-}
-std::int32_t WINAPI DoIPSpecificEx(std::uint8_t*, std::uint8_t*, ImageProcessInfoEx*, std::uint32_t, std::uint32_t,
-                                   void*) {
-  return pixrec::IPR_BAD_PARAM;
-}
-std::int32_t WINAPI AutoDetectInfoColor(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                        AutoDetectInfoRectListElement**, std::uint32_t, std::uint32_t, const ImageRect*,
-                                        std::uint32_t, std::int32_t) {
-  return -1;
-}
-AutoDetectInfoRectListElement* WINAPI DelAutoDetectInfoRectListElement(AutoDetectInfoRectListElement*) {
-  return nullptr;
-}
-void WINAPI DelAutoDetectInfoList(AutoDetectInfoRectListElement*) {}
 std::int32_t WINAPI GetMultiCropRectColor(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
                                           RectListElement**, std::uint32_t, const ImageRect*, std::uint32_t,
                                           std::uint32_t, float) {
@@ -107,11 +90,6 @@ std::int32_t WINAPI TPOAutoRegionEntry(const std::uint8_t*, std::uint32_t, std::
 
 }  // extern "C"
 
-static_assert(std::is_same_v<decltype(&DoIPSpecific), PFN_DoIPSpecific>);
-static_assert(std::is_same_v<decltype(&DoIPSpecificEx), PFN_DoIPSpecificEx>);
-static_assert(std::is_same_v<decltype(&AutoDetectInfoColor), PFN_AutoDetectInfoColor>);
-static_assert(std::is_same_v<decltype(&DelAutoDetectInfoRectListElement), PFN_DelAutoDetectInfoRectListElement>);
-static_assert(std::is_same_v<decltype(&DelAutoDetectInfoList), PFN_DelAutoDetectInfoList>);
 static_assert(std::is_same_v<decltype(&GetMultiCropRectColor), PFN_GetMultiCropRectColor>);
 static_assert(std::is_same_v<decltype(&GetMultiCropRectColorEx), PFN_GetMultiCropRectColorEx>);
 static_assert(std::is_same_v<decltype(&AutoMultiCropColor), PFN_AutoMultiCropColor>);

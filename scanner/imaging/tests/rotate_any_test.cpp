@@ -124,6 +124,25 @@ TEST(RotateFull, SamplesTheInverseMappingAndLeavesTheRestWhite) {
   }
 }
 
+TEST(RotateAny, LinesShorterThanTheirPixelsAreRefusedUnwritten) {
+  // source width, source bytes per line, output bytes per line (a gray
+  // picture turned by 7 degrees into its full box, or a requested 10 x 8)
+  const struct {
+    std::uint32_t srcBytes, dstBytes;
+    bool requested;
+  } cases[] = {{8, 64, false}, {20, 4, false}, {8, 64, true}};
+  for (const auto& c : cases) {
+    Bytes src(c.srcBytes * 12, 50), dst(64 * 64, 0x33), carry(64);
+    const pix::RotateBand band{{src.data(), dst.data(), c.srcBytes, 20, 12, 12, c.dstBytes, 0, 4}, carry.data()};
+    pix::AnyTurner turner(pixrec::PIXEL_GRAY);
+    pix::QuarterTurner quarter(pixrec::PIXEL_GRAY);
+    const std::uint8_t r = c.requested ? pix::RotateRequested(band, 10, 8, 7.0f, turner, quarter)
+                                       : pix::RotateFull(band, 7.0f, turner, quarter);
+    EXPECT_EQ(r, IPR_BAD_PARAM) << c.srcBytes << " " << c.dstBytes;
+    EXPECT_EQ(dst, Bytes(64 * 64, 0x33));
+  }
+}
+
 TEST(RotateAny, BandsWriteWhatOneCallWrites) {
   const std::vector<std::vector<std::uint32_t>> splits = {{5, 1, 1, 9, 7}, {2, 21}, {12, 11}};
   for (Family family : {Family::kFull, Family::kInner, Family::kRequested}) {

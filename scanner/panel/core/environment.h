@@ -86,7 +86,8 @@ class PanelScreen {
   virtual ~PanelScreen() = default;
   // The text in the user's language (the text itself when untranslated).
   virtual std::string Translate(const std::string& text) = 0;
-  virtual void ShowMessage(const std::string& text, std::uint32_t style) = 0;
+  // A message box of `style`; the button the user chose.
+  virtual int ShowMessage(const std::string& text, std::uint32_t style) = 0;
 };
 
 // Message box styles the panel uses.

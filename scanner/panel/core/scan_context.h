@@ -11,6 +11,7 @@
 #include "scanner/panel/core/bindings.h"
 #include "scanner/panel/core/environment.h"
 #include "scanner/panel/core/records.h"
+#include "scanner/panel/core/shared_mapping.h"
 
 namespace panel {
 
@@ -155,6 +156,10 @@ class ScanContext {
   std::uint16_t ocrTarget = 0;
   std::uint32_t printerPageWidth = 0, printerPageHeight = 0;
   std::uint16_t printerMaxX = 0, printerMaxY = 0;
+  // The two mappings shared with the host and the preview they hold.
+  SharedFileMapping previewBuffer;
+  SharedFileMapping requestBlock;
+  PreviewImageHeader previewImage;
 
  private:
   template <class F>

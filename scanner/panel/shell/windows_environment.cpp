@@ -92,8 +92,15 @@ std::string WindowsLoader::LastErrorText() {
   return result;
 }
 
-void WindowsScreen::ShowMessage(const std::string& text, std::uint32_t style) {
-  qwin::MessageBoxSeamA(nullptr, text.c_str(), nullptr, MB_OK | style);
+int WindowsScreen::ShowMessage(const std::string& text, std::uint32_t style) {
+  return qwin::MessageBoxSeamA(nullptr, text.c_str(), nullptr, style);
+}
+
+std::string WindowsScreen::Translate(const std::string& text) { return ProcessTranslator().Translate(text); }
+
+Translator& ProcessTranslator() {
+  static Translator translator;
+  return translator;
 }
 
 PanelEnvironment& ProcessEnvironment() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scanner/panel/core/environment.h"
+#include "scanner/panel/core/translator.h"
 
 namespace panel::shell {
 
@@ -32,9 +33,13 @@ class WindowsLoader : public LibraryLoader {
 // the translation library is bound.
 class WindowsScreen : public PanelScreen {
  public:
-  std::string Translate(const std::string& text) override { return text; }
-  void ShowMessage(const std::string& text, std::uint32_t style) override;
+  std::string Translate(const std::string& text) override;
+  int ShowMessage(const std::string& text, std::uint32_t style) override;
 };
+
+// The process's translation library (Polyglot), through which the screen
+// translates.
+Translator& ProcessTranslator();
 
 // The process's environment and bindings, for the panel's one context.
 PanelEnvironment& ProcessEnvironment();

@@ -2,6 +2,7 @@
 #include "scanner/panel/tests/fake_environment.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace panel_test {
 namespace {
@@ -72,6 +73,26 @@ targetapp::api::Result FakeFreeTargetApp(targetapp::api::Handle* h) {
   return 0;
 }
 targetapp::api::Result FakeCloseFile(targetapp::api::Handle) { return 0; }
+targetapp::api::Result FakeOpenApFile(targetapp::api::Handle, const char* path, std::uint32_t mode) {
+  Calls().catalogPath = path;
+  Calls().catalogMode = mode;
+  return Calls().catalogResult;
+}
+targetapp::api::Result FakeWriteJobApCat(targetapp::api::Handle, const void* record) {
+  std::memcpy(&Calls().jobCatalog, record, sizeof(Calls().jobCatalog));
+  return 0;
+}
+// Tables read out: every entry of every channel holds the id's low byte.
+std::int32_t Q_STDCALL FakeGetTable(ToneGridHandle, std::uint8_t* buffer, std::int32_t bits, std::uint32_t id) {
+  Calls().tableIds.push_back(id);
+  std::memset(buffer, static_cast<int>(id >> 12 & 0xFF), 4u << bits);
+  return 0;
+}
+std::int32_t Q_STDCALL FakeGetTableW(ToneGridHandle, std::uint16_t* buffer, std::int32_t bits, std::uint32_t id) {
+  Calls().tableIds.push_back(id | 0x80000000u);
+  for (std::uint32_t i = 0; i < 4u << bits; ++i) buffer[i] = static_cast<std::uint16_t>(i);
+  return 0;
+}
 
 void NeverCalled() { std::abort(); }
 
@@ -149,7 +170,9 @@ FakeLibrary ToneGridLibrary() {
                    {"FreeToneGrid", Any(&FakeFreeToneGrid)},
                    {"ReadTable", Any(&FakeReadTable)},
                    {"ReadTableEx", Any(&FakeReadTableEx)},
-                   {"CombineOneTable", Any(&FakeCombineOneTable)}};
+                   {"CombineOneTable", Any(&FakeCombineOneTable)},
+                   {"GetTable", Any(&FakeGetTable)},
+                   {"GetTableW", Any(&FakeGetTableW)}};
   return library;
 }
 
@@ -157,7 +180,9 @@ FakeLibrary TargetAppLibrary() {
   FakeLibrary library;
   library.procs = {{"NewTargetApp", Any(&FakeNewTargetApp)},
                    {"FreeTargetApp", Any(&FakeFreeTargetApp)},
-                   {"CloseFile", Any(&FakeCloseFile)}};
+                   {"CloseFile", Any(&FakeCloseFile)},
+                   {"OpenApFile", Any(&FakeOpenApFile)},
+                   {"WriteJobApCat", Any(&FakeWriteJobApCat)}};
   return library;
 }
 

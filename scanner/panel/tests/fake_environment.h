@@ -77,8 +77,12 @@ struct FakeScreen : panel::PanelScreen {
     std::uint32_t style;
   };
   std::vector<Message> messages;
+  int answer = 1;  // the button every message box answers with
   std::string Translate(const std::string& text) override { return "[tr]" + text; }
-  void ShowMessage(const std::string& text, std::uint32_t style) override { messages.push_back({text, style}); }
+  int ShowMessage(const std::string& text, std::uint32_t style) override {
+    messages.push_back({text, style});
+    return answer;
+  }
 };
 
 // One of each, wired together.
@@ -100,6 +104,11 @@ struct FakeCalls {
   int readResult = 1;
   int catalogsMade = 0, catalogsFreed = 0;
   int lastChain = -1;
+  std::string catalogPath;
+  std::uint32_t catalogMode = 0;
+  std::int32_t catalogResult = 0;
+  JobCatalogRecord jobCatalog = {};
+  std::vector<std::uint32_t> tableIds;  // GetTableW's with bit 31
 };
 FakeCalls& Calls();
 

@@ -19,7 +19,10 @@ struct TestContext {
   panel::LibraryBindings libraries;
   std::unique_ptr<panel::ScanContext> context;
 
-  explicit TestContext(const panel::PanelLaunchInfo& launch = panelgen::DefaultLaunch()) {
+  // `program`: the process's program when not the host's own.
+  explicit TestContext(const panel::PanelLaunchInfo& launch = panelgen::DefaultLaunch(),
+                       const char* program = nullptr) {
+    if (program) fake.facts.program = program;
     panelgen::WriteStreams(fake.files, std::string(kInstall) + panel::kDefaultJobFile, panelgen::JobInfoStreams());
     panelgen::WriteStreams(fake.files, std::string(kData) + panel::kDeviceFile,
                            {{panelgen::kDeviceName, panelgen::DeviceRecordBytes(panelgen::DefaultDevice())}});

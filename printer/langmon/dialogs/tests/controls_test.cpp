@@ -2,6 +2,7 @@
 // percentage bar's width, redraws, text and colours (pixel tests), the link
 // label's hit test, cursor and launch, and the generated pictures and icons.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,7 @@ TEST(PercentProgress, BarWidthTextColoursAndRedraws) {
   EXPECT_EQ(RGB(255, 0, 0), CaptureClient(bar).At(200, 1));
   d.bar.SetPos(38);  // 138 pixels: redrawn at once
   EXPECT_EQ(blue, CaptureClient(bar).At(137, 1));
+  EXPECT_EQ(38, SendMessageW(bar, PBM_GETPOS, 0, 0)) << "the bar's own position, not the control's underneath";
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), CaptureClient(bar).At(200, 1));
 
   // A text that reads like the percentage draws the same; another replaces it.

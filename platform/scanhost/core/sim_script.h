@@ -1,0 +1,36 @@
+// The scanner-host simulator's script: where it works, what it writes
+// before the panel opens, what it scans and which failure it plays, and
+// what it presses in the panel, in order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace scanhost {
+
+enum class Mode { kHost, kWindow };  // the host program itself, or only its command window
+enum class Record { kWhole, kMissing, kShort };
+enum class Page { kDocument, kPhotos, kFilm, kSlides };
+enum class Failure { kNone, kNoPaper, kCoverOpen, kCancel, kHostGone, kOversize };
+
+struct Script {
+  Mode mode = Mode::kHost;
+  std::string log;             // the log file
+  std::string title = "Corvina Scan Host";
+  Record record = Record::kWhole;
+  int calls = 1;               // calls of ScanPanel (host mode)
+  Record secondRecord = Record::kWhole;  // the device record before a second call
+  Page page = Page::kDocument;
+  Failure failure = Failure::kNone;
+  int orgType = 0;             // what EC_AUTO_OBJECT finds on the bed
+  int batchRows = 64;          // preview rows per EN_PREVIEW_LINES
+  std::string target;          // job 0's output file, without extension
+  // Presses in the panel, each after the previous one ended: "preview",
+  // "zoom", "scan", "calibrate", "foreign-done", "foreign-close", "close".
+  std::vector<std::string> actions;
+};
+
+// Reads "key value" lines; false with the reason for an unknown key or value.
+bool ParseScript(const std::string& text, Script* script, std::string* error);
+
+}  // namespace scanhost

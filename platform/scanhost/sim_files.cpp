@@ -1,0 +1,101 @@
+// The simulator's files: HWInfo.DAT, dsinfo.dat, splash.dat and the target
+// of job 0 in InTargetApp.dat (what the panel's scan-to page would commit),
+// and the delivered images.
+#include <cstring>
+
+#include "platform/scanhost/sim_host.h"
+#include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/shell/ole_stream_files.h"
+#include "scanner/targetapp/targetapp_api.h"
+#include "shared/win/proc_lookup.h"
+#include "tools/panelgen/panelgen.h"
+
+namespace scanhost {
+namespace {
+
+// TargetApp from the install folder, around one use of its catalog.
+class Catalog {
+ public:
+  explicit Catalog(const std::string& install) {
+    module_ = LoadLibraryExA((install + "\\TargetApp.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (module_ == nullptr) return;
+    auto make = qwin::ProcAddress<targetapp::api::PFN_NewTargetApp>(module_, "NewTargetApp");
+    if (make) make(&handle_);
+  }
+  ~Catalog() {
+    if (auto free = Proc<targetapp::api::PFN_FreeTargetApp>("FreeTargetApp")) free(&handle_);
+    if (module_) FreeLibrary(module_);
+  }
+  template <class Fn>
+  Fn Proc(const char* name) {
+    return module_ && handle_ ? qwin::ProcAddress<Fn>(module_, name) : nullptr;
+  }
+  targetapp::api::Handle Handle() const { return handle_; }
+
+ private:
+  HMODULE module_ = nullptr;
+  targetapp::api::Handle handle_ = nullptr;
+};
+
+}  // namespace
+
+bool Simulator::WriteHostFiles(Record record) {
+  panel::shell::OleStreamFiles files;
+  std::vector<std::uint8_t> device = panelgen::DeviceRecordBytes(panelgen::DefaultDevice());
+  if (record == Record::kShort) device.pop_back();
+  panelgen::Streams streams = {{record == Record::kMissing ? "Other" : panelgen::kDeviceName, device}};
+  if (panel::Failed(panelgen::WriteStreams(files, data_ + panel::kDeviceFile, streams))) return false;
+
+  panel::SourceInfoRecord info = {};
+  std::strncpy(info.hostTitle, script_.title.c_str(), sizeof(info.hostTitle) - 1);
+  std::strncpy(info.carried64, "Scanner", sizeof(info.carried64) - 1);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&info);
+  if (panel::Failed(panelgen::WriteStreams(files, install_ + "\\dsinfo.dat",
+                                    {{panel::kSourceStream, std::vector<std::uint8_t>(bytes, bytes + sizeof(info))}})))
+    return false;
+  WritePrivateProfileStringA("Auto-Object", "OrgType", std::to_string(script_.orgType).c_str(),
+                             (data_ + "\\splash.dat").c_str());
+  return script_.target.empty() || WriteTargetRecord();
+}
+
+bool Simulator::WriteTargetRecord() {
+  Catalog catalog(install_);
+  auto open = catalog.Proc<targetapp::api::PFN_OpenApFile>("OpenApFile");
+  auto set = catalog.Proc<targetapp::api::PFN_SetJobTargetApp>("SetJobTargetApp");
+  auto close = catalog.Proc<targetapp::api::PFN_CloseFile>("CloseFile");
+  if (!open || !set || !close) return false;
+  AppBaseInfo record = {};
+  record.dwClass = 1;
+  record.wTargetId = 4000;
+  record.dwOutputFormat = 1;
+  const std::size_t slash = script_.target.rfind('\\');
+  if (slash == std::string::npos) return false;
+  std::strncpy(record.szDisplayName, "Save as file", sizeof(record.szDisplayName) - 1);
+  std::strncpy(record.szFolder, script_.target.substr(0, slash + 1).c_str(), sizeof(record.szFolder) - 1);
+  std::strncpy(record.szFileName, script_.target.substr(slash + 1).c_str(), sizeof(record.szFileName) - 1);
+  std::strncpy(record.szExtension, ".bmp", sizeof(record.szExtension) - 1);
+  const std::string file = data_ + targetapp::api::kInstalledFile;
+  if (open(catalog.Handle(), file.c_str(), targetapp::api::kOpenCreate) < 0) return false;
+  const bool ok = set(catalog.Handle(), &record, 0) >= 0;
+  close(catalog.Handle());
+  return ok;
+}
+
+std::string Simulator::TargetPath(int index, const char* extension) {
+  Catalog catalog(install_);
+  auto open = catalog.Proc<targetapp::api::PFN_OpenApFile>("OpenApFile");
+  auto info = catalog.Proc<targetapp::api::PFN_Index2Info>("Index2Info");
+  auto close = catalog.Proc<targetapp::api::PFN_CloseFile>("CloseFile");
+  if (!open || !info || !close) return std::string();
+  const std::string file = data_ + targetapp::api::kInstalledFile;
+  if (open(catalog.Handle(), file.c_str(), targetapp::api::kOpenRead) < 0) return std::string();
+  AppBaseInfo record = {};
+  const bool ok = info(catalog.Handle(), 0, &record) >= 0;
+  close(catalog.Handle());
+  if (!ok || record.szFileName[0] == 0) return std::string();
+  std::string path = std::string(record.szFolder) + record.szFileName;
+  if (index > 0) path += "-" + std::to_string(index);
+  return path + extension;
+}
+
+}  // namespace scanhost

@@ -1,0 +1,64 @@
+// The simulated scanner host program: its files, its command window, its
+// answers to the panel's commands and the presses it makes in the panel.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/scanhost/core/sim_script.h"
+#include "scanner/panel/core/host_records.h"
+
+namespace scanhost {
+
+class Simulator {
+ public:
+  Simulator(const Script& script, const std::string& installFolder, const std::string& dataFolder);
+  ~Simulator();
+
+  // The files the host writes before the panel opens; false when one fails.
+  bool WriteHostFiles(Record record);
+  bool CreateCommandWindow();
+  // Host mode: calls ScanPanel on a thread of its own (as often as the
+  // script says); the loop ends when it returned and the presses are done.
+  bool StartPanelThread();
+  // Runs the message loop until the end; the program's exit code.
+  int Run();
+
+  void Log(const char* format, ...);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static DWORD WINAPI PanelThread(void* self);
+  static void CALLBACK DriveTimer(HWND, UINT, UINT_PTR, DWORD);
+
+  LRESULT OnCommand(HWND sender, const COPYDATASTRUCT& copy);
+  void Drive();
+  void Press(const std::string& action);
+  void DeliverPreview();
+  void DeliverScan();
+  bool ScanOneJob(const std::uint8_t* block, std::uint32_t size, int index);
+  std::string TargetPath(int index, const char* extension);
+  LRESULT Notify(std::uint32_t code, std::uint32_t size);
+  void Screenshot(const std::string& path);
+  // Keeps a copy of a block the panel sent, beside the log.
+  void SaveBlock(const char* suffix, const std::uint8_t* bytes, std::uint32_t size);
+  bool WriteTargetRecord();
+
+  Script script_;
+  std::string install_, data_;
+  FILE* log_ = nullptr;
+  HWND host_ = nullptr;
+  HWND intruder_ = nullptr;
+  HWND panel_ = nullptr;
+  std::size_t next_ = 0;        // the next action
+  bool busy_ = false;           // a press waits for the host's part
+  DWORD busySince_ = 0;
+  bool panelDone_ = false;      // host mode: the panel thread ended
+  DWORD started_ = 0;
+  int opened_ = 0;
+  panel::PreviewRequestBlock preview_ = {};
+};
+
+}  // namespace scanhost

@@ -1,0 +1,120 @@
+// Helpers of the job status window's tests under Wine.
+#include "printer/status/jobwatch/tests/window_fixture.h"
+
+#include <commctrl.h>
+#include <winspool.h>
+
+#include <vector>
+
+#include "printer/langmon/core/page_info_core.h"
+#include "printer/langmon/shell/job_mapping.h"
+
+namespace jwtest {
+
+PageInfo* Record() { return langmon::CreateJobDataMapping(); }
+
+void StartRecord(const wchar_t* printer, DWORD jobId, std::uint32_t copies, bool alignment) {
+  static DVDATAREC device;
+  langmon::JobStart start;
+  start.printerName = printer;
+  start.portName = kPort;
+  start.jobId = jobId;
+  start.copies = static_cast<std::int32_t>(copies);
+  start.paperLength = 2700;
+  start.alignmentJob = alignment;
+  langmon::InitPageInfo(Record(), &device, start);
+}
+
+void SetCounters(std::uint32_t page, std::uint32_t copy, std::uint32_t rows) {
+  PageInfo* record = Record();
+  langmon::SetPageInfoFlags(record, pageinfo::PI_UPDATING);
+  record->dwCurPage = page;
+  record->dwCurCopy = copy;
+  record->dwRowsDone = rows;
+  langmon::ClearPageInfoFlags(record, pageinfo::PI_UPDATING);
+}
+
+void SetTotal(std::uint32_t pages) {
+  Record()->dwTotalPages = pages;
+  langmon::SetPageInfoFlags(Record(), pageinfo::PI_TOTAL_KNOWN);
+}
+
+SpoolJob::SpoolJob(const wchar_t* document) {
+  if (!OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer_, nullptr)) return;
+  DOC_INFO_1W doc = {const_cast<wchar_t*>(document), nullptr, const_cast<wchar_t*>(L"RAW")};
+  id_ = StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&doc));
+}
+
+SpoolJob::~SpoolJob() {
+  if (printer_ == nullptr) return;
+  if (id_ != 0) EndDocPrinter(printer_);
+  ClosePrinter(printer_);
+}
+
+bool RunningWindow::Start() {
+  return thread_.Start([this] { return static_cast<int>(dialog_.DoModal()); });
+}
+
+int RunningWindow::Join(DWORD milliseconds) {
+  if (!thread_.Join(milliseconds)) return -2;
+  DWORD code = 0;
+  GetExitCodeThread(thread_.Handle(), &code);
+  return static_cast<int>(code);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (!condition()) {
+    if (GetTickCount() - start > milliseconds) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+HWND WaitForWindow(const wchar_t* title, DWORD milliseconds) {
+  HWND window = nullptr;
+  WaitUntil([&] { return (window = FindWindowW(nullptr, title)) != nullptr; }, milliseconds);
+  return window;
+}
+
+std::wstring ItemText(HWND dialog, int id) {
+  wchar_t text[512] = {};
+  GetDlgItemTextW(dialog, id, text, 512);
+  return text;
+}
+
+int BarPosition(HWND dialog) {
+  return static_cast<int>(SendMessageW(GetDlgItem(dialog, 1004), PBM_GETPOS, 0, 0));
+}
+
+RECT PlaceInParent(HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+COLORREF ScreenPixel(int x, int y) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF colour = GetPixel(screen, x, y);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+ScopedUserValue::ScopedUserValue(const wchar_t* key, const wchar_t* name, DWORD value) : name_(name) {
+  RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
+  DWORD size = sizeof old_;
+  had_ = RegQueryValueExW(key_, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) == ERROR_SUCCESS;
+  RegSetValueExW(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+ScopedUserValue::~ScopedUserValue() {
+  if (had_) {
+    RegSetValueExW(key_, name_, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof old_);
+  } else {
+    RegDeleteValueW(key_, name_);
+  }
+  RegCloseKey(key_);
+}
+
+}  // namespace jwtest

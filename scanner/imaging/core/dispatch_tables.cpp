@@ -1,0 +1,81 @@
+// The operation codes of the dispatcher: record fields in order, the
+// addresses each code needs, its operation. Later detections add their rows
+// here (and their id to CodeId).
+#include <iterator>
+
+#include "scanner/imaging/core/dispatch_ops.h"
+
+namespace pix {
+namespace {
+
+enum CodeId {
+  kUnsharpmaskColor,       // 164
+  kMakeClearColor,         // 166
+  kHueSaturation,          // 241
+  kGetRotateSmallSizeEx,   // 321
+  kRotationSmallBWEx,      // 323
+  kRotationSmallGrayEx,    // 324
+  kRotationSmallColorEx,   // 325
+  kAutoDetectInfoColor,    // 426
+  kDelAutoDetectElement,   // 427
+  kDelAutoDetectInfoList,  // 428
+  kLumCurveParam,          // 431
+  kLumCurveBuild,          // 432
+  kPixelLumTuneColor,      // 433
+  kLumCurveParamEx,        // 434, extended only
+  kLumCurveBuildEx,        // 435, extended only
+  kPixelLumTuneColorEx,    // 436, extended only
+  kEraseImageShiftGray,    // 1001
+  kEraseImageShiftColor,   // 1002
+  kCodeCount
+};
+
+using F = Field;
+using N = Needs;
+namespace d = dispatch;
+
+// code, extended only, needs, operation, field count, fields (results last
+// where the record puts them)
+constexpr CodeRow kRows[] = {
+    {164, false, N::kAll, d::UnsharpColor, 5, {F::kU8, F::kU8, F::kAddr, F::kAddr, F::kResult32}},
+    {166, false, N::kAll, d::MakeClearColor, 5, {F::kU8, F::kU8, F::kAddr, F::kAddr, F::kResult32}},
+    {241, false, N::kAll, d::HueSaturation, 4, {F::kF32, F::kF32, F::kF32, F::kResult8}},
+    {321, false, N::kRecordInfo, d::RotateSmallSizeEx, 3, {F::kU32, F::kU32, F::kF32}},
+    {323, false, N::kAll, d::RotateSmallBWEx, 3, {F::kF32, F::kAddr, F::kResult8}},
+    {324, false, N::kAll, d::RotateSmallGrayEx, 3, {F::kF32, F::kAddr, F::kResult8}},
+    {325, false, N::kAll, d::RotateSmallColorEx, 3, {F::kF32, F::kAddr, F::kResult8}},
+    {426,
+     false,
+     N::kRecordInfoSource,
+     d::AutoDetectInfo,
+     6,
+     {F::kAddr, F::kU8, F::kAddr, F::kU8, F::kU32, F::kResult32}},
+    {427, false, N::kRecord, d::DelRegionElement, 2, {F::kAddr, F::kResultAddr}},
+    {428, false, N::kRecord, d::DelRegionList, 1, {F::kAddr}},
+    {431,
+     false,
+     N::kRecord,
+     d::LumCurveParam,
+     7,
+     {F::kAddr, F::kU8, F::kAddr, F::kAddr, F::kAddr, F::kAddr, F::kResult32}},
+    {432, false, N::kRecordInfo, d::LumCurveBuild, 3, {F::kAddr, F::kU32, F::kResult32}},
+    {433, false, N::kAll, d::LumTuneColor, 5, {F::kU32, F::kU32, F::kAddr, F::kF32, F::kResult32}},
+    {434,
+     true,
+     N::kRecord,
+     d::LumCurveParamEx,
+     7,
+     {F::kAddr, F::kU8, F::kAddr, F::kAddr, F::kAddr, F::kAddr, F::kResult32}},
+    {435, true, N::kRecordInfo, d::LumCurveBuildEx, 3, {F::kAddr, F::kU32, F::kResult32}},
+    {436, true, N::kAll, d::LumTuneColorEx, 5, {F::kU32, F::kU32, F::kAddr, F::kAddr, F::kResult32}},
+    {1001, false, N::kAll, d::EraseShiftGray, 3, {F::kU32, F::kU32, F::kResult8}},
+    {1002, false, N::kAll, d::EraseShiftColor, 3, {F::kU32, F::kU32, F::kResult8}},
+};
+static_assert(std::size(kRows) == kCodeCount);
+
+}  // namespace
+
+const CodeRow* CodeRows() { return kRows; }
+std::size_t CodeRowCount() { return std::size(kRows); }
+
+}  // namespace pix

@@ -1,0 +1,82 @@
+// The application object: made when the library loads, it owns the scan
+// context for as long as the library stays loaded.
+#include "scanner/panel/shell/panel_app.h"
+
+#include "scanner/panel/shell/host_windows.h"
+#include "scanner/panel/shell/windows_environment.h"
+
+namespace panel::shell {
+namespace {
+
+constexpr int kAccelerators = 507;
+
+LibraryBindings& ProcessLibraries() {
+  static LibraryBindings libraries;
+  return libraries;
+}
+
+HFONT MakePanelFont() {
+  HDC screen = GetDC(nullptr);
+  const int charset = screen ? GetTextCharset(screen) : DEFAULT_CHARSET;
+  if (screen) ReleaseDC(nullptr, screen);
+  return CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, static_cast<DWORD>(charset), OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH, "Times New Roman");
+}
+
+// The window's rectangle in its parent's client coordinates, scaled.
+void ScaleWindow(HWND window, const PanelScaling& scaling, int dpiX, int dpiY, UINT flags) {
+  HWND parent = GetParent(window);
+  if (parent == nullptr) return;
+  RECT r;
+  GetWindowRect(window, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  std::int32_t rect[4] = {r.left, r.top, r.right, r.bottom};
+  ScaleRect(scaling, dpiX, dpiY, rect);
+  SetWindowPos(window, nullptr, rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1], flags | SWP_NOZORDER);
+}
+
+struct ChildScaling {
+  HFONT font;
+  PanelScaling scaling;
+  int dpiX, dpiY;
+};
+
+BOOL CALLBACK ScaleChild(HWND child, LPARAM data) {
+  const ChildScaling& c = *reinterpret_cast<ChildScaling*>(data);
+  SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(c.font), TRUE);
+  ScaleWindow(child, c.scaling, c.dpiX, c.dpiY, 0);
+  return TRUE;
+}
+
+}  // namespace
+
+bool PanelApp::InitInstance() {
+  accelerators_ = LoadAcceleratorsA(Instance(), MAKEINTRESOURCEA(kAccelerators));
+  font_ = MakePanelFont();
+  context_.reset(new ScanContext(ProcessEnvironment(), ProcessLibraries()));
+  link_.reset(new HostLink(*context_, ProcessHostEnvironment(), store_));
+  return true;
+}
+
+int PanelApp::ExitInstance() {
+  link_.reset();
+  context_.reset();
+  ProcessTranslator().UnbindPolyglot();
+  if (font_) DeleteObject(font_);
+  font_ = nullptr;
+  return qui::App::ExitInstance();
+}
+
+void PanelApp::ApplyPanelFont(HWND window) {
+  SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  ChildScaling c = {font_, scaling_, 96, 96};
+  if (HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr)) {
+    c.dpiX = GetDeviceCaps(display, LOGPIXELSX);
+    c.dpiY = GetDeviceCaps(display, LOGPIXELSY);
+    DeleteDC(display);
+  }
+  ScaleWindow(window, scaling_, c.dpiX, c.dpiY, SWP_NOMOVE);
+  EnumChildWindows(window, ScaleChild, reinterpret_cast<LPARAM>(&c));
+}
+
+}  // namespace panel::shell

@@ -1,0 +1,256 @@
+// ScanPanel.dll with the simulated scanner host under Wine: the entry and
+// its device record, previews in batches, a delivered scan read back, the
+// scripted failures, who may talk to the panel, and both host flags.
+#include <windows.h>
+#include <objbase.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/scanhost/core/synthetic.h"
+#include "platform/testsupport/screenshot.h"
+#include "scanner/panel/core/facts.h"
+#include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/core/shared_mapping.h"
+#include "scanner/panel/scanpanel_api.h"
+#include "scanner/panel/shell/ole_stream_files.h"
+#include "scanner/panel/shell/windows_environment.h"
+#include "shared/win/proc_lookup.h"
+#include "tools/panelgen/panelgen.h"
+
+namespace {
+
+std::string ExeFolder() {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path);
+  return folder.substr(0, folder.rfind('\\'));
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  const std::string text = ReadText(path);
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+bool Has(const std::string& log, const std::string& line) { return log.find(line + "\n") != std::string::npos; }
+
+int Count(const std::string& log, const std::string& prefix) {
+  int n = 0;
+  for (std::size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1))
+    if (at == 0 || log[at - 1] == '\n') ++n;
+  return n;
+}
+
+// The install and data folders as the panel finds them, with the libraries,
+// the shipped files and a small job of 60 dpi over the colour chart.
+class PanelHostTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CoInitialize(nullptr);
+    panel::shell::WindowsFacts facts;
+    install_ = panel::InstallFolder(facts);
+    data_ = panel::DataFolder(facts, install_);
+    for (std::size_t at = install_.find('\\', 3); at != std::string::npos; at = install_.find('\\', at + 1))
+      CreateDirectoryA(install_.substr(0, at).c_str(), nullptr);
+    CreateDirectoryA(install_.c_str(), nullptr);
+    CreateDirectoryA(data_.substr(0, data_.rfind('\\')).c_str(), nullptr);
+    CreateDirectoryA(data_.c_str(), nullptr);
+    for (const char* dll : {"ScanPanel.dll", "ToneGrid.dll", "PixCoreS.dll", "TargetApp.dll"})
+      ASSERT_TRUE(CopyFileA((ExeFolder() + "\\" + dll).c_str(), (install_ + "\\" + dll).c_str(), FALSE)) << dll;
+    panel::shell::OleStreamFiles files;
+    std::string error;
+    ASSERT_TRUE(panelgen::WriteInstall(files, install_, data_, &error)) << error;
+    panel::CommonInfoRecord common = panelgen::DefaultCommon();
+    common.optionFlags = 0;
+    panel::JobRecord job = panelgen::DefaultJob();
+    job.resolutionX = job.resolutionY = 60;
+    job.outLeft = job.areaLeft = 0.5;
+    job.outTop = job.areaTop = 0.5;
+    job.outRight = job.areaRight = 2.5;
+    job.outBottom = job.areaBottom = 2.0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&job);
+    ASSERT_EQ(panelgen::WriteStreams(files, data_ + "\\classic.csf",
+                                     {{panel::kCommonStream, panel::CommonInfoBytes(common, 0)},
+                                      {panel::JobStreamName(0), std::vector<std::uint8_t>(bytes, bytes + sizeof(job))}}),
+              0);
+    work_ = ExeFolder() + "\\panel_host_work";
+    CreateDirectoryA(work_.c_str(), nullptr);
+    SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
+  }
+
+  // Runs corvina.exe with the script's lines; the log's text.
+  static std::string RunHost(const std::string& name, const std::string& lines, bool wait = true,
+                             PROCESS_INFORMATION* started = nullptr) {
+    const std::string script = work_ + "\\" + name + ".txt", log = work_ + "\\" + name + ".log";
+    DeleteFileA(log.c_str());
+    std::ofstream(script) << "log " << log << "\n" << lines;
+    std::string command = "\"" + ExeFolder() + "\\corvina.exe\" \"" + script + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+      return "not started";
+    if (!wait) {
+      *started = process;
+      return std::string();
+    }
+    if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return ReadText(log);
+  }
+
+  static std::string Target(const std::string& name) { return "target " + work_ + "\\" + name + "\n"; }
+
+  static std::string install_, data_, work_;
+};
+std::string PanelHostTest::install_, PanelHostTest::data_, PanelHostTest::work_;
+
+TEST_F(PanelHostTest, AMissingOrShortDeviceRecordShowsNothing) {
+  for (const char* record : {"missing", "short"}) {
+    const std::string log = RunHost(std::string("record-") + record, std::string("record ") + record + "\n");
+    EXPECT_TRUE(Has(log, "result 0")) << log;
+    EXPECT_EQ(Count(log, "open "), 0) << log;
+  }
+}
+
+TEST_F(PanelHostTest, OpensReturnsOneOnCloseAndReadsTheRecordAgain) {
+  const std::string shot = testsupport::ScreenshotPath("scanpanel_open.bmp");
+  const std::string log = RunHost("two-calls", "calls 2\nsecond-record missing\naction status\naction shot " + shot +
+                                                   "\naction close\n");
+  EXPECT_TRUE(Has(log, "status No preview")) << log;
+  EXPECT_TRUE(Has(log, "result 1")) << log;
+  EXPECT_TRUE(Has(log, "result 0")) << log;  // the second call found no record
+  EXPECT_LT(log.find("result 1"), log.find("result 0"));
+  EXPECT_EQ(Count(log, "open "), 1) << log;
+}
+
+TEST_F(PanelHostTest, PreviewArrivesInBatchesAndAScanIsDelivered) {
+  const std::string shot = testsupport::ScreenshotPath("scanpanel_preview.bmp");
+  const std::string log = RunHost("preview-scan", "batch-rows 64\n" + Target("page") +
+                                                      "action preview\naction status\naction shot " + shot +
+                                                      "\naction scan\naction enabled\naction close\n");
+  EXPECT_TRUE(Has(log, "preview-request 30 1 0.00000 0.00000 8.50000 11.70000 255 351 768")) << log;
+  EXPECT_TRUE(Has(log, "prevdata-size 286041")) << log;
+  EXPECT_EQ(Count(log, "lines 64 answer 1"), 5) << log;
+  EXPECT_TRUE(Has(log, "lines 31 answer 1")) << log;
+  EXPECT_TRUE(Has(log, "preview-done answer 1")) << log;
+  EXPECT_TRUE(Has(log, "status Preview 255 x 351 at 30 dpi")) << log;
+  EXPECT_TRUE(Has(log, "scan-request 1 1 0.0 0 size 2400 host []")) << log;  // 50 + 1326 + 256 x 4
+  EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
+  EXPECT_TRUE(Has(log, "enabled 1")) << log;
+  EXPECT_TRUE(Has(log, "result 1")) << log;
+
+  // The image: the job's area at its resolution, the chart through its table.
+  const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\preview-scan.log.scan.bin");
+  ASSERT_EQ(block.size(), 2400u);
+  panel::ScanJobEntry entry;
+  std::memcpy(&entry, block.data() + sizeof(panel::ScanRequestHeader), sizeof(entry));
+  ASSERT_EQ(entry.tableOffset, 50u + 1326);
+  scanhost::JobTable table = {block.data() + entry.tableOffset, panelgen::kTableDepth, false};
+  scanhost::ScannedImage expected, got;
+  ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kDocument, entry.job, table, 1u << 24, &expected));
+  ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(work_ + "\\page.bmp"), &got));
+  EXPECT_EQ(got.width, 120u);
+  EXPECT_EQ(got.height, 90u);
+  EXPECT_EQ(got.channels, 3);
+  EXPECT_TRUE(got.samples == expected.samples);
+  const scanhost::Rgb chart = scanhost::PagePixel(scanhost::Page::kDocument, 0.5 + 60.5 / 60, 0.5 + 45.5 / 60);
+  EXPECT_EQ(got.At(60, 45, 2), scanhost::ThroughTable(table, 2, chart.b, 8));
+}
+
+TEST_F(PanelHostTest, RefusalsAndFailuresOfTheHost) {
+  // No paper: the host refuses, the window is usable at once.
+  std::string log = RunHost("no-paper", Target("no-paper") + "failure no-paper\naction preview\naction enabled\naction scan\n"
+                                        "action enabled\naction close\n");
+  EXPECT_EQ(Count(log, "enabled 1"), 2) << log;
+  EXPECT_TRUE(Has(log, "result 1")) << log;
+
+  // A block rewritten beyond the row buffer fails the preview.
+  log = RunHost("oversize", "failure oversize\naction preview\naction status\naction close\n");
+  EXPECT_TRUE(Has(log, "preview-done answer 1")) << log;
+  EXPECT_TRUE(Has(log, "status No preview")) << log;
+
+  // Cancelled mid-preview: the rows stop and the host closes the panel.
+  log = RunHost("cancel", "failure cancel\naction preview\n");
+  EXPECT_EQ(Count(log, "lines "), 1) << log;
+  EXPECT_TRUE(Has(log, "cancelled answer 1")) << log;
+  EXPECT_TRUE(Has(log, "result 1")) << log;
+
+  // The host window gone during a preview: the panel can still be closed.
+  log = RunHost("gone", "failure host-gone\naction preview\naction enabled\naction force-close\n");
+  EXPECT_TRUE(Has(log, "host-gone")) << log;
+  EXPECT_TRUE(Has(log, "enabled 0")) << log;
+  EXPECT_TRUE(Has(log, "result 1")) << log;
+}
+
+TEST_F(PanelHostTest, OnlyTheHostIsHeardAndItsMappingsAreThePanelsOwn) {
+  std::string log = RunHost("foreign", Target("foreign") + "action preview\naction foreign-done\naction foreign-close\naction enabled\n"
+                                       "action scan\naction close\n");
+  EXPECT_TRUE(Has(log, "foreign 11 answer 0")) << log;
+  EXPECT_TRUE(Has(log, "foreign 9 answer 0")) << log;
+  EXPECT_TRUE(Has(log, "enabled 1")) << log;
+  EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
+  EXPECT_TRUE(Has(log, "command 2 size 0 from-panel 1")) << log;
+
+  // Someone holds the request's mapping name: nothing is sent.
+  const std::string name = panel::MappingNameFor(data_ + "\\VegaData.dat");
+  HANDLE squatter = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 48, name.c_str());
+  ASSERT_NE(squatter, nullptr);
+  log = RunHost("squatted", "action preview\naction enabled\naction close\n");
+  CloseHandle(squatter);
+  EXPECT_EQ(Count(log, "command 2"), 0) << log;
+  EXPECT_TRUE(Has(log, "enabled 1")) << log;
+  EXPECT_TRUE(Has(log, "result 1")) << log;
+}
+
+// Closes a panel left open once the simulator ended (it presses no more).
+DWORD WINAPI CloseAfter(void* process) {
+  WaitForSingleObject(process, 150000);
+  Sleep(2000);
+  if (HWND panel = FindWindowA("#32770", "Scan")) PostMessageA(panel, WM_CLOSE, 0, 0);
+  return 0;
+}
+
+// Host flag 1: this program loads the panel; the host is only a command
+// window in another process.
+TEST_F(PanelHostTest, InsideAnotherProgramTheHostIsASecondProcess) {
+  PROCESS_INFORMATION process = {};
+  RunHost("second-process", "mode window\n" + Target("second") + "action preview\naction scan\naction close\n", false,
+          &process);
+  for (int i = 0; i < 200 && FindWindowA(nullptr, "Corvina Scan Host") == nullptr; ++i) Sleep(50);
+  ASSERT_NE(FindWindowA(nullptr, "Corvina Scan Host"), nullptr);
+  HMODULE module = LoadLibraryExA((install_ + "\\ScanPanel.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  ASSERT_NE(module, nullptr);
+  auto scanPanel = qwin::ProcAddress<PFN_ScanPanel>(module, "ScanPanel");
+  ASSERT_NE(scanPanel, nullptr);
+  HANDLE watchdog = CreateThread(nullptr, 0, CloseAfter, process.hProcess, 0, nullptr);
+  panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
+  EXPECT_EQ(scanPanel(&launch), 1);
+  EXPECT_EQ(scanPanel(nullptr), 0);
+  FreeLibrary(module);
+  if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+  WaitForSingleObject(watchdog, 10000);
+  CloseHandle(watchdog);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  const std::string log = ReadText(work_ + "\\second-process.log");
+  EXPECT_TRUE(Has(log, "preview-done answer 1")) << log;
+  EXPECT_TRUE(Has(log, "scan-request 1 1 0.0 0 size 2400 host [panel_host_test.exe]")) << log;
+  EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
+  scanhost::ScannedImage image;
+  ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(work_ + "\\second.bmp"), &image));
+  EXPECT_EQ(image.width, 120u);
+}
+
+}  // namespace
