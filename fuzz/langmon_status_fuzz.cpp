@@ -9,32 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/langmon_block_device.h"
 #include "printer/langmon/core/alerts.h"
 #include "printer/langmon/core/msg_dialogs.h"
 #include "printer/langmon/core/status_protocol.h"
 #include "shared/clock.h"
 
 namespace {
-
-class BlockDevice : public langmon::DeviceHost {
- public:
-  BlockDevice(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool WriteOut(DVDATAREC*, const std::uint8_t*, std::uint32_t) override { return true; }
-  bool ReadIn(DVDATAREC*, std::uint8_t* buffer, std::uint32_t count) override {
-    if (at_ >= size_) return false;
-    std::memset(buffer, 0, count);
-    const std::size_t n = size_ - at_ < count ? size_ - at_ : count;
-    std::memcpy(buffer, data_ + at_, n);
-    at_ += count;
-    return true;
-  }
-  void WarnUser(const std::string&) override {}
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
 
 bool InRange(const dvrec::AlignValues& v) {
   return v.a >= 1 && v.a <= 16 && v.b >= 1 && v.b <= 16 && v.c >= 1 && v.c <= 32 && v.d >= 1 && v.d <= 16;
@@ -52,22 +33,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint8_t status[56];
   bool handled = true;
   {
-    BlockDevice device(data, size);
+    lmfuzz::BlockDevice device(data, size);
     langmon::proto::GetStatus(&record, status, sizeof status, &handled, device);
   }
   {
-    BlockDevice device(data, size);
+    lmfuzz::BlockDevice device(data, size);
     record.dwOffline = 0;
     langmon::proto::CheckStatusInPrinting(&record, device);
   }
   {
-    BlockDevice device(data, size);
+    lmfuzz::BlockDevice device(data, size);
     record.dwOffline = 0;
     dvrec::AlignValues v = dvrec::kDefaultAlign;
     if (langmon::proto::MFP_QueryAlignment(&record, &v, device) && !InRange(v)) std::abort();
   }
   {
-    BlockDevice device(data, size);
+    lmfuzz::BlockDevice device(data, size);
     record.dwOffline = 0;
     langmon::values::DotCounts counts = {};
     langmon::proto::MFP_QueryDotCounts(&record, counts, (size & 1) != 0, device);

@@ -96,6 +96,21 @@ bool BothFaultyWizard(DVDATAREC* record, DeviceHost& host) {
   return false;
 }
 
+// A status read in which every alert was handled; `function` names the
+// debug lines of a failure.
+bool StatusAllHandled(DVDATAREC* record, std::uint8_t* s, const char* function, DeviceHost& host) {
+  bool alertHandled = true;
+  if (!GetStatus(record, s, reply::kReplyBytes, &alertHandled, host)) {
+    dbg::DebugPrint("%s: GetStatus fail\n", function);
+    return false;
+  }
+  if (!alertHandled) {
+    dbg::DebugPrint("%s: Fail due to alert\n", function);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadStatusCoverClosed(DVDATAREC* record, std::uint8_t* s, bool* alertHandled, bool showCover,
@@ -206,15 +221,7 @@ bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host) {
   CoverDialog cover;
   for (;;) {
     std::uint8_t s[reply::kReplyBytes];
-    bool alertHandled = true;
-    if (!GetStatus(record, s, sizeof s, &alertHandled, host)) {
-      dbg::DebugPrint("ProcessPrinterStatus: GetStatus fail\n");
-      return false;
-    }
-    if (!alertHandled) {
-      dbg::DebugPrint("ProcessPrinterStatus: Fail due to alert\n");
-      return false;
-    }
+    if (!StatusAllHandled(record, s, "ProcessPrinterStatus", host)) return false;
     if (s[kScan] != 0 && s[kScan] != kScannerIdle) {
       cover.Close();
       clk::Sleep(kScannerBusyMs);
@@ -295,15 +302,7 @@ bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host) {
   CoverDialog cover;
   for (;;) {
     std::uint8_t s[reply::kReplyBytes];
-    bool alertHandled = true;
-    if (!GetStatus(record, s, sizeof s, &alertHandled, host)) {
-      dbg::DebugPrint("WaitPrinterReady: GetStatus fail\n");
-      return false;
-    }
-    if (!alertHandled) {
-      dbg::DebugPrint("WaitPrinterReady: Fail due to alert\n");
-      return false;
-    }
+    if (!StatusAllHandled(record, s, "WaitPrinterReady", host)) return false;
     if (s[kState] & kReady) return true;
     std::uint32_t stop = 0;
     if (s[kFaults] & kCancelling) stop = msgid::kCancelling;
