@@ -177,4 +177,64 @@ TEST_F(Checks, DialogWaits) {
   EXPECT_TRUE(capture.Has("IsDialogAbort: lpDataRec is NULL\n"));
 }
 
+// Records the no-alert event's changes and the wrong-size flag at each read.
+class AlertHost : public lmtest::FakeHost {
+ public:
+  std::vector<bool> noAlert;
+  std::vector<std::uint32_t> wrongSizeAtRead;
+  void SetNoAlert(DVDATAREC*, bool set) override { noAlert.push_back(set); }
+  bool ReadIn(DVDATAREC* record, std::uint8_t* buffer, std::uint32_t count) override {
+    wrongSizeAtRead.push_back(record->dwWrongSizeAlert);
+    return FakeHost::ReadIn(record, buffer, count);
+  }
+};
+
+TEST_F(Checks, HandleAlertWaitsForTheNextAlert) {
+  langmon::msgdlg::UseScript("0x90000 2 after 1");
+  AlertHost alert;
+  // Wrong size: a reply swallowed, another 1B packet logged, Resume after
+  // the second poll, then ready.
+  const Block wrong = Status(0x40, 0, 0x42, 0, true);
+  alert.replies = {Status(0x01), lmtest::MakeBlock({0x1B, 0xC1}), lmtest::Flow(), Status(0x01, 0, 0x42, 0, true)};
+  std::uint32_t discarded = 9;
+  Block a = wrong;
+  EXPECT_TRUE(langmon::proto::HandleAlert(&record, a.data(), &discarded, alert));
+  EXPECT_EQ(discarded, 1u);
+  EXPECT_EQ(alert.noAlert, (std::vector<bool>{false, true}));
+  EXPECT_EQ(alert.wrongSizeAtRead, (std::vector<std::uint32_t>{1, 1, 1, 1}));
+  EXPECT_EQ(record.dwWrongSizeAlert, 0u);
+  EXPECT_EQ(record.dwReplayPage, 1u);
+  EXPECT_EQ(alert.writes, (std::vector<Block>{{0x1B, 0x90, 0x11, 0, 0, 0, 0, 0xA1}}));
+  EXPECT_EQ(lmtest::CountPrefix(capture.Lines(), "HandleAlert: Discard this command, ReadBuf[56] = [1B "), 2);
+  EXPECT_EQ(info.dwStatus, 0x10000u);
+
+  // What ends the wait without ready: the condition again, a cancelling
+  // device, trash, a failed read. Each aborts.
+  const struct {
+    Block next;
+    const char* line;
+    std::uint32_t status;
+  } ends[] = {{Status(0x04, 0, 0x42, 0, true), "HandleAlert: PaperOutMask, alert nested\n", 0x50000},
+              {Status(0x00, 0x80, 0x42, 0, true), nullptr, 0x270000},
+              {Status(0x00, 0x00, 0x42, 0, true), "HandleAlert: No flag?\n", 0x50000},
+              {Status(0x00, 0x10, 0x42, 0, true), "HandleAlert: Alert nested\n", 0x60000},
+              {lmtest::MakeBlock({0x42}), "HandleAlert: Trash get, ReadBuf[56] = [42 ", 0x50000},
+              {Block(), "HandleAlert: ReadIn fail\n", 0x50000}};
+  for (const auto& e : ends) {
+    langmon::msgdlg::UseScript("0x50000 never");
+    alert = AlertHost();
+    if (!e.next.empty()) alert.replies = {e.next};
+    record.dwDeviceAbort = 0;
+    capture.Clear();
+    Block po = Status(0x04, 0, 0x42, 0, true);
+    EXPECT_FALSE(langmon::proto::HandleAlert(&record, po.data(), &discarded, alert));
+    EXPECT_EQ(record.dwDeviceAbort, 1u);
+    EXPECT_EQ(info.dwStatus, e.status);
+    if (e.line) {
+      EXPECT_EQ(lmtest::CountPrefix(capture.Lines(), e.line), 1) << capture.Text();
+    }
+    EXPECT_EQ(langmon::msgdlg::ScriptLog().back(), "delete 0x50000");
+  }
+}
+
 }  // namespace
