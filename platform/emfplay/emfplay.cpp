@@ -151,8 +151,15 @@ int PrintJob(ProcessorJob* job, wchar_t* document) {
   }
   for (std::uint32_t s = 0; s < sheets; ++s) hold.sheets.push_back(names.data() + s * pageexport::api::kNameChars);
 
+  // The driver prints the sheets with the settings the document's pages
+  // were laid out with (spool page 1 carries the first page's), not the
+  // printer's defaults.
+  DEVMODEW* settings = static_cast<DEVMODEW*>(job->devmode);
+  DEVMODEW* first = nullptr;
+  DEVMODEW* before = nullptr;
+  if (hold.gdi.fn().GetDevmodeForPage(hold.spool, 1, &first, &before) && first != nullptr) settings = first;
   gdihost::Host host;
-  if (!host.Open(reinterpret_cast<const wchar_t*>(job->printer_name), static_cast<DEVMODEW*>(job->devmode)) ||
+  if (!host.Open(reinterpret_cast<const wchar_t*>(job->printer_name), settings) ||
       !host.StartDoc(reinterpret_cast<const wchar_t*>(job->document ? job->document : u"EMF job"))) {
     dbg::DebugPrint("PrintEMFJob: the printer's driver did not start, %lu\n", GetLastError());
     return 0;
