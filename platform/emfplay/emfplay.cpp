@@ -118,7 +118,9 @@ bool PrintSheet(ProcessorJob* job, gdihost::Host& host, const std::wstring& shee
   gdihost::Picture picture;
   page.CopyTo(&picture);
   gdihost::Op op{gdihost::Op::kPicture, {0, 0, picture.width, picture.height}, 0, 0, false, &picture};
-  return host.PrintPage({op});
+  const bool printed = host.PrintPage({op});
+  host.ForgetPictures();
+  return printed;
 }
 
 int PrintJob(ProcessorJob* job, wchar_t* document) {

@@ -74,21 +74,27 @@ int TempFolders(const wchar_t* prefix) {
 
 int LeftFolders() { return TempFolders(L"qpp") + TempFolders(L"qps") + TempFolders(L"qwm"); }
 
-// Pages started in colorpipe's record stream on the port.
-int PortPages(DWORD job) {
+// The pages of colorpipe's record stream on the port, each as a digest of
+// its band records.
+std::vector<std::uint64_t> PortPageDigests(DWORD job) {
   std::vector<std::uint8_t> bytes;
-  if (!spooladmin::ReadPortBytes(job, &bytes)) return -1;
-  int pages = 0;
+  std::vector<std::uint64_t> pages;
+  if (!spooladmin::ReadPortBytes(job, &bytes)) return pages;
   for (std::size_t at = 0; at + 8 <= bytes.size();) {
     const std::uint32_t tag = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | std::uint32_t{bytes[at + 3]} << 24;
     const std::uint32_t length =
         bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | std::uint32_t{bytes[at + 7]} << 24;
-    if (!tagstream::IsKnownTag(tag)) return -2;
-    pages += tag == tagstream::TAG_STPG ? 1 : 0;
+    if (!tagstream::IsKnownTag(tag) || at + 8 + std::size_t{length} > bytes.size()) return {};
+    if (tag == tagstream::TAG_STPG) pages.push_back(1469598103934665603ull);
+    if (tag == tagstream::TAG_MIDB && !pages.empty()) {
+      for (std::size_t i = at + 8; i < at + 8 + length; ++i) pages.back() = (pages.back() ^ bytes[i]) * 1099511628211ull;
+    }
     at += 8 + std::size_t{length};
   }
   return pages;
 }
+
+int PortPages(DWORD job) { return static_cast<int>(PortPageDigests(job).size()); }
 
 class EmfRoad : public ::testing::Test {
  protected:
@@ -167,7 +173,9 @@ TEST_F(EmfRoad, PosterTilesOverlap) {
   ASSERT_NE(id, 0u);
   ASSERT_TRUE(spooladmin::WaitForJob(id, 120000));
   EXPECT_EQ(Status(id), static_cast<DWORD>(JOB_STATUS_PRINTED));
-  EXPECT_EQ(PortPages(id), 4);
+  const std::vector<std::uint64_t> pages = PortPageDigests(id);
+  ASSERT_EQ(pages.size(), 4u);
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_NE(pages[i], pages[0]) << "tile " << i + 1 << " reached the port as drawn";
   // The left tile's right edge shows what the right tile's left edge shows
   // (the overlap), at twice the scale of a whole page.
   const Bitmap left = Sheet(1), right = Sheet(2);
