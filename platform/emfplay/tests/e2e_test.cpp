@@ -58,21 +58,11 @@ bool Black(COLORREF c) { return c == RGB(0, 0, 0); }
 bool Watermark(COLORREF c) { return c == RGB(240, 240, 240); }
 bool Ink(COLORREF c) { return c != RGB(255, 255, 255); }
 
-int TempFolders(const wchar_t* prefix) {
-  wchar_t temp[MAX_PATH + 1];
-  GetTempPathW(MAX_PATH + 1, temp);
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW((std::wstring(temp) + prefix + L"*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return 0;
-  int n = 0;
-  do {
-    n += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
-  return n;
-}
 
-int LeftFolders() { return TempFolders(L"qpp") + TempFolders(L"qps") + TempFolders(L"qwm"); }
+int LeftFolders() {
+  using testsupport::TempFolders;
+  return TempFolders(L"qpp") + TempFolders(L"qps") + TempFolders(L"qwm");
+}
 
 // The pages of colorpipe's record stream on the port, each as a digest of
 // its band records.

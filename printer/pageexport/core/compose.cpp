@@ -104,6 +104,12 @@ class Composer {
     }
   }
 
+  // The watermark image when the job's choice is `choice`.
+  void DrawWatermarkImage(SheetCanvas& canvas, std::int32_t choice, ImageId watermark, const RectF& dest,
+                          const RectF& source) {
+    if (job_.watermark == choice && watermark != 0) canvas.DrawImageRect(watermark, dest, source);
+  }
+
   static void DrawFrame(SheetCanvas& canvas, const PageLayoutRecord& r) {
     const RectF frame = RotatedBounds(r.frame, r.rotation);
     if (frame.width > kFrameEpsilon && frame.height > kFrameEpsilon) {
@@ -121,14 +127,10 @@ class Composer {
         const RectF dest = RotatedBounds(r.sheet, r.rotation);
         canvas->RotateWorld(static_cast<float>(r.rotation));
         DrawBackground(*canvas, background, dest);
-        if (job_.watermark == kWatermarkUnder && watermark != 0) {
-          canvas->DrawImageRect(watermark, dest, WatermarkPartOf(r.source));
-        }
+        DrawWatermarkImage(*canvas, kWatermarkUnder, watermark, dest, WatermarkPartOf(r.source));
         canvas->SetClip(AsRectF(r.sheet));
         DrawPage(*canvas, dest, r.source);
-        if (job_.watermark == kWatermarkOver && watermark != 0) {
-          canvas->DrawImageRect(watermark, dest, RectOfWatermark(watermarkRect_));
-        }
+        DrawWatermarkImage(*canvas, kWatermarkOver, watermark, dest, RectOfWatermark(watermarkRect_));
         canvas->ResetWorld();
       }
       EndSheet(canvas);
@@ -191,15 +193,11 @@ class Composer {
       const RectF dest = RotatedBounds(r.sheet, r.rotation);
       canvas->RotateWorld(static_cast<float>(r.rotation));
       DrawBackground(*canvas, background, dest);
-      if (job_.watermark == kWatermarkUnder && watermark != 0) {
-        canvas->DrawImageRect(watermark, dest, RectOfWatermark(watermarkRect_));
-      }
+      DrawWatermarkImage(*canvas, kWatermarkUnder, watermark, dest, RectOfWatermark(watermarkRect_));
       canvas->SetClip(dest);
       DrawPage(*canvas, dest, r.source);
       DrawFrame(*canvas, r);
-      if (job_.watermark == kWatermarkOver && watermark != 0) {
-        canvas->DrawImageRect(watermark, dest, RectOfWatermark(watermarkRect_));
-      }
+      DrawWatermarkImage(*canvas, kWatermarkOver, watermark, dest, RectOfWatermark(watermarkRect_));
       canvas->ResetWorld();
     }
     EndSheet(canvas);

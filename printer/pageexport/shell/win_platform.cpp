@@ -32,6 +32,16 @@ bool WriteAll(const std::wstring& path, const std::uint8_t* data, std::size_t si
   return CloseHandle(file) && ok;
 }
 
+// ExportWMFile and ExportBGFile: the path buffer's capacity in characters.
+std::u16string ExportOverlay(overlay::api::PFN_ExportWMFile export_file, const PageDevice& device,
+                             std::int32_t index, LayoutRect* rect) {
+  wchar_t path[MAX_PATH] = {};
+  overlay::api::Rect r = {0, 0, 0, 0};
+  if (!export_file(reinterpret_cast<void*>(device.dc), path, MAX_PATH, index, &r)) return u"";
+  *rect = FromRect(r);
+  return U16(path);
+}
+
 }  // namespace
 
 bool WinJobFiles::Create() {
@@ -153,20 +163,12 @@ void WinExportPlatform::DeletePageDevice(const PageDevice& device) { DeleteDC(re
 
 std::u16string WinExportPlatform::ExportWatermarkFile(const PageDevice& device, std::int32_t index,
                                                       LayoutRect* rect) {
-  wchar_t path[MAX_PATH] = {};
-  overlay::api::Rect r = {0, 0, 0, 0};
-  if (!exportWMFile_(reinterpret_cast<void*>(device.dc), path, MAX_PATH, index, &r)) return u"";
-  *rect = FromRect(r);
-  return U16(path);
+  return ExportOverlay(exportWMFile_, device, index, rect);
 }
 
 std::u16string WinExportPlatform::ExportBackgroundFile(const PageDevice& device, std::int32_t index,
                                                        LayoutRect* rect) {
-  wchar_t path[MAX_PATH] = {};
-  overlay::api::Rect r = {0, 0, 0, 0};
-  if (!exportBGFile_(reinterpret_cast<void*>(device.dc), path, MAX_PATH, index, &r)) return u"";
-  *rect = FromRect(r);
-  return U16(path);
+  return ExportOverlay(exportBGFile_, device, index, rect);
 }
 
 void WinExportPlatform::RemoveOverlayFile(const std::u16string& path) {

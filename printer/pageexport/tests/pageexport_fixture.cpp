@@ -23,19 +23,7 @@ void InstallPrinter(const std::vector<std::wstring>& files, std::uint16_t* water
   *watermark = numbers.at(0);
 }
 
-int TempFolders(const wchar_t* prefix) {
-  wchar_t temp[MAX_PATH + 1];
-  GetTempPathW(MAX_PATH + 1, temp);
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW((std::wstring(temp) + prefix + L"*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return 0;
-  int n = 0;
-  do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ++n;
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
-  return n;
-}
+int TempFolders(const wchar_t* prefix) { return testsupport::TempFolders(prefix); }
 
 int LeftFolders() { return TempFolders(L"qpp") + TempFolders(L"qps") + TempFolders(L"qwm"); }
 
