@@ -141,7 +141,8 @@ bool WinExportPlatform::CreatePageDevice(std::uint32_t spool_page, PageDevice* o
   WCHAR device[CCHDEVICENAME + 1] = {};
   std::memcpy(device, current->dmDeviceName, sizeof current->dmDeviceName);
   HDC dc = nullptr;
-  if (!qtest::Switch("QTEST_PAGEEXPORT_PAGEDC").empty()) {
+  // (The switch exists only in the trees that run tests.)
+  if (qtest::SwitchesBuilt() && !qtest::Switch("QTEST_PAGEEXPORT_PAGEDC").empty()) {
     // Wine makes no DC for the stand-in spooler's printers.
     dc = CreateCompatibleDC(nullptr);
   } else {
