@@ -86,11 +86,7 @@ bool Host::EnableDevice(const DEVMODEW* devmode, DHPDEV* out) {
 
 void Host::Close() {
   if (in_doc_) EndDoc();
-  if (engine_) {
-    auto del = Proc<DeleteSurfaceFn>(engine_, "EngDeleteSurface");
-    for (HSURF h : pictures_) del(h);
-  }
-  pictures_.clear();
+  ForgetPictures();
   if (dhpdev_) {
     auto disable_surface = reinterpret_cast<VOID(APIENTRY*)(DHPDEV)>(Function(INDEX_DrvDisableSurface));
     auto disable_pdev = reinterpret_cast<VOID(APIENTRY*)(DHPDEV)>(Function(INDEX_DrvDisablePDEV));
@@ -243,6 +239,14 @@ bool Host::Reset(const DEVMODEW* devmode) {
   if (!hsurf_) return Fail(L"DrvEnableSurface");
   surface_ = Proc<LockSurfaceFn>(engine_, "EngLockSurface")(hsurf_);
   return true;
+}
+
+void Host::ForgetPictures() {
+  if (engine_) {
+    auto del = Proc<DeleteSurfaceFn>(engine_, "EngDeleteSurface");
+    for (HSURF h : pictures_) del(h);
+  }
+  pictures_.clear();
 }
 
 void Host::SetAbort(bool abort) {
