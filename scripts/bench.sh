@@ -18,3 +18,21 @@ for b in "$top"/build/release/bin/bench_*; do
   "$b" --benchmark_min_time=0.5 "$@"
 done
 [ $found = 1 ] || echo "no benchmarks built"
+
+# Windows benchmarks: built in the win64 tree, run under Wine with the
+# stand-in spooler (a display for GDI's fonts: Xvfb when none is set).
+sh scripts/configure.sh win64
+cmake --build build/win64 -- -j"$(nproc)" bench_pageexport >/dev/null
+win="$top/build/win64"
+mkdir -p "$win/spooldb/bench_pageexport"
+run_windows() {
+  WINEPREFIX="$win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=winspool.drv=n \
+    QSPOOL_DIR="Z:$win/spooldb/bench_pageexport" sh "$top/cmake/wine-run.sh" "$@"
+}
+echo "== bench_pageexport (Windows, under Wine)"
+if [ -n "${DISPLAY:-}" ]; then
+  run_windows "$win/bin/bench_pageexport.exe"
+else
+  xvfb-run -a env WINEPREFIX="$win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=winspool.drv=n \
+    QSPOOL_DIR="Z:$win/spooldb/bench_pageexport" sh "$top/cmake/wine-run.sh" "$win/bin/bench_pageexport.exe"
+fi

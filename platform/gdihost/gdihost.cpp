@@ -76,11 +76,7 @@ bool Host::EnableDevice(const DEVMODEW* devmode, DHPDEV* out) {
 
 void Host::Close() {
   if (in_doc_) EndDoc();
-  if (engine_) {
-    auto del = qwin::ProcAddress<DeleteSurfaceFn>(engine_, "EngDeleteSurface");
-    for (HSURF h : pictures_) del(h);
-  }
-  pictures_.clear();
+  ForgetPictures();
   if (dhpdev_) {
     auto disable_surface = Function<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface);
     auto disable_pdev = Function<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV);
@@ -228,6 +224,14 @@ bool Host::Reset(const DEVMODEW* devmode) {
   if (!hsurf_) return Fail(L"DrvEnableSurface");
   surface_ = qwin::ProcAddress<LockSurfaceFn>(engine_, "EngLockSurface")(hsurf_);
   return true;
+}
+
+void Host::ForgetPictures() {
+  if (engine_) {
+    auto del = qwin::ProcAddress<DeleteSurfaceFn>(engine_, "EngDeleteSurface");
+    for (HSURF h : pictures_) del(h);
+  }
+  pictures_.clear();
 }
 
 void Host::SetAbort(bool abort) {

@@ -62,6 +62,10 @@ class Host {
   const std::vector<POINTL>& bandOrigins() const { return origins_; }
   std::wstring error() const { return error_; }
   void SetAbort(bool abort);
+  // Drops the engine bitmaps made of pictures so far (they are otherwise
+  // kept for the document, known by their address): for a caller that
+  // prints a new picture at the same address on every page.
+  void ForgetPictures();
 
   // The driver function at `index` of the table DrvEnableDriver gave, as
   // winddi.h's type for that index (PFN_Drv*), or null.

@@ -24,4 +24,18 @@ std::vector<std::uint8_t> ReadFileBytes(const std::wstring& path) {
   return bytes;
 }
 
+int TempFolders(const wchar_t* prefix) {
+  wchar_t temp[MAX_PATH + 1];
+  GetTempPathW(MAX_PATH + 1, temp);
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((std::wstring(temp) + prefix + L"*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  int n = 0;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ++n;
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  return n;
+}
+
 }  // namespace testsupport

@@ -15,4 +15,8 @@ std::wstring BinFolder();
 // The whole file; empty when it cannot be read.
 std::vector<std::uint8_t> ReadFileBytes(const std::wstring& path);
 
+// How many folders "<prefix>*" the temporary directory holds (the private
+// folders the print path makes and must remove).
+int TempFolders(const wchar_t* prefix);
+
 }  // namespace testsupport

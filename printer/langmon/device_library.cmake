@@ -21,8 +21,10 @@ function(langmon_device_library name)
       ${dir}/registry.cpp
       ${dir}/security.cpp
       ${dir}/setup_message_box.cpp
+      ${dir}/status.cpp
+      ${dir}/status_host.cpp
       ${dir}/usb_port_advice.cpp
-    LIBS langmon_core langmon_usbpath)
+    LIBS langmon_core langmon_usbpath winspool)
   if(A_STATUS_MONITOR)
     target_compile_definitions(${name} PUBLIC LANGMON_STATUS_MONITOR)
   endif()

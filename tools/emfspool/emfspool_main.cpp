@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/winspool/admin/spooladmin.h"
 #include "tools/emfspool/job_submit.h"
 #include "tools/emfspool/page_recorder.h"
 
@@ -22,7 +23,7 @@ std::wstring Wide(const char* s) {
 int Usage() {
   std::fprintf(stderr,
                "usage: emfspool write <file> [key=value ...]\n"
-               "       emfspool submit <printer> [key=value ...]\n"
+               "       emfspool submit <printer> [key=value ...]   (waits until the job is printed)\n"
                "keys: pages paper orientation quality nup border poster fit watermark background scale\n"
                "      borderless margins area device (see tools/emfspool/README.md)\n");
   return 2;
@@ -65,6 +66,13 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::printf("%lu\n", id);
+    std::fflush(stdout);
+    // A printer with a print processor prints the job in this process (the
+    // stand-in spooler's way): stay until it is done.
+    if (!spooladmin::WaitForJob(id, 600000)) {
+      std::fprintf(stderr, "emfspool: job %lu did not finish\n", id);
+      return 1;
+    }
     return 0;
   }
   return Usage();

@@ -5,10 +5,13 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <string>
 #include <vector>
 
 #include "printer/settings/core/config_store.h"
+#include "printer/settings/core/entry_store.h"
 #include "printer/settings/shell/store_open.h"
+#include "shared/watermark_record.h"
 #include "tools/pdgen/default_store.h"
 
 namespace pdgen {
@@ -51,6 +54,23 @@ int WriteDefaultStore(const wchar_t* path) {
     result = profstore::win::OpenStore(path, kWriteMode, kind, &h);
     profstore::CloseStore(static_cast<profstore::StoreHandle*>(h));
   }
+  return result;
+}
+
+int AddWatermark(const wchar_t* path, const wchar_t* text, unsigned* number) {
+  std::u16string name;
+  for (const wchar_t* c = text; *c != 0; ++c) name += static_cast<char16_t>(*c);
+  const watermark::WatermarkRecord record = watermark::NewRecord(name.c_str());
+  std::uint8_t bytes[watermark::kRecordSize];
+  watermark::Encode(record, bytes);
+  void* h = nullptr;
+  int result = profstore::win::OpenStore(path, kWriteMode, StoreKind::kWaterMark, &h);
+  auto* store = static_cast<profstore::StoreHandle*>(h);
+  std::uint16_t n = 0;
+  if (result == profstore::kOk) result = profstore::SetEntry(store, StoreKind::kWaterMark, record.text, bytes, sizeof bytes);
+  if (result == profstore::kOk) result = profstore::IndexFromName(store, record.text, &n);
+  profstore::CloseStore(store);
+  *number = n;
   return result;
 }
 

@@ -19,11 +19,13 @@ const char kUsage[] =
     "      --port P --driver D --driver-file F --data-file F --config-file F\n"
     "      --help-file F --monitor M --install PATH (repeatable) --devmode FILE\n"
     "      --no-keep (printed jobs leave the queue) --default\n"
+    "      --print-processor PATH (installs <name>.dll; it prints the printer's jobs)\n"
     "  remove <printer>\n"
     "  default <printer>\n"
     "  set-dword <printer> <value> <number>\n"
     "  jobs <printer>                 list job ids, status and size\n"
     "  job-bytes <job id> <file>      copy a job's bytes to a file\n"
+    "  port-bytes <job id> <file>     copy what its print processor sent to the port\n"
     "  where                          print the database and driver folders\n"
     "  device <name> --port N --link PATH [--unlinked] [--description TEXT] [--vid-pid X]\n"
     "                                 a USB printing interface (the simulator's pipe as PATH)\n"
@@ -88,6 +90,11 @@ int Add(const std::vector<std::wstring>& args) {
     if (a == L"--install") {
       setup.install.push_back(value);
       known = true;
+    } else if (a == L"--print-processor") {
+      if (!spooladmin::InstallPrintProcessor(value)) return Failed("installing the print processor");
+      std::wstring module = value.substr(value.find_last_of(L"\\/") + 1);
+      setup.print_processor = module.substr(0, module.rfind(L'.'));
+      known = true;
     } else if (a == L"--devmode") {
       if (!ReadAll(value, &setup.devmode)) return Failed("reading the DEVMODE file");
       known = true;
@@ -110,9 +117,10 @@ int Jobs(const std::wstring& printer) {
   return 0;
 }
 
-int JobBytes(const std::wstring& id_text, const std::wstring& path) {
+int JobBytes(const std::wstring& id_text, const std::wstring& path, bool port) {
   std::vector<std::uint8_t> bytes;
-  if (!spooladmin::ReadJobBytes(static_cast<DWORD>(std::wcstoul(id_text.c_str(), nullptr, 10)), &bytes)) {
+  const DWORD id = static_cast<DWORD>(std::wcstoul(id_text.c_str(), nullptr, 10));
+  if (!(port ? spooladmin::ReadPortBytes(id, &bytes) : spooladmin::ReadJobBytes(id, &bytes))) {
     return Failed("reading the job");
   }
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -162,7 +170,8 @@ int main() {
     return spooladmin::SetPrinterDword(args[2], args[3], value) ? 0 : Failed("set-dword");
   }
   if (command == L"jobs" && args.size() == 3) return Jobs(args[2]);
-  if (command == L"job-bytes" && args.size() == 4) return JobBytes(args[2], args[3]);
+  if (command == L"job-bytes" && args.size() == 4) return JobBytes(args[2], args[3], false);
+  if (command == L"port-bytes" && args.size() == 4) return JobBytes(args[2], args[3], true);
   if (command == L"device") return Device(args);
   if (command == L"linked" && args.size() == 4)
     return spooladmin::SetDeviceLinked(args[2], args[3] == L"1") ? 0 : Failed("linked");

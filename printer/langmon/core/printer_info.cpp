@@ -3,16 +3,12 @@
 
 #include <cstring>
 
-#include "printer/langmon/core/alert_hooks.h"
 #include "printer/langmon/core/device_replies.h"
-#include "shared/clock.h"
+#include "printer/langmon/core/status_protocol.h"
 #include "shared/debug_print.h"
 
 namespace langmon::info {
 namespace {
-
-constexpr std::uint32_t kReadPauseMs = 250;
-constexpr int kFlowLinesEvery = 100;
 
 // serial, variant (0: any), model word, capability words
 struct Known {
@@ -78,57 +74,20 @@ ReadDelay ReadDelayFor(std::uint8_t speed) {
 
 bool ProcessPrinterInfo(DVDATAREC* record, Device& device) {
   if (record->wTransport & dvrec::PT_PRNFILE) return true;
-  const cmdpkt::CommandPacket query = reply::QueryPacket(reply::kInfo);
-  if (!device.WriteOut(record, query.bytes, sizeof query.bytes)) {
-    dbg::DebugPrint("ProcessPrinterInfo: WriteOut fail\n");
-    return false;
-  }
-  bool alertFailed = false;
-  int flowReads = 0, withoutReply = 0;
-  for (;;) {
-    std::uint8_t block[reply::kReplyBytes] = {};
-    if (!device.ReadIn(record, block, sizeof block)) {
-      dbg::DebugPrint("ProcessPrinterInfo: ReadIn fail\n");
-      return false;
-    }
-    if (reply::IsReply(block, reply::kInfo)) {
-      if (alertFailed) return false;
-      const ModelDecision d = DecideModel(block);
-      if (!d.unknownText.empty()) device.WarnUser(d.unknownText);
-      record->wModel = d.model;
-      std::memcpy(record->dwCaps, d.caps, sizeof record->dwCaps);
-      const ReadDelay delay = ReadDelayFor(block[54]);
-      if (delay.unknownSpeed)
-        dbg::DebugPrint("ProcessPrinterInfo: Unknown USB speed 0x%x\n", static_cast<unsigned>(block[54] & 0x0F));
-      record->dwReadDelayOn = delay.on ? 1 : 0;
-      record->dwReadDelay = delay.ms;
-      return true;
-    }
-    if (reply::IsAlert(block)) {
-      // Cartridge faults are not this exchange's business.
-      block[9] &= static_cast<std::uint8_t>(~0x0C);
-      std::uint32_t discarded = 0;
-      if (!hooks::HandleAlert(record, block, &discarded)) alertFailed = true;
-      if (record->dwOffline) return false;
-      if (discarded != 0) {
-        if (alertFailed) return false;
-        if (!device.WriteOut(record, query.bytes, sizeof query.bytes)) {
-          dbg::DebugPrint("ProcessPrinterInfo: WriteOut fail\n");
-          return false;
-        }
-        withoutReply = 0;
-        continue;
-      }
-    } else if (reply::IsFlowControl(block) && ++flowReads % kFlowLinesEvery == 0) {
-      dbg::DebugPrint("ProcessPrinterInfo: Get AA pattern 100 times\n");
-    }
-    if (++withoutReply >= reply::kMaxReadsWithoutReply) {
-      dbg::DebugPrint("ProcessPrinterInfo: No reply after %d reads, off-line\n", reply::kMaxReadsWithoutReply);
-      record->dwOffline = 1;
-      return false;
-    }
-    clk::Sleep(kReadPauseMs);
-  }
+  std::uint8_t block[reply::kReplyBytes];
+  const proto::QueryResult r =
+      proto::RunQuery(record, proto::Query{"ProcessPrinterInfo", reply::kInfo, false, true}, block, device);
+  if (!r.ok || r.alertFailed) return false;
+  const ModelDecision d = DecideModel(block);
+  if (!d.unknownText.empty()) device.WarnUser(d.unknownText);
+  record->wModel = d.model;
+  std::memcpy(record->dwCaps, d.caps, sizeof record->dwCaps);
+  const ReadDelay delay = ReadDelayFor(block[54]);
+  if (delay.unknownSpeed)
+    dbg::DebugPrint("ProcessPrinterInfo: Unknown USB speed 0x%x\n", static_cast<unsigned>(block[54] & 0x0F));
+  record->dwReadDelayOn = delay.on ? 1 : 0;
+  record->dwReadDelay = delay.ms;
+  return true;
 }
 
 }  // namespace langmon::info

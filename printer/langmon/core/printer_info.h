@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "printer/langmon/core/device_host.h"
 #include "shared/dvdatarec.h"
 
 namespace langmon::info {
@@ -38,14 +39,8 @@ struct ReadDelay {
 // 2 high speed without one.
 ReadDelay ReadDelayFor(std::uint8_t speed);
 
-// What the exchange needs of the device library.
-class Device {
- public:
-  virtual ~Device() = default;
-  virtual bool WriteOut(DVDATAREC* record, const std::uint8_t* data, std::uint32_t count) = 0;
-  virtual bool ReadIn(DVDATAREC* record, std::uint8_t* buffer, std::uint32_t count) = 0;
-  virtual void WarnUser(const std::string& text) = 0;
-};
+// What the exchange needs of the device library (tests script it).
+using Device = DeviceHost;
 
 // Sends the information query and reads until the information reply:
 // alerts go to HandleAlert, flow control and other blocks are read past,

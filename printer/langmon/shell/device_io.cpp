@@ -1,9 +1,9 @@
 // Opening and closing device records, and their reads and writes.
 #include "printer/langmon/shell/device_io.h"
 
-#include "printer/langmon/core/alert_hooks.h"
 #include "printer/langmon/core/device_io.h"
 #include "printer/langmon/core/wide_text.h"
+#include "printer/langmon/shell/status.h"
 #include "printer/langmon/shell/usb_path.h"
 #include "shared/debug_print.h"
 
@@ -155,7 +155,7 @@ void CloseDataRecord(DVDATAREC* record) {
     record->pPort = nullptr;
   }
   CloseEvents(record);
-  if (record->dwOffline) hooks::WaitForDialog(kOfflineDialog, record, kNoTimeOut);
+  if (record->dwOffline) WaitForDialog(kOfflineDialog, record, kNoTimeOut);
 }
 
 BOOL ReadIn(DVDATAREC* record, void* buffer, DWORD count) {

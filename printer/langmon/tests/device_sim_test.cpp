@@ -84,7 +84,7 @@ TEST_F(DeviceSim, EachOpeningAsksTheDeviceWhoItIs) {
   }
   SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
   sim.With([&](const psim::Device& d) { EXPECT_EQ(d.counters().queries[1], std::size(cases)); });
-  EXPECT_TRUE(lmtest::DialogsAsked().empty());
+  EXPECT_TRUE(lmtest::DialogsShown().empty());
 }
 
 // A port monitor below the record, over the simulator's pipe: writes take
@@ -188,7 +188,7 @@ TEST_F(DeviceSim, WritesInPiecesOf4096AndShortRepliesCompleted) {
   EXPECT_EQ(block[11], 0x42) << "byte 11 came in the second part";
   EXPECT_EQ(record.dwOffline, 0u);
   langmon::CloseDataRecord(&record);
-  EXPECT_TRUE(lmtest::DialogsAsked().empty());
+  EXPECT_TRUE(lmtest::DialogsShown().empty());
 }
 
 TEST_F(DeviceSim, ThreeEmptyReadsGoOffLineAndClosingAsksForTheOffLineDialog) {
@@ -205,7 +205,7 @@ TEST_F(DeviceSim, ThreeEmptyReadsGoOffLineAndClosingAsksForTheOffLineDialog) {
   EXPECT_FALSE(langmon::WriteOut(&record, block, 8));
   EXPECT_TRUE(capture.Has("WriteOut: Offline flag is set\n"));
   langmon::CloseDataRecord(&record);
-  EXPECT_EQ(lmtest::DialogsAsked(), (std::vector<std::uint32_t>{0x20000}));
+  EXPECT_EQ(lmtest::DialogsShown(1), (std::vector<std::uint32_t>{0x20000}));
 }
 
 TEST_F(DeviceSim, AnUnplugGoesOffLineAtTheFirstFailure) {
@@ -220,7 +220,7 @@ TEST_F(DeviceSim, AnUnplugGoesOffLineAtTheFirstFailure) {
   EXPECT_EQ(clk::SleepCount(), 0u);
   EXPECT_FALSE(langmon::GetSymbolicLink(kPrinter, nullptr));
   langmon::CloseDataRecord(&record);
-  EXPECT_EQ(lmtest::DialogsAsked(), (std::vector<std::uint32_t>{0x20000}));
+  EXPECT_EQ(lmtest::DialogsShown(1), (std::vector<std::uint32_t>{0x20000}));
 
   DVDATAREC again;
   EXPECT_FALSE(Open(&again));
@@ -245,7 +245,7 @@ TEST_F(DeviceSim, OpeningsThatFail) {
   ASSERT_TRUE(spooladmin::SetDeviceLinked(L"sim", true));
   EXPECT_FALSE(Open(&record));
   EXPECT_TRUE(capture.Has("InitDataRecord: GetRWHandle fail\n"));
-  EXPECT_TRUE(lmtest::DialogsAsked().empty());
+  EXPECT_TRUE(lmtest::DialogsShown().empty());
 }
 
 TEST_F(DeviceSim, ADeviceThatNeverAnswersIsGivenUp) {
@@ -254,7 +254,7 @@ TEST_F(DeviceSim, ADeviceThatNeverAnswersIsGivenUp) {
   EXPECT_FALSE(Open(&record));
   EXPECT_TRUE(capture.Has("ProcessPrinterInfo: No reply after 600 reads, off-line\n")) << capture.Text();
   EXPECT_TRUE(capture.Has("QVP_StartJob: StartLoader fail\n"));
-  EXPECT_EQ(lmtest::DialogsAsked(), (std::vector<std::uint32_t>{0x20000}));
+  EXPECT_EQ(lmtest::DialogsShown(1), (std::vector<std::uint32_t>{0x20000}));
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
-#include "printer/langmon/core/alert_hooks.h"
+#include "printer/langmon/core/msg_dialogs.h"
 #include "printer/langmon/core/printer_info.h"
+#include "printer/langmon/tests/fake_host.h"
 #include "shared/clock.h"
 
 namespace {
@@ -31,14 +32,6 @@ Block Info(const std::string& model, char variant, const std::string& serial, st
 Block Flow() {
   Block b(56, 0);
   b[0] = b[1] = b[2] = 0xAA;
-  return b;
-}
-
-Block Alert(std::uint8_t byte9) {
-  Block b(56, 0);
-  b[0] = 0x1B, b[1] = 0x91, b[2] = 0x02;
-  b[8] = 0x04;
-  b[9] = byte9;
   return b;
 }
 
@@ -91,43 +84,7 @@ TEST(PrinterInfo, ReadDelayFromTheSpeedByte) {
   }
 }
 
-// Replies from a script; every write is kept.
-class ScriptedDevice : public langmon::info::Device {
- public:
-  std::deque<Block> replies;
-  std::vector<Block> writes;
-  std::vector<std::string> boxes;
-  bool failWrite = false;
-
-  bool WriteOut(DVDATAREC*, const std::uint8_t* data, std::uint32_t count) override {
-    writes.emplace_back(data, data + count);
-    return !failWrite;
-  }
-  bool ReadIn(DVDATAREC*, std::uint8_t* buffer, std::uint32_t count) override {
-    if (replies.empty() || count != 56) return false;
-    std::memcpy(buffer, replies.front().data(), 56);
-    replies.pop_front();
-    return true;
-  }
-  void WarnUser(const std::string& text) override { boxes.push_back(text); }
-};
-
-// The alert hook of the tests: how it answers and what it saw.
-struct AlertAnswer {
-  bool result = true;
-  std::uint32_t discarded = 0;
-  bool goOffline = false;
-  std::vector<Block> seen;
-} g_alert;
-
-bool TestHandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarded) {
-  g_alert.seen.emplace_back(alert, alert + 56);
-  *discarded = g_alert.discarded;
-  if (g_alert.goOffline) record->dwOffline = 1;
-  return g_alert.result;
-}
-
-const langmon::hooks::AlertHooks kTestHooks = {TestHandleAlert, nullptr};
+using ScriptedDevice = lmtest::FakeHost;
 
 class Exchange : public ::testing::Test {
  protected:
@@ -137,11 +94,10 @@ class Exchange : public ::testing::Test {
     record.wTransport = dvrec::PT_DEVICE;
     record.dwReadDelayOn = 1;
     record.dwReadDelay = 5;
-    g_alert = AlertAnswer();
-    langmon::hooks::SetAlertHooks(&kTestHooks);
+    langmon::msgdlg::UseScript("");
   }
   void TearDown() override {
-    langmon::hooks::SetAlertHooks(nullptr);
+    langmon::msgdlg::ClearScript();
     clk::UseVirtualTime(false);
   }
   bool Run() { return langmon::info::ProcessPrinterInfo(&record, device); }
@@ -166,35 +122,36 @@ TEST_F(Exchange, FlowControlIsReadPastUntilTheReply) {
 }
 
 TEST_F(Exchange, AlertsGoToHandleAlert) {
-  // Handled, nothing discarded: read on.
-  device.replies = {Alert(0x0C | 0x10), Info("Finch", '0', "2")};
+  const Block paperOut = lmtest::Status(0x04, 0x0C | 0x10, 0x42, 0, true);
+  const Block ready = lmtest::Status(0x01, 0, 0x42, 0, true);
+  // The alert ends in ready: read on. Its cartridge-fault bits are not this
+  // exchange's business (no fault wizard).
+  device.replies = {lmtest::Status(0x04, 0x0C, 0x42, 0, true), ready, Info("Finch", '0', "2")};
   EXPECT_TRUE(Run());
-  ASSERT_EQ(g_alert.seen.size(), 1u);
-  EXPECT_EQ(g_alert.seen[0][9], 0x10) << "the cartridge-fault bits are cleared";
   EXPECT_EQ(record.wModel, 0x40);
   EXPECT_EQ(record.dwReadDelayOn, 0u);
+  EXPECT_EQ(langmon::msgdlg::ScriptLog(),
+            (std::vector<std::string>{"show 0x50000", "delete 0x50000"}));
 
-  // Replies discarded: the query again.
+  // A reply swallowed by the wait for the user: the query again.
   device = ScriptedDevice();
-  g_alert.discarded = 1;
-  device.replies = {Alert(0), Info("Finch", '0', "2")};
+  device.replies = {lmtest::Status(0x04, 0, 0x42, 0, true), Info("Finch", '0', "2"), ready, Info("Finch", '0', "2")};
   EXPECT_TRUE(Run());
-  EXPECT_EQ(device.writes, (std::vector<Block>{kQuery, kQuery}));
+  EXPECT_EQ(device.writes.size(), 3u) << "query, panel cancel (answer 1), query";
+  EXPECT_EQ(device.writes[2], kQuery);
 
-  // Not handled: the reply that follows is refused.
+  // Not handled (a printer error of kind 4): the exchange fails.
   device = ScriptedDevice();
-  g_alert = AlertAnswer();
-  g_alert.result = false;
-  device.replies = {Alert(0), Info("Finch", '0', "2")};
+  device.replies = {paperOut, Info("Finch", '0', "2")};
   EXPECT_FALSE(Run());
+  EXPECT_EQ(record.dwDeviceAbort, 1u);
 
-  // The alert put the record off-line.
+  // The alert put the record off-line (its wait could not read).
   device = ScriptedDevice();
-  g_alert = AlertAnswer();
-  g_alert.goOffline = true;
-  device.replies = {Alert(0), Info("Finch", '0', "2")};
+  record.dwDeviceAbort = 0;
+  device.replies = {lmtest::Status(0x04, 0, 0x42, 0, true)};
   EXPECT_FALSE(Run());
-  EXPECT_EQ(device.replies.size(), 1u);
+  EXPECT_TRUE(capture.Has("HandleAlert: ReadIn fail\n")) << capture.Text();
 }
 
 TEST_F(Exchange, EndlessFlowControlGoesOffLine) {

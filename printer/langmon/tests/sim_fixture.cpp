@@ -3,43 +3,33 @@
 
 #include <cstring>
 
-#include "printer/langmon/core/alert_hooks.h"
+#include "printer/langmon/core/msg_dialogs.h"
 #include "printer/langmon/shell/device_io.h"
 #include "shared/clock.h"
 
 namespace lmtest {
-namespace {
-
-bool NoAlertHandling(DVDATAREC*, std::uint8_t*, std::uint32_t* discarded) {
-  *discarded = 0;
-  return false;
-}
-
-std::uint32_t RecordDialog(std::uint32_t msgId, DVDATAREC*, std::uint32_t) {
-  DialogsAsked().push_back(msgId);
-  return 1;
-}
-
-const langmon::hooks::AlertHooks kHooks = {NoAlertHandling, RecordDialog};
-
-}  // namespace
-
-std::vector<std::uint32_t>& DialogsAsked() {
-  static std::vector<std::uint32_t> asked;
-  return asked;
+std::vector<std::uint32_t> DialogsShown(std::size_t atLeast) {
+  std::vector<std::uint32_t> shown;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    shown.clear();
+    for (const std::string& line : langmon::msgdlg::ScriptLog())
+      if (line.rfind("show ", 0) == 0) shown.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(5), nullptr, 16)));
+    if (shown.size() >= atLeast || GetTickCount() - start > 5000) return shown;
+    Sleep(10);
+  }
 }
 
 void SimTest::SetUp() {
   ASSERT_TRUE(spooladmin::Reset());
   clk::UseVirtualTime(true);
-  DialogsAsked().clear();
-  langmon::hooks::SetAlertHooks(&kHooks);
+  langmon::msgdlg::UseScript("");
   pipe = L"lmtest-" + std::to_wstring(GetCurrentProcessId());
 }
 
 void SimTest::TearDown() {
   sim.Stop();
-  langmon::hooks::SetAlertHooks(nullptr);
+  langmon::msgdlg::ClearScript();
   clk::UseVirtualTime(false);
   spooladmin::Reset();
 }

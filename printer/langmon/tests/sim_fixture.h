@@ -1,6 +1,8 @@
 // The device library's tests against the printer simulator: a printer on a
 // USB port of the stand-in spooler, the device's interface entry, the
-// simulator serving its pipe, virtual time, and recording alert hooks.
+// simulator serving its pipe, virtual time, and message dialogs answered
+// from an in-process script (each answers 1 at its first poll unless a test
+// sets its own).
 #pragma once
 
 #include <windows.h>
@@ -20,8 +22,9 @@ namespace lmtest {
 
 constexpr const wchar_t* kPrinter = L"TX6200 Sim";
 
-// Dialogs asked for through WaitForDialog while the hooks are installed.
-std::vector<std::uint32_t>& DialogsAsked();
+// The message ids shown so far, in order; waits up to 5 s for at least
+// `atLeast` of them (the off-line dialog shows from a thread of its own).
+std::vector<std::uint32_t> DialogsShown(std::size_t atLeast = 0);
 
 class SimTest : public ::testing::Test {
  protected:

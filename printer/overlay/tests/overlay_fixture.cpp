@@ -65,18 +65,6 @@ bool ReadMetafile(const std::wstring& path, emfplus::Metafile* out) {
   return emfplus::Read(bytes.data(), bytes.size(), out, &error);
 }
 
-int WatermarkFolders() {
-  wchar_t temp[MAX_PATH + 1];
-  GetTempPathW(MAX_PATH + 1, temp);
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW((std::wstring(temp) + L"qwm*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return 0;
-  int n = 0;
-  do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ++n;
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
-  return n;
-}
+int WatermarkFolders() { return testsupport::TempFolders(L"qwm"); }
 
 }  // namespace overlay_test

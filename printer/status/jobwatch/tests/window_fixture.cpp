@@ -101,20 +101,4 @@ COLORREF ScreenPixel(int x, int y) {
   return colour;
 }
 
-ScopedUserValue::ScopedUserValue(const wchar_t* key, const wchar_t* name, DWORD value) : name_(name) {
-  RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
-  DWORD size = sizeof old_;
-  had_ = RegQueryValueExW(key_, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) == ERROR_SUCCESS;
-  RegSetValueExW(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-}
-
-ScopedUserValue::~ScopedUserValue() {
-  if (had_) {
-    RegSetValueExW(key_, name_, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof old_);
-  } else {
-    RegDeleteValueW(key_, name_);
-  }
-  RegCloseKey(key_);
-}
-
 }  // namespace jwtest

@@ -78,17 +78,4 @@ RECT PlaceInParent(HWND control);
 // The screen's colour at x, y.
 COLORREF ScreenPixel(int x, int y);
 
-// A value under HKCU set for a while, then put back.
-class ScopedUserValue {
- public:
-  ScopedUserValue(const wchar_t* key, const wchar_t* name, DWORD value);
-  ~ScopedUserValue();
-
- private:
-  HKEY key_ = nullptr;
-  const wchar_t* name_;
-  bool had_ = false;
-  DWORD old_ = 0;
-};
-
 }  // namespace jwtest

@@ -15,6 +15,7 @@
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/langmon/core/page_info_core.h"
 #include "printer/langmon/dialogs/dialog_layout.h"
+#include "printer/langmon/shell/mlg.h"
 #include "printer/langmon/tests/devlib_fixture.h"
 #include "printer/status/jobwatch/shell/jobwatch_ids.h"
 #include "printer/status/jobwatch/tests/window_fixture.h"
@@ -40,7 +41,13 @@ class JobWatch : public ::testing::Test {
     ASSERT_TRUE(lmtest::InstallLingua(L"langmon_lingua_standin.dll"));
     lmtest::SetLangID(0x0409);
   }
-  static void TearDownTestSuite() { lmtest::RemoveLingua(); }
+  static void TearDownTestSuite() {
+    // The windows of this process loaded the stand-in: a loaded library
+    // cannot be deleted, and a stand-in left in the driver folder would
+    // translate for every later test.
+    langmon::FreeMlgModule();
+    EXPECT_TRUE(lmtest::RemoveLingua()) << GetLastError();
+  }
 
   // Starts the record for `job` and the window on it; the window's handle
   // once it carries its title (after the first tick).
@@ -317,7 +324,8 @@ TEST_F(JobWatch, ProgramStartsFromTheDriverFolderAsLangmonStartsIt) {
   HWND dialog = nullptr;
   {
     // A program reads the screen's pixels per inch when it starts.
-    ScopedUserValue dpi(L"Control Panel\\Desktop", L"LogPixels", 120);
+    const DWORD pixels = 120;
+    lmtest::ScopedUserValue dpi(L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &pixels, sizeof pixels);
     const std::wstring path = folder + L"\\jobwatch.EXE";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;

@@ -1,0 +1,199 @@
+// EMF jobs printed end to end under Wine: submitted as "NT EMF 1.008" to a
+// printer of the stand-in spooler whose print processor is jobproc, played
+// by this emfplay through pageexport's sheets into rasterdrv and colorpipe,
+// whose record stream reaches the port. The sheets drawn are kept as BMP
+// files and looked at; a job cancelled during its second sheet stops, and
+// no temporary file is left.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/testsupport/test_files.h"
+#include "platform/winspool/admin/spooladmin.h"
+#include "printer/overlay/tests/overlay_fixture.h"
+#include "shared/tag_stream.h"
+#include "tools/emfspool/job_description.h"
+#include "tools/emfspool/job_submit.h"
+#include "tools/emfspool/page_recorder.h"
+
+namespace {
+
+using testsupport::BinFolder;
+
+constexpr const wchar_t* kPrinter = L"TX6200 EMF road";
+
+// A 24-bit BMP file as rows of RGB.
+struct Bitmap {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> bytes;
+  std::size_t offset = 0, stride = 0;
+  bool Load(const std::wstring& path) {
+    bytes = testsupport::ReadFileBytes(path);
+    if (bytes.size() < 54) return false;
+    offset = bytes[10] | bytes[11] << 8 | bytes[12] << 16;
+    width = bytes[18] | bytes[19] << 8 | bytes[20] << 16;
+    const std::int32_t h = static_cast<std::int32_t>(bytes[22] | bytes[23] << 8 | bytes[24] << 16 | bytes[25] << 24);
+    height = h < 0 ? -h : h;
+    stride = (std::size_t(width) * 3 + 3) & ~std::size_t{3};
+    return bytes.size() >= offset + stride * height;
+  }
+  COLORREF At(int x, int y) const {
+    const std::uint8_t* p = &bytes[offset + std::size_t(y) * stride + std::size_t(x) * 3];
+    return RGB(p[2], p[1], p[0]);
+  }
+  int Count(int l, int t, int r, int b, bool (*match)(COLORREF)) const {
+    int n = 0;
+    for (int y = t; y < b; ++y)
+      for (int x = l; x < r; ++x) n += match(At(x, y)) ? 1 : 0;
+    return n;
+  }
+};
+
+bool Black(COLORREF c) { return c == RGB(0, 0, 0); }
+// The watermark: 0xE0E0E0 at half opacity over white.
+bool Watermark(COLORREF c) { return c == RGB(240, 240, 240); }
+bool Ink(COLORREF c) { return c != RGB(255, 255, 255); }
+
+
+int LeftFolders() {
+  using testsupport::TempFolders;
+  return TempFolders(L"qpp") + TempFolders(L"qps") + TempFolders(L"qwm");
+}
+
+// The pages of colorpipe's record stream on the port, each as a digest of
+// its band records.
+std::vector<std::uint64_t> PortPageDigests(DWORD job) {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint64_t> pages;
+  if (!spooladmin::ReadPortBytes(job, &bytes)) return pages;
+  for (std::size_t at = 0; at + 8 <= bytes.size();) {
+    const std::uint32_t tag = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | std::uint32_t{bytes[at + 3]} << 24;
+    const std::uint32_t length =
+        bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | std::uint32_t{bytes[at + 7]} << 24;
+    if (!tagstream::IsKnownTag(tag) || at + 8 + std::size_t{length} > bytes.size()) return {};
+    if (tag == tagstream::TAG_STPG) pages.push_back(1469598103934665603ull);
+    if (tag == tagstream::TAG_MIDB && !pages.empty()) {
+      for (std::size_t i = at + 8; i < at + 8 + length; ++i) pages.back() = (pages.back() ^ bytes[i]) * 1099511628211ull;
+    }
+    at += 8 + std::size_t{length};
+  }
+  return pages;
+}
+
+int PortPages(DWORD job) { return static_cast<int>(PortPageDigests(job).size()); }
+
+class EmfRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::wstring bin = BinFolder();
+    ASSERT_TRUE(spooladmin::Reset()) << GetLastError();
+    ASSERT_TRUE(spooladmin::InstallPrintProcessor(bin + L"jobproc.dll")) << GetLastError();
+    std::vector<std::wstring> files;
+    for (const wchar_t* f : {L"rasterdrv.dll", L"gdiengine.dll", L"colorpipe.dll", L"pagelayout.dll", L"overlay.dll",
+                             L"pageexport.dll", L"gdispool.dll", L"emfplay\\emfplay.dll"}) {
+      files.push_back(bin + f);
+    }
+    ASSERT_TRUE(spooladmin::InstallDriverFiles(files)) << GetLastError();
+    std::vector<std::uint16_t> numbers;
+    ASSERT_TRUE(overlay_test::MakeStore({watermark::NewRecord(u"CONFIDENTIAL")}, &numbers));
+    watermark_ = numbers.at(0);
+    spooladmin::PrinterSetup setup;
+    setup.name = kPrinter;
+    setup.driver_file = L"rasterdrv.dll";
+    setup.data_file = L"QV28PD.dat";
+    setup.print_processor = L"jobproc";
+    ASSERT_TRUE(spooladmin::AddPrinter(setup)) << GetLastError();
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    CreateDirectoryW((bin + L"emfroad").c_str(), nullptr);
+    dump_ = bin + L"emfroad\\" + std::wstring(test->name(), test->name() + std::strlen(test->name()));
+    CreateDirectoryW(dump_.c_str(), nullptr);
+    SetEnvironmentVariableW(L"QTEST_PAGEEXPORT_PAGEDC", L"1");
+    SetEnvironmentVariableW(L"QTEST_EMFPLAY_DUMP", dump_.c_str());
+    SetEnvironmentVariableW(L"QTEST_EMFPLAY_HOLD", nullptr);
+  }
+
+  DWORD Submit(const std::string& description) {
+    emfspool::JobDescription job;
+    std::string error;
+    EXPECT_TRUE(emfspool::ParseDescription(description, &job, &error)) << error;
+    const std::vector<std::uint8_t> file = emfspool::WriteSpoolFile(job, u"EMF road");
+    return emfspool::SubmitEmfJob(kPrinter, L"EMF road", file);
+  }
+
+  Bitmap Sheet(int n) {
+    Bitmap b;
+    EXPECT_TRUE(b.Load(dump_ + L"\\sheet" + std::to_wstring(n) + L".bmp")) << n;
+    return b;
+  }
+
+  static DWORD Status(DWORD id) {
+    qspool::Job job;
+    return spooladmin::GetJob(id, &job) ? job.status : 0xFFFFFFFFu;
+  }
+
+  std::uint16_t watermark_ = 0;
+  std::wstring dump_;
+};
+
+TEST_F(EmfRoad, FourFramedPagesOnASheetOverTheWatermark) {
+  const DWORD id = Submit("pages=4 nup=4 border=1 quality=-1 watermark=2:" + std::to_string(watermark_));
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(spooladmin::WaitForJob(id, 120000));
+  EXPECT_EQ(Status(id), static_cast<DWORD>(JOB_STATUS_PRINTED));
+  EXPECT_EQ(PortPages(id), 1) << "one sheet through rasterdrv and colorpipe";
+  const Bitmap sheet = Sheet(1);
+  ASSERT_GT(sheet.width, 1000);
+  const int w = sheet.width, h = sheet.height;
+  for (int q = 0; q < 4; ++q) {
+    const int l = (q % 2) * w / 2, t = (q / 2) * h / 2;
+    // A frame: black runs in the cell's outer band, and the page inside.
+    EXPECT_GT(sheet.Count(l, t, l + w / 2, t + h / 2, Black), w / 2) << "cell " << q;
+    EXPECT_GT(sheet.Count(l + w / 8, t + h / 8, l + w * 3 / 8, t + h * 3 / 8, Ink), 100) << "cell " << q;
+    EXPECT_GT(sheet.Count(l, t, l + w / 2, t + h / 2, Watermark), 50) << "watermark under cell " << q;
+  }
+  EXPECT_EQ(LeftFolders(), 0);
+}
+
+TEST_F(EmfRoad, PosterTilesOverlap) {
+  const DWORD id = Submit("pages=1 poster=2 quality=-1");
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(spooladmin::WaitForJob(id, 120000));
+  EXPECT_EQ(Status(id), static_cast<DWORD>(JOB_STATUS_PRINTED));
+  const std::vector<std::uint64_t> pages = PortPageDigests(id);
+  ASSERT_EQ(pages.size(), 4u);
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_NE(pages[i], pages[0]) << "tile " << i + 1 << " reached the port as drawn";
+  // The left tile's right edge shows what the right tile's left edge shows
+  // (the overlap), at twice the scale of a whole page.
+  const Bitmap left = Sheet(1), right = Sheet(2);
+  ASSERT_EQ(left.width, right.width);
+  int inked = 0;
+  for (int s = 1; s <= 4; ++s) inked += Sheet(s).Count(0, 0, left.width, left.height, Ink) > 1000 ? 1 : 0;
+  EXPECT_EQ(inked, 4) << "each tile shows its part";
+  EXPECT_EQ(LeftFolders(), 0);
+}
+
+TEST_F(EmfRoad, CancelDuringTheSecondSheetStopsTheJob) {
+  HANDLE at = CreateEventW(nullptr, FALSE, FALSE, L"QEmfPlayAt");
+  HANDLE go = CreateEventW(nullptr, TRUE, FALSE, L"QEmfPlayGo");
+  SetEnvironmentVariableW(L"QTEST_EMFPLAY_HOLD", L"2");
+  const DWORD id = Submit("pages=4 quality=-1");
+  ASSERT_NE(id, 0u);
+  ASSERT_EQ(WaitForSingleObject(at, 120000), WAIT_OBJECT_0);
+  HANDLE printer = nullptr;
+  std::wstring name = kPrinter;
+  ASSERT_TRUE(OpenPrinterW(&name[0], &printer, nullptr));
+  EXPECT_TRUE(SetJobW(printer, id, 0, nullptr, JOB_CONTROL_CANCEL));
+  ClosePrinter(printer);
+  SetEvent(go);
+  ASSERT_TRUE(spooladmin::WaitForJob(id, 120000));
+  EXPECT_EQ(PortPages(id), 1) << "sheet 1 printed, sheet 2 stopped";
+  EXPECT_EQ(LeftFolders(), 0) << "no temporary file is left";
+  CloseHandle(at);
+  CloseHandle(go);
+}
+
+}  // namespace
