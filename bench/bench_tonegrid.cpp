@@ -29,10 +29,10 @@ using Clock = std::chrono::steady_clock;
 // The F, P and N files of a depth, in memory.
 void AddFiles(tgtest::MemoryFiles* files, int depth) {
   for (auto kind : {tonefilegen::Kind::kReflective, tonefilegen::Kind::kPositive, tonefilegen::Kind::kNegative}) {
-    tonefilegen::FileSpec spec;
-    spec.kind = kind;
-    spec.depth = depth;
-    files->Add(tonefilegen::FileName("TX6200A", kind, true), tonefilegen::BuildFile(spec));
+    tonefilegen::FileSpec file_shape;
+    file_shape.kind = kind;
+    file_shape.depth = depth;
+    files->Add(tonefilegen::FileName("TX6200A", kind, true), tonefilegen::BuildFile(file_shape));
   }
 }
 

@@ -12,13 +12,13 @@
 // silence, failure) and its bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   qfuzz::Input in(data, size);
-  rptest::JobSpec spec;
-  spec.model = in.U8();
-  spec.planes = qfuzz::kPlaneCounts[in.U8() % 4];
-  spec.res = qfuzz::kResolutionCodes[in.U8() % 6];
-  if ((spec.planes == 1 || spec.planes == 4) && spec.res >= 6) spec.res = 4;
-  spec.width = 320;
-  rptest::Job job(spec);
+  rptest::JobSpec job_shape;
+  job_shape.model = in.U8();
+  job_shape.planes = qfuzz::kPlaneCounts[in.U8() % 4];
+  job_shape.res = qfuzz::kResolutionCodes[in.U8() % 6];
+  if ((job_shape.planes == 1 || job_shape.planes == 4) && job_shape.res >= 6) job_shape.res = 4;
+  job_shape.width = 320;
+  rptest::Job job(job_shape);
   while (in.left() > 0 && job.port.readScript.size() < 64) {
     const std::uint8_t kind = in.U8();
     const qfuzz::Bytes bytes = in.Chunk();
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (rasterpack::PGStartDoc(rec) != 1) return 0;
   if (rasterpack::RNCStartDoc(rec) == 1 && rasterpack::PGStartPage(rec) == 1 && rasterpack::RNCStartPage(rec) == 1) {
     const SwathState& s = *rec->pSwathState;
-    std::vector<std::uint8_t> line(static_cast<std::size_t>(spec.planes) * s.wLineBytes, 0x5A);
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(job_shape.planes) * s.wLineBytes, 0x5A);
     for (int n = 1; n <= 40; ++n) rasterpack::PGPopScanLine(rec, n, 0, s.wLineBytes, line.data());
     rasterpack::PGEndPage(rec);
     rasterpack::RNCEndPage(rec);

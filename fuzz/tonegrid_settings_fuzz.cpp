@@ -33,10 +33,10 @@ tgtest::MemoryFiles& Files(int depth) {
   f.asked.clear();
   if (!made[k]) {
     for (auto kind : {tonefilegen::Kind::kReflective, tonefilegen::Kind::kPositive, tonefilegen::Kind::kNegative}) {
-      tonefilegen::FileSpec spec;
-      spec.kind = kind;
-      spec.depth = depth;
-      f.Add(tonefilegen::FileName("T", kind, true), tonefilegen::BuildFile(spec));
+      tonefilegen::FileSpec file_shape;
+      file_shape.kind = kind;
+      file_shape.depth = depth;
+      f.Add(tonefilegen::FileName("T", kind, true), tonefilegen::BuildFile(file_shape));
     }
     made[k] = true;
   }

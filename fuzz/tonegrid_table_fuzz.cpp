@@ -27,10 +27,10 @@ const std::vector<std::uint8_t>& ValidFile(Kind kind, int depth) {
   static std::map<std::pair<int, int>, std::vector<std::uint8_t>> cache;
   auto& file = cache[{static_cast<int>(kind), depth}];
   if (file.empty()) {
-    tonefilegen::FileSpec spec;
-    spec.kind = kind;
-    spec.depth = depth;
-    file = tonefilegen::BuildFile(spec);
+    tonefilegen::FileSpec file_shape;
+    file_shape.kind = kind;
+    file_shape.depth = depth;
+    file = tonefilegen::BuildFile(file_shape);
   }
   return file;
 }

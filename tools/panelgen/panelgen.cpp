@@ -128,12 +128,12 @@ bool WriteInstall(panel::StreamFiles& files, const std::string& installFolder, c
   const std::string base = std::string(kTableBase) + "D";
   for (tonefilegen::Kind kind :
        {tonefilegen::Kind::kReflective, tonefilegen::Kind::kPositive, tonefilegen::Kind::kNegative}) {
-    tonefilegen::FileSpec spec;
-    spec.kind = kind;
-    spec.depth = kTableDepth;
-    spec.identity = true;
+    tonefilegen::FileSpec file_shape;
+    file_shape.kind = kind;
+    file_shape.depth = kTableDepth;
+    file_shape.identity = true;
     const std::string path = installFolder + "\\" + tonefilegen::FileName(base, kind, false);
-    if (!WriteBinary(path, tonefilegen::BuildFile(spec))) {
+    if (!WriteBinary(path, tonefilegen::BuildFile(file_shape))) {
       *error = path + " not written";
       return false;
     }

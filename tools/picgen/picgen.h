@@ -104,17 +104,17 @@ struct UiIconSpec {
   bool landscape;
 };
 const std::vector<UiIconSpec>& UiIcons();
-Canvas RenderUiIcon(const UiIconSpec& spec);
+Canvas RenderUiIcon(const UiIconSpec& file_shape);
 // An icon file of one image of `bits` per pixel from a picture-palette canvas.
 std::vector<std::uint8_t> UiIconFile(const Canvas& image, int bits);
 // Resource-script lines of the property pages' icons.
 std::string UiIconsRc();
 
 // Drawing.
-Canvas RenderPicture(const PictureSpec& spec);
+Canvas RenderPicture(const PictureSpec& file_shape);
 // Icon pixels, with kIconTransparent where the mask lets the screen show.
 constexpr std::uint8_t kIconTransparent = 0xFF;
-Canvas RenderIcon(const IconSpec& spec, int size);
+Canvas RenderIcon(const IconSpec& file_shape, int size);
 void DrawMotif(Canvas& canvas, Motif motif, Mark mark, int x, int y, int w, int h, bool icon);
 void DrawMark(Canvas& canvas, Mark mark, int x, int y, int w, int h);
 

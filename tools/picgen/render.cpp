@@ -40,31 +40,31 @@ std::uint8_t IconColour(std::uint8_t c) {
 
 }  // namespace
 
-Canvas RenderPicture(const PictureSpec& spec) {
-  Canvas canvas(spec.width, spec.height, kBackground);
-  const std::string label = std::to_string(spec.id) + " [" + spec.label + "]";
-  const size_t columns = static_cast<size_t>((spec.width - 2 * kMargin) / (6 * kTextScale));
+Canvas RenderPicture(const PictureSpec& file_shape) {
+  Canvas canvas(file_shape.width, file_shape.height, kBackground);
+  const std::string label = std::to_string(file_shape.id) + " [" + file_shape.label + "]";
+  const size_t columns = static_cast<size_t>((file_shape.width - 2 * kMargin) / (6 * kTextScale));
   const std::vector<std::string> lines = Wrap(label, columns);
-  const int labelTop = spec.height - kMargin - static_cast<int>(lines.size()) * kLineHeight + 2 * kTextScale;
+  const int labelTop = file_shape.height - kMargin - static_cast<int>(lines.size()) * kLineHeight + 2 * kTextScale;
   for (size_t i = 0; i < lines.size(); ++i) {
     canvas.Text(kMargin, labelTop + static_cast<int>(i) * kLineHeight, lines[i], kTextScale, kBlack);
   }
   int cells = 0;
-  while (cells < 4 && spec.cells[cells].motif != Motif::kNone) ++cells;
+  while (cells < 4 && file_shape.cells[cells].motif != Motif::kNone) ++cells;
   if (cells == 0) return canvas;
-  const int cellWidth = (spec.width - 2 * kMargin) / cells;
+  const int cellWidth = (file_shape.width - 2 * kMargin) / cells;
   const int cellHeight = labelTop - 2 * kMargin;
   for (int i = 0; i < cells; ++i) {
     const int x = kMargin + i * cellWidth;
-    DrawMotif(canvas, spec.cells[i].motif, spec.cells[i].mark, x, kMargin, cellWidth, cellHeight, false);
-    DrawMark(canvas, spec.cells[i].mark, x, kMargin, cellWidth, cellHeight);
+    DrawMotif(canvas, file_shape.cells[i].motif, file_shape.cells[i].mark, x, kMargin, cellWidth, cellHeight, false);
+    DrawMark(canvas, file_shape.cells[i].mark, x, kMargin, cellWidth, cellHeight);
   }
   return canvas;
 }
 
-Canvas RenderIcon(const IconSpec& spec, int size) {
+Canvas RenderIcon(const IconSpec& file_shape, int size) {
   Canvas drawn(size, size, kBackground);
-  DrawMotif(drawn, spec.motif, Mark::kNone, 0, 0, size, size, true);
+  DrawMotif(drawn, file_shape.motif, Mark::kNone, 0, 0, size, size, true);
   Canvas icon(size, size, kIconTransparent);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) icon.Set(x, y, IconColour(drawn.At(x, y)));

@@ -160,19 +160,19 @@ const std::vector<UiIconSpec>& UiIcons() {
   return icons;
 }
 
-Canvas RenderUiIcon(const UiIconSpec& spec) {
-  Canvas c(spec.size, spec.size, kBackground);
+Canvas RenderUiIcon(const UiIconSpec& file_shape) {
+  Canvas c(file_shape.size, file_shape.size, kBackground);
   static const char* const kCollation[] = {"1122", "1212", "2211", "2121"};
-  switch (spec.motif) {
-    case UiMotif::kNozzleCheck: DrawMotif(c, Motif::kTestPage, Mark::kNone, 0, 0, spec.size, spec.size, true); break;
-    case UiMotif::kCleaning: DrawMotif(c, Motif::kInkDrop, Mark::kNone, 0, 0, spec.size, spec.size, true); break;
-    case UiMotif::kAlignment: DrawMotif(c, Motif::kAlignSheet, Mark::kNone, 0, 0, spec.size, spec.size, true); break;
-    case UiMotif::kOrientation: Orientation(c, spec.landscape); break;
-    case UiMotif::kCollation: Collation(c, kCollation[spec.value & 3]); break;
-    case UiMotif::kBorderless: Borderless(c, spec.flag, spec.value != 0); break;
-    case UiMotif::kDocumentType: DocumentType(c, spec.value); break;
-    case UiMotif::kPagesPerSheet: PagesPerSheet(c, spec.value, spec.flag, spec.landscape); break;
-    case UiMotif::kPoster: Poster(c, spec.value, spec.landscape); break;
+  switch (file_shape.motif) {
+    case UiMotif::kNozzleCheck: DrawMotif(c, Motif::kTestPage, Mark::kNone, 0, 0, file_shape.size, file_shape.size, true); break;
+    case UiMotif::kCleaning: DrawMotif(c, Motif::kInkDrop, Mark::kNone, 0, 0, file_shape.size, file_shape.size, true); break;
+    case UiMotif::kAlignment: DrawMotif(c, Motif::kAlignSheet, Mark::kNone, 0, 0, file_shape.size, file_shape.size, true); break;
+    case UiMotif::kOrientation: Orientation(c, file_shape.landscape); break;
+    case UiMotif::kCollation: Collation(c, kCollation[file_shape.value & 3]); break;
+    case UiMotif::kBorderless: Borderless(c, file_shape.flag, file_shape.value != 0); break;
+    case UiMotif::kDocumentType: DocumentType(c, file_shape.value); break;
+    case UiMotif::kPagesPerSheet: PagesPerSheet(c, file_shape.value, file_shape.flag, file_shape.landscape); break;
+    case UiMotif::kPoster: Poster(c, file_shape.value, file_shape.landscape); break;
     case UiMotif::kColourPreview: ColourPreview(c); break;
   }
   return c;

@@ -30,7 +30,7 @@ constexpr std::size_t kRecordBytes = 34;
 
 // Bytes before the parameter records: 200 + 6 x 2^depth + 2 grids.
 std::size_t BaseBytes(int depth);
-std::vector<std::uint8_t> BuildFile(const FileSpec& spec);
+std::vector<std::uint8_t> BuildFile(const FileSpec& file_shape);
 
 // The twelve limit bytes written at 44..55 (unless defaultLimits).
 const std::uint8_t* Limits(Kind kind);
@@ -40,8 +40,8 @@ void RecordValues(Kind kind, int index, float out[6]);
 
 // Plausible scan curve entry i of channel c (0..2), and grid node value of
 // variant v (0, 1) at node (r, g, b), component c.
-std::uint16_t CurveEntry(const FileSpec& spec, int channel, std::uint32_t i);
-std::uint16_t GridValue(const FileSpec& spec, int variant, int r, int g, int b, int component);
+std::uint16_t CurveEntry(const FileSpec& file_shape, int channel, std::uint32_t i);
+std::uint16_t GridValue(const FileSpec& file_shape, int variant, int r, int g, int b, int component);
 
 // File name of a kind: base + "n" + letter + ".bin" (or without the "n").
 std::string FileName(const std::string& base, Kind kind, bool withN);

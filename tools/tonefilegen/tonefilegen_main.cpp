@@ -17,28 +17,28 @@ void Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tonefilegen::FileSpec spec;
+  tonefilegen::FileSpec file_shape;
   std::string kinds = "FPN", base = "TX6200A", dir = ".";
   bool withN = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
     if (a == "--depth" && hasValue) {
-      spec.depth = std::atoi(argv[++i]);
+      file_shape.depth = std::atoi(argv[++i]);
     } else if (a == "--kinds" && hasValue) {
       kinds = argv[++i];
     } else if (a == "--base" && hasValue) {
       base = argv[++i];
     } else if (a == "--count" && hasValue) {
-      spec.recordCount = std::atoi(argv[++i]);
+      file_shape.recordCount = std::atoi(argv[++i]);
     } else if (a == "--plain-names") {
       withN = false;
     } else if (a == "--identity") {
-      spec.identity = true;
+      file_shape.identity = true;
     } else if (a == "--no-positive") {
-      spec.readPositive = false;
+      file_shape.readPositive = false;
     } else if (a == "--default-limits") {
-      spec.defaultLimits = true;
+      file_shape.defaultLimits = true;
     } else if (a[0] == '-') {
       Usage();
       return 2;
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
       dir = a;
     }
   }
-  if (spec.depth < 8 || spec.depth > 16 || spec.recordCount > 99) {
+  if (file_shape.depth < 8 || file_shape.depth > 16 || file_shape.recordCount > 99) {
     Usage();
     return 2;
   }
@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
                                             tonefilegen::Kind::kNegative};
   for (tonefilegen::Kind kind : kAll) {
     if (kinds.find(tonefilegen::KindLetter(kind)) == std::string::npos) continue;
-    spec.kind = kind;
-    if (!tools::WriteBytes("tonefilegen", dir + "/" + tonefilegen::FileName(base, kind, withN), tonefilegen::BuildFile(spec))) return 1;
+    file_shape.kind = kind;
+    if (!tools::WriteBytes("tonefilegen", dir + "/" + tonefilegen::FileName(base, kind, withN), tonefilegen::BuildFile(file_shape))) return 1;
   }
   return 0;
 }

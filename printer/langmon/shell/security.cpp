@@ -24,11 +24,11 @@ const GrantSpec kGrants[] = {
 };
 static_assert(std::size(kGrants) == static_cast<std::size_t>(Grant::kCount));
 
-EXPLICIT_ACCESSW EntryFor(const GrantSpec& spec, PSID sid) {
+EXPLICIT_ACCESSW EntryFor(const GrantSpec& grant, PSID sid) {
   EXPLICIT_ACCESSW entry = {};
-  entry.grfAccessPermissions = spec.rights;
-  entry.grfAccessMode = spec.mode;
-  entry.grfInheritance = spec.inheritance;
+  entry.grfAccessPermissions = grant.rights;
+  entry.grfAccessMode = grant.mode;
+  entry.grfInheritance = grant.inheritance;
   entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
   entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
   entry.Trustee.ptstrName = static_cast<LPWSTR>(sid);
@@ -94,22 +94,22 @@ DWORD AddAceToObjectsSecurityDescriptor(LPWSTR objectName, SE_OBJECT_TYPE object
 const GrantSpec& GrantFor(Grant which) { return kGrants[static_cast<std::size_t>(which)]; }
 
 DWORD GrantAccess(Grant which, const wchar_t* objectName) {
-  const GrantSpec& spec = GrantFor(which);
-  WellKnownSid sid(spec.trustee);
+  const GrantSpec& grant = GrantFor(which);
+  WellKnownSid sid(grant.trustee);
   if (sid.get() == nullptr) return GetLastError();
   std::wstring name = objectName != nullptr ? objectName : L"";
-  const EXPLICIT_ACCESSW entry = EntryFor(spec, sid.get());
-  return AddAceToObjectsSecurityDescriptor(objectName != nullptr ? &name[0] : nullptr, spec.objectType,
+  const EXPLICIT_ACCESSW entry = EntryFor(grant, sid.get());
+  return AddAceToObjectsSecurityDescriptor(objectName != nullptr ? &name[0] : nullptr, grant.objectType,
                                            entry.Trustee.ptstrName, entry.Trustee.TrusteeForm,
                                            entry.Trustee.TrusteeType, entry.grfAccessPermissions,
                                            entry.grfAccessMode, entry.grfInheritance);
 }
 
 DWORD BuildGrantAcl(Grant which, PACL base, PACL* out) {
-  const GrantSpec& spec = GrantFor(which);
-  WellKnownSid sid(spec.trustee);
+  const GrantSpec& grant = GrantFor(which);
+  WellKnownSid sid(grant.trustee);
   if (sid.get() == nullptr) return GetLastError();
-  EXPLICIT_ACCESSW entry = EntryFor(spec, sid.get());
+  EXPLICIT_ACCESSW entry = EntryFor(grant, sid.get());
   return SetEntriesInAclW(1, &entry, base, out);
 }
 

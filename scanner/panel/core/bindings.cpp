@@ -19,9 +19,9 @@ std::uint32_t BindingStyle(SystemFacts& facts) {
 constexpr LibrarySpec kImageSpec = {{"\\PixCoreS.dll", "\\PixCore.dll"}, "PixCore.dll", "v1.6.0.23"};
 constexpr LibrarySpec kToneSpec = {{"\\ToneGrid.dll", nullptr}, "ToneGrid.dll", "v1.0.2.1"};
 
-void* LoadFirst(LibraryLoader& loader, const std::string& folder, const LibrarySpec& spec) {
+void* LoadFirst(LibraryLoader& loader, const std::string& folder, const LibrarySpec& library) {
   if (!IsAbsolutePath(folder)) return nullptr;
-  for (const char* file : spec.files) {
+  for (const char* file : library.files) {
     if (file == nullptr) break;
     if (void* module = loader.Load(folder + file)) return module;
   }
@@ -54,20 +54,20 @@ int BoundModule<Count>::LookUpAll(LibraryLoader& loader, const char* const* name
 }
 
 template <int Count>
-int BoundModule<Count>::BindFrom(const PanelEnvironment& env, const std::string& folder, const LibrarySpec& spec,
+int BoundModule<Count>::BindFrom(const PanelEnvironment& env, const std::string& folder, const LibrarySpec& library,
                                  const char* const* names) {
   Release(*env.loader);
   const std::uint32_t style = BindingStyle(*env.facts);
-  module_ = LoadFirst(*env.loader, folder, spec);
+  module_ = LoadFirst(*env.loader, folder, library);
   if (module_ == nullptr) {
-    env.screen->ShowMessage(LibraryMissingText(spec.messageName, env.loader->LastErrorText()), style);
-    dbg::DebugPrint("Bind: %s not loaded, %d\n", spec.messageName, -1);
+    env.screen->ShowMessage(LibraryMissingText(library.messageName, env.loader->LastErrorText()), style);
+    dbg::DebugPrint("Bind: %s not loaded, %d\n", library.messageName, -1);
     return -1;
   }
   const int missing = LookUpAll(*env.loader, names);
   if (missing < 0) return 0;
-  env.screen->ShowMessage(NameMissingText(spec.messageName, spec.version, env.loader->LastErrorText()), style);
-  dbg::DebugPrint("Bind: %s lacks %s, %d\n", spec.messageName, names[missing], missing);
+  env.screen->ShowMessage(NameMissingText(library.messageName, library.version, env.loader->LastErrorText()), style);
+  dbg::DebugPrint("Bind: %s lacks %s, %d\n", library.messageName, names[missing], missing);
   Release(*env.loader);
   return -2 - missing;
 }

@@ -40,7 +40,7 @@ class BoundModule {
   int LookUpAll(LibraryLoader& loader, const char* const* names);
   // Releases a module bound before, loads the library from `folder` and
   // looks every name up, showing the refusal messages: 0, -1 or -2 - n.
-  int BindFrom(const PanelEnvironment& env, const std::string& folder, const LibrarySpec& spec,
+  int BindFrom(const PanelEnvironment& env, const std::string& folder, const LibrarySpec& library,
                const char* const* names);
   void Release(LibraryLoader& loader);
   void Forget();

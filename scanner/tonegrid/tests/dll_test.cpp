@@ -115,11 +115,11 @@ ToneSettings DisplayRecord(std::uint16_t source) {
 }
 
 std::vector<std::uint8_t> FileOf(tonefilegen::Kind kind, int depth, bool identity) {
-  tonefilegen::FileSpec spec;
-  spec.kind = kind;
-  spec.depth = depth;
-  spec.identity = identity;
-  return tonefilegen::BuildFile(spec);
+  tonefilegen::FileSpec file_shape;
+  file_shape.kind = kind;
+  file_shape.depth = depth;
+  file_shape.identity = identity;
+  return tonefilegen::BuildFile(file_shape);
 }
 
 TEST(ToneGridDll, ExportsEveryName) {

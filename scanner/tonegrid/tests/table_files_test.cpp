@@ -16,11 +16,11 @@ using tgtest::NewSet;
 using tonefilegen::Kind;
 
 std::vector<std::uint8_t> Build(Kind kind, int depth, void (*edit)(tonefilegen::FileSpec&) = nullptr) {
-  tonefilegen::FileSpec spec;
-  spec.kind = kind;
-  spec.depth = depth;
-  if (edit) edit(spec);
-  return tonefilegen::BuildFile(spec);
+  tonefilegen::FileSpec file_shape;
+  file_shape.kind = kind;
+  file_shape.depth = depth;
+  if (edit) edit(file_shape);
+  return tonefilegen::BuildFile(file_shape);
 }
 
 TEST(TableFiles, WholeFilesReadAndShortOnesFail) {
@@ -95,12 +95,12 @@ TEST(TableFiles, NegativeFileLimitsAndRecords) {
   for (const auto& c : cases) {
     auto set = NewSet(12);
     MemoryFiles files;
-    tonefilegen::FileSpec spec;
-    spec.kind = Kind::kNegative;
-    spec.depth = 12;
-    spec.recordCount = c.count;
-    spec.defaultLimits = c.defaults;
-    files.Add("TnN.bin", tonefilegen::BuildFile(spec));
+    tonefilegen::FileSpec file_shape;
+    file_shape.kind = Kind::kNegative;
+    file_shape.depth = 12;
+    file_shape.recordCount = c.count;
+    file_shape.defaultLimits = c.defaults;
+    files.Add("TnN.bin", tonefilegen::BuildFile(file_shape));
     ASSERT_EQ(ReadTableEx(*set, 4, "", "T", files), 1) << c.count;
     EXPECT_EQ(std::memcmp(set->parameterBlock[2] + kLimitsByte, c.limitsR, 4), 0) << c.count;
     EXPECT_EQ(set->parameterSetCount, c.sets);

@@ -8,11 +8,11 @@ namespace tgtest {
 SetPtr NewSet(int depth) { return SetPtr(tonegrid::NewTableSet(depth)); }
 
 std::vector<std::uint8_t> FileImage(tonefilegen::Kind kind, int depth, bool identity) {
-  tonefilegen::FileSpec spec;
-  spec.kind = kind;
-  spec.depth = depth;
-  spec.identity = identity;
-  return tonefilegen::BuildFile(spec);
+  tonefilegen::FileSpec file_shape;
+  file_shape.kind = kind;
+  file_shape.depth = depth;
+  file_shape.identity = identity;
+  return tonefilegen::BuildFile(file_shape);
 }
 
 void LoadFiles(tonegrid::TableSet& set, bool identity) {
