@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "shared/auto_detect_info.h"
+#include "shared/film_holder.h"
 #include "shared/image_process_info.h"
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -18,7 +19,6 @@
 // Records of the detections still to come, defined with them.
 struct RectListElement;
 struct AutoCropRectListElement;
-struct FilmHolderSize;
 
 // Band pipeline.
 typedef std::int32_t(PIX_STDCALL* PFN_GetExtraLineNum)(std::uint32_t flags);
@@ -217,7 +217,8 @@ typedef std::int32_t(PIX_STDCALL* PFN_AutoMultiCropColor)(const std::uint8_t* im
 typedef RectListElement*(PIX_STDCALL* PFN_DelRectListElement)(RectListElement* element);
 typedef AutoCropRectListElement*(PIX_STDCALL* PFN_DelAutoCropRectListElement)(AutoCropRectListElement* element);
 
-// Film frames: the number of frames written, 0 none, -1 or -2 refused.
+// Film frames: the number of frames written (at most the holder's
+// pixrec::kFrames* count), 0 none, -1 or -2 refused.
 typedef std::int32_t(PIX_STDCALL* PFN_FilmRegion)(const std::uint8_t* image, std::uint32_t bytesPerLine,
                                                   std::uint32_t width, std::uint32_t height, std::int32_t dpi,
                                                   ImageRect* frames, std::uint32_t bottomUp);

@@ -3,6 +3,7 @@
 // here (and their id to CodeId).
 #include <iterator>
 
+#include "scanner/imaging/core/dispatch_film.h"
 #include "scanner/imaging/core/dispatch_ops.h"
 
 namespace pix {
@@ -27,6 +28,15 @@ enum CodeId {
   kPixelLumTuneColorEx,    // 436, extended only
   kEraseImageShiftGray,    // 1001
   kEraseImageShiftColor,   // 1002
+  kFilmPositive5x7,        // 3001
+  kFilmNegative5x7,        // 3002
+  kFilmPositiveAlder,      // 3003
+  kFilmNegativeAlder,      // 3004
+  kFilmPositiveBirch,      // 3005, extended only
+  kFilmNegativeBirch,      // 3006, extended only
+  kFilmPositiveCedar,      // 3007, extended only
+  kFilmNegativeCedar,      // 3008, extended only
+  kFilmHolderEntry,        // 3009, extended only
   kCodeCount
 };
 
@@ -70,6 +80,15 @@ constexpr CodeRow kRows[] = {
     {436, true, N::kAll, d::LumTuneColorEx, 5, {F::kU32, F::kU32, F::kAddr, F::kAddr, F::kResult32}},
     {1001, false, N::kAll, d::EraseShiftGray, 3, {F::kU32, F::kU32, F::kResult8}},
     {1002, false, N::kAll, d::EraseShiftColor, 3, {F::kU32, F::kU32, F::kResult8}},
+    {3001, false, N::kRecordInfoSource, d::FilmPositive5x7, 3, {F::kU32, F::kAddr, F::kResult32}},
+    {3002, false, N::kRecordInfoSource, d::FilmNegative5x7, 3, {F::kU32, F::kAddr, F::kResult32}},
+    {3003, false, N::kRecordInfoSource, d::FilmPositiveAlder, 3, {F::kU32, F::kAddr, F::kResult32}},
+    {3004, false, N::kRecordInfoSource, d::FilmNegativeAlder, 3, {F::kU32, F::kAddr, F::kResult32}},
+    {3005, true, N::kRecordInfoSource, d::FilmPositiveBirch, 3, {F::kU32, F::kAddr, F::kResult32}},
+    {3006, true, N::kRecordInfoSource, d::FilmNegativeBirch, 3, {F::kU32, F::kAddr, F::kResult32}},
+    {3007, true, N::kRecordInfoSource, d::FilmPositiveCedar, 3, {F::kU32, F::kAddr, F::kResult32}},
+    {3008, true, N::kRecordInfoSource, d::FilmNegativeCedar, 3, {F::kU32, F::kAddr, F::kResult32}},
+    {3009, true, N::kRecordInfoSource, d::FilmHolderEntry, 4, {F::kU32, F::kAddr, F::kAddr, F::kResult32}},
 };
 static_assert(std::size(kRows) == kCodeCount);
 

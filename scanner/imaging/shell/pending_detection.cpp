@@ -1,5 +1,5 @@
 // Exports of the detections still to come, answering their family's
-// refusal (13, -1 or -2; no tilt, class or box; no list) until they are built.
+// refusal (13 or -1; no tilt, class or box; no list) until they are built.
 #include <windows.h>
 
 #include <type_traits>
@@ -51,43 +51,6 @@ std::int32_t WINAPI AutoTypeColor(const std::uint8_t*, std::uint32_t, std::uint3
                                   std::uint32_t) {
   return 0;
 }
-std::int32_t WINAPI TPOPositiveAutoRegion(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                          std::int32_t, ImageRect*, std::uint32_t) {
-  return -2;
-}
-std::int32_t WINAPI TPONegativeAutoRegion(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                          std::int32_t, ImageRect*, std::uint32_t) {
-  return -2;
-}
-std::int32_t WINAPI TPOPositiveAutoRegionBirch(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                               std::int32_t, ImageRect*, std::uint32_t) {
-  return -2;
-}
-std::int32_t WINAPI TPONegativeAutoRegionBirch(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                               std::int32_t, ImageRect*, std::uint32_t) {
-  return -2;
-}
-std::int32_t WINAPI TPOPositiveAutoRegionCedar(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                               std::int32_t, ImageRect*, std::uint32_t) {
-  return -2;
-}
-std::int32_t WINAPI TPONegativeAutoRegionCedar(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                               std::int32_t, ImageRect*, std::uint32_t) {
-  return -2;
-}
-std::int32_t WINAPI TPOPositiveAutoRegionAlder(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                               std::int32_t, ImageRect*, std::uint32_t) {
-  return -2;
-}
-std::int32_t WINAPI TPONegativeAutoRegionAlder(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                               std::int32_t, ImageRect*, std::uint32_t) {
-  return -2;
-}
-std::int32_t WINAPI TPOAutoRegionEntry(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t, std::int32_t,
-                                       ImageRect*, std::uint32_t, const FilmHolderSize*) {
-  return 0;
-}
-
 }  // extern "C"
 
 static_assert(std::is_same_v<decltype(&GetMultiCropRectColor), PFN_GetMultiCropRectColor>);
@@ -103,12 +66,3 @@ static_assert(std::is_same_v<decltype(&RotateAngleGray), PFN_RotateAngleGray>);
 static_assert(std::is_same_v<decltype(&AutoDescreenColor), PFN_AutoDescreenColor>);
 static_assert(std::is_same_v<decltype(&DetectLpiColor), PFN_DetectLpiColor>);
 static_assert(std::is_same_v<decltype(&AutoTypeColor), PFN_AutoTypeColor>);
-static_assert(std::is_same_v<decltype(&TPOPositiveAutoRegion), PFN_TPOPositiveAutoRegion>);
-static_assert(std::is_same_v<decltype(&TPONegativeAutoRegion), PFN_TPONegativeAutoRegion>);
-static_assert(std::is_same_v<decltype(&TPOPositiveAutoRegionBirch), PFN_TPOPositiveAutoRegionBirch>);
-static_assert(std::is_same_v<decltype(&TPONegativeAutoRegionBirch), PFN_TPONegativeAutoRegionBirch>);
-static_assert(std::is_same_v<decltype(&TPOPositiveAutoRegionCedar), PFN_TPOPositiveAutoRegionCedar>);
-static_assert(std::is_same_v<decltype(&TPONegativeAutoRegionCedar), PFN_TPONegativeAutoRegionCedar>);
-static_assert(std::is_same_v<decltype(&TPOPositiveAutoRegionAlder), PFN_TPOPositiveAutoRegionAlder>);
-static_assert(std::is_same_v<decltype(&TPONegativeAutoRegionAlder), PFN_TPONegativeAutoRegionAlder>);
-static_assert(std::is_same_v<decltype(&TPOAutoRegionEntry), PFN_TPOAutoRegionEntry>);

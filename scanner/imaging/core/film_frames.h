@@ -1,0 +1,88 @@
+// Film frame detection in the scanner's four film holders: one routine per
+// holder and kind of film, the holder choice, and the measurements they
+// share. Every rectangle is clipped to the image before it is read.
+#pragma once
+
+#include <cstdint>
+
+#include "shared/film_holder.h"
+#include "shared/image_process_info.h"
+
+namespace pix {
+
+// A 24-bit preview. Coordinates are image coordinates, row 0 the top row;
+// a bottom-up image keeps row y at memory row height - 1 - y.
+struct FilmImage {
+  const std::uint8_t* data;
+  std::uint32_t bytesPerLine;
+  std::int32_t width;
+  std::int32_t height;
+  bool bottomUp;
+
+  const std::uint8_t* Row(std::int32_t y) const {
+    const std::int32_t memoryRow = bottomUp ? height - 1 - y : y;
+    return data + static_cast<std::size_t>(memoryRow) * bytesPerLine;
+  }
+  // The byte the edge scans call red: byte 0 top-down, byte 2 bottom-up.
+  int RedOffset() const { return bottomUp ? 2 : 0; }
+};
+
+// The rectangle clipped to the image; false when nothing is left of it.
+bool ClipToImage(const FilmImage& img, ImageRect& r);
+
+// Mean byte of an inclusive rectangle (count mode: the fraction of bytes
+// above the threshold); -1 when it lies wholly outside the image.
+float RegionMean(const FilmImage& img, ImageRect r, bool countMode, int threshold);
+
+// The first column or row of the rectangle, in the mode's direction, whose
+// score passes the mode's test; -1 none, -2 an unknown mode.
+constexpr float kEdgeRatio = 0.1f;
+constexpr int kEdgeRed = 15;
+constexpr int kEdgeWhite = 250;
+std::int32_t ScanEdge(const FilmImage& img, ImageRect r, int mode, float ratio = kEdgeRatio, int t1 = kEdgeRed,
+                      int t2 = kEdgeWhite);
+
+// 1 when the rectangle is at least half of a x b.
+int IsFrameBigEnough(const ImageRect& r, std::int32_t a, std::int32_t b);
+
+// The largest sum of a width x height window over rows x rowLength values;
+// position gets its (x, y), the earliest of equal sums; left as it was when
+// no sum exceeds 0.
+struct WindowPos {
+  std::int32_t x = 0, y = 0;
+};
+std::uint64_t FindMaxWindowSum(const std::uint32_t* values, std::int32_t rowLength, std::int32_t rows,
+                               std::int32_t windowWidth, std::int32_t windowHeight, WindowPos& position);
+
+// The holder routines: the number of frames written to `frames` (at most
+// the holder's pixrec::kFrames* count), -2 bad arguments, -1 (5 x 7 and 8 x 10
+// holders) not the holder, 0 (strip and 4 x 5 holders) not the holder.
+std::int32_t PositiveFrames5x7(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                               std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp);
+std::int32_t NegativeFrames5x7(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                               std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp);
+std::int32_t PositiveFramesBirch(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                                 std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp);
+std::int32_t NegativeFramesBirch(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                                 std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp);
+std::int32_t PositiveFramesCedar(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                                 std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp);
+std::int32_t NegativeFramesCedar(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                                 std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp);
+std::int32_t PositiveFramesAlder(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                                 std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp);
+std::int32_t NegativeFramesAlder(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                                 std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp);
+
+// The 8 x 10 slide and sheet search at scale s (pixels per 1/60 inch): the
+// library derives s from the dpi, the earlier build fixes it to 1. The image
+// is assumed checked (at least 480 s x 600 s pixels).
+std::int32_t AlderPositiveAtScale(const FilmImage& img, float s, ImageRect* frames);
+
+// The routine of a holder size and film kind; 0 for another size or kind, or
+// a null image, result array or holder.
+std::int32_t AutoRegionEntry(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                             std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp,
+                             const FilmHolderSize* holder);
+
+}  // namespace pix
