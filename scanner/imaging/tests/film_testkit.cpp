@@ -111,7 +111,7 @@ Canvas CedarPositive(int dpi, const ImageRect (&windows)[2]) {
 
 Canvas AlderSlides(int dpi, const int (&slide)[6], int columns) {
   Canvas c(480, 600, dpi, 60, kHolder);
-  const double slotX[2] = {60, 260}, mountX[2] = {32, 9}, slotY[3] = {60, 230, 400};
+  const double slotX[2] = {70, 265}, mountX[2] = {32, 9}, slotY[3] = {60, 230, 400};
   const Rgb film{150, 150, 150};
   for (int k = 0; k < 6; ++k) {
     const int col = k / 3;
@@ -128,10 +128,10 @@ Canvas AlderSlides(int dpi, const int (&slide)[6], int columns) {
   return c;
 }
 
-Canvas AlderSheet(int dpi, double sheetW, double sheetH, bool framed) {
+Canvas AlderSheet(int dpi, double sheetW, double sheetH, double frameW, double frameH) {
   Canvas c(480, 600, dpi, 60, kLight);
   c.Fill(100, 100, 100 + sheetW, 100 + sheetH, Rgb{10, 10, 10});
-  if (framed) c.Fill(140, 150, 220, 222, Rgb{170, 170, 170});
+  c.Fill(140, 150, 140 + frameW, 150 + frameH, Rgb{170, 170, 170});
   return c;
 }
 

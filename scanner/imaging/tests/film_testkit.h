@@ -54,10 +54,11 @@ Canvas CedarMarkedStrips(int dpi, int gap);
 Canvas CedarPositive(int dpi, const ImageRect (&windows)[2]);
 
 // The 8 x 10 holder: six slide slots (`slide[k]`: 0 empty, 1 landscape,
-// 2 portrait, 3 square film), `columns` 1 or 2; a sheet of film; three
-// negative strips `width[i]` units wide.
+// 2 portrait, 3 square film), `columns` 1 or 2; a dark sheet of film with a
+// lit frame at (140, 150) (0 x 0 none); three negative strips `width[i]`
+// units wide.
 Canvas AlderSlides(int dpi, const int (&slide)[6], int columns = 2);
-Canvas AlderSheet(int dpi, double sheetW, double sheetH, bool framed);
+Canvas AlderSheet(int dpi, double sheetW, double sheetH, double frameW, double frameH);
 Canvas AlderStrips(int dpi, const double (&width)[3]);
 
 }  // namespace film_test
