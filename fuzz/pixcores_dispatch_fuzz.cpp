@@ -99,6 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(record.data(), v, sizeof v);
     recordLines = v[1];
   }
+  // The film codes refuse previews smaller than their holder at the dpi:
+  // small dpi values reach the frame searches on these small images.
+  if (row != nullptr && row->code >= 3001 && row->code <= 3009) {
+    std::uint32_t dpi;
+    std::memcpy(&dpi, record.data(), sizeof dpi);
+    dpi %= 16;
+    std::memcpy(record.data(), &dpi, sizeof dpi);
+  }
   const std::size_t lines = std::max<std::size_t>({r.bandLines, r.totalLines, r.outLines, recordLines}) + 1;
   const std::size_t line = std::max<std::size_t>(
       {r.bytesPerLine, r.outBytesPerLine, 3 * std::size_t{r.outWidth} + 4, 3 * std::size_t{r.width} + 4, 3 * 64 + 4});

@@ -75,8 +75,8 @@ std::int32_t NegativeFramesAlder(const std::uint8_t* image, std::uint32_t bytesP
                                  std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp);
 
 // The 8 x 10 slide and sheet search at scale s (pixels per 1/60 inch): the
-// library derives s from the dpi, the earlier build fixes it to 1. The image
-// is assumed checked (at least 480 s x 600 s pixels).
+// library derives s from the dpi, the earlier build fixes it to 1. Reads
+// stay inside any image; the exports refuse one smaller than 480 s x 600 s.
 std::int32_t AlderPositiveAtScale(const FilmImage& img, float s, ImageRect* frames);
 
 // The routine of a holder size and film kind; 0 for another size or kind, or
