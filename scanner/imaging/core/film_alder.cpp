@@ -241,18 +241,14 @@ std::int32_t AlderPositiveAtScale(const FilmImage& img, float s, ImageRect* fram
 std::int32_t PositiveFramesAlder(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
                                  std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp) {
   FilmImage img{};
-  if (frames == nullptr || dpi < 1 || !film::MakeImage(image, bytesPerLine, width, height, bottomUp != 0, img))
-    return -2;
-  if (img.width < std::int64_t{8} * dpi || img.height < std::int64_t{10} * dpi) return -2;
+  if (!film::AcceptCall(image, bytesPerLine, width, height, dpi, frames, bottomUp, 8, 10, img)) return -2;
   return AlderPositiveAtScale(img, static_cast<float>(dpi) * 0.016666668f, frames);
 }
 
 std::int32_t NegativeFramesAlder(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
                                  std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp) {
   FilmImage img{};
-  if (frames == nullptr || dpi < 1 || !film::MakeImage(image, bytesPerLine, width, height, bottomUp != 0, img))
-    return -2;
-  if (img.width < std::int64_t{8} * dpi || img.height < std::int64_t{10} * dpi) return -2;
+  if (!film::AcceptCall(image, bytesPerLine, width, height, dpi, frames, bottomUp, 8, 10, img)) return -2;
   const film::StripsAlder& t = film::kStripsAlder;
   const double k = dpi / 60.0;
   for (const film::Box& bar : t.bars)

@@ -19,6 +19,12 @@ constexpr std::int64_t kMaxSide = std::int64_t{1} << 29;
 bool MakeImage(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width, std::uint32_t height,
                bool bottomUp, FilmImage& img);
 
+// The checks of the 5 x 7 and 8 x 10 routines: MakeImage's, a frame array,
+// dpi at least 1 and a preview of at least the holder's inches.
+bool AcceptCall(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width, std::uint32_t height,
+                std::int32_t dpi, const ImageRect* frames, std::uint8_t bottomUp, int inchesWide, int inchesHigh,
+                FilmImage& img);
+
 // Template values to pixels: floor(v x k + 0.5) and trunc(v x k), held
 // within +-2^30 for any dpi.
 std::int32_t RoundScaled(double v, double k);

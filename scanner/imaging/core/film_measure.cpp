@@ -155,6 +155,13 @@ bool MakeImage(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint3
   return true;
 }
 
+bool AcceptCall(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width, std::uint32_t height,
+                std::int32_t dpi, const ImageRect* frames, std::uint8_t bottomUp, int inchesWide, int inchesHigh,
+                FilmImage& img) {
+  if (frames == nullptr || dpi < 1 || !MakeImage(image, bytesPerLine, width, height, bottomUp != 0, img)) return false;
+  return img.width >= std::int64_t{inchesWide} * dpi && img.height >= std::int64_t{inchesHigh} * dpi;
+}
+
 namespace {
 std::int32_t Held(double v) {
   constexpr double kLimit = 1 << 30;

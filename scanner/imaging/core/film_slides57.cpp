@@ -91,9 +91,7 @@ int BrightestSide(const Placed& p, std::int32_t cx, std::int32_t cy) {
 std::int32_t PositiveFrames5x7(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
                                std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp) {
   FilmImage img{};
-  if (frames == nullptr || dpi < 1 || !film::MakeImage(image, bytesPerLine, width, height, bottomUp != 0, img))
-    return -2;
-  if (img.width < std::int64_t{5} * dpi || img.height < std::int64_t{7} * dpi) return -2;
+  if (!film::AcceptCall(image, bytesPerLine, width, height, dpi, frames, bottomUp, 5, 7, img)) return -2;
   const film::Slides5x7& t = film::kSlides5x7;
   const Placed p{img, dpi * 0.02};
   for (const Box& d : t.dividers)

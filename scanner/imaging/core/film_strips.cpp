@@ -102,8 +102,7 @@ std::int32_t NegativeFrames5x7(const std::uint8_t* image, std::uint32_t bytesPer
                                std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp) {
   using namespace film;
   FilmImage img{};
-  if (frames == nullptr || dpi < 1 || !MakeImage(image, bytesPerLine, width, height, bottomUp != 0, img)) return -2;
-  if (img.width < std::int64_t{5} * dpi || img.height < std::int64_t{7} * dpi) return -2;
+  if (!AcceptCall(image, bytesPerLine, width, height, dpi, frames, bottomUp, 5, 7, img)) return -2;
   const Strips5x7& t = kStrips5x7;
   const double k = dpi * 0.02;
   // The holder's dark span from the top and from the bottom.
