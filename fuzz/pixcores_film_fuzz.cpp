@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t bottomUp = Get<std::uint8_t>(in) % 3;
   FilmHolderSize holder{};
   const qfuzz::Bytes h = in.Take(sizeof holder);
-  std::memcpy(&holder, h.data(), std::min(h.size(), sizeof holder));
+  if (!h.empty()) std::memcpy(&holder, h.data(), std::min(h.size(), sizeof holder));
   // Pixels: the input's bytes repeated over the preview.
   std::vector<std::uint8_t> image(static_cast<std::size_t>(bytesPerLine) * height);
   const qfuzz::Bytes pixels = in.Rest();
