@@ -23,7 +23,7 @@ void RunRoutine(benchmark::State& state, Routine routine, const Picture& p, int 
     benchmark::DoNotOptimize(frames);
   }
   state.counters["frames"] = found;
-  state.counters["Mpixel/s"] =
+  state.counters["Mpx"] =
       benchmark::Counter(static_cast<double>(p.width) * p.lines * static_cast<double>(state.iterations()) / 1e6,
                          benchmark::Counter::kIsRate);
 }

@@ -99,11 +99,11 @@ int StripsAcross(const Call& c, const ImageRect& area, film::FrameSink& sink) {
       continue;
     if ((r.top = ScanEdge(c.img, r, 6)) < 0 || (r.bottom = ScanEdge(c.img, r, 7)) < 0 || r.bottom - r.top <= 1)
       continue;
-    std::vector<float> profile(static_cast<std::size_t>(r.right - r.left + 1));
-    for (std::size_t i = 0; i < profile.size(); ++i) {
-      const std::int32_t x = r.left + static_cast<std::int32_t>(i);
-      profile[i] = RegionMean(c.img, ImageRect{x, r.top, x, r.bottom}, false, 0);
-    }
+    // Each column's value-mode mean, as RegionMean gives it.
+    const std::vector<std::uint64_t> sums = film::ColumnSums(c.img, r);
+    const double bytes = 3.0 * (r.bottom - r.top + 1);
+    std::vector<float> profile(sums.size());
+    for (std::size_t i = 0; i < sums.size(); ++i) profile[i] = static_cast<float>(static_cast<double>(sums[i]) / bytes);
     double centre = r.left + film::FoldFloat(profile, s.pitch) - p / 2;
     while (centre >= r.left) centre -= p;  // the first centre lies before the strip
     for (; centre < r.right && !sink.Full(); centre += p) {

@@ -63,6 +63,8 @@ struct ByteSum {
   std::uint64_t bytes = 0;
 };
 ByteSum SumBytes(const FilmImage& img, ImageRect r);
+// Byte sums of each column of a rectangle inside the image, read row by row.
+std::vector<std::uint64_t> ColumnSums(const FilmImage& img, const ImageRect& r);
 
 // The strip method: boxes in pixels, in the order major-axis start end,
 // major-axis far end, minor-axis start side, minor-axis far side (across

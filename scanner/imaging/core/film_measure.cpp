@@ -36,9 +36,10 @@ constexpr EdgeMode kEdgeModes[] = {
 };
 
 // What one pixel adds to its line's count.
-int Counted(const std::uint8_t* px, Score score, int red, int t1, int t2) {
-  if (score == Score::kRedAbove) return px[red] > t1 ? 1 : 0;
-  return (px[0] > t2) + (px[1] > t2) + (px[2] > t2);
+template <Score kScore>
+std::uint32_t Counted(const std::uint8_t* px, int red, int t1, int t2) {
+  if constexpr (kScore == Score::kRedAbove) return px[red] > t1 ? 1u : 0u;
+  return static_cast<std::uint32_t>((px[0] > t2) + (px[1] > t2) + (px[2] > t2));
 }
 
 bool Passes(std::uint32_t count, std::uint32_t pixels, const EdgeMode& m, float ratio) {
@@ -46,25 +47,33 @@ bool Passes(std::uint32_t count, std::uint32_t pixels, const EdgeMode& m, float 
   return m.above ? s > ratio : s < ratio;
 }
 
+// Columns are counted a block at a time in the walk's direction, row by
+// row inside the block, so that an edge near the start reads little.
+constexpr std::int32_t kColumnBlock = 32;
+
+template <Score kScore>
 std::int32_t ScanColumns(const FilmImage& img, const ImageRect& r, const EdgeMode& m, float ratio, int t1, int t2) {
-  std::vector<std::uint32_t> counts(static_cast<std::size_t>(r.right - r.left + 1), 0);
   const int red = img.RedOffset();
-  for (std::int32_t y = r.top; y <= r.bottom; ++y) {
-    const std::uint8_t* px = img.Row(y) + static_cast<std::size_t>(r.left) * 3;
-    for (std::uint32_t& c : counts) {
-      c += static_cast<std::uint32_t>(Counted(px, m.score, red, t1, t2));
-      px += 3;
-    }
-  }
   const auto pixels = static_cast<std::uint32_t>(r.bottom - r.top + 1);
-  const std::int32_t n = r.right - r.left + 1;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const std::int32_t at = m.walk == Walk::kColumnsForward ? i : n - 1 - i;
-    if (Passes(counts[static_cast<std::size_t>(at)], pixels, m, ratio)) return r.left + at;
+  const bool forward = m.walk == Walk::kColumnsForward;
+  std::uint32_t counts[kColumnBlock];
+  for (std::int32_t done = 0; done < r.right - r.left + 1; done += kColumnBlock) {
+    const std::int32_t n = std::min(kColumnBlock, r.right - r.left + 1 - done);
+    const std::int32_t first = forward ? r.left + done : r.right - done - n + 1;
+    std::fill(counts, counts + n, 0u);
+    for (std::int32_t y = r.top; y <= r.bottom; ++y) {
+      const std::uint8_t* px = img.Row(y) + static_cast<std::size_t>(first) * 3;
+      for (std::int32_t i = 0; i < n; ++i, px += 3) counts[i] += Counted<kScore>(px, red, t1, t2);
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int32_t at = forward ? i : n - 1 - i;
+      if (Passes(counts[at], pixels, m, ratio)) return first + at;
+    }
   }
   return -1;
 }
 
+template <Score kScore>
 std::int32_t ScanRows(const FilmImage& img, const ImageRect& r, const EdgeMode& m, float ratio, int t1, int t2) {
   const int red = img.RedOffset();
   const auto pixels = static_cast<std::uint32_t>(r.right - r.left + 1);
@@ -73,10 +82,38 @@ std::int32_t ScanRows(const FilmImage& img, const ImageRect& r, const EdgeMode& 
     const std::int32_t y = m.walk == Walk::kRowsForward ? r.top + i : r.bottom - i;
     const std::uint8_t* px = img.Row(y) + static_cast<std::size_t>(r.left) * 3;
     std::uint32_t count = 0;
-    for (std::uint32_t x = 0; x < pixels; ++x, px += 3) count += static_cast<std::uint32_t>(Counted(px, m.score, red, t1, t2));
+    for (std::uint32_t x = 0; x < pixels; ++x, px += 3) count += Counted<kScore>(px, red, t1, t2);
     if (Passes(count, pixels, m, ratio)) return y;
   }
   return -1;
+}
+
+// Byte sums and counts of a span, in blocks whose 32-bit totals cannot
+// overflow (which lets them run in vector lanes).
+constexpr std::size_t kSumBlock = 1 << 16;
+
+std::uint64_t SumSpan(const std::uint8_t* p, std::size_t n) {
+  std::uint64_t total = 0;
+  for (std::size_t done = 0; done < n; done += kSumBlock) {
+    const std::size_t m = std::min(kSumBlock, n - done);
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < m; ++i) sum += p[done + i];
+    total += sum;
+  }
+  return total;
+}
+
+std::uint64_t CountAbove(const std::uint8_t* p, std::size_t n, int threshold) {
+  if (threshold >= 255) return 0;
+  const auto t = static_cast<std::uint8_t>(std::max(threshold, -1) + 1);  // above threshold: at least t
+  std::uint64_t total = 0;
+  for (std::size_t done = 0; done < n; done += kSumBlock) {
+    const std::size_t m = std::min(kSumBlock, n - done);
+    std::uint32_t count = 0;
+    for (std::size_t i = 0; i < m; ++i) count += p[done + i] >= t ? 1u : 0u;
+    total += count;
+  }
+  return total;
 }
 
 }  // namespace
@@ -92,14 +129,10 @@ bool ClipToImage(const FilmImage& img, ImageRect& r) {
 float RegionMean(const FilmImage& img, ImageRect r, bool countMode, int threshold) {
   if (!ClipToImage(img, r)) return -1.0f;
   std::uint64_t sum = 0;
+  const std::size_t span = static_cast<std::size_t>(r.right - r.left + 1) * 3;
   for (std::int32_t y = r.top; y <= r.bottom; ++y) {
     const std::uint8_t* px = img.Row(y) + static_cast<std::size_t>(r.left) * 3;
-    const std::uint8_t* end = px + static_cast<std::size_t>(r.right - r.left + 1) * 3;
-    if (countMode) {
-      for (; px != end; ++px) sum += *px > threshold ? 1u : 0u;
-    } else {
-      for (; px != end; ++px) sum += *px;
-    }
+    sum += countMode ? CountAbove(px, span, threshold) : SumSpan(px, span);
   }
   const std::uint64_t bytes =
       static_cast<std::uint64_t>(r.right - r.left + 1) * static_cast<std::uint64_t>(r.bottom - r.top + 1) * 3;
@@ -111,8 +144,12 @@ std::int32_t ScanEdge(const FilmImage& img, ImageRect r, int mode, float ratio, 
   if (mode < 0 || mode >= static_cast<int>(std::size(kEdgeModes))) return -2;
   if (!ClipToImage(img, r)) return -1;
   const EdgeMode& m = kEdgeModes[mode];
-  if (m.walk == Walk::kColumnsForward || m.walk == Walk::kColumnsBack) return ScanColumns(img, r, m, ratio, t1, t2);
-  return ScanRows(img, r, m, ratio, t1, t2);
+  const bool red = m.score == Score::kRedAbove;
+  if (m.walk == Walk::kColumnsForward || m.walk == Walk::kColumnsBack)
+    return red ? ScanColumns<Score::kRedAbove>(img, r, m, ratio, t1, t2)
+               : ScanColumns<Score::kWhiteBytes>(img, r, m, ratio, t1, t2);
+  return red ? ScanRows<Score::kRedAbove>(img, r, m, ratio, t1, t2)
+             : ScanRows<Score::kWhiteBytes>(img, r, m, ratio, t1, t2);
 }
 
 int IsFrameBigEnough(const ImageRect& r, std::int32_t a, std::int32_t b) {
@@ -182,13 +219,20 @@ ImageRect ScaledRect(const std::int16_t* box, double k, bool rounded, std::int32
 ByteSum SumBytes(const FilmImage& img, ImageRect r) {
   ByteSum s;
   if (!ClipToImage(img, r)) return s;
-  for (std::int32_t y = r.top; y <= r.bottom; ++y) {
-    const std::uint8_t* px = img.Row(y) + static_cast<std::size_t>(r.left) * 3;
-    const std::uint8_t* end = px + static_cast<std::size_t>(r.right - r.left + 1) * 3;
-    for (; px != end; ++px) s.sum += *px;
-  }
+  const std::size_t span = static_cast<std::size_t>(r.right - r.left + 1) * 3;
+  for (std::int32_t y = r.top; y <= r.bottom; ++y)
+    s.sum += SumSpan(img.Row(y) + static_cast<std::size_t>(r.left) * 3, span);
   s.bytes = static_cast<std::uint64_t>(r.right - r.left + 1) * static_cast<std::uint64_t>(r.bottom - r.top + 1) * 3;
   return s;
+}
+
+std::vector<std::uint64_t> ColumnSums(const FilmImage& img, const ImageRect& r) {
+  std::vector<std::uint64_t> sums(static_cast<std::size_t>(r.right - r.left + 1), 0);
+  for (std::int32_t y = r.top; y <= r.bottom; ++y) {
+    const std::uint8_t* px = img.Row(y) + static_cast<std::size_t>(r.left) * 3;
+    for (std::uint64_t& s : sums) s += static_cast<std::uint32_t>(px[0] + px[1] + px[2]), px += 3;
+  }
+  return sums;
 }
 
 namespace {

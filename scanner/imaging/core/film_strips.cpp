@@ -47,16 +47,15 @@ bool FindStrip(const FilmImage& img, const StripSearch& search, bool along, Span
 std::vector<std::int32_t> Profile(const FilmImage& img, const Span& s, bool along) {
   const auto n = static_cast<std::size_t>(s.a1 - s.a0 + 1);
   const std::uint64_t bytes = static_cast<std::uint64_t>(s.b1 - s.b0 + 1) * 3;
-  std::vector<std::uint64_t> sums(n, 0);
+  std::vector<std::uint64_t> sums;
   if (along) {
-    for (std::size_t i = 0; i < n; ++i)
-      sums[i] = SumBytes(img, ImageRect{s.b0, s.a0 + static_cast<std::int32_t>(i), s.b1,
-                                        s.a0 + static_cast<std::int32_t>(i)}).sum;
-  } else {
-    for (std::int32_t y = s.b0; y <= s.b1; ++y) {
-      const std::uint8_t* px = img.Row(y) + static_cast<std::size_t>(s.a0) * 3;
-      for (std::size_t i = 0; i < n; ++i, px += 3) sums[i] += px[0] + px[1] + px[2];
+    sums.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto y = s.a0 + static_cast<std::int32_t>(i);
+      sums[i] = SumBytes(img, ImageRect{s.b0, y, s.b1, y}).sum;
     }
+  } else {
+    sums = ColumnSums(img, ToImage(s, false));
   }
   std::vector<std::int32_t> profile(n);
   for (std::size_t i = 0; i < n; ++i) profile[i] = static_cast<std::int32_t>(sums[i] / bytes);
