@@ -93,6 +93,19 @@ TEST(Film5x7, DarkDividersEmptyWindowsAndEqualProbes) {
   f = Detect(pix::PositiveFrames5x7, square.picture, 50);
   ASSERT_EQ(f.result, 6);
   EXPECT_TRUE(Near(f.frames[4], SlideBox(square, 4, true), 2));
+  // Every side darker than 10 on average: the side with the most bytes of
+  // 10 or more wins (above, here: a portrait box).
+  Canvas dim = film_test::Slides5x7(50, kSlideMeans, kSlideLie);
+  dim.Fill(17, 9, 117, 109, film_test::Rgb{8, 8, 8});
+  dim.Content(47, 39, 87, 79, 100);
+  for (int y = dim.Px(25); y < dim.Px(37); ++y)
+    for (int x = dim.Px(44); x < dim.Px(90); ++x) {
+      const std::uint8_t v = (x + y) % 2 ? 12 : 5;
+      dim.picture.Set(x, y, v, v, v);
+    }
+  f = Detect(pix::PositiveFrames5x7, dim.picture, 50);
+  ASSERT_EQ(f.result, 6);
+  EXPECT_TRUE(Near(f.frames[0], SlideBox(dim, 0, false), 2));
 }
 
 TEST(Film5x7, StripsAcrossAndAlongAtThePitch) {
