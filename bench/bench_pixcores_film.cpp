@@ -31,8 +31,8 @@ void RunRoutine(benchmark::State& state, Routine routine, const Picture& p, int 
 void BM_Slides5x7(benchmark::State& state) {
   const int dpi = static_cast<int>(state.range(0));
   const bool lie[6] = {true, false, true, false, true, false};
-  RunRoutine(state, pix::PositiveFrames5x7, film_test::Slides5x7(dpi, {90, 120, 150, 90, 120, 150}, lie).picture.AsDib(),
-             dpi);
+  RunRoutine(state, pix::PositiveFrames5x7,
+             film_test::Slides5x7(dpi, {90, 120, 150, 90, 120, 150}, lie).picture.AsDib(), dpi);
 }
 void BM_Strips5x7(benchmark::State& state) {
   const int dpi = static_cast<int>(state.range(0));
@@ -64,7 +64,8 @@ void BM_FindMaxWindowSum(benchmark::State& state) {
   std::vector<std::uint32_t> values(static_cast<std::size_t>(side) * side);
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<std::uint32_t>((i * 2654435761u) >> 22);
   pix::WindowPos at;
-  for (auto _ : state) benchmark::DoNotOptimize(pix::FindMaxWindowSum(values.data(), side, side, side * 4 / 5, side / 2, at));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(pix::FindMaxWindowSum(values.data(), side, side, side * 4 / 5, side / 2, at));
 }
 
 BENCHMARK(BM_Slides5x7)->Arg(50)->Arg(150)->Arg(600)->Unit(benchmark::kMicrosecond);

@@ -31,14 +31,14 @@ enum FilmKind : std::int32_t {
 // Result arrays: each routine stops at these counts, the most frames its
 // holder takes (strips: the frame pitches that fit along the longest strip
 // the holder's search boxes allow).
-constexpr int kFramesPositive5x7 = 6;    // six mounted slides
-constexpr int kFramesNegative5x7 = 8;    // two strips of up to four frames
-constexpr int kFramesPositiveBirch = 3;  // three windows
-constexpr int kFramesNegativeBirch = 6;  // one strip down the holder
-constexpr int kFramesPositiveCedar = 2;  // two windows
-constexpr int kFramesNegativeCedar = 9;  // three strips of up to three frames
-constexpr int kFramesPositiveAlder = 6;  // six slides, or one sheet
-constexpr int kFramesNegativeAlder = 21; // three strips of up to seven frames
-constexpr int kFramesMost = 21;          // TPOAutoRegionEntry, any holder
+constexpr int kFramesPositive5x7 = 6;     // six mounted slides
+constexpr int kFramesNegative5x7 = 8;     // two strips of up to four frames
+constexpr int kFramesPositiveBirch = 3;   // three windows
+constexpr int kFramesNegativeBirch = 6;   // one strip down the holder
+constexpr int kFramesPositiveCedar = 2;   // two windows
+constexpr int kFramesNegativeCedar = 9;   // three strips of up to three frames
+constexpr int kFramesPositiveAlder = 6;   // six slides, or one sheet
+constexpr int kFramesNegativeAlder = 21;  // three strips of up to seven frames
+constexpr int kFramesMost = 21;           // TPOAutoRegionEntry, any holder
 
 }  // namespace pixrec

@@ -9,8 +9,8 @@
 namespace pix {
 namespace {
 
-constexpr int kDarkByte = 20;       // holder margins and sheet edges
-constexpr int kBrightByte = 200;    // all three above: open light
+constexpr int kDarkByte = 20;     // holder margins and sheet edges
+constexpr int kBrightByte = 200;  // all three above: open light
 constexpr std::uint32_t kRunCount = 20;
 constexpr std::uint32_t kSlideLight = 600, kSheetLight = 660;  // three-byte sums
 
@@ -99,15 +99,23 @@ int Slides(const FilmImage& img, const Scaled& L, float s, film::FrameSink& sink
     return r.end - r.start > L(low) && r.end - r.start < L(high);
   };
   std::int32_t X[2], Y[3];
-  if (between(across[0], 135, 145) || between(across[0], 18, 25)) X[0] = across[0].start + L(32);
-  else return 0;
-  if (between(across[1], 135, 145)) X[1] = across[1].start + L(9);
-  else if (between(across[1], 18, 25)) X[1] = across[1].start - L(111);
-  else return 0;
+  if (between(across[0], 135, 145) || between(across[0], 18, 25))
+    X[0] = across[0].start + L(32);
+  else
+    return 0;
+  if (between(across[1], 135, 145))
+    X[1] = across[1].start + L(9);
+  else if (between(across[1], 18, 25))
+    X[1] = across[1].start - L(111);
+  else
+    return 0;
   for (int i = 0; i < 3; ++i) {
-    if (between(down[i], 115, 125)) Y[i] = down[i].start + L(9);
-    else if (between(down[i], 38, 48)) Y[i] = down[i].start - L(31);
-    else return 0;
+    if (between(down[i], 115, 125))
+      Y[i] = down[i].start + L(9);
+    else if (between(down[i], 38, 48))
+      Y[i] = down[i].start - L(31);
+    else
+      return 0;
   }
   if (X[0] < L(50) || Y[0] < L(50)) return 0;
   const std::int32_t side = L(100), wide = L(79), narrow = L(53);
@@ -116,8 +124,8 @@ int Slides(const FilmImage& img, const Scaled& L, float s, film::FrameSink& sink
     const ImageRect whole{X[i / 3], Y[i % 3], X[i / 3] + side - 1, Y[i % 3] + side - 1};
     ImageRect block = whole;
     // A block reaching past the image holds no slide this holder can take.
-    if (!ClipToImage(img, block) || block.left != whole.left || block.top != whole.top ||
-        block.right != whole.right || block.bottom != whole.bottom)
+    if (!ClipToImage(img, block) || block.left != whole.left || block.top != whole.top || block.right != whole.right ||
+        block.bottom != whole.bottom)
       continue;
     const std::vector<std::uint32_t> v = Values(img, block);
     const std::int64_t lit = std::count_if(v.begin(), v.end(), [](std::uint32_t x) { return x > kSlideLight; });
@@ -199,7 +207,8 @@ int Sheet(const FilmImage& img, const Scaled& L, film::FrameSink& sink) {
       bottom = y;
       break;
     }
-    if (y > L(10) && y < L(570) && open(y - L(10)) && open(y + L(10))) lefts += e.left[at], rights += e.right[at], ++counted;
+    if (y > L(10) && y < L(570) && open(y - L(10)) && open(y + L(10)))
+      lefts += e.left[at], rights += e.right[at], ++counted;
   }
   if (counted == 0) return 0;
   const auto l = static_cast<std::int32_t>(lefts / counted), r = static_cast<std::int32_t>(rights / counted);

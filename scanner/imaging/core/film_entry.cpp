@@ -7,8 +7,8 @@
 namespace pix {
 namespace {
 
-using HolderRoutine = std::int32_t (*)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                       std::int32_t, ImageRect*, std::uint8_t);
+using HolderRoutine = std::int32_t (*)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t, std::int32_t,
+                                       ImageRect*, std::uint8_t);
 
 // nominal width and height in inches, routines for positive and negative film
 struct Holder {
@@ -31,7 +31,8 @@ std::int32_t AutoRegionEntry(const std::uint8_t* image, std::uint32_t bytesPerLi
   if (image == nullptr || frames == nullptr || holder == nullptr) return 0;
   if (holder->kind != pixrec::FILM_POSITIVE && holder->kind != pixrec::FILM_NEGATIVE) return 0;
   for (const Holder& h : kHolders) {
-    if (!(std::fabs(holder->width - h.width) <= kSizeTolerance && std::fabs(holder->height - h.height) <= kSizeTolerance))
+    if (!(std::fabs(holder->width - h.width) <= kSizeTolerance &&
+          std::fabs(holder->height - h.height) <= kSizeTolerance))
       continue;
     const HolderRoutine run = holder->kind == pixrec::FILM_POSITIVE ? h.positive : h.negative;
     return run(image, bytesPerLine, width, height, dpi, frames, bottomUp);

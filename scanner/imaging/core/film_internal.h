@@ -73,10 +73,10 @@ struct StripSearch {
   ImageRect majorStart, majorEnd, minorStart, minorEnd;
 };
 struct StripForm {
-  bool along;             // frames follow y
-  std::int32_t band;      // rows (columns) kept across the strip
-  float pitch;            // frame pitch in pixels
-  std::int32_t length;    // frame length in pixels
+  bool along;           // frames follow y
+  std::int32_t band;    // rows (columns) kept across the strip
+  float pitch;          // frame pitch in pixels
+  std::int32_t length;  // frame length in pixels
 };
 void FramesOfStrip(const FilmImage& img, const StripSearch& search, const StripForm& form, FrameSink& sink);
 

@@ -19,20 +19,20 @@ struct EdgeMode {
   bool above;
 };
 constexpr EdgeMode kEdgeModes[] = {
-    {Walk::kColumnsForward, Score::kRedAbove, true},    // 0
-    {Walk::kColumnsBack, Score::kRedAbove, true},       // 1
-    {Walk::kRowsForward, Score::kRedAbove, true},       // 2
-    {Walk::kRowsBack, Score::kRedAbove, true},          // 3
-    {Walk::kColumnsForward, Score::kWhiteBytes, false}, // 4
-    {Walk::kColumnsBack, Score::kWhiteBytes, false},    // 5
-    {Walk::kRowsForward, Score::kWhiteBytes, false},    // 6
-    {Walk::kRowsBack, Score::kWhiteBytes, false},       // 7
-    {Walk::kRowsForward, Score::kRedAbove, false},      // 8
-    {Walk::kRowsBack, Score::kRedAbove, false},         // 9
-    {Walk::kColumnsForward, Score::kRedAbove, false},   // 10
-    {Walk::kColumnsBack, Score::kRedAbove, false},      // 11
-    {Walk::kColumnsBack, Score::kRedAbove, false},      // 12
-    {Walk::kColumnsForward, Score::kRedAbove, false},   // 13
+    {Walk::kColumnsForward, Score::kRedAbove, true},     // 0
+    {Walk::kColumnsBack, Score::kRedAbove, true},        // 1
+    {Walk::kRowsForward, Score::kRedAbove, true},        // 2
+    {Walk::kRowsBack, Score::kRedAbove, true},           // 3
+    {Walk::kColumnsForward, Score::kWhiteBytes, false},  // 4
+    {Walk::kColumnsBack, Score::kWhiteBytes, false},     // 5
+    {Walk::kRowsForward, Score::kWhiteBytes, false},     // 6
+    {Walk::kRowsBack, Score::kWhiteBytes, false},        // 7
+    {Walk::kRowsForward, Score::kRedAbove, false},       // 8
+    {Walk::kRowsBack, Score::kRedAbove, false},          // 9
+    {Walk::kColumnsForward, Score::kRedAbove, false},    // 10
+    {Walk::kColumnsBack, Score::kRedAbove, false},       // 11
+    {Walk::kColumnsBack, Score::kRedAbove, false},       // 12
+    {Walk::kColumnsForward, Score::kRedAbove, false},    // 13
 };
 
 // What one pixel adds to its line's count.

@@ -42,38 +42,38 @@ std::int32_t WINAPI TPONegativeAutoRegion(const std::uint8_t* image, std::uint32
 std::int32_t WINAPI TPOPositiveAutoRegionBirch(const std::uint8_t* image, std::uint32_t bytesPerLine,
                                                std::uint32_t width, std::uint32_t height, std::int32_t dpi,
                                                ImageRect* frames, std::uint32_t bottomUp) {
-  return Frames("TPOPositiveAutoRegionBirch", pix::PositiveFramesBirch, image, bytesPerLine, width, height, dpi,
-                frames, bottomUp);
+  return Frames("TPOPositiveAutoRegionBirch", pix::PositiveFramesBirch, image, bytesPerLine, width, height, dpi, frames,
+                bottomUp);
 }
 std::int32_t WINAPI TPONegativeAutoRegionBirch(const std::uint8_t* image, std::uint32_t bytesPerLine,
                                                std::uint32_t width, std::uint32_t height, std::int32_t dpi,
                                                ImageRect* frames, std::uint32_t bottomUp) {
-  return Frames("TPONegativeAutoRegionBirch", pix::NegativeFramesBirch, image, bytesPerLine, width, height, dpi,
-                frames, bottomUp);
+  return Frames("TPONegativeAutoRegionBirch", pix::NegativeFramesBirch, image, bytesPerLine, width, height, dpi, frames,
+                bottomUp);
 }
 std::int32_t WINAPI TPOPositiveAutoRegionCedar(const std::uint8_t* image, std::uint32_t bytesPerLine,
                                                std::uint32_t width, std::uint32_t height, std::int32_t dpi,
                                                ImageRect* frames, std::uint32_t bottomUp) {
-  return Frames("TPOPositiveAutoRegionCedar", pix::PositiveFramesCedar, image, bytesPerLine, width, height, dpi,
-                frames, bottomUp);
+  return Frames("TPOPositiveAutoRegionCedar", pix::PositiveFramesCedar, image, bytesPerLine, width, height, dpi, frames,
+                bottomUp);
 }
 std::int32_t WINAPI TPONegativeAutoRegionCedar(const std::uint8_t* image, std::uint32_t bytesPerLine,
                                                std::uint32_t width, std::uint32_t height, std::int32_t dpi,
                                                ImageRect* frames, std::uint32_t bottomUp) {
-  return Frames("TPONegativeAutoRegionCedar", pix::NegativeFramesCedar, image, bytesPerLine, width, height, dpi,
-                frames, bottomUp);
+  return Frames("TPONegativeAutoRegionCedar", pix::NegativeFramesCedar, image, bytesPerLine, width, height, dpi, frames,
+                bottomUp);
 }
 std::int32_t WINAPI TPOPositiveAutoRegionAlder(const std::uint8_t* image, std::uint32_t bytesPerLine,
                                                std::uint32_t width, std::uint32_t height, std::int32_t dpi,
                                                ImageRect* frames, std::uint32_t bottomUp) {
-  return Frames("TPOPositiveAutoRegionAlder", pix::PositiveFramesAlder, image, bytesPerLine, width, height, dpi,
-                frames, bottomUp);
+  return Frames("TPOPositiveAutoRegionAlder", pix::PositiveFramesAlder, image, bytesPerLine, width, height, dpi, frames,
+                bottomUp);
 }
 std::int32_t WINAPI TPONegativeAutoRegionAlder(const std::uint8_t* image, std::uint32_t bytesPerLine,
                                                std::uint32_t width, std::uint32_t height, std::int32_t dpi,
                                                ImageRect* frames, std::uint32_t bottomUp) {
-  return Frames("TPONegativeAutoRegionAlder", pix::NegativeFramesAlder, image, bytesPerLine, width, height, dpi,
-                frames, bottomUp);
+  return Frames("TPONegativeAutoRegionAlder", pix::NegativeFramesAlder, image, bytesPerLine, width, height, dpi, frames,
+                bottomUp);
 }
 
 std::int32_t WINAPI TPOAutoRegionEntry(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,

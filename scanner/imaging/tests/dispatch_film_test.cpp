@@ -43,9 +43,9 @@ TEST(DispatchFilm, CodesStoreTheRoutinesAnswer) {
     const FilmHolderSize* holder;
     std::int32_t result;
   } cases[] = {
-      {3001, &slides, nullptr, 6}, {3002, &slides, nullptr, -1}, {3003, &slides, nullptr, -2},
-      {3004, &slides, nullptr, -2}, {3005, &birch, nullptr, 0},  {3006, &birch, nullptr, 4},
-      {3007, &slides, nullptr, 0},  {3008, &slides, nullptr, 0}, {3009, &birch, &strip, 4},
+      {3001, &slides, nullptr, 6},  {3002, &slides, nullptr, -1}, {3003, &slides, nullptr, -2},
+      {3004, &slides, nullptr, -2}, {3005, &birch, nullptr, 0},   {3006, &birch, nullptr, 4},
+      {3007, &slides, nullptr, 0},  {3008, &slides, nullptr, 0},  {3009, &birch, &strip, 4},
   };
   for (const auto& c : cases) {
     ImageProcessInfoEx ex{};

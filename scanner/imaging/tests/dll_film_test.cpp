@@ -14,8 +14,9 @@ namespace {
 using film_test::Picture;
 using pixcores_test::Bind;
 
-const char* const kRoutines[8] = {"TPOPositiveAutoRegion",      "TPONegativeAutoRegion",      "TPOPositiveAutoRegionBirch",
-                                  "TPONegativeAutoRegionBirch", "TPOPositiveAutoRegionCedar", "TPONegativeAutoRegionCedar",
+const char* const kRoutines[8] = {"TPOPositiveAutoRegion",      "TPONegativeAutoRegion",
+                                  "TPOPositiveAutoRegionBirch", "TPONegativeAutoRegionBirch",
+                                  "TPOPositiveAutoRegionCedar", "TPONegativeAutoRegionCedar",
                                   "TPOPositiveAutoRegionAlder", "TPONegativeAutoRegionAlder"};
 
 TEST(DllFilm, RefusalsAnswerMinusTwo) {

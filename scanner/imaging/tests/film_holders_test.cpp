@@ -42,7 +42,9 @@ Found Detect(Routine routine, const Picture& p, int dpi) {
 }
 
 // A rectangle of template units at a dpi, inclusive pixels.
-ImageRect Px(const Canvas& c, double l, double t, double r, double b) { return ImageRect{c.Px(l), c.Px(t), c.Px(r), c.Px(b)}; }
+ImageRect Px(const Canvas& c, double l, double t, double r, double b) {
+  return ImageRect{c.Px(l), c.Px(t), c.Px(r), c.Px(b)};
+}
 
 }  // namespace
 
@@ -137,9 +139,7 @@ TEST(Film5x7, StripsAcrossAndAlongAtThePitch) {
 
 TEST(Film5x7, StripOfExactlyTheBandKeptOneRowLessSkipped) {
   // rows left lit in the first strip (found: two fewer), frames
-  const struct {
-    int lastRow, frames;
-  } cases[] = {{97, 6}, {96, 3}};
+  const struct { int lastRow, frames; } cases[] = {{97, 6}, {96, 3}};
   for (const auto& k : cases) {
     Canvas c = film_test::Strips5x7(50, false, 0);
     c.Fill(0, 40, 250, 53, film_test::kHolder);
@@ -154,11 +154,11 @@ TEST(Film5x7, RefusalsAndHolderTests) {
   ImageRect out[8];
   for (Routine r : {Routine{pix::PositiveFrames5x7}, Routine{pix::NegativeFrames5x7}}) {
     const Picture& p = r == pix::PositiveFrames5x7 ? slides.picture : strips.picture;
-    EXPECT_EQ(r(p.data.data(), p.bytesPerLine, 249, p.lines, 50, out, 0), -2);         // narrower than 5 inches
-    EXPECT_EQ(r(p.data.data(), p.bytesPerLine, p.width, 349, 50, out, 0), -2);         // shorter than 7
-    EXPECT_EQ(r(p.data.data(), p.bytesPerLine, p.width, p.lines, 0, out, 0), -2);      // dpi
-    EXPECT_EQ(r(p.data.data(), 3 * p.width - 1, p.width, p.lines, 50, out, 0), -2);    // short lines
-    EXPECT_EQ(r(nullptr, p.bytesPerLine, p.width, p.lines, 50, out, 0), -2);           // no image
+    EXPECT_EQ(r(p.data.data(), p.bytesPerLine, 249, p.lines, 50, out, 0), -2);          // narrower than 5 inches
+    EXPECT_EQ(r(p.data.data(), p.bytesPerLine, p.width, 349, 50, out, 0), -2);          // shorter than 7
+    EXPECT_EQ(r(p.data.data(), p.bytesPerLine, p.width, p.lines, 0, out, 0), -2);       // dpi
+    EXPECT_EQ(r(p.data.data(), 3 * p.width - 1, p.width, p.lines, 50, out, 0), -2);     // short lines
+    EXPECT_EQ(r(nullptr, p.bytesPerLine, p.width, p.lines, 50, out, 0), -2);            // no image
     EXPECT_EQ(r(p.data.data(), p.bytesPerLine, p.width, p.lines, 50, nullptr, 0), -2);  // no array
   }
   // Strips: no holder span (all light) and a lit holder (both bar sets lit).
@@ -208,9 +208,12 @@ TEST(FilmBirch, RefusalsAnswerMinusTwoAndAnEmptyHolderNothing) {
     ImageRect* frames;
     std::uint8_t bottomUp;
   } refused[] = {
-      {nullptr, p.bytesPerLine, p.width, p.lines, 50, out, 0}, {d, 3 * p.width - 1, p.width, p.lines, 50, out, 0},
-      {d, p.bytesPerLine, 69, p.lines, 50, out, 0},            {d, p.bytesPerLine, p.width, 412, 50, out, 0},
-      {d, p.bytesPerLine, p.width, p.lines, 0, out, 0},        {d, p.bytesPerLine, p.width, p.lines, 50, nullptr, 0},
+      {nullptr, p.bytesPerLine, p.width, p.lines, 50, out, 0},
+      {d, 3 * p.width - 1, p.width, p.lines, 50, out, 0},
+      {d, p.bytesPerLine, 69, p.lines, 50, out, 0},
+      {d, p.bytesPerLine, p.width, 412, 50, out, 0},
+      {d, p.bytesPerLine, p.width, p.lines, 0, out, 0},
+      {d, p.bytesPerLine, p.width, p.lines, 50, nullptr, 0},
       {d, p.bytesPerLine, p.width, p.lines, 50, out, 2},
   };
   for (Routine r : {Routine{pix::NegativeFramesBirch}, Routine{pix::PositiveFramesBirch},
@@ -314,8 +317,8 @@ TEST(FilmAlder, SheetOfFilm) {
   const struct {
     double w, h, frameW, frameH;
     int result;
-  } cases[] = {{158, 174, 0, 0, 0},    {174, 158, 80, 72, 1},   {120, 174, 80, 72, 0},
-               {232, 238, 80, 72, 0},  {232, 238, 130, 135, 1}, {364, 332, 278, 220, 1}};
+  } cases[] = {{158, 174, 0, 0, 0},   {174, 158, 80, 72, 1},   {120, 174, 80, 72, 0},
+               {232, 238, 80, 72, 0}, {232, 238, 130, 135, 1}, {364, 332, 278, 220, 1}};
   for (const auto& k : cases)
     EXPECT_EQ(
         Detect(pix::PositiveFramesAlder, film_test::AlderSheet(60, k.w, k.h, k.frameW, k.frameH).picture, 60).result,
@@ -379,22 +382,24 @@ TEST(FilmEntry, ChoosesByHolderSizeAndKind) {
   EXPECT_EQ(entry(slides, 50, {5.003f, 7.004f, 1}), 6);
   EXPECT_EQ(entry(slides, 50, {5.2f, 7.0f, 1}), 0);
   EXPECT_EQ(entry(slides, 50, {4.996f, 6.996f, 1}), 6);
-  for (FilmHolderSize h : {FilmHolderSize{5, 7, 3}, FilmHolderSize{1.418f, 8.3f, 3}, FilmHolderSize{4, 5, 0},
-                           FilmHolderSize{8, 10, 3}})
+  for (FilmHolderSize h :
+       {FilmHolderSize{5, 7, 3}, FilmHolderSize{1.418f, 8.3f, 3}, FilmHolderSize{4, 5, 0}, FilmHolderSize{8, 10, 3}})
     EXPECT_EQ(entry(slides, 50, h), 0) << h.width;
   // The strip holder's negative routine, passed through as it answers.
   ASSERT_EQ(entry(birch, 50, {1.418f, 8.3f, 2}), 4);
-  ASSERT_EQ(pix::NegativeFramesBirch(birch.data.data(), birch.bytesPerLine, birch.width, birch.lines, 50, direct, 0), 4);
+  ASSERT_EQ(pix::NegativeFramesBirch(birch.data.data(), birch.bytesPerLine, birch.width, birch.lines, 50, direct, 0),
+            4);
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(Near(out[i], direct[i], 0)) << i;
   EXPECT_EQ(entry(birch, 0, {1.418f, 8.3f, 2}), -2);
   EXPECT_EQ(entry(slides, 50, {8, 10, 1}), -2);  // too small for the 8 x 10 holder
   // Null addresses: 0.
   const FilmHolderSize h{5, 7, 1};
-  EXPECT_EQ(pix::AutoRegionEntry(slides.data.data(), slides.bytesPerLine, slides.width, slides.lines, 50, out, 0,
-                                 nullptr), 0);
+  EXPECT_EQ(
+      pix::AutoRegionEntry(slides.data.data(), slides.bytesPerLine, slides.width, slides.lines, 50, out, 0, nullptr),
+      0);
   EXPECT_EQ(pix::AutoRegionEntry(nullptr, slides.bytesPerLine, slides.width, slides.lines, 50, out, 0, &h), 0);
-  EXPECT_EQ(pix::AutoRegionEntry(slides.data.data(), slides.bytesPerLine, slides.width, slides.lines, 50, nullptr,
-                                 0, &h), 0);
+  EXPECT_EQ(
+      pix::AutoRegionEntry(slides.data.data(), slides.bytesPerLine, slides.width, slides.lines, 50, nullptr, 0, &h), 0);
 }
 
 }  // namespace

@@ -84,10 +84,8 @@ TEST(FilmMeasure, FrameBigEnoughUsesIntegerHalves) {
     ImageRect r;
     int a, b, big;
   } cases[] = {
-      {{0, 0, 32, 21}, 65, 43, 1},  // 32 >= 65/2, 21 >= 43/2
-      {{0, 0, 31, 21}, 65, 43, 0},
-      {{0, 0, 32, 20}, 65, 43, 0},
-      {{5, 0, 4, 30}, 0, 0, 0},  // right before left
+      {{0, 0, 32, 21}, 65, 43, 1},                                                         // 32 >= 65/2, 21 >= 43/2
+      {{0, 0, 31, 21}, 65, 43, 0}, {{0, 0, 32, 20}, 65, 43, 0}, {{5, 0, 4, 30}, 0, 0, 0},  // right before left
       {{0, 9, 40, 8}, 0, 0, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(pix::IsFrameBigEnough(c.r, c.a, c.b), c.big) << c.r.right << " " << c.r.bottom;
@@ -147,8 +145,8 @@ TEST(FilmMeasure, StripsLie) {
   const struct {
     float u, v;
     int lie;
-  } cases[] = {{0.1f, 0.1f, 1}, {0.3f, 0.3f, -1}, {0.05f, 0.05f, -1}, {0.4f, 0.02f, 1}, {0.02f, 0.4f, 0},
-               {0.1f, 0.02f, 1}, {0.02f, 0.1f, 0}};
+  } cases[] = {{0.1f, 0.1f, 1},  {0.3f, 0.3f, -1}, {0.05f, 0.05f, -1}, {0.4f, 0.02f, 1},
+               {0.02f, 0.4f, 0}, {0.1f, 0.02f, 1}, {0.02f, 0.1f, 0}};
   for (const auto& c : cases) EXPECT_EQ(pix::film::StripsLie(c.u, c.v), c.lie) << c.u << " " << c.v;
 }
 
