@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 using panel::Frame;
 using panel::FrameGeometry;
 
@@ -35,7 +37,7 @@ TEST(FrameGeometry, HitClassesWithTheBand) {
     EXPECT_EQ(g.HitTest(c.rect, 0.0, c.x, c.y, 3), c.word) << c.x << "," << c.y;
   // Turned a quarter, a point above the centre lies on a side edge.
   const std::int32_t tall[4] = {0, 0, 40, 10};
-  EXPECT_EQ(g.HitTest(tall, M_PI / 2, 20, -14, 3) & 0x000F, 0x0004);
+  EXPECT_EQ(g.HitTest(tall, kPi / 2, 20, -14, 3) & 0x000F, 0x0004);
 }
 
 TEST(FrameGeometry, SegmentsAndPoints) {
@@ -59,15 +61,15 @@ TEST(FrameGeometry, SegmentsAndPoints) {
   EXPECT_EQ(x, 7);
   EXPECT_EQ(y, 9);
   x = 10, y = 5;  // counter-clockwise on the screen: to the right goes up
-  g.RotatePoint(5, 5, M_PI / 2, &x, &y);
+  g.RotatePoint(5, 5, kPi / 2, &x, &y);
   EXPECT_NEAR(x, 5, 1e-12);
   EXPECT_NEAR(y, 0, 1e-12);
   std::int32_t ix = 3, iy = 0;  // centre (0.5, 0): (3, 0) turned a half turn lands on -2
-  g.RotatePointRounded(1, 0, M_PI, &ix, &iy);
+  g.RotatePointRounded(1, 0, kPi, &ix, &iy);
   EXPECT_EQ(ix, -2);
   EXPECT_EQ(g.AngleOfPoint(0, 0, 0.001, 0.001), 0);
-  EXPECT_NEAR(g.AngleOfPoint(0, 0, 0, -1), M_PI / 2, 1e-12);
-  EXPECT_NEAR(g.AngleOfPoint(0, 0, -1, 0), M_PI, 1e-12);
+  EXPECT_NEAR(g.AngleOfPoint(0, 0, 0, -1), kPi / 2, 1e-12);
+  EXPECT_NEAR(g.AngleOfPoint(0, 0, -1, 0), kPi, 1e-12);
 
   const std::int32_t clip[4] = {0, 0, 10, 10};
   std::int32_t a[4] = {-5, 5, 15, 5};
@@ -81,7 +83,7 @@ TEST(FrameGeometry, SegmentsAndPoints) {
   EXPECT_EQ(e[0], 0);
   EXPECT_EQ(e[3], 10);
 
-  Frame f{0, 0, 4, 2, M_PI / 2};
+  Frame f{0, 0, 4, 2, kPi / 2};
   g.BoundingBox(&f);
   EXPECT_NEAR(f.left, 1, 1e-9);
   EXPECT_NEAR(f.top, -1, 1e-9);
@@ -97,17 +99,17 @@ TEST(FrameGeometry, RangesOfATurnedFrameInTheBed) {
   ASSERT_EQ(g.HorizontalRange(&upright, bed), 1);
   EXPECT_NEAR(upright.left, 0, 1e-9);
   EXPECT_NEAR(upright.right, 8.5, 1e-9);
-  Frame turned{3, 3, 5, 5, M_PI / 4};
+  Frame turned{3, 3, 5, 5, kPi / 4};
   ASSERT_EQ(g.VerticalRange(&turned, bed), 1);
   EXPECT_LT(turned.top, 3);
   EXPECT_GT(turned.bottom, 5);
 }
 
 TEST(FrameGeometry, AnglesNormalisedBeforeSmallAngleTests) {
-  EXPECT_TRUE(panel::IsSmallAngle(355 * M_PI / 180, 0.1745));
-  EXPECT_FALSE(panel::IsSmallAngle(345 * M_PI / 180, 0.1745));
-  EXPECT_TRUE(panel::IsSmallAngle(2 * M_PI - 0.0005, 0.001));
-  EXPECT_NEAR(panel::NormalizeAngle(-M_PI), M_PI, 1e-12);
+  EXPECT_TRUE(panel::IsSmallAngle(355 * kPi / 180, 0.1745));
+  EXPECT_FALSE(panel::IsSmallAngle(345 * kPi / 180, 0.1745));
+  EXPECT_TRUE(panel::IsSmallAngle(2 * kPi - 0.0005, 0.001));
+  EXPECT_NEAR(panel::NormalizeAngle(-kPi), kPi, 1e-12);
 }
 
 TEST(FrameDisplay, TurnsAndMirrorsRoundTrip) {

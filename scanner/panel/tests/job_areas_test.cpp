@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 constexpr double kDeg = 3.1415926 / 180;
 
 struct Areas : ::testing::Test {
@@ -89,7 +91,7 @@ TEST_F(Areas, OutputRectanglesAndPixels) {
   double out[5];
   // A frame stored near a full turn (355 degrees would be small for the
   // cursor; this one is within 0.001 rad) is clipped like an upright one.
-  for (double angle : {0.0, 2 * M_PI - 0.0005}) {
+  for (double angle : {0.0, 2 * kPi - 0.0005}) {
     ctx().Job(-1)->angle = angle;
     ASSERT_EQ(panel::GetJobOutputRect(ctx(), out, -1), 1);
     EXPECT_EQ(out[0], 0);
