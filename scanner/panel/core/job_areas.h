@@ -3,6 +3,7 @@
 // the bed's edges) and the minimum frame and area sizes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "scanner/panel/core/scan_context.h"
