@@ -4,13 +4,26 @@
 // Input: the file's bytes; the first byte also picks the zoom of the drawing.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
+#include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/preview_render.h"
 #include "scanner/panel/core/preview_store.h"
 #include "scanner/panel/tests/host_fakes.h"
 #include "scanner/panel/tests/preview_fakes.h"
+
+// Cache files as the panel writes them: a small preview with its image
+// size, and one whose header leaves the size to be computed.
+void qfuzz::WriteSeeds(Seeds& seeds) {
+  for (std::uint32_t claimed : {0u, 60u * 15}) {
+    qfuzz::Bytes file = panel::CacheFileHeaders(20, 15, claimed);
+    for (std::uint32_t i = 0; i < 60u * 15; ++i) file.push_back(static_cast<std::uint8_t>(i * 7));
+    seeds.Add(file);
+  }
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   panel_test::FakeMappings mappings;
