@@ -33,6 +33,9 @@ struct Setup {
   explicit Setup(double zoom) {
     panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
     launch.device.tableDepth = 16;
+    // Scan curves and the 3-D colour grid on, as a real device runs.
+    launch.engine.grayBalanceTable = 1;
+    launch.engine.lutProcess = 1;
     t.reset(new panel_test::TestContext(launch));
     if (!t->LoadDefaults() || !panel_test::BindCoreLibraries(*t)) std::abort();
     panel::ScanContext& ctx = *t->context;
