@@ -115,6 +115,11 @@ TEST_F(Areas, OutputRectanglesAndPixels) {
   EXPECT_EQ(px[1], 15);
   EXPECT_EQ(px[2], 45);  // 45.3 rounded
   EXPECT_EQ(px[3], 60);
+  ctx().Job(-1)->areaLeft = 0;
+  ctx().Job(-1)->areaRight = 8.5;
+  EXPECT_EQ(panel::JobSpansBedWidth(ctx(), -1), 1);
+  EXPECT_EQ(panel::JobSpansBedHeight(ctx(), -1), 0);
+  EXPECT_EQ(panel::JobSpansBedWidth(ctx(), 7), 0);
 }
 
 TEST_F(Areas, MinimumAreaSizes) {
