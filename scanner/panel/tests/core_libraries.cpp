@@ -218,14 +218,14 @@ bool BindCoreLibraries(TestContext& t, bool identity) {
   t.fake.loader.libraries[std::string(kInstall) + "\\PixCoreS.dll"] = PixCoreSCore();
   t.fake.loader.libraries[std::string(kInstall) + "\\ToneGrid.dll"] = ToneGridCore();
   for (auto kind : {tonefilegen::Kind::kReflective, tonefilegen::Kind::kPositive, tonefilegen::Kind::kNegative}) {
-    tonefilegen::FileSpec spec;
-    spec.kind = kind;
-    spec.depth = t.context->Device().tableDepth;
-    spec.identity = identity;
+    tonefilegen::FileSpec shape;
+    shape.kind = kind;
+    shape.depth = t.context->Device().tableDepth;
+    shape.identity = identity;
     const std::string base = std::string(panelgen::kTableBase) + (t.context->Device().tableVariant ? "D" : "A");
     for (bool withN : {false, true})
       TableFiles().Add(std::string(kInstall) + "\\" + tonefilegen::FileName(base, kind, withN),
-                       tonefilegen::BuildFile(spec));
+                       tonefilegen::BuildFile(shape));
   }
   return t.context->OpenImageLibrary() == 1 && t.context->OpenToneLibrary() == 1;
 }
