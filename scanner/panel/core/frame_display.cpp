@@ -161,9 +161,10 @@ void FrameEditor::Resize(std::uint16_t edges, double x, double y, double previou
     }
   } else {
     double w = f.right - f.left, h = f.bottom - f.top;
-    // A flat frame keeps a proportion (never a division by 0).
-    if (!(w > 0)) w = 0.01;
-    if (!(h > 0)) h = 0.01;
+    if (!(w > 0) && !(h > 0)) w = h = 0.01;
+    // A side of exactly 0 would divide by 0 here or below.
+    if (w == 0) w = 0.01;
+    if (h == 0) h = 0.01;
     const double k = h / w;
     const std::uint16_t e = edges & (kHitLeft | kHitTop | kHitRight | kHitBottom);
     if (e == (kHitLeft | kHitTop)) f.left += dx, f.top += dx * k;

@@ -184,6 +184,17 @@ TEST_F(EditorFixture, KeepProportionFollowsTheWidth) {
   EXPECT_NEAR(f.bottom - f.top, 1.5, 1e-9);
 }
 
+TEST_F(EditorFixture, DrawnFromAPointKeepsASquareProportion) {
+  t.context->linkage = 1;
+  panel::FrameEditor editor(*t.context);
+  editor.StartDraw(60, 60);
+  EXPECT_EQ(Current().right, 2);
+  editor.Resize(panel::kHitRight | panel::kHitBottom, 90, 75, 60, 60);  // corners follow dx only
+  const Frame f = Current();
+  EXPECT_NEAR(f.right, 3, 1e-9);
+  EXPECT_NEAR(f.bottom, 3, 1e-9);
+}
+
 TEST_F(EditorFixture, MoveStopsAFullWidthFrameAtTheLeft) {
   ASSERT_EQ(panel::SetJobArea(*t.context, 0, 1, 8.5, 2, 0, -1), 1);
   panel::FrameEditor editor(*t.context);
