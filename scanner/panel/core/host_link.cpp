@@ -145,9 +145,8 @@ int HostLink::FillZoomRequest(int width, int height, PreviewRequestBlock* block)
   const double* origin = ctx_.previewArea;
   double rect[4] = {job->outLeft - origin[0], job->outTop - origin[1], job->outRight - origin[0],
                     job->outBottom - origin[1]};
-  double angle = job->angle;
-  while (angle > 3.1415926) angle -= 3.1415926;
-  while (angle < -3.1415926) angle += 3.1415926;
+  // Into (-pi, pi]: a frame stored just below a full turn counts as upright.
+  const double angle = std::remainder(job->angle, 2 * 3.14159265358979323846);
   const int dpi = ctx_.GetPreviewResolution();
   if (std::fabs(angle) <= 0.001 && dpi > 0 && ctx_.previewImage.width > 0) {
     // An unturned job counts only where the preview shows it.

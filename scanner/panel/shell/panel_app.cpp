@@ -50,15 +50,22 @@ BOOL CALLBACK ScaleChild(HWND child, LPARAM data) {
 
 }  // namespace
 
+void ProcessPreviewStore::Open(ScanContext& context, HostLink& link) {
+  store_.reset(new PreviewImageStore(context, files_));
+  store_->Attach(&link);
+}
+
 bool PanelApp::InitInstance() {
   accelerators_ = LoadAcceleratorsA(Instance(), MAKEINTRESOURCEA(kAccelerators));
   font_ = MakePanelFont();
   context_.reset(new ScanContext(ProcessEnvironment(), ProcessLibraries()));
   link_.reset(new HostLink(*context_, ProcessHostEnvironment(), store_));
+  store_.Open(*context_, *link_);
   return true;
 }
 
 int PanelApp::ExitInstance() {
+  store_.Close();
   link_.reset();
   context_.reset();
   ProcessTranslator().UnbindPolyglot();

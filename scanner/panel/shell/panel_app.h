@@ -8,19 +8,33 @@
 
 #include "scanner/panel/core/host_link.h"
 #include "scanner/panel/core/panel_scaling.h"
+#include "scanner/panel/core/preview_store.h"
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/shell/preview_files.h"
 #include "shared/ui/app.h"
 
 namespace panel::shell {
 
-// The preview store and table maker until the preview and rendering parts
-// join: no cache, no detection, the tables as the table set holds them.
-class PlainPreviewStore : public PreviewStore {
+// The preview store of the process's scan context: cache files on disk,
+// detection after a preview, the tables of scan requests. Made with the
+// context; before that (and after it) it does nothing.
+class ProcessPreviewStore : public PreviewStore {
  public:
-  int LoadCache(bool) override { return 0; }
-  void SaveCache() override {}
-  void DetectAfterPreview() override {}
-  bool MakeJobTables(int) override { return true; }
+  void Open(ScanContext& context, HostLink& link);
+  void Close() { store_.reset(); }
+  PreviewImageStore* Store() { return store_.get(); }
+  int LoadCache(bool remove) override { return store_ ? store_->LoadCache(remove) : 0; }
+  void SaveCache() override {
+    if (store_) store_->SaveCache();
+  }
+  void DetectAfterPreview() override {
+    if (store_) store_->DetectAfterPreview();
+  }
+  bool MakeJobTables(int index) override { return store_ && store_->MakeJobTables(index); }
+
+ private:
+  DiskPreviewFiles files_;
+  std::unique_ptr<PreviewImageStore> store_;
 };
 
 class PanelApp : public qui::App {
@@ -39,7 +53,7 @@ class PanelApp : public qui::App {
 
  private:
   std::unique_ptr<ScanContext> context_;
-  PlainPreviewStore store_;
+  ProcessPreviewStore store_;
   std::unique_ptr<HostLink> link_;
   HACCEL accelerators_ = nullptr;
   HFONT font_ = nullptr;

@@ -69,6 +69,28 @@ TEST(HostLinkPreview, ZoomTakesTheCurrentJobsBox) {
   EXPECT_EQ(f.Ctx().pendingZoom, 1);
 }
 
+TEST(HostLinkPreview, ZoomClipsAJobStoredJustBelowAFullTurn) {
+  // An upright job reaching past the preview counts only where the preview
+  // shows it; so does one stored at 2 pi less a hair.
+  double centres[2];
+  for (int k = 0; k < 2; ++k) {
+    LinkFixture f;
+    f.Ctx().previewImage.width = 150;  // 5 in at 30 dpi
+    f.Ctx().previewImage.height = 351;
+    panel::JobRecord* job = f.Ctx().Job(-1);
+    job->outLeft = 4;
+    job->outTop = 3;
+    job->outRight = 6;
+    job->outBottom = 3.8;
+    job->angle = k == 0 ? 0.0 : 2 * 3.14159265358979323846 - 0.0005;
+    ASSERT_EQ(f.link->PreparePreviewRequest(0, 0, 256, 352, 1), 1);
+    const PreviewRequestBlock b = Block(f);
+    centres[k] = (b.left + b.right) / 2;
+  }
+  EXPECT_NEAR(centres[0], 4.5, 1e-9);
+  EXPECT_NEAR(centres[1], centres[0], 1e-3);
+}
+
 TEST(HostLinkPreview, ZoomWithoutABoxOrLowestResolutionIsRefused) {
   struct Case {
     double right, bottom;

@@ -176,10 +176,11 @@ TEST_F(PanelHostTest, RefusalsAndFailuresOfTheHost) {
   EXPECT_EQ(Count(log, "enabled 1"), 2) << log;
   EXPECT_TRUE(Has(log, "result 1")) << log;
 
-  // A block rewritten beyond the row buffer fails the preview.
+  // A block rewritten beyond the row buffer fails the preview: the panel
+  // shows its cache or a black bed at 30 dpi, never the host's sizes.
   log = RunHost("oversize", "failure oversize\naction preview\naction status\naction close\n");
   EXPECT_TRUE(Has(log, "preview-done answer 1")) << log;
-  EXPECT_TRUE(Has(log, "status No preview")) << log;
+  EXPECT_TRUE(Has(log, "status Preview 255 x 351 at 30 dpi")) << log;
 
   // Cancelled mid-preview: the rows stop and the host closes the panel.
   log = RunHost("cancel", "failure cancel\naction preview\n");
