@@ -379,7 +379,7 @@ void Simulator::Press(const std::string& action) {
     PostMessageA(panel_, WM_CLOSE, 0, 0);
   } else if (action == "status") {
     char text[160] = {};
-    GetDlgItemTextA(panel_, 8020, text, sizeof(text));
+    GetDlgItemTextA(panel_, 733, text, sizeof(text));  // the preview window
     Log("status %s", text);
   } else if (action == "enabled") {
     Log("enabled %d", IsWindowEnabled(panel_) ? 1 : 0);

@@ -1,5 +1,6 @@
 // picgen <folder>: writes the dialogs' bitmaps (bmpNNNN.bmp), the icons
-// (iconNNNN.ico), dialog_pictures.rc and ui_icons.rc into the folder.
+// (iconNNNN.ico), dialog_pictures.rc, ui_icons.rc and panel_pictures.rc into
+// the folder.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -39,6 +40,19 @@ int main(int argc, char** argv) {
   for (const picgen::UiIconSpec& icon : picgen::UiIcons()) {
     ok &= WriteFile(folder + picgen::IconFileName(icon.id), picgen::UiIconFile(picgen::RenderUiIcon(icon), icon.bits));
   }
+  std::vector<picgen::Rgb> panelPalette;
+  for (int i = 0; i < 256; ++i) panelPalette.push_back(picgen::PanelPalette(i));
+  for (const picgen::PanelPictureSpec& p : picgen::PanelPictures()) {
+    ok &= WriteFile(folder + picgen::BitmapFileName(p.id),
+                    picgen::BmpFile(picgen::RenderPanelPicture(p), panelPalette.data(), 256));
+  }
+  for (const picgen::IconSpec& icon : picgen::PanelIcons()) {
+    std::vector<picgen::Canvas> images;
+    for (int size : picgen::kIconSizes) images.push_back(picgen::RenderIcon(icon, size));
+    ok &= WriteFile(folder + picgen::IconFileName(icon.id), picgen::IcoFile(images));
+  }
+  const std::string panelRc = picgen::PanelPicturesRc();
+  ok &= WriteFile(folder + "panel_pictures.rc", std::vector<std::uint8_t>(panelRc.begin(), panelRc.end()));
   const std::string uiRc = picgen::UiIconsRc();
   ok &= WriteFile(folder + "ui_icons.rc", std::vector<std::uint8_t>(uiRc.begin(), uiRc.end()));
   const std::string rc = picgen::DialogPicturesRc();

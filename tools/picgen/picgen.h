@@ -126,4 +126,22 @@ std::string IconFileName(int id);
 // Resource-script lines for the message dialogs' bitmaps and icon 1450.
 std::string DialogPicturesRc();
 
+// The scan dialog's pictures (8 bits, 256-entry palette).
+enum class PanelShape : std::uint8_t { kSkin, kRegion, kSkinButton, kRoundButton };
+struct PanelPictureSpec {
+  int id;
+  int width;
+  int height;
+  PanelShape shape;
+  std::uint8_t transparent;  // the index around the shape
+  int state;                 // buttons: 0 normal, 1 hover, 2 pressed, 3 disabled
+  const char* label;
+};
+const std::vector<PanelPictureSpec>& PanelPictures();
+const std::vector<IconSpec>& PanelIcons();
+Rgb PanelPalette(int index);
+Canvas RenderPanelPicture(const PanelPictureSpec& file_shape);
+// Resource-script lines of the scan dialog's pictures and icons.
+std::string PanelPicturesRc();
+
 }  // namespace picgen

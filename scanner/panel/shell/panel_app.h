@@ -44,6 +44,7 @@ class PanelApp : public qui::App {
 
   ScanContext* Context() { return context_.get(); }
   HostLink* Link() { return link_.get(); }
+  PreviewStore& Store() { return store_; }
   HACCEL Accelerators() const { return accelerators_; }
   HFONT PanelFont() const { return font_; }
   PanelScaling& Scaling() { return scaling_; }

@@ -165,3 +165,37 @@ TEST(Picgen, ResourceLinesNameEveryBitmapAndTheDiskCleanupIcon) {
 
 }  // namespace
 }  // namespace picgen
+
+namespace picgen {
+namespace {
+
+TEST(PanelPictures, EachShapeLeavesItsTransparentIndexOnlyAroundIt) {
+  std::set<int> ids;
+  for (const PanelPictureSpec& p : PanelPictures()) {
+    ASSERT_TRUE(ids.insert(p.id).second) << p.id;
+    const Canvas c = RenderPanelPicture(p);
+    ASSERT_EQ(c.Width(), p.width) << p.id;
+    ASSERT_EQ(c.Height(), p.height) << p.id;
+    EXPECT_EQ(c.At(0, 0), p.transparent) << p.id;
+    EXPECT_NE(c.At(p.width / 2, p.height / 2), p.transparent) << p.id;
+    // The first row of a skin or button is transparent only at its rounded ends.
+    if (p.shape != PanelShape::kRoundButton) {
+      EXPECT_NE(c.At(p.width / 2, 0), p.transparent) << p.id;
+    }
+  }
+  // The skins, the region, the two window buttons and both layouts' series.
+  for (int id : {407, 409, 467, 432, 433, 410, 413, 416, 422, 428, 431, 439, 445, 451, 457, 460, 556, 569})
+    EXPECT_EQ(ids.count(id), 1u) << id;
+  // Key colours differ from every colour drawn with.
+  for (int key : {255, 238, 221})
+    for (int i = 0; i < 32; ++i) {
+      const Rgb a = PanelPalette(key), b = PanelPalette(i);
+      EXPECT_FALSE(a.r == b.r && a.g == b.g && a.b == b.b) << key << " " << i;
+    }
+  const std::string rc = PanelPicturesRc();
+  EXPECT_NE(rc.find("409 BITMAP \"" + BitmapFileName(409) + "\""), std::string::npos);
+  EXPECT_NE(rc.find("535 ICON \"" + IconFileName(535) + "\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace picgen

@@ -1,0 +1,58 @@
+// The main window's children that take internal codes: the preview window,
+// the two rulers, the wizard page, the classic tab container and the
+// toolbar. PanelParts makes them; until their own windows join, stand-ins
+// record the codes they get (and the preview shows what it holds).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace panel::shell {
+
+class PanelPart {
+ public:
+  virtual ~PanelPart() = default;
+  virtual HWND Window() const = 0;
+  // An internal code (WM_USER+100's wParam and lParam).
+  virtual void Code(int code, std::intptr_t value) = 0;
+  // The preview's half turn; the rulers and pages have none.
+  virtual void HalfTurn() {}
+  // The Common Job Settings page of the classic container refreshes.
+  virtual void RefreshCommonPage() {}
+
+  std::vector<std::pair<int, std::intptr_t>> received;  // what a stand-in got
+};
+
+constexpr int kPreviewControl = 733;
+constexpr int kRulerHorizontalControl = 734;
+constexpr int kRulerVerticalControl = 735;
+constexpr int kWizardPageTemplate = 701;
+constexpr int kClassicContainerTemplate = 702;
+constexpr int kToolbarTemplate = 704;
+
+// The main window's dialogs that come with their own windows.
+enum class PanelDialogKind { kPreviewResolution, kAutoFunction, kScannerInfo, kEngineOptions };
+
+class PanelParts {
+ public:
+  virtual ~PanelParts() = default;
+  // The preview window as child 733 of `parent` at `rect`; the anchor point
+  // is the point its zoom keeps in place.
+  virtual std::unique_ptr<PanelPart> MakePreview(HWND parent, const RECT& rect, POINT anchor);
+  virtual std::unique_ptr<PanelPart> MakeRuler(HWND parent, const RECT& rect, bool vertical);
+  // The layout pages, children of `parent` at `at`, not yet shown.
+  virtual std::unique_ptr<PanelPart> MakeWizardPage(HWND parent, POINT at);
+  virtual std::unique_ptr<PanelPart> MakeClassicContainer(HWND parent, POINT at);
+  // The floating toolbar, a top-level window without owner.
+  virtual std::unique_ptr<PanelPart> MakeToolbar();
+  // The toolbar's skin and its buttons' first pictures.
+  virtual void SkinToolbar(PanelPart& toolbar, int skin, const int buttons[4]);
+  // Runs the dialog modally over `owner`; true when it ended with OK.
+  virtual bool RunDialog(PanelDialogKind kind, HWND owner);
+};
+
+}  // namespace panel::shell

@@ -1,0 +1,156 @@
+// The scan dialog's pictures: the two layouts' skins, the window's region
+// picture, the skin buttons' series, the round buttons of its pages and its
+// icons, 8 bits per pixel with a 256-entry palette whose key colours sit at
+// the indexes the dialog leaves transparent (255, 2, 238, 221).
+#include <algorithm>
+
+#include "tools/picgen/picgen.h"
+
+namespace picgen {
+namespace {
+
+enum PanelColour : std::uint8_t {
+  kWizardBody = 16, kWizardDark, kClassicBody, kClassicDark, kButtonFace, kButtonHover, kButtonPressed,
+  kButtonDisabled, kScreenArea, kPageArea,
+};
+constexpr int kSkinW = 700, kSkinH = 500;
+constexpr int kButtonW = 56, kButtonH = 30;
+
+bool InsideRounded(int x, int y, int w, int h, int r) {
+  const int cx = x < r ? r : (x >= w - r ? w - r - 1 : x);
+  const int cy = y < r ? r : (y >= h - r ? h - r - 1 : y);
+  const int dx = x - cx, dy = y - cy;
+  return dx * dx + dy * dy <= r * r;
+}
+
+void RoundedFill(Canvas& c, int r, std::uint8_t inside, std::uint8_t outside) {
+  for (int y = 0; y < c.Height(); ++y)
+    for (int x = 0; x < c.Width(); ++x) c.Set(x, y, InsideRounded(x, y, c.Width(), c.Height(), r) ? inside : outside);
+}
+
+void CentredText(Canvas& c, int y, const std::string& text, int scale, std::uint8_t colour) {
+  c.Text(std::max(0, (c.Width() - Canvas::TextWidth(text, scale)) / 2), y, text, scale, colour);
+}
+
+Canvas Skin(const PanelPictureSpec& p) {
+  const bool wizard = p.id == 407;
+  Canvas c(kSkinW, kSkinH, 255);
+  RoundedFill(c, 24, wizard ? kWizardBody : kClassicBody, 255);
+  for (int y = 0; y < kSkinH; ++y)
+    for (int x = 0; x < kSkinW; ++x)
+      if (c.At(x, y) != 255 && !InsideRounded(x - 3, y - 3, kSkinW - 6, kSkinH - 6, 21)) c.Set(x, y, wizard ? kWizardDark : kClassicDark);
+  c.FillRect(3, 3, kSkinW - 6, 36, wizard ? kWizardDark : kClassicDark);
+  c.Text(24, 14, p.label, 2, kWhite);
+  c.FillRect(70, 78, 282, 378, kScreenArea);  // behind the preview and its rulers
+  c.FrameRect(404, 45, 284, 359, 2, wizard ? kWizardDark : kClassicDark);
+  c.FillRect(406, 47, 280, 355, kPageArea);
+  return c;
+}
+
+Canvas Region(const PanelPictureSpec&) {
+  Canvas c(kSkinW, kSkinH, 255);
+  RoundedFill(c, 24, 0, 255);
+  return c;
+}
+
+const char* const kButtonLabels[2][4] = {{"CLASSIC", "PREVIEW", "SCAN", "EXIT"}, {"WIZARD", "PREVIEW", "SCAN", "EXIT"}};
+const std::uint8_t kStateFaces[4] = {kButtonFace, kButtonHover, kButtonPressed, kButtonDisabled};
+
+Canvas SkinButton(const PanelPictureSpec& p) {
+  Canvas c(kButtonW, kButtonH, p.transparent);
+  RoundedFill(c, 8, kStateFaces[p.state], p.transparent);
+  for (int y = 0; y < kButtonH; ++y)
+    for (int x = 0; x < kButtonW; ++x)
+      if (c.At(x, y) != p.transparent && !InsideRounded(x - 1, y - 1, kButtonW - 2, kButtonH - 2, 7)) c.Set(x, y, kDarkGrey);
+  const int offset = p.state == 2 ? 1 : 0;
+  CentredText(c, 11 + offset, p.label, 1, p.state == 3 ? kLightGrey : kBlack);
+  return c;
+}
+
+Canvas RoundButton(const PanelPictureSpec& p) {
+  Canvas c(p.width, p.height, p.transparent);
+  const int r = p.width / 2 - 1;
+  c.FillEllipse(p.width / 2, p.height / 2, r, r, kStateFaces[p.state]);
+  c.FrameEllipse(p.width / 2, p.height / 2, r, r, 1, kDarkGrey);
+  CentredText(c, p.height / 2 - 3 + (p.state == 2 ? 1 : 0), p.label, 1, p.state == 3 ? kLightGrey : kDarkGrey);
+  return c;
+}
+
+// The skin buttons of one layout: four series (normal, hover, pressed,
+// disabled) of four buttons each.
+void AddSeries(std::vector<PanelPictureSpec>& out, const int firsts[4], int layout) {
+  for (int state = 0; state < 4; ++state)
+    for (int i = 0; i < 4; ++i)
+      out.push_back({firsts[state] + i, kButtonW, kButtonH, PanelShape::kSkinButton, 0, state, kButtonLabels[layout][i]});
+}
+
+// Round page buttons: normal, pressed, disabled, hover ids and the index
+// their window region leaves out.
+void AddRound(std::vector<PanelPictureSpec>& out, const int ids[4], std::uint8_t transparent, const char* label) {
+  const int states[4] = {0, 2, 3, 1};
+  for (int i = 0; i < 4; ++i) out.push_back({ids[i], 40, 40, PanelShape::kRoundButton, transparent, states[i], label});
+}
+
+}  // namespace
+
+const std::vector<PanelPictureSpec>& PanelPictures() {
+  static const std::vector<PanelPictureSpec> pictures = [] {
+    std::vector<PanelPictureSpec> p = {
+        {407, kSkinW, kSkinH, PanelShape::kSkin, 255, 0, "SCAN - WIZARD"},
+        {467, kSkinW, kSkinH, PanelShape::kSkin, 255, 0, "SCAN - CLASSIC"},
+        {409, kSkinW, kSkinH, PanelShape::kRegion, 255, 0, ""},
+        {432, 20, 20, PanelShape::kRoundButton, 2, 0, "_"},
+        {433, 20, 20, PanelShape::kRoundButton, 2, 0, "X"},
+    };
+    const int wizard[4] = {428, 416, 410, 422}, classic[4] = {457, 445, 439, 451};
+    AddSeries(p, wizard, 0);
+    AddSeries(p, classic, 1);
+    const int autoButton[4] = {556, 557, 559, 558}, printer[4] = {568, 561, 567, 562}, setting[4] = {569, 565, 564, 566};
+    AddRound(p, autoButton, 238, "AUTO");
+    AddRound(p, printer, 238, "PRN");
+    AddRound(p, setting, 221, "SET");
+    return p;
+  }();
+  return pictures;
+}
+
+const std::vector<IconSpec>& PanelIcons() {
+  static const std::vector<IconSpec> icons = {
+      {535, "scan dialog", Motif::kGlass},
+      {503, "job count", Motif::kPaper},
+      {504, "free space", Motif::kDisk},
+      {505, "output size", Motif::kJobStatus},
+  };
+  return icons;
+}
+
+Rgb PanelPalette(int index) {
+  static const Rgb kOwn[] = {{246, 185, 52},  {200, 130, 20},  {173, 207, 247}, {90, 130, 200}, {255, 250, 230},
+                             {255, 230, 150}, {210, 160, 60},  {200, 200, 200}, {60, 60, 60},   {236, 244, 255}};
+  if (index < kPaletteSize) return kPicturePalette[index];
+  if (index < kPaletteSize + static_cast<int>(sizeof(kOwn) / sizeof(kOwn[0]))) return kOwn[index - kPaletteSize];
+  if (index == 255 || index == 238 || index == 221) return {255, 0, static_cast<std::uint8_t>(index)};  // keys
+  const std::uint8_t grey = static_cast<std::uint8_t>(index);
+  return {grey, grey, grey};
+}
+
+Canvas RenderPanelPicture(const PanelPictureSpec& p) {
+  switch (p.shape) {
+    case PanelShape::kSkin: return Skin(p);
+    case PanelShape::kRegion: return Region(p);
+    case PanelShape::kSkinButton: return SkinButton(p);
+    case PanelShape::kRoundButton: return RoundButton(p);
+  }
+  return Canvas(1, 1, 0);
+}
+
+std::string PanelPicturesRc() {
+  std::string rc =
+      "// Pictures of the scan dialog: skins, region, button series, round\n"
+      "// buttons and icons. Generated by tools/picgen; do not edit.\n";
+  for (const PanelPictureSpec& p : PanelPictures()) rc += std::to_string(p.id) + " BITMAP \"" + BitmapFileName(p.id) + "\"\n";
+  for (const IconSpec& icon : PanelIcons()) rc += std::to_string(icon.id) + " ICON \"" + IconFileName(icon.id) + "\"\n";
+  return rc;
+}
+
+}  // namespace picgen
