@@ -278,7 +278,8 @@ void CALLBACK Simulator::DriveTimer(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void Simulator::Drive() {
-  HWND panel = FindWindowA("#32770", "Scan");
+  // The panel shows the title the host wrote at 64 of dsinfo.dat.
+  HWND panel = FindWindowA("#32770", "Scanner");
   if (panel && panel != panel_) {
     ++opened_;
     Log("open %d", opened_);

@@ -40,7 +40,7 @@ Canvas Skin(const PanelPictureSpec& p) {
     for (int x = 0; x < kSkinW; ++x)
       if (c.At(x, y) != 255 && !InsideRounded(x - 3, y - 3, kSkinW - 6, kSkinH - 6, 21)) c.Set(x, y, wizard ? kWizardDark : kClassicDark);
   c.FillRect(3, 3, kSkinW - 6, 36, wizard ? kWizardDark : kClassicDark);
-  c.Text(24, 14, p.label, 2, kWhite);
+  CentredText(c, 14, p.label, 2, kWhite);  // clear of the window buttons in either direction
   c.FillRect(70, 78, 282, 378, kScreenArea);  // behind the preview and its rulers
   c.FrameRect(404, 45, 284, 359, 2, wizard ? kWizardDark : kClassicDark);
   c.FillRect(406, 47, 280, 355, kPageArea);
@@ -63,7 +63,7 @@ Canvas SkinButton(const PanelPictureSpec& p) {
     for (int x = 0; x < kButtonW; ++x)
       if (c.At(x, y) != p.transparent && !InsideRounded(x - 1, y - 1, kButtonW - 2, kButtonH - 2, 7)) c.Set(x, y, kDarkGrey);
   const int offset = p.state == 2 ? 1 : 0;
-  CentredText(c, 11 + offset, p.label, 1, p.state == 3 ? kLightGrey : kBlack);
+  CentredText(c, 11 + offset, p.label, 1, p.state == 3 ? kDarkGrey : kBlack);
   return c;
 }
 
@@ -72,16 +72,18 @@ Canvas RoundButton(const PanelPictureSpec& p) {
   const int r = p.width / 2 - 1;
   c.FillEllipse(p.width / 2, p.height / 2, r, r, kStateFaces[p.state]);
   c.FrameEllipse(p.width / 2, p.height / 2, r, r, 1, kDarkGrey);
-  CentredText(c, p.height / 2 - 3 + (p.state == 2 ? 1 : 0), p.label, 1, p.state == 3 ? kLightGrey : kDarkGrey);
+  CentredText(c, p.height / 2 - 3 + (p.state == 2 ? 1 : 0), p.label, 1, p.state == 3 ? kWhite : kDarkGrey);
   return c;
 }
 
 // The skin buttons of one layout: four series (normal, hover, pressed,
 // disabled) of four buttons each.
+// Their corners take the skin's colour (the buttons have no region).
 void AddSeries(std::vector<PanelPictureSpec>& out, const int firsts[4], int layout) {
+  const std::uint8_t body = layout == 0 ? kWizardBody : kClassicBody;
   for (int state = 0; state < 4; ++state)
     for (int i = 0; i < 4; ++i)
-      out.push_back({firsts[state] + i, kButtonW, kButtonH, PanelShape::kSkinButton, 0, state, kButtonLabels[layout][i]});
+      out.push_back({firsts[state] + i, kButtonW, kButtonH, PanelShape::kSkinButton, body, state, kButtonLabels[layout][i]});
 }
 
 // Round page buttons: normal, pressed, disabled, hover ids and the index

@@ -58,7 +58,7 @@ void ProcessPreviewStore::Open(ScanContext& context, HostLink& link) {
 bool PanelApp::InitInstance() {
   accelerators_ = LoadAcceleratorsA(Instance(), MAKEINTRESOURCEA(kAccelerators));
   font_ = MakePanelFont();
-  context_.reset(new ScanContext(ProcessEnvironment(), ProcessLibraries()));
+  context_.reset(new ScanContext(environment_ ? *environment_ : ProcessEnvironment(), ProcessLibraries()));
   link_.reset(new HostLink(*context_, ProcessHostEnvironment(), store_));
   store_.Open(*context_, *link_);
   return true;

@@ -39,6 +39,9 @@ class ProcessPreviewStore : public PreviewStore {
 
 class PanelApp : public qui::App {
  public:
+  // The process's environment unless another is given (it must outlive the
+  // application object).
+  explicit PanelApp(const PanelEnvironment* environment = nullptr) : environment_(environment) {}
   bool InitInstance() override;
   int ExitInstance() override;
 
@@ -53,6 +56,7 @@ class PanelApp : public qui::App {
   void ApplyPanelFont(HWND window);
 
  private:
+  const PanelEnvironment* environment_;
   std::unique_ptr<ScanContext> context_;
   ProcessPreviewStore store_;
   std::unique_ptr<HostLink> link_;

@@ -19,7 +19,7 @@ HFONT AppFont() { return TheApp() ? TheApp()->PanelFont() : nullptr; }
 void Blit(HDC dc, HBITMAP bitmap, int width, int height) {
   qui::MemoryDC memory(dc);
   qui::SelectGuard select(memory.Get(), bitmap);
-  BitBlt(dc, 0, 0, width, height, memory.Get(), 0, 0, SRCCOPY);
+  BitBlt(dc, 0, 0, width, height, memory.Get(), 0, 0, SRCCOPY | NOMIRRORBITMAP);
 }
 
 }  // namespace

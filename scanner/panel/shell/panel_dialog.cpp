@@ -72,7 +72,9 @@ bool PanelDialog::OnPaint() {
   skin_.GetBitmap(&record);
   qui::MemoryDC memory(paint.Get());
   qui::SelectGuard select(memory.Get(), skin_.Get());
-  BitBlt(paint.Get(), 0, 0, record.bmWidth, record.bmHeight, memory.Get(), 0, 0, SRCCOPY);
+  // A mirrored window keeps its face as drawn: its controls sit where the
+  // unmirrored face has room for them.
+  BitBlt(paint.Get(), 0, 0, record.bmWidth, record.bmHeight, memory.Get(), 0, 0, SRCCOPY | NOMIRRORBITMAP);
   return true;
 }
 

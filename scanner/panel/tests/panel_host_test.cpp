@@ -219,7 +219,7 @@ TEST_F(PanelHostTest, OnlyTheHostIsHeardAndItsMappingsAreThePanelsOwn) {
 DWORD WINAPI CloseAfter(void* process) {
   WaitForSingleObject(process, 150000);
   Sleep(2000);
-  if (HWND panel = FindWindowA("#32770", "Scan")) PostMessageA(panel, WM_CLOSE, 0, 0);
+  if (HWND panel = FindWindowA("#32770", "Scanner")) PostMessageA(panel, WM_CLOSE, 0, 0);
   return 0;
 }
 

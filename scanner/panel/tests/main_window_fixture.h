@@ -1,0 +1,65 @@
+// The main window in this process under Wine: the install and data folders
+// with the libraries and shipped files, an application object over a
+// process environment whose program and language a test chooses, and a
+// runner that drives the modal window from timer steps.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scanner/panel/shell/main_window.h"
+#include "scanner/panel/shell/panel_app.h"
+#include "scanner/panel/shell/windows_environment.h"
+
+namespace panel::shell {
+
+// The Windows facts with the program's name and the language replaced.
+class ChosenFacts : public WindowsFacts {
+ public:
+  std::string ProcessFileName() override { return insideHost ? "C:\\Scanner\\corvina.exe" : "C:\\Apps\\photo.exe"; }
+  std::uint16_t DefaultLanguage() override { return language; }
+  bool insideHost = false;
+  std::uint16_t language = 0x0409;
+};
+
+// A main window whose file dialog answers with a chosen path.
+class TestWindow : public MainWindow {
+ public:
+  using MainWindow::MainWindow;
+  std::string chosen;
+
+ protected:
+  bool ChooseFile(bool, std::string* path) override {
+    if (chosen.empty()) return false;
+    *path = chosen;
+    return true;
+  }
+};
+
+class MainWindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs `window` modally; each step runs from a timer tick of this thread
+  // (inside any modal loop then running); after the last the window is
+  // closed if it is still open. The window's result.
+  INT_PTR Run(TestWindow& window, std::vector<std::function<void()>> steps);
+
+  // A fresh application object over the chosen facts, its device record read.
+  PanelApp& App();
+  std::string Screenshot(HWND window, const std::string& name);
+
+  static std::string install_, data_;
+  ChosenFacts facts_;
+  PanelEnvironment env_;
+  std::unique_ptr<PanelApp> app_;
+};
+
+}  // namespace panel::shell

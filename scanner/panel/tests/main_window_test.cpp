@@ -1,0 +1,340 @@
+// The main window under Wine: both layouts, the library failure, what
+// closing saves, the layout switch that finds no file, the .csf Save
+// question, the popups' states against the live menus, the status panes,
+// the routed codes, hovering skin buttons, the region, help and a mirrored
+// window; screenshots of each into the test tree.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/testsupport/debug_capture.h"
+#include "scanner/panel/core/host_link.h"
+#include "scanner/panel/core/panel_menu_rules.h"
+#include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/shell/owner_draw_menu.h"
+#include "scanner/panel/tests/main_window_fixture.h"
+
+namespace panel::shell {
+namespace {
+
+HWND Child(const TestWindow& w, int id) { return GetDlgItem(w.Handle(), id); }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+COLORREF ScreenPixel(HWND window, int x, int y) {
+  POINT p = {x, y};
+  ClientToScreen(window, &p);
+  HDC screen = GetDC(nullptr);
+  const COLORREF colour = GetPixel(screen, p.x, p.y);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+bool HasCode(const PanelPart* part, int code) {
+  if (part == nullptr) return false;
+  for (const auto& r : part->received)
+    if (r.first == code) return true;
+  return false;
+}
+
+// The popup menu open now (the menu window of this thread), or null.
+HMENU OpenPopup(HWND* menuWindow) {
+  *menuWindow = FindWindowA("#32768", nullptr);
+  if (*menuWindow == nullptr) return nullptr;
+  return reinterpret_cast<HMENU>(SendMessageA(*menuWindow, 0x01E1 /* MN_GETHMENU */, 0, 0));
+}
+
+bool HasCommand(HMENU menu, UINT id) {
+  return GetMenuState(menu, id, MF_BYCOMMAND) != static_cast<UINT>(-1);
+}
+
+TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOnClose) {
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  TestWindow w(app, 0);
+  std::string status[6], layoutTip;
+  bool layoutEnabled = true, menuButtons = false, regionOk = false;
+  struct Seen {
+    bool ownerDrawn = true;
+    std::vector<std::string> failures;
+  } seen;
+  const char* const names[4] = {"file", "config", "special", "help"};
+  std::vector<std::function<void()>> steps = {[&] {
+    layoutEnabled = IsWindowEnabled(Child(w, kButtonLayout)) != FALSE;
+    menuButtons = IsWindowVisible(Child(w, kButtonFile)) && IsWindowVisible(Child(w, kButtonHelp));
+    for (int i = 0; i < 6; ++i) status[i] = w.StatusBar().PaneText(i);
+    layoutTip = w.ToolTip().TipText(Child(w, kButtonLayout));
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    RECT r;
+    GetWindowRect(w.Handle(), &r);
+    regionOk = GetWindowRgn(w.Handle(), region) != ERROR && !PtInRegion(region, 1, 1) &&
+               PtInRegion(region, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    DeleteObject(region);
+    Screenshot(w.Handle(), "scanpanel_classic.bmp");
+    Screenshot(w.StatusBar().Handle(), "scanpanel_status_classic.bmp");
+  }};
+  for (int i = 0; i < 4; ++i) {
+    steps.push_back([&w, i] { PostMessageA(w.Handle(), WM_COMMAND, kButtonFile + i, 0); });
+    steps.push_back([&, i] {
+      HWND menuWindow = nullptr;
+      HMENU popup = OpenPopup(&menuWindow);
+      if (popup == nullptr) {
+        seen.failures.push_back(std::string("no popup ") + names[i]);
+        return;
+      }
+      // The rules against the live menu.
+      const JobRecord* job = ctx.Job(-1);
+      const MenuPlan plan = PlanMenu(i, {(ctx.Common().optionFlags & 0x40) != 0, ctx.SourceType(),
+                                         job->imageType == 1, ctx.GetJobColorMatching(-1),
+                                         static_cast<int>(ctx.Device().calibration), ctx.GetFadedColorSupport(),
+                                         ctx.GetJobFadedColor(-1)});
+      for (const MenuItemRule& rule : plan.items) {
+        const UINT state = GetMenuState(popup, rule.id, MF_BYCOMMAND);
+        if (state == static_cast<UINT>(-1) || ((state & MF_GRAYED) == 0) != rule.enabled ||
+            ((state & MF_CHECKED) != 0) != rule.checked)
+          seen.failures.push_back(std::string(names[i]) + " item " + std::to_string(rule.id));
+      }
+      for (std::uint16_t id : plan.removed)
+        if (HasCommand(popup, id)) seen.failures.push_back("not removed " + std::to_string(id));
+      for (int k = 0; k < GetMenuItemCount(popup); ++k) {
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_FTYPE;
+        GetMenuItemInfoA(popup, static_cast<UINT>(k), TRUE, &info);
+        seen.ownerDrawn = seen.ownerDrawn && (info.fType & MFT_OWNERDRAW) != 0;
+      }
+      Screenshot(menuWindow, std::string("scanpanel_menu_") + names[i] + ".bmp");
+      EndMenu();
+    });
+  }
+  steps.push_back([&] { DeleteFileA((data_ + "\\classic.csf").c_str()); });
+  Run(w, steps);
+
+  EXPECT_EQ(ctx.PanelMode(), kModeClassic);
+  EXPECT_FALSE(layoutEnabled);  // outside the host the layout stays
+  EXPECT_TRUE(menuButtons);
+  EXPECT_TRUE(regionOk);
+  EXPECT_EQ(layoutTip, "Switch to wizard mode");
+  EXPECT_EQ(status[0], "Press F1 for help");
+  EXPECT_EQ(status[2], " 100%");
+  EXPECT_EQ(status[3], std::to_string(ctx.GetJobCount()));
+  std::int64_t bytes = 0;
+  for (int i = 0; i < ctx.GetJobCount(); ++i) bytes += ctx.GetJobOutputBytes(i);
+  EXPECT_EQ(status[4], " " + FormatByteSize(bytes));
+  EXPECT_GT(status[5].size(), 3u);
+  EXPECT_TRUE(seen.ownerDrawn);
+  EXPECT_TRUE(seen.failures.empty()) << seen.failures.front();
+  // Closing wrote the layout's job file anew.
+  EXPECT_NE(GetFileAttributesA((data_ + "\\classic.csf").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
+  facts_.insideHost = true;
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  ctx.DeviceRecord().panelMode = kModeWizard;
+  TestWindow w(app, 0);
+  int modes[3] = {};
+  bool wizardButtons = true, containerShown = false, keptAfterFailure = false, toldClassic = false;
+  COLORREF statusColour = 0;
+  std::string tip;
+  const std::string jobInfo = install_ + "\\JobInfo.dat", aside = install_ + "\\JobInfo.aside";
+  Run(w, {[&] {
+            modes[0] = ctx.PanelMode();
+            wizardButtons = IsWindowVisible(Child(w, kButtonFile)) != FALSE;
+            statusColour = ScreenPixel(w.StatusBar().Handle(), 30, 20);
+            Screenshot(w.Handle(), "scanpanel_wizard.bmp");
+            Screenshot(w.StatusBar().Handle(), "scanpanel_status_wizard.bmp");
+            PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
+          },
+          [&] {
+            modes[1] = ctx.PanelMode();
+            containerShown = w.Container() && IsWindowVisible(w.Container()->Window());
+            toldClassic = HasCode(w.Container(), kCodeLayoutClassic);
+            tip = w.ToolTip().TipText(Child(w, kButtonLayout));
+            // Neither the wizard's file nor the shipped one can be read now.
+            std::ofstream(data_ + "\\wizard.csf") << "not a compound file";
+            MoveFileA(jobInfo.c_str(), aside.c_str());
+            SendMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
+            modes[2] = ctx.PanelMode();
+            keptAfterFailure = IsWindowVisible(w.Container()->Window()) && IsWindowVisible(Child(w, kButtonFile)) &&
+                               (w.ActivePage() == w.Container());
+            MoveFileA(aside.c_str(), jobInfo.c_str());
+          }});
+  EXPECT_EQ(modes[0], kModeWizard);
+  EXPECT_FALSE(wizardButtons);
+  EXPECT_EQ(statusColour, CPanelStatusBar::kWizardColour);
+  EXPECT_EQ(modes[1], kModeClassic);
+  EXPECT_TRUE(containerShown);
+  EXPECT_TRUE(toldClassic);
+  EXPECT_EQ(tip, "Switch to wizard mode");
+  EXPECT_EQ(modes[2], kModeClassic);
+  EXPECT_TRUE(keptAfterFailure);
+  // The device record kept the layout last used.
+  PanelApp& again = App();
+  EXPECT_EQ(again.Context()->PanelMode(), kModeClassic);
+}
+
+TEST_F(MainWindowTest, AToneLibraryThatWillNotOpenClosesTheWindowWithItsMessage) {
+  const std::string tone = install_ + "\\ToneGrid.dll", aside = install_ + "\\ToneGrid.aside";
+  ASSERT_TRUE(MoveFileA(tone.c_str(), aside.c_str()));
+  testsupport::DebugCapture capture;
+  PanelApp& app = App();
+  TestWindow w(app, 0);
+  bool shown = false;
+  Run(w, {[&] { shown = true; }});
+  MoveFileA(aside.c_str(), tone.c_str());
+  EXPECT_FALSE(shown);
+  EXPECT_TRUE(capture.Contains("MessageBox: ")) << capture.Text();
+  EXPECT_TRUE(capture.Contains("MainWindow::OnInitDialog: jobs or libraries missing")) << capture.Text();
+  // Nothing opened, so nothing of the jobs is written.
+  EXPECT_EQ(GetFileAttributesA((data_ + "\\classic.csf").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(MainWindowTest, SaveAppendsTheExtensionAndAsksBeforeReplacing) {
+  PanelApp& app = App();
+  TestWindow w(app, 0);
+  const std::string user = data_ + "\\user", kept = data_ + "\\kept.csf.bak";
+  DeleteFileA((user + ".csf").c_str());
+  DeleteFileA(kept.c_str());
+  testsupport::DebugCapture capture;
+  std::string first, declined, replaced;
+  bool askedFirst = true;
+  Run(w, {[&] {
+    w.chosen = user;
+    SendMessageA(w.Handle(), WM_COMMAND, kMenuSave, 0);
+    first = ReadFile(user + ".csf");
+    askedFirst = capture.Contains("already exists");
+    app.Context()->SetJobColorMatching(app.Context()->GetJobColorMatching(-1) ^ 2, -1, 1);
+    SetEnvironmentVariableA("QTEST_MESSAGEBOX", "7");  // No
+    SendMessageA(w.Handle(), WM_COMMAND, kMenuSave, 0);
+    declined = ReadFile(user + ".csf");
+    SetEnvironmentVariableA("QTEST_MESSAGEBOX", "6");  // Yes
+    SendMessageA(w.Handle(), WM_COMMAND, kMenuSave, 0);
+    replaced = ReadFile(user + ".csf");
+    SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
+    w.chosen = kept;
+    SendMessageA(w.Handle(), WM_COMMAND, kMenuSave, 0);
+    // Loading a file that is no settings file leaves the jobs.
+    const int count = app.Context()->GetJobCount();
+    w.chosen = kept + ".none";
+    std::ofstream(w.chosen) << "nothing";
+    SendMessageA(w.Handle(), WM_COMMAND, kMenuLoad, 0);
+    EXPECT_EQ(app.Context()->GetJobCount(), count);
+  }});
+  EXPECT_FALSE(first.empty());
+  EXPECT_FALSE(askedFirst);
+  EXPECT_TRUE(capture.Contains("MessageBox: The file " + user + ".csf already exists.\nWould you like to replace the "
+                               "existing file?"))
+      << capture.Text();
+  EXPECT_EQ(declined, first);
+  EXPECT_NE(replaced, first);
+  EXPECT_NE(GetFileAttributesA(kept.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesA((kept + ".csf").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(MainWindowTest, CodesGoWhereTheRouterSendsThem) {
+  PanelApp& app = App();
+  TestWindow w(app, 0);
+  std::string hint, pointer, zoom;
+  bool scanEnabled = true;
+  using Codes = std::vector<std::pair<int, std::intptr_t>>;
+  Codes preview, rulerV, rulerH, page, toolbar;
+  Run(w, {[&] {
+    for (PanelPart* p : {w.Preview(), w.Ruler(false), w.Ruler(true), w.ActivePage(), w.Toolbar()}) p->received.clear();
+    SendMessageA(w.Handle(), kCodeDown, 1, 7);
+    SendMessageA(w.Handle(), kCodeDown, 13, 0);
+    SendMessageA(w.Handle(), kCodeDown, 47, 0);
+    SendMessageA(w.Handle(), kCodeDown, 30, 3);
+    SendMessageA(w.Handle(), kCodeDown, 81, 0);
+    scanEnabled = IsWindowEnabled(Child(w, kButtonScan)) != FALSE;
+    SendMessageA(w.Handle(), kCodeDown, 31, 0);
+    hint = w.StatusBar().PaneText(0);
+    SendMessageA(w.Handle(), kCodeDown, 40, MAKELPARAM(60, 30));
+    pointer = w.StatusBar().PaneText(1);
+    SendMessageA(w.Handle(), kCodeDown, 58, 150);
+    zoom = w.StatusBar().PaneText(2);
+    SendMessageA(w.Handle(), kCodeUp, 84, 1);
+    preview = w.Preview()->received;
+    rulerV = w.Ruler(true)->received;
+    rulerH = w.Ruler(false)->received;
+    page = w.ActivePage()->received;
+    toolbar = w.Toolbar()->received;
+  }});
+  EXPECT_EQ(preview, (Codes{{1, 7}, {13, 0}}));
+  EXPECT_EQ(rulerV, (Codes{{13, 0}, {58, 150}, {61, 1}}));
+  EXPECT_EQ(rulerH, rulerV);
+  EXPECT_EQ(page, (Codes{{47, 0}, {30, 3}, {81, 0}}));  // the container is the classic page
+  EXPECT_EQ(toolbar, (Codes{{81, 0}}));
+  EXPECT_FALSE(scanEnabled);
+  EXPECT_EQ(hint, "Activate this job");
+  const std::uint32_t resolution = app.Context()->GetJobResolution(-1);
+  EXPECT_EQ(pointer, PointerText(kPointerFormat, kPointerPixelFormat, app.Context()->Common().unit, 60, 30,
+                                 resolution & 0xFFFF, resolution >> 16));
+  EXPECT_EQ(zoom, " 150%");
+}
+
+TEST_F(MainWindowTest, SkinButtonsHoverInsideTheirShapeAndHelpIsACall) {
+  PanelApp& app = App();
+  TestWindow w(app, 0);
+  COLORREF normal = 0, hover = 0, away = 0;
+  bool closeRound = false, escapeKept = false;
+  testsupport::DebugCapture capture;
+  Run(w, {[&] {
+            HWND preview = Child(w, kButtonPreview);
+            normal = ScreenPixel(preview, 5, 15);
+            SendMessageA(preview, WM_MOUSEMOVE, 0, MAKELPARAM(20, 15));
+            UpdateWindow(preview);
+            hover = ScreenPixel(preview, 5, 15);
+            Screenshot(w.Handle(), "scanpanel_hover.bmp");
+            SendMessageA(preview, WM_MOUSEMOVE, 0, MAKELPARAM(200, 200));
+            away = ScreenPixel(preview, 5, 15);
+            HRGN region = CreateRectRgn(0, 0, 0, 0);
+            closeRound = GetWindowRgn(Child(w, kButtonClose), region) != ERROR && !PtInRegion(region, 0, 0) &&
+                         PtInRegion(region, 10, 10);
+            DeleteObject(region);
+            SendMessageA(w.Handle(), WM_COMMAND, kMenuContents, 0);
+            SendMessageA(w.Handle(), WM_COMMAND, kMenuOnlineHelp, 0);
+            // Escape with the key down does not close the panel.
+            SetForegroundWindow(w.Handle());
+            BYTE keys[256];
+            GetKeyboardState(keys);
+            keys[VK_ESCAPE] = 0x80;
+            SetKeyboardState(keys);
+            SendMessageA(w.Handle(), WM_COMMAND, IDCANCEL, 0);
+            keys[VK_ESCAPE] = 0;
+            SetKeyboardState(keys);
+          },
+          [&] { escapeKept = IsWindow(w.Handle()) != FALSE; }});
+  EXPECT_EQ(normal, RGB(255, 250, 230));
+  EXPECT_EQ(hover, RGB(255, 230, 150));
+  EXPECT_EQ(away, normal);
+  EXPECT_TRUE(closeRound);
+  EXPECT_TRUE(escapeKept);
+  EXPECT_TRUE(capture.Contains("HtmlHelp: topic " + install_ + "\\Driver.chm")) << capture.Text();
+  EXPECT_TRUE(capture.Contains("Launch: open https://support.example.com/scanner/")) << capture.Text();
+}
+
+TEST_F(MainWindowTest, HebrewMirrorsTheWindow) {
+  facts_.language = 0x040D;
+  PanelApp& app = App();
+  TestWindow w(app, 0);
+  LONG exStyle = 0, previewStyle = 0;
+  Run(w, {[&] {
+    exStyle = GetWindowLongA(w.Handle(), GWL_EXSTYLE);
+    previewStyle = GetWindowLongA(w.Preview()->Window(), GWL_EXSTYLE);
+    Screenshot(w.Handle(), "scanpanel_classic_rtl.bmp");
+  }});
+  EXPECT_TRUE(exStyle & WS_EX_LAYOUTRTL);
+  EXPECT_FALSE(previewStyle & WS_EX_LAYOUTRTL);
+}
+
+}  // namespace
+}  // namespace panel::shell
