@@ -11,6 +11,7 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "scanner/panel/core/host_link.h"
+#include "scanner/panel/core/menu_template.h"
 #include "scanner/panel/core/panel_menu_rules.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/shell/owner_draw_menu.h"
@@ -334,6 +335,57 @@ TEST_F(MainWindowTest, HebrewMirrorsTheWindow) {
   }});
   EXPECT_TRUE(exStyle & WS_EX_LAYOUTRTL);
   EXPECT_FALSE(previewStyle & WS_EX_LAYOUTRTL);
+}
+
+}  // namespace
+}  // namespace panel::shell
+
+namespace panel::shell {
+namespace {
+
+TEST_F(MainWindowTest, Menu468IsReadFromItsResourceAndDrawnByThePanel) {
+  App();
+  HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(kMainMenu), MAKEINTRESOURCEA(4));
+  ASSERT_NE(found, nullptr);
+  const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, found)));
+  std::vector<MenuTemplateItem> items;
+  std::string error;
+  ASSERT_TRUE(ParseMenuTemplate(bytes, SizeofResource(nullptr, found), &items, &error)) << error;
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].text, u"File");
+  ASSERT_EQ(items[0].items.size(), 4u);
+  EXPECT_EQ(items[0].items[0].id, kMenuLoad);
+  EXPECT_TRUE(items[0].items[2].IsSeparator());
+  ASSERT_EQ(items[2].items.size(), 5u);
+  ASSERT_TRUE(items[2].items[4].IsPopup());
+  EXPECT_EQ(items[2].items[4].items[2].id, kMenuFadedEnhanced);
+
+  OwnerDrawMenu menu;
+  ASSERT_TRUE(menu.LoadOwnerDrawMenu(kMainMenu));
+  MENUITEMINFOA info = {};
+  info.cbSize = sizeof(info);
+  info.fMask = MIIM_FTYPE | MIIM_DATA;
+  ASSERT_TRUE(GetMenuItemInfoA(menu.Handle(), 0, TRUE, &info));
+  EXPECT_EQ(info.fType & MFT_OWNERDRAW, 0u);  // the top items are plain strings
+  HMENU help = GetSubMenu(menu.Handle(), 3);
+  ASSERT_TRUE(GetMenuItemInfoA(help, 0, TRUE, &info));
+  const auto* contents = reinterpret_cast<const OwnerDrawItem*>(info.dwItemData);
+  ASSERT_NE(contents, nullptr);
+  const std::string text = contents->text;
+  EXPECT_EQ(text.rfind("Contents ", 0), 0u) << text;  // padded up to the widest text
+  EXPECT_EQ(text.substr(text.size() - 3), "\tF1");
+  ASSERT_TRUE(GetMenuItemInfoA(help, 2, TRUE, &info));
+  MEASUREITEMSTRUCT separator = {ODT_MENU, 0, 0, 77, 77, info.dwItemData};
+  ASSERT_TRUE(OwnerDrawMenu::MeasureMenuItem(&separator));
+  EXPECT_EQ(separator.itemWidth, 0u);
+  EXPECT_EQ(static_cast<int>(separator.itemHeight), GetSystemMetrics(SM_CYMENU) / 2);
+  // Removing by command reaches into the popups and keeps the rest.
+  EXPECT_TRUE(menu.RemoveOwnerDrawItem(kMenuFadedStandard, MF_BYCOMMAND));
+  HMENU holder = nullptr;
+  int position = -1;
+  EXPECT_FALSE(menu.FindCommandMenu(kMenuFadedStandard, &holder, &position));
+  EXPECT_TRUE(menu.FindCommandMenu(kMenuFadedEnhanced, &holder, &position));
+  EXPECT_EQ(position, 1);
 }
 
 }  // namespace
