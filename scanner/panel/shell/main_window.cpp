@@ -2,6 +2,7 @@
 #include "scanner/panel/shell/main_window.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "scanner/panel/core/host_link.h"
 #include "scanner/panel/core/settings_files.h"
@@ -23,9 +24,15 @@ constexpr std::size_t kTitleCapacity = sizeof(SourceInfoRecord) - 64;  // the 98
 
 HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
-HWND MakeButton(HWND parent, int id, int x, int y, int w, int h) {
-  return CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, x, y, w, h, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+// An owner-drawn child button bound to a new `Button` object; null when
+// either cannot be made.
+template <class Button>
+std::unique_ptr<Button> MakeBound(HWND parent, int id, int x, int y, int w, int h) {
+  HWND window = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, x, y, w, h, parent,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  auto button = std::make_unique<Button>();
+  if (window == nullptr || !button->SubclassWindow(window)) return nullptr;
+  return button;
 }
 
 }  // namespace
@@ -150,38 +157,26 @@ void MainWindow::MakeButtons() {
   const bool rtl = IsRightToLeft();
   static const int kTips[4] = {9260, 9261, 9262, 9263};
   for (int i = 0; i < 4; ++i) {
-    auto* button = new CHoverBitmapButton;
-    HWND window = MakeButton(Handle(), kButtonLayout + i, (rtl ? 31 : 415) + 63 * i, 410, 56, 30);
-    if (window == nullptr || !button->SubclassWindow(window)) {
-      delete button;
-      continue;
+    if (auto button = MakeBound<CHoverBitmapButton>(Handle(), kButtonLayout + i, (rtl ? 31 : 415) + 63 * i, 410, 56, 30)) {
+      AddToolTip(button->Handle(), kTips[i]);
+      AddSkinButton(button.release());
     }
-    AddSkinButton(button);
-    AddToolTip(window, kTips[i]);
   }
   for (int i = 0; i < 2; ++i) {
-    auto* button = new CHoverBitmapButton;
-    HWND window = MakeButton(Handle(), kButtonMinimise + i, 636 + 23 * i, 13, 20, 20);
-    if (window == nullptr || !button->SubclassWindow(window)) {
-      delete button;
-      continue;
+    if (auto button = MakeBound<CHoverBitmapButton>(Handle(), kButtonMinimise + i, 636 + 23 * i, 13, 20, 20)) {
+      button->LoadBitmaps(432 + i, 0, 0, 0, 0);
+      button->SizeToBitmap();
+      SetWindowRgn(button->Handle(), RegionFromBitmap(432 + i, 2), TRUE);
+      AddOwnedButton(button.release());
     }
-    button->LoadBitmaps(432 + i, 0, 0, 0, 0);
-    button->SizeToBitmap();
-    SetWindowRgn(window, RegionFromBitmap(432 + i, 2), TRUE);
-    AddOwnedButton(button);
   }
   for (int i = 0; i < 4; ++i) {
-    auto* button = new CColorButton;
-    HWND window = MakeButton(Handle(), kButtonFile + i, (rtl ? 295 : 23) + 95 * i, 46, 95, 22);
-    if (window == nullptr || !button->SubclassWindow(window)) {
-      delete button;
-      continue;
+    if (auto button = MakeBound<CColorButton>(Handle(), kButtonFile + i, (rtl ? 295 : 23) + 95 * i, 46, 95, 22)) {
+      button->SetColor(kMenuButtonColour);
+      SetWindowTextA(button->Handle(), LoadPanelString(9157 + i).c_str());
+      SendMessageA(button->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(app_.PanelFont()), FALSE);
+      AddOwnedButton(button.release());
     }
-    button->SetColor(kMenuButtonColour);
-    SetWindowTextA(window, LoadPanelString(9157 + i).c_str());
-    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(app_.PanelFont()), FALSE);
-    AddOwnedButton(button);
   }
 }
 
