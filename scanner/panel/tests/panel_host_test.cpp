@@ -131,9 +131,7 @@ TEST_F(PanelHostTest, AMissingOrShortDeviceRecordShowsNothing) {
 }
 
 TEST_F(PanelHostTest, OpensReturnsOneOnCloseAndReadsTheRecordAgain) {
-  const std::string shot = testsupport::ScreenshotPath("scanpanel_open.bmp");
-  const std::string log = RunHost("two-calls", "calls 2\nsecond-record missing\naction status\naction shot " + shot +
-                                                   "\naction close\n");
+  const std::string log = RunHost("two-calls", "calls 2\nsecond-record missing\naction status\naction close\n");
   EXPECT_TRUE(Has(log, "status No preview")) << log;
   EXPECT_TRUE(Has(log, "result 1")) << log;
   EXPECT_TRUE(Has(log, "result 0")) << log;  // the second call found no record
@@ -142,10 +140,9 @@ TEST_F(PanelHostTest, OpensReturnsOneOnCloseAndReadsTheRecordAgain) {
 }
 
 TEST_F(PanelHostTest, PreviewArrivesInBatchesAndAScanIsDelivered) {
-  const std::string shot = testsupport::ScreenshotPath("scanpanel_preview.bmp");
   const std::string log = RunHost("preview-scan", "batch-rows 64\n" + Target("page") +
-                                                      "action preview\naction status\naction shot " + shot +
-                                                      "\naction scan\naction enabled\naction close\n");
+                                                      "action preview\naction status\naction scan\naction enabled\n"
+                                                      "action close\n");
   EXPECT_TRUE(Has(log, "preview-request 30 1 0.00000 0.00000 8.50000 11.70000 255 351 768")) << log;
   EXPECT_TRUE(Has(log, "prevdata-size 286041")) << log;
   EXPECT_EQ(Count(log, "lines 64 answer 1"), 5) << log;
@@ -258,11 +255,17 @@ DWORD WINAPI CloseAfter(void* data) {
 }
 
 // Host flag 1: this program loads the panel; the host is only a command
-// window in another process.
+// window in another process. The screenshots are taken here: the
+// simulator's capture thread reading the screen while its own panel thread
+// works (host flag 0) can deadlock under Wine.
 TEST_F(PanelHostTest, InsideAnotherProgramTheHostIsASecondProcess) {
   PROCESS_INFORMATION process = {};
-  RunHost("second-process", "mode window\n" + Target("second") + "action preview\naction scan\naction close\n", false,
-          &process);
+  const std::string open = testsupport::ScreenshotPath("scanpanel_open.bmp");
+  const std::string preview = testsupport::ScreenshotPath("scanpanel_preview.bmp");
+  RunHost("second-process",
+          "mode window\n" + Target("second") + "action shot " + open + "\naction preview\naction status\naction shot " +
+              preview + "\naction scan\naction close\n",
+          false, &process);
   const DWORD start = GetTickCount();
   while (FindWindowA(nullptr, "Corvina Scan Host") == nullptr && GetTickCount() - start < 60000 &&
          WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
@@ -289,6 +292,9 @@ TEST_F(PanelHostTest, InsideAnotherProgramTheHostIsASecondProcess) {
   CloseHandle(process.hProcess);
   const std::string log = ReadText(work_ + "\\second-process.log");
   EXPECT_TRUE(Has(log, "preview-done answer 1")) << log;
+  EXPECT_TRUE(Has(log, "status Preview 255 x 351 at 30 dpi")) << log;
+  EXPECT_TRUE(Has(log, "shot " + open + " 1")) << log;
+  EXPECT_TRUE(Has(log, "shot " + preview + " 1")) << log;
   EXPECT_TRUE(Has(log, "scan-request 1 1 0.0 0 size 2400 host [panel_host_test.exe]")) << log;
   EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
   scanhost::ScannedImage image;
