@@ -37,18 +37,18 @@ class ComRef {
 
 // `hr` and `object` are the result and the out value of a call just made.
 // On success a new Wrapper(object) owns the reference and goes to `out`;
-// a success without an object is E_FAIL, and a wrapper that cannot be made
-// E_OUTOFMEMORY (the reference released). `out` changes only on success.
+// a success without an object is E_FAIL (`out` unchanged, as after a
+// failure), and a wrapper that cannot be made E_OUTOFMEMORY (the reference
+// released, `out` emptied).
 template <class Wrapper, class Base, class Interface>
 HRESULT TakeReference(HRESULT hr, Interface* object, std::unique_ptr<Base>* out) {
   if (FAILED(hr)) return hr;
   if (object == nullptr) return E_FAIL;
-  std::unique_ptr<Base> made(new (std::nothrow) Wrapper(object));
-  if (!made) {
+  out->reset(new (std::nothrow) Wrapper(object));
+  if (!*out) {
     object->Release();
     return E_OUTOFMEMORY;
   }
-  *out = std::move(made);
   return hr;
 }
 
