@@ -46,6 +46,9 @@ seconds=${1:-60}
 # Debian's clang and its libFuzzer runtime, installed when missing (root).
 sh scripts/install-deps.sh clang libclang-rt-dev
 sh scripts/configure.sh fuzz "$dir"
+# Regenerated first when a CMakeLists changed, so that the list below names
+# targets added since the tree was configured.
+cmake --build "$dir" --target build.ninja >/dev/null
 if [ $# -gt 0 ]; then
   targets="$*"
 else

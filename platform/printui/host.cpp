@@ -51,6 +51,7 @@ struct Session {
   size_t nextStep = 0;
   DWORD waitUntil = 0;
   bool started = false;
+  UINT_PTR timer = 0;  // the script's; it ends with the session
 };
 
 Session* g_session = nullptr;
@@ -111,10 +112,15 @@ bool StoreRecord(Session& s) {
 unsigned PageIndexOf(HWND hostPage) { return static_cast<unsigned>(GetWindowLongPtrW(hostPage, DWLP_USER)); }
 
 void CALLBACK ScriptTick(HWND, UINT, UINT_PTR timer, DWORD now) {
+  if (g_session == nullptr) {
+    KillTimer(nullptr, timer);
+    return;
+  }
   Session& s = *g_session;
   if (now < s.waitUntil || s.sheet == nullptr) return;
   if (s.nextStep >= s.steps.size()) {
     KillTimer(nullptr, timer);
+    s.timer = 0;
     return;
   }
   const Step& step = s.steps[s.nextStep++];
@@ -153,7 +159,7 @@ INT_PTR CALLBACK HostPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
     if (!s.started) {
       s.started = true;
       if (s.options->startPage != 0) s.steps.insert(s.steps.begin(), Step(Step::kPage, s.options->startPage));
-      SetTimer(nullptr, 0, kStepMilliseconds, ScriptTick);
+      s.timer = SetTimer(nullptr, 0, kStepMilliseconds, ScriptTick);
     }
     return TRUE;
   }
@@ -260,6 +266,8 @@ bool RunHost(const HostOptions& options, HostReport* report) {
       Log(report->stored ? "record stored" : "record not stored");
     }
   }
+  // A timer left running would drive the next session's sheet too.
+  if (s.timer != 0) KillTimer(nullptr, s.timer);
   if (s.ui.module) FreeLibrary(s.ui.module);
   if (s.printer) ClosePrinter(s.printer);
   g_session = nullptr;

@@ -181,7 +181,11 @@ std::string RunStep(const Step& step, const SheetView& view) {
       break;
     case Step::kShot: {
       const std::string path = qwin::Utf8(view.shots.c_str()) + "\\" + step.name + ".bmp";
-      const bool saved = testsupport::SaveScreenshot(view.dialog ? view.dialog : view.sheet, path);
+      HWND shown = view.dialog ? view.dialog : view.sheet;
+      // Painted now, whatever the machine's load left for later: the shot
+      // reads the screen.
+      RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      const bool saved = testsupport::SaveScreenshot(shown, path);
       log << "shot " << step.name << (saved ? "" : " (failed)");
       break;
     }

@@ -2,9 +2,10 @@
 // Storage interface; each wrapper owns exactly one reference.
 #include "printer/settings/shell/ole_storage.h"
 
-#include <new>
+#include <string>
 
 #include "printer/settings/core/names.h"
+#include "shared/win/compound_file.h"
 
 namespace profstore::win {
 namespace {
@@ -14,24 +15,24 @@ constexpr DWORD kStreamRead = STGM_READ | STGM_SHARE_EXCLUSIVE;                 
 constexpr DWORD kStreamWrite = STGM_WRITE | STGM_SHARE_EXCLUSIVE;                     // 0x11
 constexpr DWORD kStreamCreate = STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE;      // 0x1011
 
+// The wrapper of `object` (whose reference it takes), null when the call
+// that gave it failed or the wrapper cannot be made.
+template <class Wrapper, class Base, class Interface>
+std::unique_ptr<Base> Wrap(HRESULT hr, Interface* object) {
+  std::unique_ptr<Base> out;
+  qwin::TakeReference<Wrapper>(hr, object, &out);
+  return out;
+}
+
 class OleStream : public Stream {
  public:
   explicit OleStream(IStream* stream) : stream_(stream) {}
-  ~OleStream() override { stream_->Release(); }
-  OleStream(const OleStream&) = delete;
-  OleStream& operator=(const OleStream&) = delete;
 
   bool Read(void* data, std::uint32_t size, std::uint32_t* moved) override {
-    ULONG n = 0;
-    HRESULT hr = stream_->Read(data, size, &n);
-    *moved = n;
-    return SUCCEEDED(hr);
+    return SUCCEEDED(qwin::ReadStream(stream_.get(), data, size, moved));
   }
   bool Write(const void* data, std::uint32_t size, std::uint32_t* moved) override {
-    ULONG n = 0;
-    HRESULT hr = stream_->Write(data, size, &n);
-    *moved = n;
-    return SUCCEEDED(hr);
+    return SUCCEEDED(qwin::WriteStream(stream_.get(), data, size, moved));
   }
   bool SetSize(std::uint32_t size) override {
     ULARGE_INTEGER s;
@@ -40,73 +41,51 @@ class OleStream : public Stream {
   }
 
  private:
-  IStream* stream_;
+  qwin::ComRef<IStream> stream_;
 };
 
 class OleEnumeration : public Enumeration {
  public:
   explicit OleEnumeration(IEnumSTATSTG* elements) : elements_(elements) {}
-  ~OleEnumeration() override { elements_->Release(); }
-  OleEnumeration(const OleEnumeration&) = delete;
-  OleEnumeration& operator=(const OleEnumeration&) = delete;
 
   bool Next(char16_t* name, std::size_t capacity) override {
-    STATSTG stat = {};
-    ULONG fetched = 0;
-    if (elements_->Next(1, &stat, &fetched) != S_OK || fetched != 1) return false;
-    if (stat.pwcsName) {
-      CopyName(name, capacity, U16(stat.pwcsName), static_cast<std::size_t>(-1));
-      CoTaskMemFree(stat.pwcsName);
-    } else if (capacity) {
-      name[0] = 0;
-    }
+    std::u16string found;
+    if (qwin::NextElementName(elements_.get(), &found) != S_OK) return false;
+    CopyName(name, capacity, found.c_str(), found.size());
     return true;
   }
 
  private:
-  IEnumSTATSTG* elements_;
+  qwin::ComRef<IEnumSTATSTG> elements_;
 };
-
-template <class Wrapper, class Interface>
-std::unique_ptr<Wrapper> Wrap(Interface* object) {
-  if (!object) return nullptr;
-  std::unique_ptr<Wrapper> wrapper(new (std::nothrow) Wrapper(object));
-  if (!wrapper) object->Release();
-  return wrapper;
-}
 
 class OleStorage : public Storage {
  public:
   explicit OleStorage(IStorage* storage) : storage_(storage) {}
-  ~OleStorage() override { storage_->Release(); }
-  OleStorage(const OleStorage&) = delete;
-  OleStorage& operator=(const OleStorage&) = delete;
 
   std::unique_ptr<Stream> OpenStream(const char16_t* name, bool write) override {
     IStream* stream = nullptr;
-    if (FAILED(storage_->OpenStream(Wide(name), nullptr, write ? kStreamWrite : kStreamRead, 0, &stream))) {
-      return nullptr;
-    }
-    return Wrap<OleStream>(stream);
+    const HRESULT hr = storage_->OpenStream(Wide(name), nullptr, write ? kStreamWrite : kStreamRead, 0, &stream);
+    return Wrap<OleStream, Stream>(hr, stream);
   }
   std::unique_ptr<Stream> CreateStream(const char16_t* name) override {
     IStream* stream = nullptr;
-    if (FAILED(storage_->CreateStream(Wide(name), kStreamCreate, 0, 0, &stream))) return nullptr;
-    return Wrap<OleStream>(stream);
+    const HRESULT hr = storage_->CreateStream(Wide(name), kStreamCreate, 0, 0, &stream);
+    return Wrap<OleStream, Stream>(hr, stream);
   }
   bool DestroyElement(const char16_t* name) override { return SUCCEEDED(storage_->DestroyElement(Wide(name))); }
   std::unique_ptr<Enumeration> Enumerate() override {
     IEnumSTATSTG* elements = nullptr;
-    if (FAILED(storage_->EnumElements(0, nullptr, 0, &elements))) return nullptr;
-    return Wrap<OleEnumeration>(elements);
+    const HRESULT hr = storage_->EnumElements(0, nullptr, 0, &elements);
+    return Wrap<OleEnumeration, Enumeration>(hr, elements);
   }
 
  private:
-  IStorage* storage_;
+  qwin::ComRef<IStorage> storage_;
 };
 
 }  // namespace
 
-std::unique_ptr<Storage> WrapStorage(IStorage* storage) { return Wrap<OleStorage>(storage); }
+std::unique_ptr<Storage> WrapStorage(IStorage* storage) { return Wrap<OleStorage, Storage>(S_OK, storage); }
 
 }  // namespace profstore::win

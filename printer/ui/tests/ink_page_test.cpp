@@ -12,7 +12,6 @@
 
 #include "platform/printui/host.h"
 #include "platform/testsupport/debug_capture.h"
-#include "platform/testsupport/screenshot.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/ui/driverui_api.h"
 #include "printer/ui/resources/resource_ids.h"
@@ -21,11 +20,11 @@
 #include "printer/ui/tests/frame_fixture.h"
 #include "printer/ui/tests/main_page_fixture.h"
 #include "shared/win/proc_lookup.h"
-#include "shared/win/utf8.h"
 
 namespace driverui {
 namespace {
 
+using testing::HostLog;
 using testing::PageHost;
 
 constexpr LANGID kEnglish = 0x0409;
@@ -65,30 +64,15 @@ void SetAlert(DWORD value) {
   ClosePrinter(printer);
 }
 
-class InkPageTest : public ::testing::Test {
+class InkPageTest : public testing::PageTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(testing::InstallMainPageFiles());
-    SetEnvironmentVariableW(L"QTEST_HTMLHELP", L"1");
-    SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", L"1");
-    SetEnvironmentVariableW(L"QTEST_LAUNCH", L"1");
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    LoadUiResources(GetModuleHandleW(nullptr));
-    ASSERT_TRUE(langmon_.Load());
-  }
-  static void TearDownTestSuite() { ReleaseUi(); }
   void SetUp() override {
-    ASSERT_NE(Ui().resources, nullptr);
-    langmon_.Script(1, 1, 3, 1);
+    PageTest::SetUp();
     const std::uint32_t counts[4] = {210000000, 210000000, 0, 400000000};
     langmon_.Ink(counts, 1, 1);
     spooladmin::SetFaults(testing::kPrinter, qspool::Faults());
   }
-  static testing::FakeLangmon langmon_;
 };
-
-testing::FakeLangmon InkPageTest::langmon_;
 
 TEST_F(InkPageTest, BarsFromTheLanguageMonitorAndTheButtons) {
   QUINCEDEVMODE r = testing::NewRecord();
@@ -222,30 +206,19 @@ TEST_F(InkPageTest, MaintenanceExports) {
   FreeLibrary(dll);
 }
 
-std::string HostLog(const printui::HostReport& report) {
-  std::string all;
-  for (const auto& l : report.log) all += l + "\n";
-  return all;
-}
-
 TEST_F(InkPageTest, InTheHostWithTheLinkHoveredAndVisited) {
   ASSERT_TRUE(spooladmin::InstallDriverFiles({testing::BinFolder() + L"driverui.dll"}));
-  const std::string shot = testsupport::ScreenshotPath("driverui.bmp");
-  const std::wstring shots = qwin::Wide(shot.substr(0, shot.find_last_of("\\/")).c_str());
-  const struct { LANGID language; const char* suffix; } cases[] = {{0x0409, "en"}, {0x0401, "ar"}};
-  for (const auto& c : cases) {
+  for (const auto& c : testing::kHostLanguages) {
     SCOPED_TRACE(c.suffix);
     ASSERT_TRUE(testing::WriteMessageFile(c.language));
     const std::string s = c.suffix;
     testsupport::DebugCapture capture;
-    printui::HostOptions options;
-    options.printer = testing::kPrinter;
-    options.shots = shots;
-    options.script = {"page 2", "wait 300", "shot driverui_ink_page_" + s, "hover 1105", "wait 200",
-                      "shot driverui_ink_link_hover_" + s, "press 1105", "wait 200", "hover 1105", "wait 200",
-                      "shot driverui_ink_link_visited_" + s, "ok"};
     printui::HostReport report;
-    ASSERT_TRUE(printui::RunHost(options, &report)) << HostLog(report);
+    ASSERT_TRUE(testing::RunInHost({"page 2", "wait 300", "shot driverui_ink_page_" + s, "hover 1105", "wait 200",
+                                    "shot driverui_ink_link_hover_" + s, "press 1105", "wait 200", "hover 1105",
+                                    "wait 200", "shot driverui_ink_link_visited_" + s, "ok"},
+                                   &report))
+        << HostLog(report);
     const std::string log = HostLog(report);
     for (const char* name : {"driverui_ink_page_", "driverui_ink_link_hover_", "driverui_ink_link_visited_"}) {
       EXPECT_NE(log.find("shot " + std::string(name) + s + "\n"), std::string::npos) << log;

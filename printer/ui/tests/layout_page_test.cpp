@@ -7,14 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/printui/host.h"
 #include "platform/testsupport/debug_capture.h"
-#include "platform/testsupport/screenshot.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/ui/resources/resource_ids.h"
 #include "printer/ui/shell/main_page.h"
@@ -22,12 +19,14 @@
 #include "printer/ui/shell/ui_state.h"
 #include "printer/ui/tests/frame_fixture.h"
 #include "printer/ui/tests/main_page_fixture.h"
-#include "shared/win/utf8.h"
 
 namespace driverui {
 namespace {
 
+using testing::HostLog;
 using testing::PageHost;
+using testing::StoredRecord;
+using testing::StoreRecord;
 
 constexpr LANGID kEnglish = 0x0409;
 
@@ -39,40 +38,6 @@ std::wstring ProfileFile() {
 
 int ProfileValue(const wchar_t* key) {
   return static_cast<int>(GetPrivateProfileIntW(L"WB", key, -99, ProfileFile().c_str()));
-}
-
-QUINCEDEVMODE StoredRecord() {
-  QUINCEDEVMODE r = {};
-  HANDLE printer = nullptr;
-  OpenPrinterW(const_cast<wchar_t*>(testing::kPrinter), &printer, nullptr);
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  std::vector<BYTE> info(needed);
-  if (needed && GetPrinterW(printer, 2, info.data(), needed, &needed)) {
-    const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode;
-    if (dm) std::memcpy(&r, dm, sizeof r);
-  }
-  ClosePrinter(printer);
-  return r;
-}
-
-// Puts `record` back as the printer's settings.
-bool StoreRecord(QUINCEDEVMODE record) {
-  HANDLE printer = nullptr;
-  PRINTER_DEFAULTSW admin = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-  if (!OpenPrinterW(const_cast<wchar_t*>(testing::kPrinter), &printer, &admin)) return false;
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  std::vector<BYTE> info(needed);
-  bool ok = needed != 0 && GetPrinterW(printer, 2, info.data(), needed, &needed);
-  if (ok) {
-    auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    p2->pDevMode = reinterpret_cast<DEVMODEW*>(&record);
-    p2->pSecurityDescriptor = nullptr;
-    ok = SetPrinterW(printer, 2, info.data(), 0) != FALSE;
-  }
-  ClosePrinter(printer);
-  return ok;
 }
 
 class LayoutHost : public PageHost {
@@ -89,27 +54,7 @@ class LayoutHost : public PageHost {
   }
 };
 
-class LayoutPageTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(testing::InstallMainPageFiles());
-    SetEnvironmentVariableW(L"QTEST_HTMLHELP", L"1");
-    SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", L"1");
-    SetEnvironmentVariableW(L"QTEST_BROADCAST", L"1");
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    LoadUiResources(GetModuleHandleW(nullptr));
-    ASSERT_TRUE(langmon_.Load());
-  }
-  static void TearDownTestSuite() { ReleaseUi(); }
-  void SetUp() override {
-    ASSERT_NE(Ui().resources, nullptr);
-    langmon_.Script(1, 1, 3, 1);
-  }
-  static testing::FakeLangmon langmon_;
-};
-
-testing::FakeLangmon LayoutPageTest::langmon_;
+using LayoutPageTest = testing::PageTest;
 
 TEST_F(LayoutPageTest, WatermarksAddedAppliedAndDeletedThroughTheStore) {
   QUINCEDEVMODE r = testing::NewRecord();
@@ -210,30 +155,20 @@ TEST_F(LayoutPageTest, PagesPerSheetAndTheMainPagesBorderlessExcludeEachOther) {
   Ui().pages[core::kMainPage] = nullptr;
 }
 
-std::string HostLog(const printui::HostReport& report) {
-  std::string all;
-  for (const auto& l : report.log) all += l + "\n";
-  return all;
-}
-
 TEST_F(LayoutPageTest, DrivenInTheHostAWatermarkReachesThePrinter) {
   ASSERT_TRUE(spooladmin::InstallDriverFiles({testing::BinFolder() + L"driverui.dll"}));
-  const std::string shot = testsupport::ScreenshotPath("driverui.bmp");
-  const std::wstring shots = qwin::Wide(shot.substr(0, shot.find_last_of("\\/")).c_str());
-  const struct { LANGID language; const char* suffix; } cases[] = {{0x0409, "en"}, {0x0401, "ar"}};
-  for (const auto& c : cases) {
+  for (const auto& c : testing::kHostLanguages) {
     SCOPED_TRACE(c.suffix);
     ASSERT_TRUE(testing::WriteMessageFile(c.language));
     ASSERT_TRUE(StoreRecord(testing::NewRecord()));
     const std::string s = c.suffix;
     const std::string text = "Host" + s;
-    printui::HostOptions options;
-    options.printer = testing::kPrinter;
-    options.shots = shots;
-    options.script = {"page 1", "wait 300", "click 1092", "click 1095", "click 1096", "click 1100",
-                      "text 1102 " + text, "click 1088", "wait 300", "shot driverui_layout_page_" + s, "ok"};
     printui::HostReport report;
-    ASSERT_TRUE(printui::RunHost(options, &report)) << HostLog(report);
+    ASSERT_TRUE(
+        testing::RunInHost({"page 1", "wait 300", "click 1092", "click 1095", "click 1096", "click 1100",
+                            "text 1102 " + text, "click 1088", "wait 300", "shot driverui_layout_page_" + s, "ok"},
+                           &report))
+        << HostLog(report);
     const std::string log = HostLog(report);
     EXPECT_NE(log.find("record stored"), std::string::npos) << log;
     EXPECT_NE(log.find("shot driverui_layout_page_" + s + "\n"), std::string::npos) << log;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/testsupport/screenshot.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/ui/core/ui_tables.h"
 #include "printer/ui/shell/pages.h"
@@ -19,6 +20,7 @@
 #include "printer/ui/shell/ui_state.h"
 #include "printer/ui/tests/frame_fixture.h"
 #include "shared/win/proc_lookup.h"
+#include "shared/win/utf8.h"
 #include "tools/pdgen/store_writer.h"
 
 namespace driverui::testing {
@@ -65,6 +67,74 @@ bool InstallMainPageFiles() {
   const std::wstring fake = bin + L"driverui-fake-langmon\\langmon.dll";
   return CopyFileW(fake.c_str(), FakeLangmonPath().c_str(), FALSE) ||
          GetFileAttributesW(FakeLangmonPath().c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+QUINCEDEVMODE StoredRecord() {
+  QUINCEDEVMODE r = {};
+  HANDLE printer = nullptr;
+  OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr);
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  if (needed && GetPrinterW(printer, 2, info.data(), needed, &needed)) {
+    const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode;
+    if (dm) std::memcpy(&r, dm, sizeof r);
+  }
+  ClosePrinter(printer);
+  return r;
+}
+
+bool StoreRecord(QUINCEDEVMODE record) {
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW admin = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, &admin)) return false;
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  bool ok = needed != 0 && GetPrinterW(printer, 2, info.data(), needed, &needed);
+  if (ok) {
+    auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    p2->pDevMode = reinterpret_cast<DEVMODEW*>(&record);
+    p2->pSecurityDescriptor = nullptr;
+    ok = SetPrinterW(printer, 2, info.data(), 0) != FALSE;
+  }
+  ClosePrinter(printer);
+  return ok;
+}
+
+std::string HostLog(const printui::HostReport& report) {
+  std::string all;
+  for (const auto& l : report.log) all += l + "\n";
+  return all;
+}
+
+bool RunInHost(std::vector<std::string> script, printui::HostReport* report) {
+  const std::string shot = testsupport::ScreenshotPath("driverui.bmp");
+  printui::HostOptions options;
+  options.printer = kPrinter;
+  options.shots = qwin::Wide(shot.substr(0, shot.find_last_of("\\/")).c_str());
+  options.script = std::move(script);
+  return printui::RunHost(options, report);
+}
+
+FakeLangmon PageTest::langmon_;
+
+void PageTest::SetUpTestSuite() {
+  ASSERT_TRUE(InstallMainPageFiles());
+  for (const wchar_t* name : {L"QTEST_HTMLHELP", L"QTEST_MESSAGEBOX", L"QTEST_BROADCAST", L"QTEST_LAUNCH"}) {
+    SetEnvironmentVariableW(name, L"1");
+  }
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  LoadUiResources(GetModuleHandleW(nullptr));
+  ASSERT_TRUE(langmon_.Load());
+}
+
+void PageTest::TearDownTestSuite() { ReleaseUi(); }
+
+void PageTest::SetUp() {
+  ASSERT_NE(Ui().resources, nullptr);
+  langmon_.Script(1, 1, 3, 1);
 }
 
 bool FakeLangmon::Load() {

@@ -7,9 +7,13 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/printui/host.h"
 #include "printer/ui/tests/fake_langmon.h"
 #include "shared/quince_devmode.h"
 
@@ -22,6 +26,25 @@ QUINCEDEVMODE NewRecord();
 
 // Installs everything above; false when a part failed.
 bool InstallMainPageFiles();
+
+// The printer's stored record (zeros when it has none), and `record` put
+// back as its settings.
+QUINCEDEVMODE StoredRecord();
+bool StoreRecord(QUINCEDEVMODE record);
+
+// The printer-UI host's log, a line each.
+std::string HostLog(const printui::HostReport& report);
+
+// The printer-UI host run on the test printer with `script`, its shots in
+// the screenshot folder; false when it showed no sheet.
+bool RunInHost(std::vector<std::string> script, printui::HostReport* report);
+
+// The languages the host runs in: message file value, screenshot suffix.
+struct HostLanguage {
+  LANGID language;
+  const char* suffix;
+};
+constexpr HostLanguage kHostLanguages[] = {{0x0409, "en"}, {0x0401, "ar"}};
 
 // The recording langmon of the system folder, kept loaded so that its
 // script and counts outlive driverui's loads.
@@ -71,6 +94,18 @@ class PageHost {
   HWND hostPage_ = nullptr;
   HWND page_ = nullptr;
   HANDLE printer_ = nullptr;
+};
+
+// The page tests' suite: the files installed, the pages' outside calls
+// (help, message boxes, broadcasts, launches) recorded, common controls,
+// driverui's resources from this program, and the recording langmon
+// answering for a colour cartridge before each test.
+class PageTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  static FakeLangmon langmon_;
 };
 
 // Runs `act` on the next modal dialog owned by `owner` once it is up (from

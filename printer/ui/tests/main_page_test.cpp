@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,39 +24,25 @@
 #include "printer/ui/shell/ui_state.h"
 #include "printer/ui/tests/frame_fixture.h"
 #include "printer/ui/tests/main_page_fixture.h"
-#include "shared/win/utf8.h"
 
 namespace driverui {
 namespace {
 
+using testing::HostLog;
 using testing::PageHost;
+using testing::StoredRecord;
 
 constexpr LANGID kEnglish = 0x0409;
 constexpr std::uint32_t kDmPaperSize = 0x2, kDmPaperWidth = 0x8, kDmCopies = 0x100, kDmMediaType = 0x2000000;
 
-class MainPageTest : public ::testing::Test {
+class MainPageTest : public testing::PageTest {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(testing::InstallMainPageFiles());
-    SetEnvironmentVariableW(L"QTEST_HTMLHELP", L"1");
-    SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", L"1");
-    SetEnvironmentVariableW(L"QTEST_BROADCAST", L"1");
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    LoadUiResources(GetModuleHandleW(nullptr));
-    ASSERT_TRUE(langmon_.Load());
-  }
-  static void TearDownTestSuite() { ReleaseUi(); }
   void SetUp() override {
-    ASSERT_NE(Ui().resources, nullptr);
+    PageTest::SetUp();
     MainSession().blackOnly = false;
     MainSession().copy = {};
-    langmon_.Script(1, 1, 3, 1);
   }
-  static testing::FakeLangmon langmon_;
 };
-
-testing::FakeLangmon MainPageTest::langmon_;
 
 TEST_F(MainPageTest, FillsFromTheStoreUnderTheBlackCartridgeAndApplies) {
   langmon_.Script(1, 1, 0, 1);  // no colour cartridge
@@ -134,22 +119,6 @@ TEST_F(MainPageTest, BorderlessKeepsItsPapersAndTellsTheUser) {
   EXPECT_EQ(r.dmPrivate.dmFitToPage, 1);
   EXPECT_EQ(r.dmPublic.dmPaperSize, 265);
   EXPECT_EQ(r.dmPublic.dmPaperWidth, 1200 * 254 / 300);
-}
-
-// The printer's stored record.
-QUINCEDEVMODE StoredRecord() {
-  QUINCEDEVMODE r = {};
-  HANDLE printer = nullptr;
-  OpenPrinterW(const_cast<wchar_t*>(testing::kPrinter), &printer, nullptr);
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  std::vector<BYTE> info(needed);
-  if (needed && GetPrinterW(printer, 2, info.data(), needed, &needed)) {
-    const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode;
-    if (dm) std::memcpy(&r, dm, sizeof r);
-  }
-  ClosePrinter(printer);
-  return r;
 }
 
 TEST_F(MainPageTest, SaveAsDefaultStoresWhatThePageShows) {
@@ -360,31 +329,19 @@ TEST_F(MainPageTest, ColourDialogPreviewsThroughInkcolor) {
   EXPECT_EQ(bare.dmPrivate.dmVividColor, 1);
 }
 
-std::string HostLog(const printui::HostReport& report) {
-  std::string all;
-  for (const auto& l : report.log) all += l + "\n";
-  return all;
-}
-
 TEST_F(MainPageTest, DrivenByClicksInTheHostInBothLanguages) {
   ASSERT_TRUE(spooladmin::InstallDriverFiles({testing::BinFolder() + L"driverui.dll"}));
-  const std::string shot = testsupport::ScreenshotPath("driverui.bmp");
-  const std::wstring shots = qwin::Wide(shot.substr(0, shot.find_last_of("\\/")).c_str());
-  // message file value, screenshot suffix
-  const struct { LANGID language; const char* suffix; } cases[] = {{0x0409, "en"}, {0x0401, "ar"}};
-  for (const auto& c : cases) {
+  for (const auto& c : testing::kHostLanguages) {
     SCOPED_TRACE(c.suffix);
     ASSERT_TRUE(testing::WriteMessageFile(c.language));
     const std::string s = c.suffix;
-    printui::HostOptions options;
-    options.printer = testing::kPrinter;
-    options.shots = shots;
-    options.script = {"wait 300", "select 1007 260", "select 1008 256", "wait 400", "track 1046 5000",
-                      "shot driverui_custom_size_page_" + s, "click 1", "wait 300", "click 1039", "wait 400",
-                      "track 1019 2", "shot driverui_color_page_" + s, "click 1", "wait 300",
-                      "shot driverui_main_page_" + s, "ok"};
     printui::HostReport report;
-    ASSERT_TRUE(printui::RunHost(options, &report)) << HostLog(report);
+    ASSERT_TRUE(testing::RunInHost(
+        {"wait 300", "select 1007 260", "select 1008 256", "wait 400", "track 1046 5000",
+         "shot driverui_custom_size_page_" + s, "click 1", "wait 300", "click 1039", "wait 400", "track 1019 2",
+         "shot driverui_color_page_" + s, "click 1", "wait 300", "shot driverui_main_page_" + s, "ok"},
+        &report))
+        << HostLog(report);
     const std::string log = HostLog(report);
     EXPECT_NE(log.find("record stored"), std::string::npos) << log;
     for (const char* name : {"driverui_custom_size_page_", "driverui_color_page_", "driverui_main_page_"}) {

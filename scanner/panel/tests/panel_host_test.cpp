@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -50,6 +51,10 @@ int Count(const std::string& log, const std::string& prefix) {
     if (at == 0 || log[at - 1] == '\n') ++n;
   return n;
 }
+
+// The simulator ends by itself within its own 90 s limit; past this it is
+// stopped.
+constexpr DWORD kHostMs = 120000;
 
 // The install and data folders as the panel finds them, with the libraries,
 // the shipped files and a small job of 60 dpi over the colour chart.
@@ -104,10 +109,11 @@ class PanelHostTest : public testing::Test {
       *started = process;
       return std::string();
     }
-    if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    const bool ended = WaitForSingleObject(process.hProcess, kHostMs) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(process.hProcess, 1);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return ReadText(log);
+    return ReadText(log) + (ended ? "" : "(the host did not end in time and was stopped)\n");
   }
 
   static std::string Target(const std::string& name) { return "target " + work_ + "\\" + name + "\n"; }
@@ -125,21 +131,18 @@ TEST_F(PanelHostTest, AMissingOrShortDeviceRecordShowsNothing) {
 }
 
 TEST_F(PanelHostTest, OpensReturnsOneOnCloseAndReadsTheRecordAgain) {
-  const std::string shot = testsupport::ScreenshotPath("scanpanel_open.bmp");
-  const std::string log = RunHost("two-calls", "calls 2\nsecond-record missing\naction status\naction shot " + shot +
-                                                   "\naction close\n");
+  const std::string log = RunHost("two-calls", "calls 2\nsecond-record missing\naction status\naction close\n");
   EXPECT_TRUE(Has(log, "status No preview")) << log;
   EXPECT_TRUE(Has(log, "result 1")) << log;
   EXPECT_TRUE(Has(log, "result 0")) << log;  // the second call found no record
-  EXPECT_LT(log.find("result 1"), log.find("result 0"));
+  EXPECT_LT(log.find("result 1"), log.find("result 0")) << log;
   EXPECT_EQ(Count(log, "open "), 1) << log;
 }
 
 TEST_F(PanelHostTest, PreviewArrivesInBatchesAndAScanIsDelivered) {
-  const std::string shot = testsupport::ScreenshotPath("scanpanel_preview.bmp");
   const std::string log = RunHost("preview-scan", "batch-rows 64\n" + Target("page") +
-                                                      "action preview\naction status\naction shot " + shot +
-                                                      "\naction scan\naction enabled\naction close\n");
+                                                      "action preview\naction status\naction scan\naction enabled\n"
+                                                      "action close\n");
   EXPECT_TRUE(Has(log, "preview-request 30 1 0.00000 0.00000 8.50000 11.70000 255 351 768")) << log;
   EXPECT_TRUE(Has(log, "prevdata-size 286041")) << log;
   EXPECT_EQ(Count(log, "lines 64 answer 1"), 5) << log;
@@ -215,38 +218,83 @@ TEST_F(PanelHostTest, OnlyTheHostIsHeardAndItsMappingsAreThePanelsOwn) {
   EXPECT_TRUE(Has(log, "result 1")) << log;
 }
 
-// Closes a panel left open once the simulator ended (it presses no more).
-DWORD WINAPI CloseAfter(void* process) {
-  WaitForSingleObject(process, 150000);
-  Sleep(2000);
-  if (HWND panel = FindWindowA("#32770", "Scanner")) PostMessageA(panel, WM_CLOSE, 0, 0);
-  return 0;
+// Closes what this program's main thread shows once the simulator ended
+// (it presses no more), again and again until the panel's call returned:
+// a panel that came up late, or missed one close, is closed all the same.
+// A call that still runs long after is a hang: the program ends with a
+// message rather than leave the test run waiting.
+struct Watchdog {
+  HANDLE simulator;
+  DWORD panelThread;
+  HANDLE returned;  // set once the panel's call returned
+};
+
+BOOL CALLBACK CloseDialog(HWND window, LPARAM) {
+  char cls[16] = {};
+  GetClassNameA(window, cls, sizeof(cls));
+  if (std::strcmp(cls, "#32770") == 0 && IsWindowVisible(window)) PostMessageA(window, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+DWORD WINAPI CloseAfter(void* data) {
+  const Watchdog& w = *static_cast<const Watchdog*>(data);
+  HANDLE both[2] = {w.returned, w.simulator};
+  if (WaitForMultipleObjects(2, both, FALSE, kHostMs) == WAIT_OBJECT_0) return 0;
+  if (WaitForSingleObject(w.returned, 2000) == WAIT_OBJECT_0) return 0;
+  for (int tries = 0; tries < 120; ++tries) {
+    EnumThreadWindows(w.panelThread, CloseDialog, 0);
+    if (WaitForSingleObject(w.returned, 500) == WAIT_OBJECT_0) return 0;
+  }
+  std::fprintf(stderr,
+               "InsideAnotherProgramTheHostIsASecondProcess: the panel did not close within a minute "
+               "of the simulator's end\n");
+  std::fflush(stderr);
+  TerminateProcess(w.simulator, 1);
+  ExitProcess(3);
+  return 1;
 }
 
 // Host flag 1: this program loads the panel; the host is only a command
-// window in another process.
+// window in another process. The screenshots are taken here: the
+// simulator's capture thread reading the screen while its own panel thread
+// works (host flag 0) can deadlock under Wine.
 TEST_F(PanelHostTest, InsideAnotherProgramTheHostIsASecondProcess) {
   PROCESS_INFORMATION process = {};
-  RunHost("second-process", "mode window\n" + Target("second") + "action preview\naction scan\naction close\n", false,
-          &process);
-  for (int i = 0; i < 200 && FindWindowA(nullptr, "Corvina Scan Host") == nullptr; ++i) Sleep(50);
-  ASSERT_NE(FindWindowA(nullptr, "Corvina Scan Host"), nullptr);
+  const std::string open = testsupport::ScreenshotPath("scanpanel_open.bmp");
+  const std::string preview = testsupport::ScreenshotPath("scanpanel_preview.bmp");
+  RunHost("second-process",
+          "mode window\n" + Target("second") + "action shot " + open + "\naction preview\naction status\naction shot " +
+              preview + "\naction scan\naction close\n",
+          false, &process);
+  const DWORD start = GetTickCount();
+  while (FindWindowA(nullptr, "Corvina Scan Host") == nullptr && GetTickCount() - start < 60000 &&
+         WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+  }
+  if (FindWindowA(nullptr, "Corvina Scan Host") == nullptr) TerminateProcess(process.hProcess, 1);
+  ASSERT_NE(FindWindowA(nullptr, "Corvina Scan Host"), nullptr) << "the simulator's window did not come up";
   HMODULE module = LoadLibraryExA((install_ + "\\ScanPanel.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   ASSERT_NE(module, nullptr);
   auto scanPanel = qwin::ProcAddress<PFN_ScanPanel>(module, "ScanPanel");
   ASSERT_NE(scanPanel, nullptr);
-  HANDLE watchdog = CreateThread(nullptr, 0, CloseAfter, process.hProcess, 0, nullptr);
+  Watchdog watch = {process.hProcess, GetCurrentThreadId(), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  HANDLE watchdog = CreateThread(nullptr, 0, CloseAfter, &watch, 0, nullptr);
+  ASSERT_NE(watchdog, nullptr);
   panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
   EXPECT_EQ(scanPanel(&launch), 1);
   EXPECT_EQ(scanPanel(nullptr), 0);
+  SetEvent(watch.returned);
+  WaitForSingleObject(watchdog, 10000);  // it returns at once now
+  CloseHandle(watchdog);
+  CloseHandle(watch.returned);
   FreeLibrary(module);
   if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
-  WaitForSingleObject(watchdog, 10000);
-  CloseHandle(watchdog);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   const std::string log = ReadText(work_ + "\\second-process.log");
   EXPECT_TRUE(Has(log, "preview-done answer 1")) << log;
+  EXPECT_TRUE(Has(log, "status Preview 255 x 351 at 30 dpi")) << log;
+  EXPECT_TRUE(Has(log, "shot " + open + " 1")) << log;
+  EXPECT_TRUE(Has(log, "shot " + preview + " 1")) << log;
   EXPECT_TRUE(Has(log, "scan-request 1 1 0.0 0 size 2400 host [panel_host_test.exe]")) << log;
   EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
   scanhost::ScannedImage image;

@@ -5,111 +5,73 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include <new>
+#include "shared/win/compound_file.h"
 
 namespace targetapp::shell {
 namespace {
 
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "element names are UTF-16 on Windows");
+using qwin::TakeReference;
 
-const wchar_t* Wide(const Name& name) { return reinterpret_cast<const wchar_t*>(name.c_str()); }
-
-// `hr` and `object` are the result and the out value of a call already made.
-template <class Wrapper, class Interface, class Base>
-HResult Wrap(HRESULT hr, Interface* object, std::unique_ptr<Base>* out) {
-  if (FAILED(hr) || object == nullptr) return FAILED(hr) ? hr : E_FAIL;
-  out->reset(new (std::nothrow) Wrapper(object));
-  if (!*out) {
-    object->Release();
-    return E_OUTOFMEMORY;
-  }
-  return hr;
-}
+const wchar_t* Wide(const Name& name) { return qwin::WideName(name.c_str()); }
 
 class OleStream : public Stream {
  public:
   explicit OleStream(IStream* stream) : stream_(stream) {}
-  ~OleStream() override { stream_->Release(); }
-  OleStream(const OleStream&) = delete;
-  OleStream& operator=(const OleStream&) = delete;
 
   HResult Read(void* data, std::uint32_t size, std::uint32_t* moved) override {
-    ULONG n = 0;
-    HRESULT hr = stream_->Read(data, size, &n);
-    *moved = n;
-    return hr;
+    return qwin::ReadStream(stream_.get(), data, size, moved);
   }
   HResult Write(const void* data, std::uint32_t size, std::uint32_t* moved) override {
-    ULONG n = 0;
-    HRESULT hr = stream_->Write(data, size, &n);
-    *moved = n;
-    return hr;
+    return qwin::WriteStream(stream_.get(), data, size, moved);
   }
 
  private:
-  IStream* stream_;
+  qwin::ComRef<IStream> stream_;
 };
 
 class OleEnum : public ElementEnum {
  public:
   explicit OleEnum(IEnumSTATSTG* elements) : elements_(elements) {}
-  ~OleEnum() override { elements_->Release(); }
-  OleEnum(const OleEnum&) = delete;
-  OleEnum& operator=(const OleEnum&) = delete;
 
-  HResult Next(Name* name) override {
-    STATSTG stat = {};
-    ULONG fetched = 0;
-    HRESULT hr = elements_->Next(1, &stat, &fetched);
-    if (hr != S_OK || fetched != 1) return FAILED(hr) ? hr : S_FALSE;
-    name->clear();
-    if (stat.pwcsName) {
-      name->assign(reinterpret_cast<const char16_t*>(stat.pwcsName));
-      CoTaskMemFree(stat.pwcsName);
-    }
-    return S_OK;
-  }
+  HResult Next(Name* name) override { return qwin::NextElementName(elements_.get(), name); }
 
  private:
-  IEnumSTATSTG* elements_;
+  qwin::ComRef<IEnumSTATSTG> elements_;
 };
 
 class OleStorage : public Storage {
  public:
   explicit OleStorage(IStorage* storage) : storage_(storage) {}
-  ~OleStorage() override { storage_->Release(); }
-  OleStorage(const OleStorage&) = delete;
-  OleStorage& operator=(const OleStorage&) = delete;
 
   HResult OpenStorage(const Name& name, std::uint32_t mode, std::unique_ptr<Storage>* out) override {
     IStorage* child = nullptr;
     const HRESULT hr = storage_->OpenStorage(Wide(name), nullptr, mode, nullptr, 0, &child);
-    return Wrap<OleStorage>(hr, child, out);
+    return TakeReference<OleStorage>(hr, child, out);
   }
   HResult CreateStorage(const Name& name, std::uint32_t mode, std::unique_ptr<Storage>* out) override {
     IStorage* child = nullptr;
     const HRESULT hr = storage_->CreateStorage(Wide(name), mode, 0, 0, &child);
-    return Wrap<OleStorage>(hr, child, out);
+    return TakeReference<OleStorage>(hr, child, out);
   }
   HResult OpenStream(const Name& name, std::uint32_t mode, std::unique_ptr<Stream>* out) override {
     IStream* stream = nullptr;
     const HRESULT hr = storage_->OpenStream(Wide(name), nullptr, mode, 0, &stream);
-    return Wrap<OleStream>(hr, stream, out);
+    return TakeReference<OleStream>(hr, stream, out);
   }
   HResult CreateStream(const Name& name, std::uint32_t mode, std::unique_ptr<Stream>* out) override {
     IStream* stream = nullptr;
     const HRESULT hr = storage_->CreateStream(Wide(name), mode, 0, 0, &stream);
-    return Wrap<OleStream>(hr, stream, out);
+    return TakeReference<OleStream>(hr, stream, out);
   }
   HResult EnumElements(std::unique_ptr<ElementEnum>* out) override {
     IEnumSTATSTG* elements = nullptr;
     const HRESULT hr = storage_->EnumElements(0, nullptr, 0, &elements);
-    return Wrap<OleEnum>(hr, elements, out);
+    return TakeReference<OleEnum>(hr, elements, out);
   }
   HResult DestroyElement(const Name& name) override { return storage_->DestroyElement(Wide(name)); }
 
  private:
-  IStorage* storage_;
+  qwin::ComRef<IStorage> storage_;
 };
 
 // The path in UTF-16; false when it does not convert.
@@ -127,7 +89,7 @@ HResult OleFiles::Open(const char* path, std::uint32_t mode, std::unique_ptr<Sto
   if (!WidePath(path, &wide)) return STG_E_INVALIDNAME;
   IStorage* root = nullptr;
   const HRESULT hr = StgOpenStorage(wide.c_str(), nullptr, mode, nullptr, 0, &root);
-  return Wrap<OleStorage>(hr, root, out);
+  return TakeReference<OleStorage>(hr, root, out);
 }
 
 HResult OleFiles::Create(const char* path, std::uint32_t mode, std::unique_ptr<Storage>* out) {
@@ -135,7 +97,7 @@ HResult OleFiles::Create(const char* path, std::uint32_t mode, std::unique_ptr<S
   if (!WidePath(path, &wide)) return STG_E_INVALIDNAME;
   IStorage* root = nullptr;
   const HRESULT hr = StgCreateDocfile(wide.c_str(), mode, 0, &root);
-  return Wrap<OleStorage>(hr, root, out);
+  return TakeReference<OleStorage>(hr, root, out);
 }
 
 bool OleFiles::ToName(const char* ansi, std::size_t length, Name* out) {
