@@ -20,6 +20,11 @@ void FullLine(HalftoneEngine& engine, const std::uint8_t* planes, std::uint8_t* 
 bool FullPassFourPlanes(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g,
                         int wp);
 
+// One method-0 pass of the three-, four- or six-plane core at any dot
+// count, the planes' chains in register lanes; false, and nothing done,
+// where the build has no SSE2 or the core has one plane.
+bool FullPassInLanes(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp);
+
 // The four-plane line scratch (plane bytes and edge-rule masks, interleaved
 // by pixel) from the planes and their averages; false where the build has
 // no SSE2.

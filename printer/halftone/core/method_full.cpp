@@ -135,6 +135,7 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, int 
 template <int P, int F>
 void PassByDirection(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
   if (P == 4 && F == 1 && FullPassFourPlanes(en, out, leftToRight, start, end, g, wp)) return;
+  if (P > 1 && FullPassInLanes(en, out, leftToRight, start, end, g, wp)) return;
   if (leftToRight)
     Pass<P, F, true>(en, out, start, end, g, wp);
   else
