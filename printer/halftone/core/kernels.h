@@ -10,6 +10,11 @@
 namespace halftone {
 namespace detail {
 
+// Method 0's walks: the threshold position wraps past kThresholdWrap and
+// the weight walk returns to the start of the table past kWeightWrap bytes.
+constexpr int kThresholdWrap = 1984;
+constexpr int kWeightWrap = 14000;
+
 // Method 0, full error diffusion, every core type 0..3.
 void FullLine(HalftoneEngine& engine, const std::uint8_t* planes, std::uint8_t* out, std::uint16_t line, int start,
               int count);

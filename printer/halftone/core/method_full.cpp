@@ -12,11 +12,6 @@ namespace halftone {
 namespace detail {
 namespace {
 
-// The threshold position wraps here and the weight walk returns to the
-// start of the table past kWeightWrap bytes.
-constexpr int kThresholdWrap = 1984;
-constexpr int kWeightWrap = 14000;
-
 // Four-pixel averages of this line; the last three pixels take the last
 // full average. A line of fewer than four pixels averages what it has.
 void Averages(const std::uint8_t* __restrict v, std::uint8_t* __restrict avg, int start, int end) {

@@ -20,9 +20,6 @@ namespace detail {
 #if defined(__SSE2__)
 namespace {
 
-constexpr int kThresholdWrap = 1984;
-constexpr int kWeightWrap = 14000;
-
 // F thresholds (16-bit) of one plane in the low words of a register; the
 // reads are exactly the scalar pass's.
 template <int F>

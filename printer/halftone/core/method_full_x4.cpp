@@ -21,8 +21,6 @@ namespace detail {
 namespace {
 
 constexpr int kPlanes = 4;
-constexpr int kThresholdWrap = 1984;
-constexpr int kWeightWrap = 14000;
 
 template <bool kLeftToRight>
 void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std::ptrdiff_t wp) {
