@@ -51,19 +51,26 @@ inline void Turn(__m128i t0, __m128i t1, __m128i t2, __m128i t3, __m128i* x) {
   }
 }
 
-// Weight bytes w0..w3 of four planes (one 32-bit load each) turned so that
-// register i holds wi of every plane, each in both halves of its lane.
-inline void Weights(__m128i a, __m128i b, __m128i c, __m128i d, __m128i* w) {
+// One dot's weight bytes of four planes, plane-major (a0 b0 c0 d0 a1 b1 ..),
+// widened so that register i holds wi of every plane in both halves of its
+// lane.
+inline void Widen(__m128i all, __m128i* w) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i ab = _mm_unpacklo_epi8(a, b);  // a0 b0 a1 b1 ..
-  const __m128i cd = _mm_unpacklo_epi8(c, d);
-  const __m128i all = _mm_unpacklo_epi16(ab, cd);  // a0 b0 c0 d0 a1 b1 c1 d1 ..
   const __m128i w01 = _mm_unpacklo_epi8(all, zero);
   const __m128i w23 = _mm_unpackhi_epi8(all, zero);
   w[0] = _mm_unpacklo_epi16(w01, w01);
   w[1] = _mm_unpackhi_epi16(w01, w01);
   w[2] = _mm_unpacklo_epi16(w23, w23);
   w[3] = _mm_unpackhi_epi16(w23, w23);
+}
+
+// Four planes' weight bytes of one dot (32-bit loads) or of two dots in a
+// row (64-bit loads: the second dot's in `second`), plane-major.
+inline __m128i PlaneMajor(__m128i a, __m128i b, __m128i c, __m128i d, __m128i* second) {
+  const __m128i ab = _mm_unpacklo_epi8(a, b);  // a0 b0 a1 b1 ..
+  const __m128i cd = _mm_unpacklo_epi8(c, d);
+  if (second) *second = _mm_unpackhi_epi16(ab, cd);
+  return _mm_unpacklo_epi16(ab, cd);
 }
 
 // Lanes of register group r of P planes: four, or what the last group holds.
@@ -163,6 +170,7 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
       add[r] = _mm_set_epi32(amount[4 * r + 3], amount[4 * r + 2], amount[4 * r + 1], amount[4 * r]);
     }
 
+    __m128i oddDot[kGroups];
 #pragma GCC unroll 8
     for (int d = 0; d < F; ++d) {
       const int q = kLeftToRight ? pos + d : pos + F - 1 - d;
@@ -171,9 +179,21 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
         constexpr int kLast = LanesOf<P>(kGroups - 1);
         const int cell = q * P + 4 * r;
         const bool full = r + 1 < kGroups;
+        // The weight sets of two dots in a row come from one load per plane.
+        __m128i all;
+        if (F == 1) {
+          auto weight = [&](int j) { return j < P ? Load32(ws[j]) : zero; };
+          all = PlaneMajor(weight(4 * r), weight(4 * r + 1), weight(4 * r + 2), weight(4 * r + 3), nullptr);
+        } else if ((d & 1) == 0) {
+          auto weight = [&](int j) {
+            return j < P ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ws[j] + 4 * d)) : zero;
+          };
+          all = PlaneMajor(weight(4 * r), weight(4 * r + 1), weight(4 * r + 2), weight(4 * r + 3), &oddDot[r]);
+        } else {
+          all = oddDot[r];
+        }
         __m128i w[4];
-        auto weight = [&](int j) { return j < P ? Load32(ws[j] + 4 * d) : zero; };
-        Weights(weight(4 * r), weight(4 * r + 1), weight(4 * r + 2), weight(4 * r + 3), w);
+        Widen(all, w);
         const __m128i cells = full ? LoadCells<4>(read + cell) : LoadCells<kLast>(read + cell);
         __m128i ej = _mm_add_epi32(e[r], _mm_add_epi32(add[r], _mm_and_si128(cells, take[r])));
         const __m128i dot = _mm_cmpgt_epi32(ej, DotThresholds(turned[r], d));
