@@ -109,7 +109,13 @@ PlayResult Play(RecordSource& reader, const ChrApi& api, HostJob& job, PlayObser
             capacity = header.rawSize ? header.rawSize : 1;
             bits.reset(new std::uint8_t[capacity]);
           }
-          decoded = tagstream::InflateMidb(rec.payload, header, bits.get());
+          bool truncated = false;
+          decoded = reader.InflateBand(rec, header, bits.get(), &truncated);
+          if (truncated) {
+            fail("record at offset " + std::to_string(rec.offset) + ": " +
+                 tagstream::ReadStatusText(tagstream::ReadStatus::kTruncated));
+            break;
+          }
         }
         const auto inflate_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::steady_clock::now() - inflate_start);

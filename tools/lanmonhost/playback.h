@@ -47,6 +47,14 @@ struct RecordSource {
   virtual ~RecordSource() = default;
   virtual tagstream::ReadStatus Next(tagstream::Record* record) = 0;
   virtual std::size_t offset() const = 0;  // of the record Next would read
+  // The stored bits of the MIDB record Next gave, inflated into `out`
+  // (header.rawSize bytes); `truncated` when the stream ends inside the
+  // record. The memory source inflates the payload it holds.
+  virtual tagstream::MidbStatus InflateBand(const tagstream::Record& record, const tagstream::MidbHeader& header,
+                                            std::uint8_t* out, bool* truncated) {
+    *truncated = false;
+    return tagstream::InflateMidb(record.payload, header, out);
+  }
 };
 
 PlayResult Play(const std::uint8_t* data, std::size_t size, const ChrApi& api, HostJob& job,
