@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/lanmon_modes.h"
 #include "shared/chrdata.h"
 #include "tools/lanmonhost/direct_engines.h"
 #include "tools/lanmonhost/job_host.h"
@@ -20,46 +21,17 @@
 
 namespace {
 
+using lanmonbench::ModeCase;
+
 const std::vector<std::uint8_t>& SpoolStream() {
   static const std::vector<std::uint8_t> stream =
       lmhost::RenderSampleStream(testpage::kA4At600, lmhost::SampleSettings(600), 400);
   return stream;
 }
 
-// The print mode under test. Resolution code 2 on plain paper with four inks
-// is not one the print-mode table gives at 600 dpi, so the job's print half
-// is set once the document has started and the engines are loaded again,
-// the way a settings record inside the document reloads them.
-struct ModeCase {
-  std::uint32_t media;
-  int quality;          // dmPrintQuality of the settings
-  int code;             // resolution code wanted, -1: as the table gives it
-  int planes, type;
-};
-
-struct Observer : lmhost::PlayObserver {
-  const ModeCase& mode;
-  lmhost::HostJob& job;
-  lmhost::ChrApi api;
-  std::uint64_t inflateNs = 0;
-  Observer(const ModeCase& m, lmhost::HostJob& j, const lmhost::ChrApi& a) : mode(m), job(j), api(a) {}
-  void DocumentStarted(void* handle) override {
-    if (mode.code < 0) return;
-    DVDATAREC* rec = job.record();
-    rec->bQuality = static_cast<std::uint8_t>(mode.code);
-    rec->bColorPlanes = static_cast<std::uint8_t>(mode.planes);
-    static_cast<CHRDATA*>(handle)->iPrintModeType = mode.type;
-    api.ResetPDEV(handle, job.settings(), nullptr);
-  }
-  void BandInflated(std::uint64_t, std::uint64_t ns) override { inflateNs += ns; }
-};
-
 void RunPage(benchmark::State& state, const ModeCase& mode) {
   std::vector<std::uint8_t> spool = SpoolStream();
-  // The page's settings record (the third record) with the media and quality.
-  auto* dm = reinterpret_cast<QUINCEDEVMODE*>(spool.data() + 12 + 8);
-  dm->dmPublic.dmMediaType = mode.media;
-  dm->dmPublic.dmPrintQuality = static_cast<std::int16_t>(mode.quality);
+  lanmonbench::SetMode(spool, mode);
 
   lmhost::DirectHost host;
   host.InstallGeneratedTables();
@@ -71,7 +43,9 @@ void RunPage(benchmark::State& state, const ModeCase& mode) {
   for (auto _ : state) {
     lmhost::Stages() = lmhost::StageTimes();
     lmhost::HostJob job;
-    Observer observer(mode, job, api);
+    // The command stream goes on as it comes, the way the port takes it.
+    job.sink = [](const std::uint8_t*, std::uint32_t) { return true; };
+    lanmonbench::ModeObserver observer(mode, job, api);
     const auto start = std::chrono::steady_clock::now();
     const lmhost::PlayResult played = lmhost::Play(spool.data(), spool.size(), api, job, &observer);
     total_ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
@@ -105,10 +79,10 @@ void RunPage(benchmark::State& state, const ModeCase& mode) {
   state.counters["rows%"] = 100.0 * other / total_ns;
 }
 
-void BM_LanmonA4Page600_Code2Plain4Inks(benchmark::State& state) { RunPage(state, {259, -2, 2, 4, 2}); }
-void BM_LanmonA4Page600_Code3Plain4Inks(benchmark::State& state) { RunPage(state, {259, -2, -1, 0, 0}); }
-void BM_LanmonA4Page600_Code4Photo3Inks(benchmark::State& state) { RunPage(state, {260, -2, -1, 0, 0}); }
-void BM_LanmonA4Page600_Code8Photo3Inks(benchmark::State& state) { RunPage(state, {260, -4, -1, 0, 0}); }
+void BM_LanmonA4Page600_Code2Plain4Inks(benchmark::State& state) { RunPage(state, lanmonbench::ModeForCode(2)); }
+void BM_LanmonA4Page600_Code3Plain4Inks(benchmark::State& state) { RunPage(state, lanmonbench::ModeForCode(3)); }
+void BM_LanmonA4Page600_Code4Photo3Inks(benchmark::State& state) { RunPage(state, lanmonbench::ModeForCode(4)); }
+void BM_LanmonA4Page600_Code8Photo3Inks(benchmark::State& state) { RunPage(state, lanmonbench::ModeForCode(8)); }
 
 BENCHMARK(BM_LanmonA4Page600_Code2Plain4Inks)->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_LanmonA4Page600_Code3Plain4Inks)->Unit(benchmark::kSecond)->Iterations(2);

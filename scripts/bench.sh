@@ -4,6 +4,19 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+
+# --peer [--rounds N] [--codes 2,3,4,8]: the print path's page beside
+# Gutenprint's (installed here only; bench/peer_lanmon.cpp), one page per
+# process, the two alternating on one core.
+if [ "${1:-}" = "--peer" ]; then
+  shift
+  sh scripts/install-deps.sh libgutenprint-dev
+  sh scripts/configure.sh release
+  cmake build/release >/dev/null
+  cmake --build build/release -- -j"$(nproc)" peer_lanmon >/dev/null
+  echo "== peer_lanmon (one core: cpu $(($(nproc) - 1)))"
+  exec taskset -c "$(($(nproc) - 1))" "$top/build/release/bin/peer_lanmon" "$@"
+fi
 # Peers the benchmarks run beside the package's code (libvips for the image
 # benchmarks, littleCMS for ToneGrid's) are installed here only; no
 # deliverable or test links them.

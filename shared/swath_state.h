@@ -117,6 +117,9 @@ struct SwathState {
   // The packers' working rows, kept for the document.
   std::uint8_t* pPackScratch;
   std::uint32_t dwPackScratchBytes;
+  // Where row 0 of each plane's current rows lies: the shingled advance
+  // turns the rows as a ring instead of moving them up.
+  std::int32_t alDelayBase[swath::kPlanes];
 };
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -128,5 +131,5 @@ static_assert(offsetof(SwathState, wLinesPerRow) == 162);
 static_assert(offsetof(SwathState, wDotsPerPixel) == 164);
 static_assert(offsetof(SwathState, abBitCount) == 179);
 static_assert(offsetof(SwathState, bPageHasData) == 442);
-static_assert(sizeof(SwathState) == 608);
+static_assert(sizeof(SwathState) == 632);
 #endif

@@ -201,8 +201,7 @@ const char* MidbStatusText(MidbStatus status) {
   return "?";
 }
 
-MidbStatus DecodeMidb(const std::uint8_t* payload, std::uint32_t length, MidbHeader* header,
-                      std::vector<std::uint8_t>* bits) {
+MidbStatus ReadMidbHeader(const std::uint8_t* payload, std::uint32_t length, MidbHeader* header) {
   if (length < kMidbOverhead) return MidbStatus::kShort;
   MidbHeader h;
   h.left = static_cast<std::int32_t>(ReadU32(payload + 0));
@@ -217,17 +216,34 @@ MidbStatus DecodeMidb(const std::uint8_t* payload, std::uint32_t length, MidbHea
   std::uint64_t expect = MidbRowBytes(h.right) * static_cast<std::uint64_t>(h.bottom - h.top);
   if (expect != h.rawSize) return MidbStatus::kBadRawSize;
   if (h.rawSize > kMaxBandBytes) return MidbStatus::kTooLarge;
+  return MidbStatus::kOk;
+}
 
-  bits->resize(h.rawSize);
+MidbStatus InflateMidb(const std::uint8_t* payload, const MidbHeader& header, std::uint8_t* out) {
   const std::uint8_t* data = payload + sizeof(MidbHeader);
-  if (h.storedSize == h.rawSize) {
-    if (h.rawSize) std::memcpy(bits->data(), data, h.rawSize);
+  if (header.storedSize == header.rawSize) {
+    if (header.rawSize) std::memcpy(out, data, header.rawSize);
     return MidbStatus::kOk;
   }
-  uLongf out = h.rawSize;
-  int rc = uncompress(bits->data(), &out, data, h.storedSize);
-  if (rc != Z_OK || out != h.rawSize) return MidbStatus::kInflateFailed;
-  return MidbStatus::kOk;
+  // zlib's own stream check (adler-32) stays: it guards the spool data.
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return MidbStatus::kInflateFailed;
+  z.next_in = const_cast<Bytef*>(data);
+  z.avail_in = header.storedSize;
+  z.next_out = out;
+  z.avail_out = header.rawSize;
+  const int rc = inflate(&z, Z_FINISH);
+  const bool whole = rc == Z_STREAM_END && z.total_out == header.rawSize;
+  inflateEnd(&z);
+  return whole ? MidbStatus::kOk : MidbStatus::kInflateFailed;
+}
+
+MidbStatus DecodeMidb(const std::uint8_t* payload, std::uint32_t length, MidbHeader* header,
+                      std::vector<std::uint8_t>* bits) {
+  const MidbStatus status = ReadMidbHeader(payload, length, header);
+  if (status != MidbStatus::kOk) return status;
+  bits->resize(header->rawSize);
+  return InflateMidb(payload, *header, bits->data());
 }
 
 }  // namespace tagstream

@@ -146,6 +146,11 @@ constexpr std::uint32_t kMaxBandBytes = 64u << 20;
 MidbStatus DecodeMidb(const std::uint8_t* payload, std::uint32_t length, MidbHeader* header,
                       std::vector<std::uint8_t>* bits);
 
+// The two halves of DecodeMidb for a reader with its own band buffer: the
+// header checks, then the bits inflated straight into `out` (rawSize bytes).
+MidbStatus ReadMidbHeader(const std::uint8_t* payload, std::uint32_t length, MidbHeader* header);
+MidbStatus InflateMidb(const std::uint8_t* payload, const MidbHeader& header, std::uint8_t* out);
+
 namespace detail {
 // Test hook: the compressor MIDB encoding uses (zlib's compress by default;
 // nullptr restores it).

@@ -37,7 +37,9 @@ bool Write(const std::string& path, const Image& image, std::string* error) {
     return false;
   }
   png_init_io(png, f.get());
-  png_set_compression_level(png, 6);
+  // Pictures for people to look at, written often and large: the fastest
+  // zlib level, for somewhat larger files.
+  png_set_compression_level(png, 1);
   png_set_IHDR(png, info, image.width, image.height, 8, image.channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);

@@ -53,8 +53,14 @@ int DV_STDCALL HostJob::Send(CPort* port, const std::uint8_t* data, std::uint32_
   if (buffer < 5) self->bufferBytes[buffer] += length;
   // Buffer 3 is parsed into packets and buffer 4 goes straight on: both
   // reach the port in the order they came.
-  if (buffer == dvrec::kBufParsed || buffer == dvrec::kBufUnparsed)
-    self->stream.insert(self->stream.end(), data, data + length);
+  if (buffer == dvrec::kBufParsed || buffer == dvrec::kBufUnparsed) {
+    if (self->sink) {
+      if (length && !self->sink(data, length)) return 0;
+    } else {
+      self->stream.insert(self->stream.end(), data, data + length);
+    }
+    self->streamBytes += length;
+  }
   if (taken) *taken = length;
   return 1;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,11 @@ class HostJob {
   static PFN_SENDTOPARSEBUFFER SendFunction();
 
   // What reached the port, in order (buffers 3 and 4), and the bytes sent
-  // with each buffer number.
+  // with each buffer number. With a sink the bytes go to it as they come
+  // instead (a false answer refuses the send) and `stream` stays empty.
   std::vector<std::uint8_t> stream;
+  std::function<bool(const std::uint8_t* data, std::uint32_t length)> sink;
+  std::uint64_t streamBytes = 0;
   std::uint64_t bufferBytes[5] = {};
   std::uint32_t sendCalls = 0;
   // The n-th send (1-based) is refused, 0 never.

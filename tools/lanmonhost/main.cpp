@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "shared/debug_print.h"
@@ -19,6 +17,7 @@
 #include "tools/lanmonhost/direct_engines.h"
 #include "tools/lanmonhost/job_host.h"
 #include "tools/lanmonhost/playback.h"
+#include "tools/lanmonhost/record_file.h"
 
 namespace {
 
@@ -62,18 +61,15 @@ struct SettingsOverride {
   long qualityValue = 0, mediaValue = 0, docTypeValue = 0;
 };
 
-void PatchSettings(std::vector<std::uint8_t>& spool, const SettingsOverride& o) {
-  tagstream::Reader reader(spool.data(), spool.size());
-  tagstream::Record rec;
-  while (reader.Next(&rec) == tagstream::ReadStatus::kOk) {
-    if (rec.tag != tagstream::TAG_DVMD || rec.length != sizeof(QUINCEDEVMODE)) continue;
-    QUINCEDEVMODE dm;
-    std::memcpy(&dm, rec.payload, sizeof dm);
-    if (o.quality) dm.dmPublic.dmPrintQuality = static_cast<std::int16_t>(o.qualityValue);
-    if (o.media) dm.dmPublic.dmMediaType = static_cast<std::uint32_t>(o.mediaValue);
-    if (o.docType) dm.dmPrivate.dmDocType = static_cast<std::int32_t>(o.docTypeValue);
-    std::memcpy(spool.data() + (rec.payload - spool.data()), &dm, sizeof dm);
-  }
+// The settings record as the job is to carry it.
+void PatchSettings(const tagstream::Record& rec, std::uint8_t* payload, const SettingsOverride& o) {
+  if (rec.tag != tagstream::TAG_DVMD || rec.length != sizeof(QUINCEDEVMODE)) return;
+  QUINCEDEVMODE dm;
+  std::memcpy(&dm, payload, sizeof dm);
+  if (o.quality) dm.dmPublic.dmPrintQuality = static_cast<std::int16_t>(o.qualityValue);
+  if (o.media) dm.dmPublic.dmMediaType = static_cast<std::uint32_t>(o.mediaValue);
+  if (o.docType) dm.dmPrivate.dmDocType = static_cast<std::int32_t>(o.docTypeValue);
+  std::memcpy(payload, &dm, sizeof dm);
 }
 
 bool ParseByte(const char* text, std::uint8_t* out) {
@@ -129,14 +125,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::ifstream in(in_path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "lanmonhost: cannot read %s\n", in_path.c_str());
-    return 1;
-  }
-  std::vector<std::uint8_t> spool((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  PatchSettings(spool, settings);
-
   lmhost::DirectHost host;
   if (tables.empty()) {
     host.InstallGeneratedTables();
@@ -148,31 +136,56 @@ int main(int argc, char** argv) {
     }
   }
   if (six_colour) host.printerData["6ColorPrn"] = 1;
+  // The spool file is read and the command stream written a record and a
+  // send at a time: the host holds neither.
+  std::FILE* in = std::fopen(in_path.c_str(), "rb");
+  if (!in) {
+    std::fprintf(stderr, "lanmonhost: cannot read %s\n", in_path.c_str());
+    return 1;
+  }
+  lmhost::RecordFile records(in, [&settings](tagstream::Record& rec, std::uint8_t* payload) {
+    PatchSettings(rec, payload, settings);
+  });
+  std::FILE* out = std::fopen(out_path.c_str(), "wb");
+  if (!out) {
+    std::fclose(in);
+    std::fprintf(stderr, "lanmonhost: cannot write %s\n", out_path.c_str());
+    return 1;
+  }
+  static char out_buffer[1 << 16];
+  std::setvbuf(out, out_buffer, _IOFBF, sizeof out_buffer);
+
   dbg::SetSink(&Sink);
 
   lmhost::HostJob job(options);
+  bool written = true;
+  job.sink = [out, &written](const std::uint8_t* data, std::uint32_t length) {
+    written = written && std::fwrite(data, 1, length, out) == length;
+    return written;
+  };
   const auto start = std::chrono::steady_clock::now();
-  const lmhost::PlayResult result = lmhost::Play(spool.data(), spool.size(), lmhost::DirectChrApi(host), job);
+  const lmhost::PlayResult result = lmhost::Play(records, lmhost::DirectChrApi(host), job);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   dbg::SetSink(nullptr);
 
   for (const std::uint32_t id : job.dialogs) std::printf("dialog 0x%X asked\n", static_cast<unsigned>(id));
   for (const std::string& m : host.messages) std::printf("message box: %s", m.c_str());
-  if (!result.ok) {
+  std::fclose(in);
+  written = std::fclose(out) == 0 && written;
+  if (!result.ok || !written) {
+    std::remove(out_path.c_str());
+    if (!written) {
+      std::fprintf(stderr, "lanmonhost: cannot write %s\n", out_path.c_str());
+      return 1;
+    }
     std::fprintf(stderr, "lanmonhost: %s\n", result.error.c_str());
     if (!g_verbose) std::fprintf(stderr, "last debug lines:\n%s", g_last_lines.c_str());
-    return 1;
-  }
-  std::ofstream out(out_path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(job.stream.data()), static_cast<std::streamsize>(job.stream.size()));
-  if (!out) {
-    std::fprintf(stderr, "lanmonhost: cannot write %s\n", out_path.c_str());
     return 1;
   }
   const DVDATAREC& rec = *job.record();
   std::printf("wrote %s: %zu bytes, %u page(s), %u band(s) in %.2f s; planes %d, quality code %d, media %d, "
               "paper %d, swath width %d\n",
-              out_path.c_str(), job.stream.size(), result.pages, result.bands, seconds, rec.bColorPlanes,
+              out_path.c_str(), static_cast<std::size_t>(job.streamBytes), result.pages, result.bands, seconds, rec.bColorPlanes,
               rec.bQuality, rec.bMedia, rec.bPaper, rec.wSwathWidth);
   return 0;
 }

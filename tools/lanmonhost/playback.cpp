@@ -3,7 +3,7 @@
 
 #include <chrono>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "shared/tag_stream.h"
 
@@ -16,14 +16,29 @@ std::string At(const tagstream::Record& rec, const std::string& what) {
   return std::string(tagstream::TagName(rec.tag)) + " at offset " + std::to_string(rec.offset) + ": " + what;
 }
 
+class MemorySource : public RecordSource {
+ public:
+  MemorySource(const std::uint8_t* data, std::size_t size) : reader_(data, size) {}
+  tagstream::ReadStatus Next(tagstream::Record* record) override { return reader_.Next(record); }
+  std::size_t offset() const override { return reader_.offset(); }
+
+ private:
+  tagstream::Reader reader_;
+};
+
 }  // namespace
 
 PlayResult Play(const std::uint8_t* data, std::size_t size, const ChrApi& api, HostJob& job, PlayObserver* observer) {
+  MemorySource source(data, size);
+  return Play(source, api, job, observer);
+}
+
+PlayResult Play(RecordSource& reader, const ChrApi& api, HostJob& job, PlayObserver* observer) {
   PlayResult result;
   COneJob* onejob = job.job();
   PageInfo* page = job.pageInfo();
-  std::vector<std::uint8_t> bits;
-  tagstream::Reader reader(data, size);
+  std::unique_ptr<std::uint8_t[]> bits;
+  std::uint32_t capacity = 0;
   tagstream::Record rec;
   bool failed = false;
 
@@ -86,16 +101,31 @@ PlayResult Play(const std::uint8_t* data, std::size_t size, const ChrApi& api, H
       case tagstream::TAG_MIDB: {
         tagstream::MidbHeader header;
         const auto inflate_start = std::chrono::steady_clock::now();
-        const tagstream::MidbStatus decoded = tagstream::DecodeMidb(rec.payload, rec.length, &header, &bits);
+        tagstream::MidbStatus decoded = tagstream::ReadMidbHeader(rec.payload, rec.length, &header);
+        if (decoded == tagstream::MidbStatus::kOk) {
+          // One band buffer for the job, grown to the largest band and never
+          // cleared: the inflate writes every byte colorpipe reads.
+          if (!bits || header.rawSize > capacity) {
+            capacity = header.rawSize ? header.rawSize : 1;
+            bits.reset(new std::uint8_t[capacity]);
+          }
+          bool truncated = false;
+          decoded = reader.InflateBand(rec, header, bits.get(), &truncated);
+          if (truncated) {
+            fail("record at offset " + std::to_string(rec.offset) + ": " +
+                 tagstream::ReadStatusText(tagstream::ReadStatus::kTruncated));
+            break;
+          }
+        }
         const auto inflate_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::steady_clock::now() - inflate_start);
         if (decoded != tagstream::MidbStatus::kOk) {
           fail(At(rec, tagstream::MidbStatusText(decoded)));
           break;
         }
-        if (observer) observer->BandInflated(bits.size(), static_cast<std::uint64_t>(inflate_ns.count()));
+        if (observer) observer->BandInflated(header.rawSize, static_cast<std::uint64_t>(inflate_ns.count()));
         const ChrBandRect rect{header.left, header.top, header.right, header.bottom};
-        if (!api.WritePrinter(onejob->hChrData, &rect, bits.data(), static_cast<std::uint32_t>(bits.size()))) {
+        if (!api.WritePrinter(onejob->hChrData, &rect, bits.get(), header.rawSize)) {
           fail(At(rec, "CHR_WritePrinter fail"));
           break;
         }

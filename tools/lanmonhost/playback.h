@@ -10,6 +10,7 @@
 #include <string>
 
 #include "shared/chrdata.h"
+#include "shared/tag_stream.h"
 #include "tools/lanmonhost/job_host.h"
 
 namespace lmhost {
@@ -40,7 +41,24 @@ struct PlayObserver {
   virtual void BandInflated(std::uint64_t /*raw_bytes*/, std::uint64_t /*nanoseconds*/) {}
 };
 
+// Where the records come from: a stream in memory, or one read record by
+// record (RecordFile) so that the host never holds more than one.
+struct RecordSource {
+  virtual ~RecordSource() = default;
+  virtual tagstream::ReadStatus Next(tagstream::Record* record) = 0;
+  virtual std::size_t offset() const = 0;  // of the record Next would read
+  // The stored bits of the MIDB record Next gave, inflated into `out`
+  // (header.rawSize bytes); `truncated` when the stream ends inside the
+  // record. The memory source inflates the payload it holds.
+  virtual tagstream::MidbStatus InflateBand(const tagstream::Record& record, const tagstream::MidbHeader& header,
+                                            std::uint8_t* out, bool* truncated) {
+    *truncated = false;
+    return tagstream::InflateMidb(record.payload, header, out);
+  }
+};
+
 PlayResult Play(const std::uint8_t* data, std::size_t size, const ChrApi& api, HostJob& job,
                 PlayObserver* observer = nullptr);
+PlayResult Play(RecordSource& source, const ChrApi& api, HostJob& job, PlayObserver* observer = nullptr);
 
 }  // namespace lmhost

@@ -46,6 +46,13 @@ class Host {
   virtual void* LoadPrinterModule(const char* name);
   virtual void* FindExport(void* module, const char* name);
   virtual void FreeLibrary(void* module);
+
+  // The driver side's band compression: how many bands may be compressed
+  // at once (1: each band on the calling thread as it comes), and one round
+  // of `count` jobs, each on its own thread (the caller's among them), that
+  // returns when all are done.
+  virtual int BandWorkers();
+  virtual void RunJobs(int count, void (*job)(void* context, int index), void* context);
 };
 
 // The entry points, with the exports' arguments and results.

@@ -7,6 +7,7 @@
 #include "printer/colorpipe/core/colorpipe_tables.h"
 #include "printer/colorpipe/core/job_handle.h"
 #include "printer/colorpipe/core/lanmon_seam.h"
+#include "printer/colorpipe/core/render_bands.h"
 #include "printer/colorpipe/core/render_output.h"
 #include "printer/colorpipe/core/settings.h"
 #include "shared/debug_print.h"
@@ -26,6 +27,8 @@ int InvalidHandleResult(const void* handle) { return handle ? 0 : 1; }
 // CHR_EndPage's work once a page is known to be open.
 int EndOpenPage(Host& host, CHRDATA* chr) {
   chr->dwFlags &= ~chr::CHR_INPAGE;
+  // Bands still held go out before the page ends (a failed one ends the job).
+  if (IsRender(chr)) render::FlushBands(host, chr);
   if (Has(chr, chr::CHR_DEVICE_ABORT)) {
     dbg::DebugPrint("CHR_EndPage%s: CHR_DEVICE_ABORT flag is set\n", ModeName(chr));
     return 0;
@@ -290,6 +293,7 @@ int ChrEndDoc(Host& host, void* handle) {
   }
   chr->dwFlags &= ~chr::CHR_INDOC;
   if (Has(chr, chr::CHR_INPAGE)) EndOpenPage(host, chr);
+  if (IsRender(chr)) render::FlushBands(host, chr);
   const bool aborted = Has(chr, chr::CHR_DEVICE_ABORT);
   if (aborted) dbg::DebugPrint("CHR_EndDoc%s: CHR_DEVICE_ABORT flag is set\n", ModeName(chr));
   if (IsRender(chr)) {

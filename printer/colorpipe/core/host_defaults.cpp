@@ -20,6 +20,10 @@ bool Host::ChooseRawFile(std::string*, std::uint32_t* error) {
 }
 void* Host::OpenRawFile(const std::string&) { return nullptr; }
 void* Host::LoadPrinterModule(const char*) { return nullptr; }
+int Host::BandWorkers() { return 1; }
+void Host::RunJobs(int count, void (*job)(void*, int), void* context) {
+  for (int i = 0; i < count; ++i) job(context, i);
+}
 void* Host::FindExport(void*, const char*) { return nullptr; }
 void Host::FreeLibrary(void*) {}
 

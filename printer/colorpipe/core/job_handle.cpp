@@ -1,9 +1,8 @@
 // Making, checking and freeing the job handle.
 #include "printer/colorpipe/core/job_handle.h"
 
-#include <new>
-
 #include "printer/colorpipe/core/lanmon_seam.h"
+#include "printer/colorpipe/core/render_bands.h"
 #include "printer/colorpipe/core/settings.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"
@@ -13,10 +12,7 @@ namespace {
 
 // Frees whatever part of the handle was allocated.
 void Release(CHRDATA* chr) {
-  if (chr->lpBandRecord) {
-    chr->lpBandRecord->~MidbBuffer();
-    mem::SmallFree(chr->lpBandRecord);
-  }
+  render::DeleteBandRecords(chr->lpBandRecord);
   mem::SmallFree(chr->lpDevmode);
   chr->dwSignature1 = 0;
   chr->dwSignature2 = 0;
@@ -52,13 +48,12 @@ CHRDATA* CreateChrData(Host& host, std::uint32_t mode, const void* devmode, CPor
     }
   } else {
     // The band record itself starts empty; it grows with the first band.
-    void* buffer = mem::SmallAlloc(sizeof(tagstream::MidbBuffer));
-    if (!buffer) {
+    chr->lpBandRecord = render::NewBandRecords();
+    if (!chr->lpBandRecord) {
       dbg::DebugPrint("CreateCHRDATA: SMALL_MALLOC fail\n");
       Release(chr);
       return nullptr;
     }
-    chr->lpBandRecord = new (buffer) tagstream::MidbBuffer();
     chr->dwBandRecordSize = 0;
   }
 
@@ -74,6 +69,7 @@ CHRDATA* CreateChrData(Host& host, std::uint32_t mode, const void* devmode, CPor
 
 void DeleteChrData(Host& host, CHRDATA* chr) {
   if (!chr) return;
+  if (!(chr->dwFlags & chr::LANMON)) render::FlushBands(host, chr);
   if (chr->dwFlags & chr::LANMON) lanmon::DetachJob(host, chr);
   Release(chr);
 }

@@ -9,6 +9,7 @@
 
 #include "printer/colorpipe/core/colorpipe_core.h"
 #include "printer/colorpipe/core/engine_api.h"
+#include "printer/colorpipe/core/render_bands.h"
 #include "printer/colorpipe/shell/lanmon_platform.h"
 #include "shared/memory.h"
 #include "shared/win/export_guard.h"
@@ -27,6 +28,19 @@ HANDLE OpenForReading(const std::wstring& path) {
   HANDLE file =
       CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   return file == INVALID_HANDLE_VALUE ? nullptr : file;
+}
+
+// One band job on a worker thread.
+struct Call {
+  void (*job)(void*, int);
+  void* context;
+  int index;
+};
+
+DWORD WINAPI RunCall(LPVOID p) {
+  const Call* call = static_cast<const Call*>(p);
+  call->job(call->context, call->index);
+  return 0;
 }
 
 // The spooler (RENDER) and the language monitor's platform (LANMON).
@@ -107,6 +121,32 @@ class SpoolerHost final : public colorpipe::Host {
   }
 
   void FreeLibrary(void* module) override { ::FreeLibrary(static_cast<HMODULE>(module)); }
+
+  int BandWorkers() override {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
+  }
+
+  // Jobs 1.. on threads of their own, job 0 on the caller's; a job whose
+  // thread cannot start runs on the caller's too.
+  void RunJobs(int count, void (*job)(void*, int), void* context) override {
+    Call calls[colorpipe::render::kMaxBandWorkers];
+    HANDLE threads[colorpipe::render::kMaxBandWorkers];
+    if (count > colorpipe::render::kMaxBandWorkers) count = colorpipe::render::kMaxBandWorkers;
+    DWORD started = 0;
+    for (int i = 1; i < count; ++i) {
+      calls[i] = {job, context, i};
+      HANDLE thread = CreateThread(nullptr, 0, RunCall, &calls[i], 0, nullptr);
+      if (thread)
+        threads[started++] = thread;
+      else
+        job(context, i);
+    }
+    job(context, 0);
+    if (started) WaitForMultipleObjects(started, threads, TRUE, INFINITE);
+    for (DWORD i = 0; i < started; ++i) CloseHandle(threads[i]);
+  }
 };
 
 colorpipe::Host& TheHost() {

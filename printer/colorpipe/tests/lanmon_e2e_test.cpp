@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "tools/lanmonhost/direct_engines.h"
 #include "tools/lanmonhost/job_host.h"
 #include "tools/lanmonhost/playback.h"
+#include "tools/lanmonhost/record_file.h"
 #include "tools/lanmonhost/render_sample.h"
 #include "tools/testpage/testpage.h"
 
@@ -171,6 +173,65 @@ TEST(LanmonEndToEnd, SamplePageAt300Dpi) {
 
 TEST(LanmonEndToEnd, SamplePageAt600DpiTopPart) {
   PrintAndCompare({"A4 at 600 dpi, first 1600 rows", testpage::kA4At600, 600, 1600, 400});
+}
+
+// The host reading the spool file a record at a time and handing the
+// command stream on as it comes gives the bytes of the whole-stream run; a
+// cut file fails with the whole-stream run's error, and a refused send
+// fails the job.
+TEST(LanmonEndToEnd, StreamedSpoolFileGivesTheSameCommandStream) {
+  const std::vector<std::uint8_t> spool =
+      lmhost::RenderSampleStream(testpage::kA4At300, lmhost::SampleSettings(300), 800, 900);
+  ASSERT_FALSE(spool.empty());
+  struct Run {
+    bool ok;
+    std::string error;
+    std::vector<std::uint8_t> stream;
+  };
+  auto inMemory = [](const std::vector<std::uint8_t>& data) {
+    lmhost::DirectHost host;
+    host.InstallGeneratedTables();
+    lmhost::HostJob job;
+    const lmhost::PlayResult played = lmhost::Play(data.data(), data.size(), lmhost::DirectChrApi(host), job);
+    return Run{played.ok, played.error, job.stream};
+  };
+  auto fromFile = [](const std::vector<std::uint8_t>& data, std::uint64_t refuseAfter) {
+    std::FILE* f = std::tmpfile();
+    std::fwrite(data.data(), 1, data.size(), f);
+    std::rewind(f);
+    lmhost::DirectHost host;
+    host.InstallGeneratedTables();
+    lmhost::HostJob job;
+    Run run{};
+    job.sink = [&](const std::uint8_t* p, std::uint32_t n) {
+      if (run.stream.size() + n > refuseAfter) return false;
+      run.stream.insert(run.stream.end(), p, p + n);
+      return true;
+    };
+    lmhost::RecordFile records(f);
+    const lmhost::PlayResult played = lmhost::Play(records, lmhost::DirectChrApi(host), job);
+    std::fclose(f);
+    EXPECT_TRUE(job.stream.empty());
+    EXPECT_EQ(job.streamBytes, run.stream.size());
+    run.ok = played.ok, run.error = played.error;
+    return run;
+  };
+  DebugCapture capture;
+  const Run whole = inMemory(spool);
+  ASSERT_TRUE(whole.ok) << whole.error;
+  const Run streamed = fromFile(spool, ~0ull);
+  ASSERT_TRUE(streamed.ok) << streamed.error;
+  EXPECT_TRUE(streamed.stream == whole.stream);
+
+  const std::vector<std::uint8_t> cut(spool.begin(), spool.begin() + spool.size() * 2 / 3);
+  const Run cutWhole = inMemory(cut), cutStreamed = fromFile(cut, ~0ull);
+  EXPECT_FALSE(cutStreamed.ok);
+  EXPECT_EQ(cutStreamed.error, cutWhole.error);
+  EXPECT_TRUE(cutStreamed.stream == cutWhole.stream);
+
+  const Run refused = fromFile(spool, whole.stream.size() / 2);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_LE(refused.stream.size(), whole.stream.size() / 2);
 }
 
 }  // namespace

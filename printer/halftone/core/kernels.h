@@ -10,6 +10,11 @@
 namespace halftone {
 namespace detail {
 
+// Method 0's walks: the threshold position wraps past kThresholdWrap and
+// the weight walk returns to the start of the table past kWeightWrap bytes.
+constexpr int kThresholdWrap = 1984;
+constexpr int kWeightWrap = 14000;
+
 // Method 0, full error diffusion, every core type 0..3.
 void FullLine(HalftoneEngine& engine, const std::uint8_t* planes, std::uint8_t* out, std::uint16_t line, int start,
               int count);
@@ -19,6 +24,11 @@ void FullLine(HalftoneEngine& engine, const std::uint8_t* planes, std::uint8_t* 
 // where the build has no SSE2: the caller runs its scalar pass.
 bool FullPassFourPlanes(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g,
                         int wp);
+
+// One method-0 pass of the three-, four- or six-plane core at any dot
+// count, the planes' chains in register lanes; false, and nothing done,
+// where the build has no SSE2 or the core has one plane.
+bool FullPassInLanes(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp);
 
 // The four-plane line scratch (plane bytes and edge-rule masks, interleaved
 // by pixel) from the planes and their averages; false where the build has

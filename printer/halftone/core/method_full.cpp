@@ -12,11 +12,6 @@ namespace halftone {
 namespace detail {
 namespace {
 
-// The threshold position wraps here and the weight walk returns to the
-// start of the table past kWeightWrap bytes.
-constexpr int kThresholdWrap = 1984;
-constexpr int kWeightWrap = 14000;
-
 // Four-pixel averages of this line; the last three pixels take the last
 // full average. A line of fewer than four pixels averages what it has.
 void Averages(const std::uint8_t* __restrict v, std::uint8_t* __restrict avg, int start, int end) {
@@ -135,6 +130,7 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, int 
 template <int P, int F>
 void PassByDirection(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
   if (P == 4 && F == 1 && FullPassFourPlanes(en, out, leftToRight, start, end, g, wp)) return;
+  if (P > 1 && FullPassInLanes(en, out, leftToRight, start, end, g, wp)) return;
   if (leftToRight)
     Pass<P, F, true>(en, out, start, end, g, wp);
   else

@@ -5,6 +5,7 @@
 // The line scratch of the four planes is interleaved sixteen pixels at a
 // time.
 #include "printer/halftone/core/kernels.h"
+#include "printer/halftone/core/lanes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,24 +21,6 @@ namespace detail {
 namespace {
 
 constexpr int kPlanes = 4;
-constexpr int kThresholdWrap = 1984;
-constexpr int kWeightWrap = 14000;
-
-inline __m128i Load32(const void* p) {
-  std::int32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return _mm_cvtsi32_si128(v);
-}
-
-// (w x e) >> 7 per lane, the product wrapping in 32 bits like the scalar
-// WeightShare. SSE2 has no 32-bit multiply low: w (0..255) sits in both
-// 16-bit halves of its lane, so the low halves' full product and the high
-// half's low product add up to w x e modulo 2^32.
-inline __m128i Share(__m128i w, __m128i e) {
-  const __m128i lo = _mm_mullo_epi16(e, w);
-  const __m128i hi = _mm_mulhi_epu16(e, w);
-  return _mm_srai_epi32(_mm_add_epi32(lo, _mm_slli_epi32(hi, 16)), 7);
-}
 
 template <bool kLeftToRight>
 void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std::ptrdiff_t wp) {

@@ -18,10 +18,36 @@ void MoveRows(std::uint8_t* block, int to, int from, int count, std::size_t rowB
 }
 
 // One pass: the current rows become the next-band rows, which are cleared.
-void ReplaceByNext(std::uint8_t* current, std::uint8_t* next, int rows, std::size_t rowBytes) {
+// Where both blocks hold the same rows they trade places instead of copying.
+void ReplaceByNext(SwathState* s, int plane, int rows, std::size_t rowBytes) {
+  std::uint8_t*& current = s->pDelayBuf[plane];
+  std::uint8_t*& next = s->pNextDelayBuf[plane];
   if (!current || !next) return;
-  std::memcpy(current, next, rows * rowBytes);
+  if (s->alDelayBase[plane] == 0 && CurrentRows(*s, plane) == rows && NextRows(*s, plane) == rows) {
+    std::uint8_t* old = current;
+    current = next;
+    next = old;
+  } else {
+    std::memcpy(current, next, rows * rowBytes);
+  }
   std::memset(next, 0, rows * rowBytes);
+}
+
+// Several passes: the rows turn by one band as a ring; the band that was
+// on top becomes the last one and is filled from `next` (band rows, which
+// are cleared) or cleared. The same rows as ShiftUpOneBand in row order.
+void TurnOneBand(SwathState* s, int plane, int rows, int band, std::uint8_t* next, std::size_t rowBytes) {
+  std::uint8_t* block = s->pDelayBuf[plane];
+  const int base = s->alDelayBase[plane];
+  for (int i = 0; i < band; ++i) {
+    const int r = base + i < rows ? base + i : base + i - rows;
+    if (next)
+      std::memcpy(block + r * rowBytes, next + i * rowBytes, rowBytes);
+    else
+      std::memset(block + r * rowBytes, 0, rowBytes);
+  }
+  if (next) std::memset(next, 0, band * rowBytes);
+  s->alDelayBase[plane] = (base + band) % rows;
 }
 
 void GeneralAdvance(SwathState* s, int plane, int headRows, std::uint8_t step) {
@@ -32,10 +58,14 @@ void GeneralAdvance(SwathState* s, int plane, int headRows, std::uint8_t step) {
   const int passes = Passes(s->bShingle);
   const int rows = headRows * HeightFactor(s->bResolution);
   if (passes == 1) {
-    ReplaceByNext(current, next, rows, rowBytes);
+    ReplaceByNext(s, plane, rows, rowBytes);
     return;
   }
   const int band = rows / passes;
+  if (rows > 0 && rows == CurrentRows(*s, plane)) {
+    TurnOneBand(s, plane, rows, band, step == 1 ? next : nullptr, rowBytes);
+    return;
+  }
   ShiftUpOneBand(current, rows, band, step == 1 ? next : nullptr, rowBytes);
 }
 

@@ -109,6 +109,7 @@ int AllocDelayBuffers(SwathState* s) {
   static const int kOrder[] = {3, 4, 5, 0, 1, 2};
   for (int plane : kOrder) {
     if (!(planes & (1u << plane))) continue;
+    s->alDelayBase[plane] = 0;
     int rows = CurrentRows(*s, plane);
     s->pDelayBuf[plane] = Alloc(rows, s->wLineBytes);
     if (!s->pDelayBuf[plane]) return 0;
@@ -124,6 +125,7 @@ void FreeDelayBuffers(SwathState* s) {
     mem::HeapFree0(s->pNextDelayBuf[p]);
     s->pDelayBuf[p] = nullptr;
     s->pNextDelayBuf[p] = nullptr;
+    s->alDelayBase[p] = 0;
   }
   mem::HeapFree0(s->pSwathBlock);
   mem::HeapFree0(s->pPackedSwath);
@@ -305,6 +307,7 @@ void StartPage(DVDATAREC* record) {
   s->dwBlockData = 0;
   for (int p = 0; p < swath::kPlanes; ++p) {
     if (s->pDelayBuf[p]) std::memset(s->pDelayBuf[p], 0, RowOffset(*s, CurrentRows(*s, p)));
+    s->alDelayBase[p] = 0;
     if (s->pNextDelayBuf[p]) std::memset(s->pNextDelayBuf[p], 0, RowOffset(*s, NextRows(*s, p)));
   }
   SetPagePositions(record);

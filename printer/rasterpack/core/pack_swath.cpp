@@ -3,6 +3,10 @@
 // columns at a time by an 8 x 8 bit transposition.
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "printer/rasterpack/core/bit_kernels.h"
 #include "printer/rasterpack/core/device_tables.h"
 #include "printer/rasterpack/core/doc_setup.h"
@@ -129,6 +133,20 @@ void ExtractPassDots(const std::uint8_t* row, int lo, int hi, const PassSelect& 
       }
       break;
     default:
+#if defined(__SSE2__)
+      for (; b + 16 <= hi; b += 16) {
+        // Sixteen bytes' bit 7 - h at once: the shift brings it to bit 7 of
+        // its own byte, the bytes are turned around in each half so that
+        // the first byte's bit lands in bit 7, and movemask gathers them.
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + b));
+        v = _mm_sll_epi16(v, _mm_cvtsi32_si128(pass.subPosition));
+        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(v));
+        out[b / 8] = static_cast<std::uint8_t>(m);
+        out[b / 8 + 1] = static_cast<std::uint8_t>(m >> 8);
+      }
+#endif
       for (; b + 8 <= hi; b += 8) out[b / 8] = bits::GatherBit(row + b, pass.subPosition);
       break;
   }
@@ -225,7 +243,7 @@ void ExtractBitRows(const SwathState& s, const PackJob& job) {
       std::memset(row, 0, written0 + 1);
       std::memset(row + written1 - 1, 0, rowBytes - (written1 - 1));
       std::uint8_t* out = row + job.padLeft;
-      ExtractPassDots(buf + RowOffset(s, delayRow), lo, hi, pass, out);
+      ExtractPassDots(buf + DelayRowOffset(s, plane, delayRow), lo, hi, pass, out);
       if (s.bResolution == 2) {
         // Checkerboard: a dot prints when staging row + staging column + pass count is even.
         const std::uint8_t keep = ((st + m + head.passCount) & 1) == 0 ? 0xAA : 0x55;

@@ -33,7 +33,8 @@ int CopyPlanes(SwathState* s, std::uint8_t* const* buffers, bool next, int row, 
       dbg::DebugPrint("%s: Row %d outside the buffer\n", function, row);
       return 0;
     }
-    std::memcpy(buffers[pc.buffer] + RowOffset(*s, row), s->pLine + RowOffset(*s, pc.line), s->wLineBytes);
+    const std::size_t at = next ? RowOffset(*s, row) : DelayRowOffset(*s, pc.buffer, row);
+    std::memcpy(buffers[pc.buffer] + at, s->pLine + RowOffset(*s, pc.line), s->wLineBytes);
   }
   return 1;
 }
@@ -58,7 +59,7 @@ int CopyBlackRow(SwathState* s, int row) {
     dbg::DebugPrint("ProcessRaster: Black row %d outside the buffer\n", row);
     return 0;
   }
-  std::memcpy(s->pDelayBuf[3] + RowOffset(*s, row), s->pLine + RowOffset(*s, 3), s->wLineBytes);
+  std::memcpy(s->pDelayBuf[3] + DelayRowOffset(*s, 3, row), s->pLine + RowOffset(*s, 3), s->wLineBytes);
   return 1;
 }
 

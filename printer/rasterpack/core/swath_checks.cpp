@@ -32,9 +32,10 @@ std::uint32_t Bits(const std::uint8_t* p, int n) {
 }
 
 // First and one-past-last non-zero byte over rows [0, rows) of a plane.
-void Extent(const std::uint8_t* buf, int rows, int lineBytes, int* left, int* right) {
+void Extent(const SwathState& s, int plane, int rows, int* left, int* right) {
+  const int lineBytes = s.wLineBytes;
   for (int r = 0; r < rows; ++r) {
-    const std::uint8_t* row = buf + static_cast<std::size_t>(r) * lineBytes;
+    const std::uint8_t* row = s.pDelayBuf[plane] + DelayRowOffset(s, plane, r);
     int b = 0;
     while (b < *left && b < lineBytes && row[b] == 0) ++b;
     if (b < *left && b < lineBytes) *left = b;
@@ -75,7 +76,7 @@ int ColorCoverage(DVDATAREC* record, int firstPlane) {
       if (!buf) continue;
       std::uint64_t planeDots = 0;
       for (int i = 0, r = rowStart; i < n; ++i, r += rowStep)
-        planeDots += Bits(buf + static_cast<std::size_t>(r) * lineBytes + g, width);
+        planeDots += Bits(buf + DelayRowOffset(*s, p, r) + g, width);
       if (groupCheck && planeDots > perPlane) result = kKindOverloaded;
       group += planeDots;
     }
@@ -95,7 +96,7 @@ int ScanSwathExtent(DVDATAREC* record, int mode) {
   if (mode == 0) {
     int left = swath::kExtentEmptyLeft, right = swath::kExtentEmptyRight;
     const int rows = s->wKRows * factor;
-    if (s->pDelayBuf[3] && rows <= CurrentRows(*s, 3)) Extent(s->pDelayBuf[3], rows, lineBytes, &left, &right);
+    if (s->pDelayBuf[3] && rows <= CurrentRows(*s, 3)) Extent(*s, 3, rows, &left, &right);
     s->wKScanLeft = static_cast<std::uint16_t>(left);
     s->wKScanRight = static_cast<std::uint16_t>(right);
     return right > 0 ? 1 : 0;
@@ -104,22 +105,22 @@ int ScanSwathExtent(DVDATAREC* record, int mode) {
   const int rows = s->wColorRows * factor;
   int left = swath::kExtentEmptyLeft, right = swath::kExtentEmptyRight;
   for (int p = 0; p < 3; ++p)
-    if (s->pDelayBuf[p]) Extent(s->pDelayBuf[p], rows, lineBytes, &left, &right);
+    if (s->pDelayBuf[p]) Extent(*s, p, rows, &left, &right);
   // Draft mode on plain paper: the colour head prints black with its three
   // inks in the bands that have colour, and the black head leaves them.
   if (right > 0 && s->bResolution == 0 && record->bMedia == 0 && s->pDelayBuf[3] &&
       GetPrintHead(s->bColorPlanes) == kHeadColorBlack) {
     const int c = s->wColorRows;
     for (int i = 0; i < c; ++i) {
-      std::uint8_t* black = s->pDelayBuf[3] + static_cast<std::size_t>(c + i) * lineBytes;
+      std::uint8_t* black = s->pDelayBuf[3] + DelayRowOffset(*s, 3, c + i);
       for (int p = 0; p < 3; ++p) {
-        std::uint8_t* colour = s->pDelayBuf[p] + static_cast<std::size_t>(i) * lineBytes;
+        std::uint8_t* colour = s->pDelayBuf[p] + DelayRowOffset(*s, p, i);
         for (int j = 0; j < lineBytes; ++j) colour[j] |= black[j];
       }
       std::memset(black, 0, lineBytes);
     }
     left = swath::kExtentEmptyLeft, right = swath::kExtentEmptyRight;
-    for (int p = 0; p < 3; ++p) Extent(s->pDelayBuf[p], rows, lineBytes, &left, &right);
+    for (int p = 0; p < 3; ++p) Extent(*s, p, rows, &left, &right);
   }
   s->wColorScanLeft = static_cast<std::uint16_t>(left);
   s->wColorScanRight = static_cast<std::uint16_t>(right);
@@ -145,8 +146,8 @@ int CheckBlackCoverage(DVDATAREC* record) {
     for (int g = 0; g < lineBytes; g += group) {
       const int width = lineBytes - g < group ? lineBytes - g : group;
       std::uint64_t top = 0, bottom = 0;
-      for (int r = 0; r < rows / 2; ++r) top += Bits(buf + static_cast<std::size_t>(r) * lineBytes + g, width);
-      for (int r = rows / 2; r < rows; ++r) bottom += Bits(buf + static_cast<std::size_t>(r) * lineBytes + g, width);
+      for (int r = 0; r < rows / 2; ++r) top += Bits(buf + DelayRowOffset(*s, 3, r) + g, width);
+      for (int r = rows / 2; r < rows; ++r) bottom += Bits(buf + DelayRowOffset(*s, 3, r) + g, width);
       if (top > limit || bottom > limit) result = kKindOverloaded;
       total += top + bottom;
     }

@@ -96,4 +96,16 @@ inline std::size_t RowOffset(const SwathState& s, int row) {
   return static_cast<std::size_t>(row) * s.wLineBytes;
 }
 
+// Offset of row `row` of plane `plane`'s current rows, which may have been
+// turned as a ring (alDelayBase).
+inline std::size_t DelayRowOffset(const SwathState& s, int plane, int row) {
+  const std::int32_t base = s.alDelayBase[plane];
+  if (base != 0) {
+    const int rows = CurrentRows(s, plane);
+    row += base;
+    if (row >= rows) row -= rows;
+  }
+  return RowOffset(s, row);
+}
+
 }  // namespace rasterpack

@@ -21,6 +21,16 @@ std::string Rows(const std::uint8_t* block, int rows) {
   return out;
 }
 
+// A plane's current rows in row order, wherever the advance has turned them.
+std::string CurrentOf(const SwathState& s, int plane, int rows) {
+  std::string out;
+  for (int r = 0; r < rows; ++r) {
+    const std::uint8_t v = s.pDelayBuf[plane][rasterpack::DelayRowOffset(s, plane, r)];
+    out += v ? static_cast<char>(v) : '0';
+  }
+  return out;
+}
+
 void Fill(std::uint8_t* block, const std::string& rows) {
   for (std::size_t r = 0; r < rows.size(); ++r) block[r] = rows[r] == '0' ? 0 : static_cast<std::uint8_t>(rows[r]);
 }
@@ -80,8 +90,8 @@ TEST(DelayAdvance, OnePassTakesTheNextBandAtEveryStep) {
     }
     AdvanceDelayBuffers(&t.s, AdvanceHead::kColor, step);
     for (int p = 0; p < 3; ++p) {
-      EXPECT_EQ(Rows(t.current[p], 4), "wxyz") << int(step);
-      EXPECT_EQ(Rows(t.next[p], 4), "0000") << int(step);
+      EXPECT_EQ(CurrentOf(t.s, p, 4), "wxyz") << int(step);
+      EXPECT_EQ(Rows(t.s.pNextDelayBuf[p], 4), "0000") << int(step);
     }
   }
 }
@@ -113,8 +123,8 @@ TEST(DelayAdvance, SeveralPassesMoveOneBand) {
     }
     AdvanceDelayBuffers(&t.s, c.head, c.step);
     for (int p = first; p < first + 3; ++p) {
-      EXPECT_EQ(Rows(t.current[p], rows), c.after) << "res " << c.res << " step " << int(c.step);
-      EXPECT_EQ(Rows(t.next[p], c.res == 3 ? 4 : 2), c.next) << "res " << c.res << " step " << int(c.step);
+      EXPECT_EQ(CurrentOf(t.s, p, rows), c.after) << "res " << c.res << " step " << int(c.step);
+      EXPECT_EQ(Rows(t.s.pNextDelayBuf[p], c.res == 3 ? 4 : 2), c.next) << "res " << c.res << " step " << int(c.step);
     }
     // The other head's planes are not touched.
     const int other = first == 0 ? 3 : 0;
@@ -127,8 +137,28 @@ TEST(DelayAdvance, PassesInARowEmptyTheBuffer) {
   Fill(t.current[0], "abcdefgh");
   Fill(t.next[0], "xy");
   for (int i = 0; i < 4; ++i) AdvanceDelayBuffers(&t.s, AdvanceHead::kColor, 0);
-  EXPECT_EQ(Rows(t.current[0], 8), "00000000");
-  EXPECT_EQ(Rows(t.next[0], 2), "xy");
+  EXPECT_EQ(CurrentOf(t.s, 0, 8), "00000000");
+  EXPECT_EQ(Rows(t.s.pNextDelayBuf[0], 2), "xy");
+}
+
+// The rows turn as a ring over many bands; read in row order they are the
+// rows a plain shift up by one band gives, refilled or cleared by step.
+TEST(DelayAdvance, TurnsKeepRowOrderOverManyBands) {
+  TinyState t(3, 8, 5, 16);  // sixteen passes over 32 rows, bands of 2
+  std::uint8_t model[32];
+  Fill(t.current[0], "abcdefghijklmnopqrstuvwxyzABCDEF");
+  Fill(model, "abcdefghijklmnopqrstuvwxyzABCDEF");
+  for (int i = 0; i < 40; ++i) {
+    const std::uint8_t step = (i * 7) % 3 == 0 ? 0 : 1;
+    const std::string band = {static_cast<char>('0' + i % 10 + 1), static_cast<char>('G' + i % 20)};
+    std::uint8_t next[2];
+    Fill(next, band);
+    Fill(t.next[0], band);
+    AdvanceDelayBuffers(&t.s, AdvanceHead::kColor, step);
+    rasterpack::ShiftUpOneBand(model, 32, 2, step == 1 ? next : nullptr, 1);
+    ASSERT_EQ(CurrentOf(t.s, 0, 32), Rows(model, 32)) << "advance " << i;
+    ASSERT_EQ(Rows(t.s.pNextDelayBuf[0], 2), Rows(next, 2)) << "advance " << i;
+  }
 }
 
 TEST(DelayAdvance, ColourHeadOfTheColourAndBlackConfiguration) {
@@ -147,7 +177,7 @@ TEST(DelayAdvance, ColourHeadOfTheColourAndBlackConfiguration) {
     Fill(t.current[1], "abcd");
     Fill(t.next[1], c.shingle ? "xy" : "wxyz");
     AdvanceDelayBuffers(&t.s, AdvanceHead::kColorOfTwo, c.step);
-    EXPECT_EQ(Rows(t.current[1], 4), c.after) << "shingle " << c.shingle << " step " << int(c.step);
+    EXPECT_EQ(CurrentOf(t.s, 1, 4), c.after) << "shingle " << c.shingle << " step " << int(c.step);
   }
 }
 
@@ -180,7 +210,7 @@ TEST(DelayAdvance, BlackAreaOfTheColourAndBlackConfiguration) {
     ASSERT_EQ(rows, static_cast<int>(std::strlen(c.before))) << "res " << c.res;
     Fill(t.current[3], c.before);
     AdvanceDelayBuffers(&t.s, AdvanceHead::kBlackArea, c.step);
-    EXPECT_EQ(Rows(t.current[3], rows), c.after) << "res " << c.res << " step " << int(c.step);
+    EXPECT_EQ(CurrentOf(t.s, 3, rows), c.after) << "res " << c.res << " step " << int(c.step);
   }
 }
 

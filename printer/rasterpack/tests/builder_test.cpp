@@ -129,7 +129,8 @@ TEST_F(Builder, ColourAndBlackHeadsByStep) {
     // The shingled colour planes stay at steps 0, 2 and 5.
     const bool colourStays = c.step == 0 || c.step == 2 || c.step == 5;
     if (c.colourDots) {
-      EXPECT_EQ(s.pDelayBuf[0][(s.wColorRows - 1) * s.wLineBytes + 4], colourStays ? 0x81 : 0) << int(c.step);
+      EXPECT_EQ(s.pDelayBuf[0][rasterpack::DelayRowOffset(s, 0, s.wColorRows - 1) + 4], colourStays ? 0x81 : 0)
+          << int(c.step);
     }
   }
 }

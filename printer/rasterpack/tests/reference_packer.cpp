@@ -2,6 +2,8 @@
 // rules state them, one dot and one nozzle at a time.
 #include "printer/rasterpack/tests/reference_packer.h"
 
+#include "printer/rasterpack/core/swath_geometry.h"
+
 namespace rptest {
 namespace {
 
@@ -63,7 +65,7 @@ RefResult ReferencePack(const SwathState& s, RefHead head) {
       int delayRow = st;
       if (res == 3) delayRow = f + 2 * st;
       if (res == 4 || res == 6 || res == 8) delayRow = (f % 2) + 2 * st;
-      const std::uint8_t* row = buf + static_cast<std::size_t>(delayRow) * s.wLineBytes;
+      const std::uint8_t* row = buf + rasterpack::DelayRowOffset(s, planeOfRow[i], delayRow);
       for (int b = 0; b < s.wLineBytes; ++b)
         for (int t = 0; t < d; ++t) stage[i][st][m + b * d + t] = (row[b] >> (7 - h - g * t)) & 1;
       if (res == 2)

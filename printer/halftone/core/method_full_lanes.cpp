@@ -1,0 +1,285 @@
+// Method 0 for the three-, four- and six-plane cores at every dot count, the
+// planes side by side in the 32-bit lanes of SSE2 registers (six planes take
+// a register of four and one of two): the per-pixel table look-ups and the
+// weight walk stay scalar, the error chains, thresholds, weight shares and
+// cell writes run for all planes at once. Same decisions and error cells as
+// the scalar pass.
+#include "printer/halftone/core/kernels.h"
+#include "printer/halftone/core/lanes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstring>
+#endif
+
+namespace halftone {
+namespace detail {
+
+#if defined(__SSE2__)
+namespace {
+
+// F thresholds (16-bit) of one plane in the low words of a register; the
+// reads are exactly the scalar pass's.
+template <int F>
+inline __m128i LoadThresholds(const std::int16_t* t) {
+  if (F == 1) return _mm_cvtsi32_si128(static_cast<std::uint16_t>(t[0]));
+  if (F == 2) return Load32(t);
+  if (F == 4) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t));
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+}
+
+// The four planes' thresholds of dot d, sign-extended to their lanes, from
+// the rows turned by Turn (dots 2i and 2i + 1 in x[i]).
+inline __m128i DotThresholds(const __m128i* x, int d) {
+  const __m128i v = x[d >> 1];
+  return _mm_srai_epi32((d & 1) ? _mm_unpackhi_epi16(v, v) : _mm_unpacklo_epi16(v, v), 16);
+}
+
+// Four planes' threshold rows t0..t3 (F words each) turned dot-major: x[i]
+// holds dots 2i and 2i + 1 of the four planes.
+template <int F>
+inline void Turn(__m128i t0, __m128i t1, __m128i t2, __m128i t3, __m128i* x) {
+  const __m128i a = _mm_unpacklo_epi16(t0, t1), b = _mm_unpacklo_epi16(t2, t3);
+  x[0] = _mm_unpacklo_epi32(a, b);
+  if (F >= 4) x[1] = _mm_unpackhi_epi32(a, b);
+  if (F == 8) {
+    const __m128i c = _mm_unpackhi_epi16(t0, t1), e = _mm_unpackhi_epi16(t2, t3);
+    x[2] = _mm_unpacklo_epi32(c, e);
+    x[3] = _mm_unpackhi_epi32(c, e);
+  }
+}
+
+// One dot's weight bytes of four planes, plane-major (a0 b0 c0 d0 a1 b1 ..),
+// widened so that register i holds wi of every plane in both halves of its
+// lane.
+inline void Widen(__m128i all, __m128i* w) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i w01 = _mm_unpacklo_epi8(all, zero);
+  const __m128i w23 = _mm_unpackhi_epi8(all, zero);
+  w[0] = _mm_unpacklo_epi16(w01, w01);
+  w[1] = _mm_unpackhi_epi16(w01, w01);
+  w[2] = _mm_unpacklo_epi16(w23, w23);
+  w[3] = _mm_unpackhi_epi16(w23, w23);
+}
+
+// Four planes' weight bytes of one dot (32-bit loads) or of two dots in a
+// row (64-bit loads: the second dot's in `second`), plane-major.
+inline __m128i PlaneMajor(__m128i a, __m128i b, __m128i c, __m128i d, __m128i* second) {
+  const __m128i ab = _mm_unpacklo_epi8(a, b);  // a0 b0 a1 b1 ..
+  const __m128i cd = _mm_unpacklo_epi8(c, d);
+  if (second) *second = _mm_unpackhi_epi16(ab, cd);
+  return _mm_unpacklo_epi16(ab, cd);
+}
+
+// Lanes of register group r of P planes: four, or what the last group holds.
+template <int P>
+constexpr int LanesOf(int r) {
+  return P - 4 * r < 4 ? P - 4 * r : 4;
+}
+
+// Error cells of one group: L of them, read and written exactly, except
+// that three cells are read as four (the fourth lies inside the row).
+template <int L>
+inline __m128i LoadCells(const std::int32_t* p) {
+  if (L == 2) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+template <int L>
+inline void StoreCells(std::int32_t* p, __m128i v) {
+  if (L == 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+  } else {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    if (L == 3) p[2] = _mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v));
+  }
+}
+
+// The cell store behind the dot. Three planes store four lanes: the extra
+// lane lands on a cell the pass still holds open (the next dot's first cell
+// going right, the previous dot's last going left), stored over later.
+template <int L, bool kLeftToRight>
+inline void StoreBehind(std::int32_t* p, __m128i v) {
+  if (L != 3)
+    StoreCells<L>(p, v);
+  else if (kLeftToRight)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+  else
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p - 1), _mm_slli_si128(v, 4));
+}
+
+template <int P, int F, bool kLeftToRight>
+void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std::ptrdiff_t wp) {
+  constexpr int kGroups = (P + 3) / 4;
+  constexpr int kTurned = F < 2 ? 1 : F / 2;
+  const int readRow = kLeftToRight ? 0 : 1;
+  const std::int32_t* read = en.errorRows[readRow] + P;  // cell (q, j) at [q P + j]
+  std::int32_t* write = en.errorRows[1 - readRow] + P;
+  const std::uint8_t* pixels = en.pixels;
+  const std::int8_t* takes = en.takeErrors;
+  const ValueEntry(*values)[256] = en.values;
+  const std::int16_t* thresholds = en.thresholds;
+  const std::uint8_t* weights = en.weights;
+  const std::size_t outStride = static_cast<std::size_t>(F) * en.swathWidth / 8;
+  constexpr int kBehind = kLeftToRight ? -P : P;
+  constexpr int kAhead = -kBehind;
+
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i dotValue = _mm_set1_epi32(kDotValue);
+  const __m128i topBit = _mm_set1_epi32(0x80);
+  const __m128i lowByte = _mm_set1_epi32(0xFF);
+  __m128i e[kGroups], behind[kGroups], here[kGroups], bits[kGroups];
+  for (int r = 0; r < kGroups; ++r) e[r] = behind[r] = here[r] = bits[r] = zero;
+
+  const int count = end - start;
+  for (int n = 0; n < count; ++n) {
+    const int k = kLeftToRight ? start + n : end - 1 - n;
+    const int gOld = g;
+    g += P * F;
+    g = g > kThresholdWrap ? 0 : g;
+    const int pos = k * F;
+
+    // Scalar: the look-ups, and the weight walk plane by plane.
+    const std::uint8_t* px = pixels + k * P;
+    std::int32_t amount[4 * kGroups] = {};
+    __m128i thr[4 * kGroups];
+    const std::uint8_t* ws[4 * kGroups];
+#pragma GCC unroll 6
+    for (int j = 0; j < P; ++j) {
+      const ValueEntry& ve = values[j][px[j]];
+      ws[j] = weights + ve.weightOffset + (wp & ve.walkMask);
+      wp += ve.walkStep;
+      amount[j] = ve.amount;
+      thr[j] = LoadThresholds<F>(thresholds + ve.thresholdRow + gOld + j * F);
+    }
+    for (int j = P; j < 4 * kGroups; ++j) thr[j] = zero, ws[j] = nullptr;
+    if (wp > kWeightWrap) wp = 0;
+
+    __m128i turned[kGroups][kTurned], take[kGroups], add[kGroups];
+#pragma GCC unroll 2
+    for (int r = 0; r < kGroups; ++r) {
+      Turn<F>(thr[4 * r], thr[4 * r + 1], thr[4 * r + 2], thr[4 * r + 3], turned[r]);
+      // Each plane's -1 / 0 byte widened to its lane (bytes past the
+      // group's planes are in the scratch and go to unused lanes).
+      __m128i t = Load32(takes + k * P + 4 * r);
+      t = _mm_unpacklo_epi8(t, t);
+      take[r] = _mm_unpacklo_epi16(t, t);
+      // Built in registers: a load over four fresh scalar stores would stall.
+      add[r] = _mm_set_epi32(amount[4 * r + 3], amount[4 * r + 2], amount[4 * r + 1], amount[4 * r]);
+    }
+
+    __m128i oddDot[kGroups];
+#pragma GCC unroll 8
+    for (int d = 0; d < F; ++d) {
+      const int q = kLeftToRight ? pos + d : pos + F - 1 - d;
+#pragma GCC unroll 2
+      for (int r = 0; r < kGroups; ++r) {
+        constexpr int kLast = LanesOf<P>(kGroups - 1);
+        const int cell = q * P + 4 * r;
+        const bool full = r + 1 < kGroups;
+        // The weight sets of two dots in a row come from one load per plane.
+        __m128i all;
+        if (F == 1) {
+          auto weight = [&](int j) { return j < P ? Load32(ws[j]) : zero; };
+          all = PlaneMajor(weight(4 * r), weight(4 * r + 1), weight(4 * r + 2), weight(4 * r + 3), nullptr);
+        } else if ((d & 1) == 0) {
+          auto weight = [&](int j) {
+            return j < P ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ws[j] + 4 * d)) : zero;
+          };
+          all = PlaneMajor(weight(4 * r), weight(4 * r + 1), weight(4 * r + 2), weight(4 * r + 3), &oddDot[r]);
+        } else {
+          all = oddDot[r];
+        }
+        __m128i w[4];
+        Widen(all, w);
+        const __m128i cells = full ? LoadCells<4>(read + cell) : LoadCells<kLast>(read + cell);
+        __m128i ej = _mm_add_epi32(e[r], _mm_add_epi32(add[r], _mm_and_si128(cells, take[r])));
+        const __m128i dot = _mm_cmpgt_epi32(ej, DotThresholds(turned[r], d));
+        ej = _mm_sub_epi32(ej, _mm_and_si128(dot, dotValue));
+        // Dots shift into the byte from the side the pass comes from.
+        bits[r] = kLeftToRight ? _mm_sub_epi32(_mm_slli_epi32(bits[r], 1), dot)
+                               : _mm_or_si128(_mm_srli_epi32(bits[r], 1), _mm_and_si128(dot, topBit));
+        const __m128i done = _mm_add_epi32(behind[r], Share(w[0], ej));
+        if (full)
+          StoreBehind<4, kLeftToRight>(write + cell + kBehind, done);
+        else
+          StoreBehind<kLast, kLeftToRight>(write + cell + kBehind, done);
+        behind[r] = _mm_add_epi32(here[r], Share(w[1], ej));
+        here[r] = Share(w[2], ej);
+        e[r] = Share(w[3], ej);
+      }
+    }
+
+    // A byte is done after its last pixel of the pass, or at the pass's
+    // last pixel, which may leave it part-filled and needing a shift into
+    // place. The output was cleared, so the byte is stored, not or-ed.
+    const bool byteDone = F == 8 || n == count - 1 || (kLeftToRight ? ((pos + F) & 7) == 0 : (pos & 7) == 0);
+    if (byteDone) {
+      const int align = kLeftToRight ? 8 - F - (pos & 7) : pos & 7;
+      const __m128i shift = _mm_cvtsi32_si128(align);
+      std::uint8_t* o = out + (pos >> 3);
+      for (int r = 0; r < kGroups; ++r) {
+        __m128i bytes = kLeftToRight ? _mm_sll_epi32(bits[r], shift) : _mm_srl_epi32(bits[r], shift);
+        bytes = _mm_and_si128(bytes, lowByte);
+        bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, zero), zero);
+        std::uint32_t four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+        for (int j = 4 * r; j < P && j < 4 * r + 4; ++j, four >>= 8)
+          o[j * outStride] = static_cast<std::uint8_t>(four);
+        bits[r] = zero;
+      }
+    }
+  }
+  // The two cells still open after the last dot.
+  const int lastQ = kLeftToRight ? end * F - 1 : start * F;
+  for (int r = 0; r < kGroups; ++r) {
+    std::int32_t* cell = write + lastQ * P + 4 * r;
+    if (r + 1 < kGroups) {
+      StoreCells<4>(cell, behind[r]);
+      StoreCells<4>(cell + kAhead, here[r]);
+    } else {
+      StoreCells<LanesOf<P>(kGroups - 1)>(cell, behind[r]);
+      StoreCells<LanesOf<P>(kGroups - 1)>(cell + kAhead, here[r]);
+    }
+  }
+}
+
+template <int P, int F>
+void ByDirection(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
+  if (leftToRight)
+    Pass<P, F, true>(en, out, start, end, g, wp);
+  else
+    Pass<P, F, false>(en, out, start, end, g, wp);
+}
+
+template <int P>
+bool ByDots(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
+  switch (en.dotsPerPixel) {
+    case 1: ByDirection<P, 1>(en, out, leftToRight, start, end, g, wp); return true;
+    case 2: ByDirection<P, 2>(en, out, leftToRight, start, end, g, wp); return true;
+    case 4: ByDirection<P, 4>(en, out, leftToRight, start, end, g, wp); return true;
+    case 8: ByDirection<P, 8>(en, out, leftToRight, start, end, g, wp); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool FullPassInLanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
+  switch (en.planeCount) {
+    case 3: return ByDots<3>(en, out, leftToRight, start, end, g, wp);
+    case 4: return ByDots<4>(en, out, leftToRight, start, end, g, wp);
+    case 6: return ByDots<6>(en, out, leftToRight, start, end, g, wp);
+    default: return false;
+  }
+}
+
+#else
+
+bool FullPassInLanes(HalftoneEngine&, std::uint8_t*, bool, int, int, int, int) { return false; }
+
+#endif
+
+}  // namespace detail
+}  // namespace halftone
