@@ -85,10 +85,14 @@ void MonitorTest::InstallColorpipe(const wchar_t* standIn) {
 
 DWORD MonitorTest::NewJob(const wchar_t* document) {
   if (printer_ == nullptr && !OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer_, nullptr)) return 0;
+  // One document per handle: the last test job ends here.
+  if (docOpen_) EndDocPrinter(printer_);
+  docOpen_ = false;
   DOC_INFO_1W doc = {const_cast<wchar_t*>(document), nullptr, const_cast<wchar_t*>(L"RAW")};
   const DWORD id = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc));
   std::uint8_t byte = 0;
   DWORD written = 0;
+  docOpen_ = id != 0;
   if (id == 0 || !StartPagePrinter(printer_) || !WritePrinter(printer_, &byte, 1, &written) || !EndPagePrinter(printer_))
     return 0;
   return id;
@@ -108,9 +112,22 @@ HANDLE MonitorTest::OpenPort(const wchar_t* name) {
   return port;
 }
 
-BOOL MonitorTest::StartDoc(HANDLE port, DWORD job, const wchar_t* document) {
+BOOL MonitorTest::StartJob(HANDLE port, DWORD job, const wchar_t* document) {
   DOC_INFO_1W doc = {const_cast<wchar_t*>(document), nullptr, const_cast<wchar_t*>(L"RAW")};
   return langmon::VantorMonStartDocPort(port, const_cast<wchar_t*>(kPrinter), job, 1, reinterpret_cast<LPBYTE>(&doc));
+}
+
+std::string MonitorTest::SimReport() {
+  std::string report;
+  sim.With([&](const psim::Device& device) { report = device.Report(); });
+  return report;
+}
+
+std::string MonitorTest::SimReportLine(const std::string& start) {
+  const std::string report = "\n" + SimReport();
+  const std::size_t at = report.find("\n" + start);
+  if (at == std::string::npos) return std::string();
+  return report.substr(at + 1, report.find('\n', at + 1) - at - 1);
 }
 
 bool MonitorTest::LockFreeForOthers() {

@@ -43,12 +43,15 @@ class MonitorTest : public SimTest {
 
   // The colorpipe stand-in as the driver folder's colorpipe.dll (null: none).
   void InstallColorpipe(const wchar_t* standIn);
-  // A spooler job of kPrinter with one page, left open.
+  // A spooler job of kPrinter with one page, left open until the next one.
   DWORD NewJob(const wchar_t* document = L"Report");
   DWORD JobStatus(DWORD job);
   HANDLE OpenPort(const wchar_t* name = L"USB001");
-  BOOL StartDoc(HANDLE port, DWORD job, const wchar_t* document = L"Report");
+  BOOL StartJob(HANDLE port, DWORD job, const wchar_t* document = L"Report");
   langmon::COneJob* JobOf(HANDLE port) { return static_cast<langmon::CPort*>(port)->Job(); }
+  // The simulator's report (state and counters), and one line of it.
+  std::string SimReport();
+  std::string SimReportLine(const std::string& start);
   // Whether another thread gets the device lock within 100 ms.
   static bool LockFreeForOthers();
 
@@ -61,6 +64,7 @@ class MonitorTest : public SimTest {
   static int DV_STDCALL Parse(::CPort* port, const std::uint8_t* data, std::uint32_t length, std::uint32_t* taken,
                               std::uint32_t bufNum);
   HANDLE printer_ = nullptr;
+  bool docOpen_ = false;
 };
 
 }  // namespace lmtest

@@ -121,7 +121,7 @@ TEST_F(Monitor, JobFromStartToEnd) {
   const DWORD job = NewJob();
   ASSERT_NE(job, 0u);
   ASSERT_TRUE(LockFreeForOthers());
-  ASSERT_TRUE(StartDoc(port, job)) << capture.Text();
+  ASSERT_TRUE(StartJob(port, job)) << capture.Text();
   EXPECT_EQ(Recorded().startDocs, 1);
   ASSERT_EQ(Recorded().timeouts.size(), 1u);
   const COMMTIMEOUTS& t = Recorded().timeouts[0];
@@ -129,9 +129,11 @@ TEST_F(Monitor, JobFromStartToEnd) {
                                 t.WriteTotalTimeoutMultiplier, t.WriteTotalTimeoutConstant}),
             (std::vector<DWORD>{0, 0, 15500, 0, 67500}));
   EXPECT_FALSE(LockFreeForOthers());
-  const std::string report = sim.Command("report").text;
-  EXPECT_EQ(report.find("queries info 0 "), std::string::npos) << report;
-  EXPECT_EQ(report.find(" status 0 "), std::string::npos) << report;
+  // The printer information and QVP_StartJob's status reads.
+  const std::string queries = SimReportLine("queries ");
+  EXPECT_EQ(queries.find("info 0 "), std::string::npos) << queries;
+  EXPECT_EQ(queries.find(" status 0 "), std::string::npos) << queries;
+  EXPECT_NE(queries.find("info "), std::string::npos) << queries;
 
   DWORD written = 7;
   EXPECT_TRUE(langmon::VantorMonWritePort(port, nullptr, 0, &written));
@@ -158,7 +160,8 @@ TEST_F(Monitor, FailedWriteDeletesTheJobAndSwallowsTheRest) {
   StartDevice();
   HANDLE port = OpenPort();
   const DWORD job = NewJob();
-  ASSERT_TRUE(StartDoc(port, job)) << capture.Text();
+  ASSERT_NE(job, 0u);
+  ASSERT_TRUE(StartJob(port, job)) << capture.Text();
   failParseAt = 2;
   BYTE data[100] = {};
   DWORD written = 0;
@@ -180,7 +183,8 @@ TEST_F(Monitor, PrinterOnAnotherUsbPortGetsTheAdvice) {
   StartDevice("", L"USB002", 1);
   HANDLE port = OpenPort(L"USB002");
   const DWORD job = NewJob();
-  EXPECT_FALSE(StartDoc(port, job));
+  ASSERT_NE(job, 0u);
+  EXPECT_FALSE(StartJob(port, job));
   EXPECT_TRUE(capture.Has("CPort::StartDoc: GetSymbolicLink fail\n"));
   EXPECT_TRUE(capture.Has("MessageBox: Set the printer port to USB001 and try to print again.")) << capture.Text();
   EXPECT_TRUE(JobStatus(job) & JOB_STATUS_DELETING);
@@ -196,7 +200,8 @@ TEST_F(Monitor, NoDeviceShowsOffline) {
   ASSERT_TRUE(spooladmin::AddPrinter(printer));
   HANDLE port = OpenPort();
   const DWORD job = NewJob();
-  EXPECT_FALSE(StartDoc(port, job));
+  ASSERT_NE(job, 0u);
+  EXPECT_FALSE(StartJob(port, job));
   EXPECT_EQ(DialogsShown(1), (std::vector<std::uint32_t>{0x20000}));
   EXPECT_TRUE(JobStatus(job) & JOB_STATUS_DELETING);
   EXPECT_EQ(Recorded().startDocs, 0);
@@ -216,7 +221,8 @@ TEST_F(Monitor, ColorpipeMissingOrIncomplete) {
     InstallColorpipe(c.standIn);
     capture.Clear();
     const DWORD job = NewJob();
-    EXPECT_FALSE(StartDoc(port, job)) << c.line;
+    ASSERT_NE(job, 0u);
+    EXPECT_FALSE(StartJob(port, job)) << c.line;
     EXPECT_TRUE(capture.Has(c.line)) << capture.Text();
     EXPECT_TRUE(capture.Has("VantorMonStartDocPort: InitJob fail\n"));
     EXPECT_TRUE(JobStatus(job) & JOB_STATUS_DELETING);
