@@ -3,7 +3,6 @@
 
 #include "platform/winspool/admin/spooladmin.h"
 #include "platform/winspool/host/usb_port.h"
-#include "printer/langmon/shell/device_lock.h"
 #include "printer/langmon/shell/maintenance_entry.h"
 #include "printer/langmon/shell/parse_entry.h"
 #include "printer/langmon/tests/devlib_fixture.h"
@@ -26,12 +25,6 @@ BOOL WINAPI RecordEndDoc(HANDLE port) {
 BOOL WINAPI RecordTimeOuts(HANDLE port, LPCOMMTIMEOUTS timeouts, DWORD reserved) {
   Recorded().timeouts.push_back(*timeouts);
   return qhost::UsbPortMonitor()->pfnSetPortTimeOuts(port, timeouts, reserved);
-}
-
-DWORD WINAPI TryLock(void*) {
-  const BOOL taken = langmon::LockUSB(100);
-  if (taken) langmon::UnlockUSB();
-  return taken ? 1 : 0;
 }
 
 }  // namespace
@@ -131,12 +124,19 @@ std::string MonitorTest::SimReportLine(const std::string& start) {
 }
 
 bool MonitorTest::LockFreeForOthers() {
-  HANDLE thread = CreateThread(nullptr, 0, TryLock, nullptr, 0, nullptr);
-  WaitForSingleObject(thread, 10000);
-  DWORD code = 0;
-  GetExitCodeThread(thread, &code);
-  CloseHandle(thread);
-  return code == 1;
+  const std::wstring exe = BinFolder() + L"langmon_lock_holder.exe";
+  std::wstring command = L"\"" + exe + L"\" --try";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  WaitForSingleObject(process.hProcess, 20000);
+  DWORD code = 99;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code == 0;
 }
 
 int DV_STDCALL MonitorTest::Parse(::CPort* port, const std::uint8_t* data, std::uint32_t length, std::uint32_t* taken,

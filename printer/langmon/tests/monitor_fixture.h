@@ -52,7 +52,7 @@ class MonitorTest : public SimTest {
   // The simulator's report (state and counters), and one line of it.
   std::string SimReport();
   std::string SimReportLine(const std::string& start);
-  // Whether another thread gets the device lock within 100 ms.
+  // Whether another process gets the device lock within 100 ms.
   static bool LockFreeForOthers();
 
   std::vector<Parsed> parsed;

@@ -2,10 +2,14 @@
 // StartDocPort to EndDocPort against the printer simulator.
 #include "printer/langmon/tests/monitor_fixture.h"
 
+#include <algorithm>
 #include <functional>
+
+#include <aclapi.h>
 
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/langmon/shell/registry.h"
+#include "printer/langmon/shell/security.h"
 #include "shared/clock.h"
 #include "shared/page_info.h"
 
@@ -14,10 +18,36 @@ namespace {
 
 using Monitor = MonitorTest;
 
+// The masks of the explicit access-allowed entries of BUILTIN\\Users on a key.
+std::vector<DWORD> UsersEntries(const wchar_t* objectName) {
+  std::vector<DWORD> masks;
+  langmon::WellKnownSid users(langmon::WellKnownGroup::kUsers);
+  std::wstring object = objectName;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(&object[0], SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                            &descriptor) != ERROR_SUCCESS)
+    return masks;
+  ACL_SIZE_INFORMATION size = {};
+  if (dacl != nullptr && GetAclInformation(dacl, &size, sizeof size, AclSizeInformation)) {
+    for (DWORD i = 0; i < size.AceCount; ++i) {
+      void* ace = nullptr;
+      if (!GetAce(dacl, i, &ace)) continue;
+      auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+      if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && !(allowed->Header.AceFlags & INHERITED_ACE) &&
+          EqualSid(reinterpret_cast<PSID>(&allowed->SidStart), users.get()))
+        masks.push_back(allowed->Mask);
+    }
+  }
+  LocalFree(descriptor);
+  return masks;
+}
+
 TEST_F(Monitor, TableAndRegistryValues) {
   const DWORD one = 1;
   ASSERT_TRUE(langmon::SetRegData(langmon::reg::kSetting, langmon::reg::kPausePolling, REG_DWORD, &one, 4));
   ASSERT_TRUE(langmon::SetRegData(langmon::reg::kSetting, langmon::reg::kStmExit, REG_DWORD, &one, 4));
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, langmon::reg::kStatus);
   wchar_t root[] = L"System\\CurrentControlSet\\Control\\Print\\Monitors\\langmon";
   const MONITOREX* table = langmon::InitializeMonitor(root);
   ASSERT_NE(table, nullptr);
@@ -40,6 +70,15 @@ TEST_F(Monitor, TableAndRegistryValues) {
   EXPECT_EQ(value, 0u);
   EXPECT_TRUE(langmon::GetRegData(langmon::reg::kSetting, langmon::reg::kStmExit, &value, 4));
   EXPECT_EQ(value, 0u);
+  // Users may read and set values of the two subkeys; the root gets no
+  // entry of all rights.
+  const DWORD querySet = KEY_QUERY_VALUE | KEY_SET_VALUE;
+  for (const wchar_t* object : {langmon::kSettingKeyObject, langmon::kStatusKeyObject}) {
+    const std::vector<DWORD> masks = UsersEntries(object);
+    EXPECT_NE(std::find(masks.begin(), masks.end(), querySet), masks.end());
+  }
+  for (DWORD mask : UsersEntries(L"MACHINE\\SOFTWARE\\Vantor TX6200 Multifunction"))
+    EXPECT_TRUE(!(mask & GENERIC_ALL) && (mask & KEY_ALL_ACCESS) != KEY_ALL_ACCESS) << std::hex << mask;
 
   wchar_t empty[] = L"";
   for (LPWSTR bad : {static_cast<LPWSTR>(nullptr), static_cast<LPWSTR>(empty)}) {
