@@ -48,10 +48,8 @@ bool CloseOldWindow(const wchar_t* title) {
 }
 
 bool StartJobWatch() {
-  wchar_t system[MAX_PATH];
-  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
   // The application name is the full path: no search for the program.
-  std::wstring path = std::wstring(system, n < MAX_PATH ? n : 0) + L"\\Spool\\Drivers\\W32x86\\3\\jobwatch.EXE";
+  const std::wstring path = DriverFolderFile(L"jobwatch.EXE");
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;

@@ -11,15 +11,12 @@
 #include "shared/memory.h"
 
 namespace langmon {
-namespace {
 
 std::wstring DriverFolderFile(const wchar_t* name) {
   wchar_t system[MAX_PATH];
   const UINT n = GetSystemDirectoryW(system, MAX_PATH);
   return std::wstring(system, n < MAX_PATH ? n : 0) + L"\\Spool\\Drivers\\W32x86\\3\\" + name;
 }
-
-}  // namespace
 
 void* COneJob::GetJobInfo(HANDLE printer, DWORD jobId, DWORD level) {
   if (level != 1 && level != 2) {

@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <string>
+
 #include "shared/chrdata.h"
 #include "shared/onejob.h"
 
@@ -102,6 +104,9 @@ class COneJob : public ::COneJob {
   BOOL BindColorpipe();
   HANDLE statusWake_ = nullptr;  // a request or the stop was added
 };
+
+// <system dir>\Spool\Drivers\W32x86\3\<name>: colorpipe and jobwatch.
+std::wstring DriverFolderFile(const wchar_t* name);
 
 // The job status window's title before translation.
 constexpr const wchar_t* kJobWindowTitle = L"Vantor TX6200 Series Multifunction - USB port";

@@ -58,9 +58,14 @@ TEST_F(MonitorJob, NewCartridgeAnswers) {
     ASSERT_NE(job, 0u);
     EXPECT_EQ(StartJob(port, job), c.prints ? TRUE : FALSE) << c.answer;
     EXPECT_EQ(DialogsShown(1), (std::vector<std::uint32_t>{0x1f0000})) << c.answer;
-    // ResetAlignment writes the device's reset values back as a packet.
+    // ResetAlignment writes the device's reset values back as a packet (the
+    // simulator takes it on its own thread).
     std::uint64_t after = 0;
-    sim.With([&](const psim::Device& d) { after = d.counters().alignmentPackets; });
+    for (int round = 0; round < (c.resets ? 200 : 1); ++round) {
+      sim.With([&](const psim::Device& d) { after = d.counters().alignmentPackets; });
+      if (after > packets) break;
+      Sleep(10);
+    }
     EXPECT_EQ(after > packets, c.resets) << c.answer;
     EXPECT_EQ(g_steps, c.steps) << c.answer;
     EXPECT_EQ((JobStatus(job) & JOB_STATUS_DELETING) != 0, !c.prints) << c.answer;
