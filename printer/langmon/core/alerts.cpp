@@ -81,6 +81,10 @@ void PassAnswerOn(DVDATAREC* record, std::uint32_t msgId, DeviceHost& host) {
 bool WaitForNextAlert(DVDATAREC* record, std::uint32_t msgId, std::uint32_t* discarded, DeviceHost& host) {
   int flowReads = 0;
   for (;;) {
+    if (host.StopRequested(record)) {
+      dbg::DebugPrint("HandleAlert: Job is closing\n");
+      return false;
+    }
     clk::Sleep(kAlertReadPauseMs);
     std::uint8_t block[reply::kReplyBytes] = {};
     if (!host.ReadIn(record, block, sizeof block)) {
@@ -229,6 +233,11 @@ std::int32_t WaitForDialog(std::uint32_t msgId, DVDATAREC* record, std::uint32_t
     }
     if (readsDevice && !host.ReadIn(record, block, sizeof block)) {
       dbg::DebugPrint("WaitForDialog: ReadIn fail\n");
+      break;
+    }
+    if (host.StopRequested(record)) {
+      dbg::DebugPrint("WaitForDialog: Job is closing\n");
+      answer = msgid::kStop;
       break;
     }
     clk::Sleep(kDialogPollMs);

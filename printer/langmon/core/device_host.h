@@ -54,6 +54,12 @@ class DeviceHost {
   // The off-line dialog in a thread of its own, and the alignment wizard.
   virtual void StartOfflineThread() {}
   virtual void StartAlignmentThread(DVDATAREC* record) { (void)record; }
+  // The record's job is being closed: waits that would go on for the
+  // user's answer or the device's next alert end now.
+  virtual bool StopRequested(const DVDATAREC* record) {
+    (void)record;
+    return false;
+  }
 };
 
 }  // namespace langmon

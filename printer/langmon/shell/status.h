@@ -65,6 +65,10 @@ BOOL SetAlignment(DVDATAREC* record, const dvrec::AlignValues& values);
 // functions); null: a debug line only.
 void SetAlignmentThreadStarter(void (*start)(DVDATAREC* record));
 
+// Whether the job that owns a device record is being closed (the language
+// monitor's job object sets it); unset: never.
+void SetJobStopProbe(bool (*probe)(const DVDATAREC* record));
+
 // The device library's platform for the portable protocol.
 DeviceHost& LibraryHost();
 

@@ -14,6 +14,7 @@ namespace langmon {
 namespace {
 
 std::atomic<void (*)(DVDATAREC*)> g_alignmentStarter{nullptr};
+std::atomic<bool (*)(const DVDATAREC*)> g_stopProbe{nullptr};
 
 bool IsHandle(void* h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
 
@@ -72,6 +73,10 @@ class Host : public DeviceHost {
     if (start != nullptr) start(record);
     else dbg::DebugPrint("StartAlignmentThread: no alignment wizard linked\n");
   }
+  bool StopRequested(const DVDATAREC* record) override {
+    bool (*probe)(const DVDATAREC*) = g_stopProbe.load();
+    return probe != nullptr && probe(record);
+  }
 
  private:
   static void Signal(void* event, bool set) {
@@ -89,5 +94,7 @@ DeviceHost& LibraryHost() {
 }
 
 void SetAlignmentThreadStarter(void (*start)(DVDATAREC* record)) { g_alignmentStarter.store(start); }
+
+void SetJobStopProbe(bool (*probe)(const DVDATAREC* record)) { g_stopProbe.store(probe); }
 
 }  // namespace langmon

@@ -34,10 +34,11 @@ void SimTest::TearDown() {
   spooladmin::Reset();
 }
 
-void SimTest::StartDevice(const std::string& script, const wchar_t* port, DWORD devicePort) {
+void SimTest::StartDevice(const std::string& script, const wchar_t* port, DWORD devicePort, const wchar_t* monitor) {
   spooladmin::PrinterSetup printer;
   printer.name = kPrinter;
   printer.port = port;
+  if (monitor != nullptr) printer.monitor = monitor;
   ASSERT_TRUE(spooladmin::AddPrinter(printer));
   spooladmin::DeviceInterface device;
   device.name = L"sim";

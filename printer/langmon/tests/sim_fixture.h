@@ -32,9 +32,10 @@ class SimTest : public ::testing::Test {
   void TearDown() override;
 
   // The printer on `port` and the device's interface linked on port
-  // number `devicePort`, the simulator running `script`.
+  // number `devicePort`, the simulator running `script`; `monitor` names
+  // the printer driver's language monitor (none: the spooler despools).
   void StartDevice(const std::string& script = std::string(), const wchar_t* port = L"USB001",
-                   DWORD devicePort = 1);
+                   DWORD devicePort = 1, const wchar_t* monitor = nullptr);
   // A script line for the running simulator.
   void Sim(const std::string& line);
   // Opens a record for kPrinter through the device path.

@@ -1,0 +1,114 @@
+// The language monitor's job object: one spooler job on one port, on the
+// prefix colorpipe reads (shared/onejob.h). It binds colorpipe, owns the
+// job's settings record, device record, parse buffers and page copy, runs
+// the job's status thread and wraps colorpipe's document and page calls.
+#pragma once
+
+#include <windows.h>
+#include <winspool.h>
+
+#include <string>
+
+#include "shared/chrdata.h"
+#include "shared/onejob.h"
+
+namespace langmon {
+
+class CPort;
+
+// Job flags (dwJobFlags).
+constexpr DWORD JB_DISCARD = 0x1;        // failed or deleted: later data is swallowed
+constexpr DWORD JB_RNC_STARTDOC = 0x2;
+constexpr DWORD JB_RNC_STARTPAGE = 0x4;
+constexpr DWORD JB_TOTALPAGES = 0x8;     // the page total is final
+constexpr DWORD JB_NOCOPYFILE = 0x10;
+constexpr DWORD JB_EJECTED = 0x40;
+constexpr DWORD JB_READYCHECKED = 0x80;
+
+// Status flags (the writer's handshake with the status thread).
+constexpr DWORD JBSF_USTATUS_DONE = 0x100;
+constexpr DWORD JBSF_USTATUS_FALSE = 0x200;
+constexpr DWORD JBSF_USTATUS_BUSY = 0x400;
+constexpr DWORD JBSF_USTATUS_REQUEST = 0x800;
+constexpr DWORD JBSF_USTATUS_STOP = 0x1000;
+
+// Job modes (the JOB record's payload).
+constexpr DWORD kJobModePrint = 2;
+constexpr DWORD kJobModePattern = 4;
+
+struct ParseBuffer {
+  BYTE* address;
+  DWORD capacity;
+  DWORD held;
+};
+
+class COneJob : public ::COneJob {
+ public:
+  // All zero, the shared record's cancel request cleared, the status lock
+  // made. The creator sets the job id and the port.
+  COneJob();
+  ~COneJob();
+  COneJob(const COneJob&) = delete;
+  COneJob& operator=(const COneJob&) = delete;
+
+  BOOL InitJob();
+  // Always TRUE: ends the document, stops the status thread (waiting for
+  // it), closes the device record and frees what InitJob made.
+  BOOL CloseJob();
+  BOOL StartDoc();
+  BOOL EndDoc();
+  BOOL StartPage();
+  BOOL EndPage();
+  BOOL UpdateDataRec();
+  void GetTotalPages();
+  BOOL LaunchControlPrg();
+  BOOL SpoolerAbort();
+  BOOL InitPageInfo(BOOL alignmentJob);
+  BOOL CheckNewCart();
+  BOOL UpdateStatusFlag(DWORD remove, DWORD add);
+  DWORD StatusFlags();
+
+  CPort* Port() const { return pPort; }
+  HANDLE StatusThread() const { return hStatusThread; }
+
+  // A JOB_INFO_1W or JOB_INFO_2W in a SMALL_MALLOC block (the caller frees
+  // it with mem::SmallFree), or null.
+  static void* GetJobInfo(HANDLE printer, DWORD jobId, DWORD level);
+  static HMODULE LoadPrinterModule(const wchar_t* name);
+  static BOOL IsThreadAlive(HANDLE thread);
+
+  DWORD dwJobMode = 0;
+  ParseBuffer parseBuffers[3] = {};
+  BYTE* pInflate = nullptr;
+  DWORD cbInflate = 0;
+  void* hCopyFile = nullptr;
+  DWORD dwJobFlags = 0;
+  DWORD dwMaintenanceSeen = 0;
+  DWORD dwDotsSinceMaintenance = 0;
+  DWORD dwPageDots[6] = {};
+  CPort* pPort = nullptr;
+  DWORD dwNUPSkipPage = 0;
+  bool dataRecordOpen = false;  // InitDataRecord succeeded: CloseJob closes it
+  HANDLE hStatusThread = nullptr;
+  DWORD dwStatusFlags = 0;
+  CRITICAL_SECTION statusLock;
+  PFN_CHR_ResetPDEV pfnResetPDEV = nullptr;
+  PFN_CHR_StartDocEx pfnStartDocEx = nullptr;
+  PFN_CHR_EndDoc pfnEndDoc = nullptr;
+  PFN_CHR_StartPage pfnStartPage = nullptr;
+  PFN_CHR_EndPage pfnEndPage = nullptr;
+  PFN_CHR_WritePrinter pfnWritePrinter = nullptr;
+
+ private:
+  static DWORD WINAPI UStatusThread(void* self);
+  BOOL BindColorpipe();
+  HANDLE statusWake_ = nullptr;  // a request or the stop was added
+};
+
+// <system dir>\Spool\Drivers\W32x86\3\<name>: colorpipe and jobwatch.
+std::wstring DriverFolderFile(const wchar_t* name);
+
+// The job status window's title before translation.
+constexpr const wchar_t* kJobWindowTitle = L"Vantor TX6200 Series Multifunction - USB port";
+
+}  // namespace langmon

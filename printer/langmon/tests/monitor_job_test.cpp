@@ -1,0 +1,166 @@
+// The job object inside StartDocPort and EndDocPort: the new-cartridge
+// question and the maintenance it runs, Write2Prn's output file, and the
+// status thread's end when the job closes in an alert.
+#include "printer/langmon/tests/monitor_fixture.h"
+
+#include "platform/winspool/admin/spooladmin.h"
+#include "printer/langmon/core/msg_dialogs.h"
+#include "printer/langmon/shell/maintenance_entry.h"
+#include "printer/langmon/tests/devlib_fixture.h"
+
+namespace lmtest {
+namespace {
+
+using MonitorJob = MonitorTest;
+
+std::vector<std::string> g_steps;
+
+int Align(DVDATAREC* record, BOOL afterNew, BOOL skip, langmon::COneJob* job) {
+  g_steps.push_back("align " + std::to_string(afterNew) + std::to_string(skip) +
+                    (job != nullptr && &job->DataRec == record ? " in job" : ""));
+  return 2;
+}
+int Clean(DVDATAREC*, BOOL, BOOL, langmon::COneJob*) {
+  g_steps.push_back("clean");
+  return 2;
+}
+int TestPage(DVDATAREC*, BOOL askFirst, langmon::COneJob*) {
+  g_steps.push_back("test " + std::to_string(askFirst));
+  return 1;
+}
+const langmon::MaintenanceStandIn kSteps = {Align, Clean, TestPage};
+
+
+
+TEST_F(MonitorJob, NewCartridgeAnswers) {
+  StartDevice();
+  langmon::SetMaintenanceStandIn(&kSteps);
+  HANDLE port = OpenPort();
+  struct Case {
+    const char* answer;
+    bool prints, resets;
+    std::vector<std::string> steps;
+  };
+  // dialog answer -> document prints, alignment reset, maintenance steps
+  const Case cases[] = {
+      {"1", true, false, {}},
+      {"9", true, true, {}},
+      {"8", false, true, {"align 00 in job", "test 0"}},
+      {"2", false, false, {"align 00 in job", "test 0"}},
+  };
+  for (const Case& c : cases) {
+    langmon::msgdlg::UseScript(std::string("0x1f0000 ") + c.answer);
+    g_steps.clear();
+    Sim("raise left-new");
+    std::uint64_t packets = 0;
+    sim.With([&](const psim::Device& d) { packets = d.counters().alignmentPackets; });
+    const DWORD job = NewJob();
+    ASSERT_NE(job, 0u);
+    EXPECT_EQ(StartJob(port, job), c.prints ? TRUE : FALSE) << c.answer;
+    EXPECT_EQ(DialogsShown(1), (std::vector<std::uint32_t>{0x1f0000})) << c.answer;
+    // ResetAlignment writes the device's reset values back as a packet (the
+    // simulator takes it on its own thread).
+    std::uint64_t after = 0;
+    for (int round = 0; round < (c.resets ? 200 : 1); ++round) {
+      sim.With([&](const psim::Device& d) { after = d.counters().alignmentPackets; });
+      if (after > packets) break;
+      Sleep(10);
+    }
+    EXPECT_EQ(after > packets, c.resets) << c.answer;
+    EXPECT_EQ(g_steps, c.steps) << c.answer;
+    EXPECT_EQ((JobStatus(job) & JOB_STATUS_DELETING) != 0, !c.prints) << c.answer;
+    if (c.prints) {
+      EXPECT_TRUE(langmon::VantorMonEndDocPort(port));
+    } else {
+      EXPECT_EQ(JobOf(port), nullptr);
+    }
+    EXPECT_TRUE(LockFreeForOthers()) << c.answer;
+  }
+}
+
+TEST_F(MonitorJob, MaintenanceDocumentsAndWrite2PrnNeverAsk) {
+  StartDevice("raise left-new");
+  HANDLE port = OpenPort();
+  for (const wchar_t* document : {L"Alignment", L"Clean Nozzles", L"Print Test Pattern"}) {
+    langmon::msgdlg::UseScript("");
+    ASSERT_TRUE(StartJob(port, NewJob(document), document));
+    EXPECT_TRUE(DialogsShown().empty());
+    EXPECT_TRUE(langmon::VantorMonEndDocPort(port));
+  }
+  ASSERT_TRUE(spooladmin::SetPrinterDword(kPrinter, L"Write2Prn", 1));
+  langmon::msgdlg::UseScript("");
+  ASSERT_TRUE(StartJob(port, NewJob()));
+  EXPECT_TRUE(DialogsShown().empty());
+  EXPECT_TRUE(langmon::VantorMonEndDocPort(port));
+}
+
+std::vector<std::uint8_t> FileBytes(const wchar_t* path) {
+  std::vector<std::uint8_t> bytes;
+  HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return bytes;
+  std::uint8_t chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  CloseHandle(h);
+  return bytes;
+}
+
+TEST_F(MonitorJob, Write2PrnReplacesTheFileWithoutDeviceTraffic) {
+  StartDevice();
+  ASSERT_TRUE(spooladmin::SetPrinterDword(kPrinter, L"Write2Prn", 1));
+  HANDLE old = CreateFileW(langmon::kPrnFilePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(old, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  WriteFile(old, "an older and longer job's bytes", 31, &n, nullptr);
+  CloseHandle(old);
+  const std::string received = SimReportLine("received ");
+  ASSERT_FALSE(received.empty());
+
+  HANDLE port = OpenPort();
+  parseWritesToPort = true;
+  ASSERT_TRUE(StartJob(port, NewJob())) << capture.Text();
+  BYTE data[5000];
+  for (std::size_t i = 0; i < sizeof data; ++i) data[i] = static_cast<BYTE>(i * 7);
+  DWORD written = 0;
+  EXPECT_TRUE(langmon::VantorMonWritePort(port, data, sizeof data, &written));
+  EXPECT_TRUE(langmon::VantorMonEndDocPort(port));
+  EXPECT_EQ(FileBytes(langmon::kPrnFilePath), std::vector<std::uint8_t>(data, data + sizeof data));
+  EXPECT_EQ(Recorded().startDocs, 0);
+  EXPECT_EQ(SimReportLine("received "), received);
+
+  // A file that cannot be deleted fails the start cleanly.
+  HANDLE held = CreateFileW(langmon::kPrnFilePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const DWORD job = NewJob();
+  ASSERT_NE(job, 0u);
+  EXPECT_FALSE(StartJob(port, job));
+  CloseHandle(held);
+  EXPECT_TRUE(capture.Contains("CPort::StartDoc: DeleteFile fail, error ")) << capture.Text();
+  EXPECT_TRUE(JobStatus(job) & JOB_STATUS_DELETING);
+  EXPECT_TRUE(LockFreeForOthers());
+  DeleteFileW(langmon::kPrnFilePath);
+}
+
+TEST_F(MonitorJob, ClosingInAnAlertWaitsForTheStatusThread) {
+  StartDevice();
+  langmon::msgdlg::UseScript("* never");
+  HANDLE port = OpenPort();
+  ASSERT_TRUE(StartJob(port, NewJob()));
+  langmon::COneJob* job = JobOf(port);
+  HANDLE thread = nullptr;
+  ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), job->StatusThread(), GetCurrentProcess(), &thread, SYNCHRONIZE,
+                              FALSE, 0));
+  Sim("raise paper-out");
+  job->UpdateStatusFlag(0, langmon::JBSF_USTATUS_REQUEST);
+  EXPECT_EQ(DialogsShown(1), (std::vector<std::uint32_t>{0x50000}));
+  EXPECT_TRUE(job->StatusFlags() & langmon::JBSF_USTATUS_BUSY);
+  EXPECT_EQ(WaitForSingleObject(thread, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_TRUE(langmon::VantorMonEndDocPort(port));
+  EXPECT_EQ(WaitForSingleObject(thread, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+  CloseHandle(thread);
+  EXPECT_TRUE(capture.Has("HandleAlert: Job is closing\n")) << capture.Text();
+  EXPECT_TRUE(LockFreeForOthers());
+}
+
+}  // namespace
+}  // namespace lmtest
