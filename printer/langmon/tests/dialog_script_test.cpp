@@ -121,13 +121,21 @@ TEST(ScriptedDialogs, UnlistedIdsAnswerOneAtOnce) {
 
 // The process-wide seam.
 
-int WindowsShow(std::uint32_t, DVDATAREC*) { return 1; }
-int WindowsPeek(std::uint32_t, std::int32_t* answer) {
-  *answer = 7;
-  return 1;
-}
-int WindowsDelete(std::uint32_t) { return 1; }
-const langmon::msgdlg::Table kWindows = {WindowsShow, WindowsPeek, WindowsDelete};
+// Windows that answer 7 at once.
+class SevenDialog : public langmon::msgdlg::OpenDialog {
+ public:
+  explicit SevenDialog(std::shared_ptr<langmon::msgdlg::AnswerCell> answer) { answer->Set(7); }
+  bool Close() override { return true; }
+  bool Ended() override { return true; }
+};
+class SevenWindows : public langmon::msgdlg::Presenter {
+ public:
+  std::unique_ptr<langmon::msgdlg::OpenDialog> Open(langmon::msgdlg::DialogClass, std::uint32_t, DVDATAREC*,
+                                                    std::shared_ptr<langmon::msgdlg::AnswerCell> answer) override {
+    return std::make_unique<SevenDialog>(answer);
+  }
+};
+SevenWindows kWindows;
 
 void SetEnv(const char* name, const std::string& value) {
 #ifdef _WIN32
