@@ -36,6 +36,7 @@ constexpr int kCleanupIcon = 1450;
 struct TextPiece {
   std::string text;
   bool translate;
+  bool operator==(const TextPiece& o) const { return text == o.text && translate == o.translate; }
 };
 using Pieces = std::vector<TextPiece>;
 // The pieces joined without translation (what an English screen shows).
