@@ -42,9 +42,13 @@ class WindowDialog : public msgdlg::OpenDialog {
     delete raw;
     return false;
   }
+  // WM_CLOSE and the thread's end share one 10 s budget: a dialog busy in
+  // a handler is parked rather than waited for without end.
   bool Close() override {
-    thread_.RequestClose();
-    return thread_.Join(kCloseWaitMs);
+    const DWORD start = GetTickCount();
+    if (!thread_.RequestClose(kCloseWaitMs)) return false;
+    const DWORD spent = GetTickCount() - start;
+    return thread_.Join(spent < kCloseWaitMs ? kCloseWaitMs - spent : 0);
   }
   bool Ended() override { return !thread_.Running(); }
 
