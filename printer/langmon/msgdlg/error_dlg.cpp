@@ -74,6 +74,7 @@ BOOL CErrorDlg::OnInitDialog() {
     ShowItem(kErrPicture, false);
   }
   SetItemPieces(kErrText, content.text);
+  PutBehind(kErrText);
   ShowExtras(content);
   const std::pair<int, const std::string*> buttons[] = {
       {kErrLeft, &content.left}, {kErrMiddle, &content.middle}, {kErrRight, &content.right}};

@@ -32,6 +32,7 @@ BOOL CMaintainDlg::OnInitDialog() {
   SetTitle(content.caption);
   if (content.picture == msgdlg::PictureMode::kShown) LoadPicture(content.pictureId, kMntPicture);
   SetItemPieces(kMntText, content.text);
+  PutBehind(kMntText);
   for (const msgdlg::ExtraControl& extra : content.extras) {
     SetItemPieces(extra.id, extra.text);
     ShowItem(extra.id, true);

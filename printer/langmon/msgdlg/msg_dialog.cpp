@@ -63,6 +63,10 @@ bool MsgDialog::OnPaint() {
   if (pictureControl_ == 0 || !picture_) return false;
   qui::PaintDC paint(Handle());
   qui::ClientDC target(Item(pictureControl_));
+  // A mirrored dialog keeps its pictures the right way round.
+  const DWORD layout = GetLayout(target.Get());
+  if (layout != GDI_ERROR && (layout & LAYOUT_RTL) != 0)
+    SetLayout(target.Get(), layout | LAYOUT_BITMAPORIENTATIONPRESERVED);
   picture_.DrawTransparent(target.Get(), 0, 0, lmdlg::kPictureBackground);
   return true;
 }
@@ -87,6 +91,11 @@ void MsgDialog::ApplyFont(std::initializer_list<int> ids) {
 void MsgDialog::SetTitle(const std::string& caption) {
   const qui::tstring text = Widen(caption);
   lmdlg::SetDialogTitle(Handle(), text.c_str());
+}
+
+void MsgDialog::PutBehind(int id) {
+  // Its rectangle holds other controls in some ids: they paint over it.
+  if (HWND control = Item(id)) SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void MsgDialog::SetItemPieces(int id, const msgdlg::Pieces& pieces) {

@@ -47,6 +47,8 @@ class MsgDialog : public qui::Dialog {
   void SetTitle(const std::string& caption);
   void SetItemPieces(int id, const msgdlg::Pieces& pieces);
   void ShowItem(int id, bool show);
+  // Puts a control at the bottom of the z-order, under the ones it overlaps.
+  void PutBehind(int id);
   // Loads bitmap `id` for painting into control `pictureControl`.
   void LoadPicture(int id, int pictureControl);
   // Keyboard focus to a control without making it the default button.

@@ -26,7 +26,7 @@ const int kErrorControls[] = {kErrPicture, kErrText,  kErrSeparator, kErrService
 
 std::string Hex(std::uint32_t id) {
   char text[16];
-  wsprintfA(text, "0x%X", id);
+  wsprintfA(text, "0x%x", id);
   return text;
 }
 

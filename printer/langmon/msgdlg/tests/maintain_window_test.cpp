@@ -16,7 +16,7 @@ using namespace langmon::msgdlg::ctl;
 
 std::string Hex(std::uint32_t id) {
   char text[16];
-  wsprintfA(text, "0x%X", id);
+  wsprintfA(text, "0x%x", id);
   return text;
 }
 
