@@ -1,6 +1,6 @@
 // langmon.dll under Wine: the message-dialog exports answer from the script
-// file named in the environment and log what they showed; without one, the
-// default answers 1.
+// file named in the environment and log what they showed (the real windows:
+// msgdlg/tests/dll_dialogs_test.cpp).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include "platform/testsupport/debug_capture.h"
 #include "printer/langmon/langmon_api.h"
 #include "shared/win/proc_lookup.h"
 
@@ -38,18 +37,6 @@ TEST(LangmonDll, Exports) {
   EXPECT_NE(Dll().show, nullptr);
   EXPECT_NE(Dll().peek, nullptr);
   EXPECT_NE(Dll().remove, nullptr);
-}
-
-TEST(LangmonDll, DefaultDialogsAnswerOne) {
-  ASSERT_NE(Dll().show, nullptr);
-  testsupport::DebugCapture capture;
-  EXPECT_EQ(Dll().show(0x20000, nullptr), 1);
-  std::int32_t answer = -1;
-  EXPECT_EQ(Dll().peek(0x20000, &answer), 1);
-  EXPECT_EQ(answer, 1);
-  EXPECT_EQ(Dll().peek(0x20000, &answer), 0);
-  EXPECT_EQ(Dll().remove(0x20000), 1);
-  EXPECT_TRUE(capture.Has("ShowMsgDlg: no dialog windows, dwMsgId 131072 answers 1\n")) << capture.Text();
 }
 
 TEST(LangmonDll, ScriptFromTheEnvironment) {
