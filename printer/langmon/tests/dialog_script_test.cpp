@@ -194,6 +194,29 @@ TEST_F(Seam, ScriptsComeBeforeWindows) {
   EXPECT_EQ(ShowAndPeek(0x50000), 7);
 }
 
+bool SkipColourAndBlackLow(std::uint32_t* mask) {
+  *mask = 0x0C;
+  return true;
+}
+
+// The interface's rules hold over the script too: skipped warnings, one
+// dialog per class, unknown ids.
+TEST_F(Seam, ScriptedDialogsFollowTheInterfaceRules) {
+  ASSERT_TRUE(langmon::msgdlg::UseScript("* 2\n"));
+  langmon::msgdlg::SetSkipMaskReader(&SkipColourAndBlackLow);
+  EXPECT_EQ(langmon::msgdlg::Show(4, nullptr), 1);
+  std::int32_t answer = -1;
+  EXPECT_EQ(langmon::msgdlg::Peek(4, &answer), 1);
+  EXPECT_EQ(answer, 2);
+  EXPECT_EQ(langmon::msgdlg::Peek(4, &answer), 0);
+  EXPECT_EQ(langmon::msgdlg::Show(1, nullptr), 1);
+  EXPECT_EQ(langmon::msgdlg::Show(0x40000, nullptr), 0) << "the class is taken";
+  EXPECT_EQ(langmon::msgdlg::Show(0x270000, nullptr), 0);
+  EXPECT_EQ(langmon::msgdlg::Delete(0x20000), 1);
+  langmon::msgdlg::SetSkipMaskReader(nullptr);
+  EXPECT_EQ(langmon::msgdlg::ScriptLog(), (Log{"show 0x1", "delete 0x1"})) << "the skipped warning shows nothing";
+}
+
 TEST_F(Seam, EnvironmentScriptAndLogFile) {
   const std::string script = TempPath("langmon_script_");
   const std::string log = TempPath("langmon_log_");
