@@ -6,7 +6,12 @@
 namespace langmon::msgdlg {
 namespace {
 
-void UnknownId(std::uint32_t msgId) { dbg::DebugPrint("Unknown dwMsgId: %lu\n", static_cast<unsigned long>(msgId)); }
+// The class of a known id; else the debug line and false.
+bool SelectClass(std::uint32_t msgId, DialogClass* cls) {
+  if (ClassOf(msgId, cls)) return true;
+  dbg::DebugPrint("Unknown dwMsgId: %lu\n", static_cast<unsigned long>(msgId));
+  return false;
+}
 
 }  // namespace
 
@@ -65,10 +70,7 @@ bool MessageDialogs::Skipped(std::uint32_t msgId) {
 
 int MessageDialogs::Show(std::uint32_t msgId, DVDATAREC* record) {
   DialogClass cls;
-  if (!ClassOf(msgId, &cls)) {
-    UnknownId(msgId);
-    return 0;
-  }
+  if (!SelectClass(msgId, &cls)) return 0;
   plat::LockGuard guard(lock_);
   FreeEndedParkedLocked();
   if (IsWarning(msgId) && Skipped(msgId)) {
@@ -92,10 +94,7 @@ int MessageDialogs::Show(std::uint32_t msgId, DVDATAREC* record) {
 
 int MessageDialogs::Peek(std::uint32_t msgId, std::int32_t* answer) {
   DialogClass cls;
-  if (!ClassOf(msgId, &cls)) {
-    UnknownId(msgId);
-    return 0;
-  }
+  if (!SelectClass(msgId, &cls)) return 0;
   plat::LockGuard guard(lock_);
   FreeEndedParkedLocked();
   Slot& slot = slots_[static_cast<int>(cls)];
@@ -115,10 +114,7 @@ int MessageDialogs::Peek(std::uint32_t msgId, std::int32_t* answer) {
 
 int MessageDialogs::Delete(std::uint32_t msgId) {
   DialogClass cls;
-  if (!ClassOf(msgId, &cls)) {
-    UnknownId(msgId);
-    return 1;
-  }
+  if (!SelectClass(msgId, &cls)) return 1;
   OpenDialog* dialog = nullptr;
   {
     plat::LockGuard guard(lock_);

@@ -76,13 +76,7 @@ BOOL CErrorDlg::OnInitDialog() {
   SetItemPieces(kErrText, content.text);
   PutBehind(kErrText);
   ShowExtras(content);
-  const std::pair<int, const std::string*> buttons[] = {
-      {kErrLeft, &content.left}, {kErrMiddle, &content.middle}, {kErrRight, &content.right}};
-  for (const auto& [id, text] : buttons) {
-    if (text->empty()) continue;
-    SetItemPieces(id, {{*text, true}});
-    ShowItem(id, true);
-  }
+  ShowButtons(content, kErrLeft, kErrMiddle, kErrRight);
   FocusItem(kErrText);
   return FALSE;  // the focus is set: no button has it
 }

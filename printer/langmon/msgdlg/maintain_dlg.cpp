@@ -37,13 +37,7 @@ BOOL CMaintainDlg::OnInitDialog() {
     SetItemPieces(extra.id, extra.text);
     ShowItem(extra.id, true);
   }
-  const std::pair<int, const std::string*> buttons[] = {
-      {kMntLeft, &content.left}, {kMntMiddle, &content.middle}, {kMntRight, &content.right}};
-  for (const auto& [id, text] : buttons) {
-    if (text->empty()) continue;
-    SetItemPieces(id, {{*text, true}});
-    ShowItem(id, true);
-  }
+  ShowButtons(content, kMntLeft, kMntMiddle, kMntRight);
   if (MsgId() == 0x1c0000) EnableWindow(Item(kMntMiddle), FALSE);
   HandleCommand(kMntRight, BN_CLICKED, [this] { RunButton(msgdlg::Button::kRight); });
   HandleCommand(kMntMiddle, BN_CLICKED, [this] { RunButton(msgdlg::Button::kMiddle); });

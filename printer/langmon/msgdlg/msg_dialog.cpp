@@ -93,6 +93,16 @@ void MsgDialog::SetTitle(const std::string& caption) {
   lmdlg::SetDialogTitle(Handle(), text.c_str());
 }
 
+void MsgDialog::ShowButtons(const msgdlg::Content& content, int left, int middle, int right) {
+  const std::pair<int, const std::string*> buttons[] = {
+      {left, &content.left}, {middle, &content.middle}, {right, &content.right}};
+  for (const auto& [id, text] : buttons) {
+    if (text->empty()) continue;
+    SetItemPieces(id, {{*text, true}});
+    ShowItem(id, true);
+  }
+}
+
 void MsgDialog::PutBehind(int id) {
   // Its rectangle holds other controls in some ids: they paint over it.
   if (HWND control = Item(id)) SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

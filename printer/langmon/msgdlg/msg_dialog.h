@@ -47,6 +47,8 @@ class MsgDialog : public qui::Dialog {
   void SetTitle(const std::string& caption);
   void SetItemPieces(int id, const msgdlg::Pieces& pieces);
   void ShowItem(int id, bool show);
+  // Texts the buttons that have one in `content` and shows them.
+  void ShowButtons(const msgdlg::Content& content, int left, int middle, int right);
   // Puts a control at the bottom of the z-order, under the ones it overlaps.
   void PutBehind(int id);
   // Loads bitmap `id` for painting into control `pictureControl`.

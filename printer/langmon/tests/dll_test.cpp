@@ -9,22 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include "printer/langmon/langmon_api.h"
-#include "shared/win/proc_lookup.h"
+#include "printer/langmon/tests/dll_exports.h"
+
 
 namespace {
 
-struct Exports {
-  HMODULE dll = LoadLibraryW(L"langmon.dll");
-  PFN_SHOWMSGDLG show = qwin::ProcAddress<PFN_SHOWMSGDLG>(dll, "ShowMsgDlg");
-  PFN_PEEKDLGRESULT peek = qwin::ProcAddress<PFN_PEEKDLGRESULT>(dll, "PeekDlgResult");
-  PFN_DELETEMSGDLG remove = qwin::ProcAddress<PFN_DELETEMSGDLG>(dll, "DeleteMsgDlg");
-};
-
-const Exports& Dll() {
-  static Exports e;
-  return e;
-}
+using lmtest::Dll;
 
 std::string Temp(const char* name) {
   char dir[MAX_PATH];

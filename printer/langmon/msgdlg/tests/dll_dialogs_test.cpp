@@ -8,10 +8,9 @@
 #include <string>
 
 #include "printer/langmon/core/msg_content.h"
-#include "printer/langmon/langmon_api.h"
 #include "printer/langmon/msgdlg/tests/msgdlg_fixture.h"
 #include "printer/langmon/tests/devlib_fixture.h"
-#include "shared/win/proc_lookup.h"
+#include "printer/langmon/tests/dll_exports.h"
 
 namespace msgdlgtest {
 namespace {
@@ -20,17 +19,7 @@ using namespace langmon::msgdlg::ctl;
 
 constexpr wchar_t kStatus[] = L"SOFTWARE\\Vantor TX6200 Multifunction\\Status";
 
-struct Exports {
-  HMODULE dll = LoadLibraryW(L"langmon.dll");
-  PFN_SHOWMSGDLG show = qwin::ProcAddress<PFN_SHOWMSGDLG>(dll, "ShowMsgDlg");
-  PFN_PEEKDLGRESULT peek = qwin::ProcAddress<PFN_PEEKDLGRESULT>(dll, "PeekDlgResult");
-  PFN_DELETEMSGDLG remove = qwin::ProcAddress<PFN_DELETEMSGDLG>(dll, "DeleteMsgDlg");
-};
-
-const Exports& Dll() {
-  static Exports e;
-  return e;
-}
+using lmtest::Dll;
 
 bool ReadSkip(DWORD* mask) {
   HKEY key;
