@@ -20,10 +20,17 @@ namespace {
 static_assert(std::is_same<TCHAR, options::Char>::value,
               "the dialogs and the device library are built with one character width");
 
+// The services hand back a pointer, which the caller copies at once: one
+// buffer per thread, of plain characters (a thread-local string would need
+// a destructor at thread exit, which pulls in an import Windows 2000 lacks).
+// Lingua's results are at most 1023 characters.
 const TCHAR* Translate(const TCHAR* text) {
-  static thread_local options::Text copy;  // the services hand back a pointer
-  copy = GetLocalString(text);
-  return copy.c_str();
+  static thread_local TCHAR copy[1024];
+  const options::Text translated = GetLocalString(text);
+  const std::size_t n = translated.size() < 1023 ? translated.size() : 1023;
+  translated.copy(copy, n);
+  copy[n] = 0;
+  return copy;
 }
 
 BOOL ReadLangId(WORD* langId) { return GetRegData(reg::kStatus, reg::kLangID, langId, sizeof *langId); }
