@@ -77,13 +77,21 @@ bool UiThread::Start(std::function<int()> body) {
   return true;
 }
 
-void UiThread::RequestClose() {
-  if (state_ == nullptr) return;
+void UiThread::RequestClose() { RequestClose(INFINITE); }
+
+bool UiThread::RequestClose(DWORD milliseconds) {
+  if (state_ == nullptr) return true;
   InterlockedExchange(&state_->closeRequested, 1);
   // The thread looks at the request after it registers its dialog; one of
   // the two sides sees the other (at worst the dialog is closed twice).
   HWND dialog = static_cast<HWND>(InterlockedCompareExchangePointer(DialogSlot(state_), nullptr, nullptr));
-  if (dialog != nullptr && IsWindow(dialog)) SendMessage(dialog, WM_CLOSE, 0, 0);
+  if (dialog == nullptr || !IsWindow(dialog)) return true;
+  if (milliseconds == INFINITE) {
+    SendMessage(dialog, WM_CLOSE, 0, 0);
+    return true;
+  }
+  DWORD_PTR result = 0;
+  return SendMessageTimeout(dialog, WM_CLOSE, 0, 0, SMTO_NORMAL, milliseconds, &result) != 0;
 }
 
 bool UiThread::Join(DWORD milliseconds) {

@@ -32,6 +32,9 @@ class UiThread {
   // WM_CLOSE while its window exists and returns when the dialog's thread
   // has handled it. A dialog that is not made yet closes as soon as it is.
   void RequestClose();
+  // The same, waiting at most `milliseconds` for the dialog's thread to
+  // handle WM_CLOSE; false when it did not in that time.
+  bool RequestClose(DWORD milliseconds);
 
   // Waits up to `milliseconds` for the thread to end; at the time-out writes
   // a debug line and returns false. True also when no thread was started.

@@ -1,5 +1,6 @@
-// Selection of the message-dialog backend: test script, environment script,
-// installed windows or the default.
+// The process's message dialogs: the interface's rules over the presenter
+// of each dialog (test script, environment script, installed windows or the
+// default).
 #include "printer/langmon/core/msg_dialogs.h"
 
 #include <atomic>
@@ -19,7 +20,7 @@ struct State {
   ScriptedDialogs* testScript = nullptr;
   ScriptedDialogs* envScript = nullptr;
   std::string envPath;
-  std::atomic<const Table*> windows{nullptr};
+  std::atomic<Presenter*> windows{nullptr};
   // Every script made stays alive: another thread may still be in a call.
   std::vector<std::unique_ptr<ScriptedDialogs>> made;
 };
@@ -72,28 +73,67 @@ ScriptedDialogs* ActiveScript() {
   return s.envScript;
 }
 
+// A scripted dialog: shows, answers and deletions go to the script.
+class ScriptedDialog : public OpenDialog {
+ public:
+  ScriptedDialog(ScriptedDialogs* script, std::uint32_t msgId, std::shared_ptr<AnswerCell> answer)
+      : script_(script), msgId_(msgId), answer_(std::move(answer)) {
+    script_->Show(msgId_);
+  }
+  void Poll() override {
+    std::int32_t value = 0;
+    if (!answer_->Ready() && script_->Peek(msgId_, &value)) answer_->Set(value);
+  }
+  bool Close() override {
+    script_->Delete(msgId_);
+    return true;
+  }
+  bool Ended() override { return true; }
+
+ private:
+  ScriptedDialogs* script_;
+  std::uint32_t msgId_;
+  std::shared_ptr<AnswerCell> answer_;
+};
+
+// The presenter of each new dialog, by the order of precedence.
+class Router : public Presenter {
+ public:
+  std::unique_ptr<OpenDialog> Open(DialogClass cls, std::uint32_t msgId, DVDATAREC* record,
+                                   std::shared_ptr<AnswerCell> answer) override {
+    if (ScriptedDialogs* script = ActiveScript()) return std::make_unique<ScriptedDialog>(script, msgId, answer);
+    if (Presenter* windows = Shared().windows.load()) return windows->Open(cls, msgId, record, answer);
+    dbg::DebugPrint("ShowMsgDlg: no dialog windows, dwMsgId %lu answers 1\n", static_cast<unsigned long>(msgId));
+    return std::make_unique<ScriptedDialog>(&DefaultDialogs(), msgId, answer);
+  }
+};
+
+std::atomic<SkipMaskReader> g_skipReader{nullptr};
+
+bool ReadSkipMask(std::uint32_t* mask) {
+  SkipMaskReader reader = g_skipReader.load();
+  return reader != nullptr && reader(mask);
+}
+
+MessageDialogs& Dialogs() {
+  static Router* router = new Router;
+  static MessageDialogs* dialogs = new MessageDialogs(router, &ReadSkipMask);  // used until the process ends
+  return *dialogs;
+}
+
 }  // namespace
 
-void InstallWindows(const Table* windows) { Shared().windows.store(windows); }
+void InstallWindows(Presenter* windows) { Shared().windows.store(windows); }
 
-int Show(std::uint32_t msgId, DVDATAREC* record) {
-  if (ScriptedDialogs* script = ActiveScript()) return script->Show(msgId);
-  if (const Table* windows = Shared().windows.load()) return windows->show(msgId, record);
-  dbg::DebugPrint("ShowMsgDlg: no dialog windows, dwMsgId %lu answers 1\n", static_cast<unsigned long>(msgId));
-  return DefaultDialogs().Show(msgId);
-}
+void SetSkipMaskReader(SkipMaskReader reader) { g_skipReader.store(reader); }
 
-int Peek(std::uint32_t msgId, std::int32_t* answer) {
-  if (ScriptedDialogs* script = ActiveScript()) return script->Peek(msgId, answer);
-  if (const Table* windows = Shared().windows.load()) return windows->peek(msgId, answer);
-  return DefaultDialogs().Peek(msgId, answer);
-}
+int Show(std::uint32_t msgId, DVDATAREC* record) { return Dialogs().Show(msgId, record); }
 
-int Delete(std::uint32_t msgId) {
-  if (ScriptedDialogs* script = ActiveScript()) return script->Delete(msgId);
-  if (const Table* windows = Shared().windows.load()) return windows->remove(msgId);
-  return DefaultDialogs().Delete(msgId);
-}
+int Peek(std::uint32_t msgId, std::int32_t* answer) { return Dialogs().Peek(msgId, answer); }
+
+int Delete(std::uint32_t msgId) { return Dialogs().Delete(msgId); }
+
+std::size_t FreeParkedDialogs() { return Dialogs().FreeEndedParked(); }
 
 bool UseScript(const std::string& script) {
   std::vector<ScriptEntry> entries;

@@ -8,30 +8,32 @@
 #include <string>
 #include <vector>
 
+#include "printer/langmon/core/msg_interface.h"
 #include "shared/dvdatarec.h"
 
 namespace langmon::msgdlg {
 
-// The three calls of the message-dialog interface; results are BOOL values.
-struct Table {
-  int (*show)(std::uint32_t msgId, DVDATAREC* record);
-  int (*peek)(std::uint32_t msgId, std::int32_t* answer);
-  int (*remove)(std::uint32_t msgId);
-};
+// The dialog windows register here when they are wired in (null withdraws
+// them). The presenter must outlive its registration and the dialogs it made.
+void InstallWindows(Presenter* windows);
+// How ShowMsgDlg reads the SkipDialog mask (null: it cannot be read).
+void SetSkipMaskReader(SkipMaskReader reader);
 
-// The dialog windows register here when their library is loaded (null
-// withdraws them). The table must outlive its registration.
-void InstallWindows(const Table* windows);
-
-// The calls go, in this order of precedence, to a script set by a test in
-// this process, to the script file named by QTEST_MSGDLG_SCRIPT (test trees
-// only; shown ids are appended to the file QTEST_MSGDLG_LOG), to the
-// installed windows, or to the default. The default answers 1 at the first
-// poll after a show, as a dialog that could not be shown does, with the
-// line "ShowMsgDlg: no dialog windows, dwMsgId %lu answers 1\n".
+// ShowMsgDlg, PeekDlgResult and DeleteMsgDlg: the interface's rules (one
+// dialog per class, skipped warnings, answers read once; msg_interface.h)
+// over one presenter per dialog, chosen when it is shown, in this order: a
+// script set by a test in this process, the script file named by
+// QTEST_MSGDLG_SCRIPT (test trees only; shown ids are appended to the file
+// QTEST_MSGDLG_LOG), the installed windows, or the default. The default
+// answers 1 at the first poll after a show, as a dialog that could not be
+// shown does, with the line "ShowMsgDlg: no dialog windows, dwMsgId %lu
+// answers 1\n".
 int Show(std::uint32_t msgId, DVDATAREC* record);
 int Peek(std::uint32_t msgId, std::int32_t* answer);
 int Delete(std::uint32_t msgId);
+// At unload: frees the dialogs parked by DeleteMsgDlg whose threads have
+// ended; returns how many are still parked.
+std::size_t FreeParkedDialogs();
 
 // Tests: answers from `script` (dialog_script.h) until ClearScript. False for
 // a malformed script, which changes nothing.

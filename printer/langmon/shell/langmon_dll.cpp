@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "printer/langmon/core/msg_dialogs.h"
+#include "printer/langmon/msgdlg/wiring.h"
 #include "printer/langmon/shell/mlg.h"
 #include "shared/win/export_guard.h"
 
@@ -11,6 +12,8 @@ extern "C" {
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   // Lingua goes when langmon is unloaded; at process exit the loader frees
   // both anyway.
+  if (reason == DLL_PROCESS_ATTACH) langmon::msgwin::InstallMessageDialogs();
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) langmon::msgwin::UninstallMessageDialogs();
   if (reason == DLL_PROCESS_DETACH && reserved == nullptr) langmon::FreeMlgModule();
   return TRUE;
 }

@@ -121,13 +121,21 @@ TEST(ScriptedDialogs, UnlistedIdsAnswerOneAtOnce) {
 
 // The process-wide seam.
 
-int WindowsShow(std::uint32_t, DVDATAREC*) { return 1; }
-int WindowsPeek(std::uint32_t, std::int32_t* answer) {
-  *answer = 7;
-  return 1;
-}
-int WindowsDelete(std::uint32_t) { return 1; }
-const langmon::msgdlg::Table kWindows = {WindowsShow, WindowsPeek, WindowsDelete};
+// Windows that answer 7 at once.
+class SevenDialog : public langmon::msgdlg::OpenDialog {
+ public:
+  explicit SevenDialog(std::shared_ptr<langmon::msgdlg::AnswerCell> answer) { answer->Set(7); }
+  bool Close() override { return true; }
+  bool Ended() override { return true; }
+};
+class SevenWindows : public langmon::msgdlg::Presenter {
+ public:
+  std::unique_ptr<langmon::msgdlg::OpenDialog> Open(langmon::msgdlg::DialogClass, std::uint32_t, DVDATAREC*,
+                                                    std::shared_ptr<langmon::msgdlg::AnswerCell> answer) override {
+    return std::make_unique<SevenDialog>(answer);
+  }
+};
+SevenWindows kWindows;
 
 void SetEnv(const char* name, const std::string& value) {
 #ifdef _WIN32
@@ -184,6 +192,29 @@ TEST_F(Seam, ScriptsComeBeforeWindows) {
                                                "show 0x50000", "answer 0x50000 2", "delete 0x50000"}));
   langmon::msgdlg::ClearScript();
   EXPECT_EQ(ShowAndPeek(0x50000), 7);
+}
+
+bool SkipColourAndBlackLow(std::uint32_t* mask) {
+  *mask = 0x0C;
+  return true;
+}
+
+// The interface's rules hold over the script too: skipped warnings, one
+// dialog per class, unknown ids.
+TEST_F(Seam, ScriptedDialogsFollowTheInterfaceRules) {
+  ASSERT_TRUE(langmon::msgdlg::UseScript("* 2\n"));
+  langmon::msgdlg::SetSkipMaskReader(&SkipColourAndBlackLow);
+  EXPECT_EQ(langmon::msgdlg::Show(4, nullptr), 1);
+  std::int32_t answer = -1;
+  EXPECT_EQ(langmon::msgdlg::Peek(4, &answer), 1);
+  EXPECT_EQ(answer, 2);
+  EXPECT_EQ(langmon::msgdlg::Peek(4, &answer), 0);
+  EXPECT_EQ(langmon::msgdlg::Show(1, nullptr), 1);
+  EXPECT_EQ(langmon::msgdlg::Show(0x40000, nullptr), 0) << "the class is taken";
+  EXPECT_EQ(langmon::msgdlg::Show(0x270000, nullptr), 0);
+  EXPECT_EQ(langmon::msgdlg::Delete(0x20000), 1);
+  langmon::msgdlg::SetSkipMaskReader(nullptr);
+  EXPECT_EQ(langmon::msgdlg::ScriptLog(), (Log{"show 0x1", "delete 0x1"})) << "the skipped warning shows nothing";
 }
 
 TEST_F(Seam, EnvironmentScriptAndLogFile) {

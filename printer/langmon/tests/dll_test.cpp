@@ -1,6 +1,6 @@
 // langmon.dll under Wine: the message-dialog exports answer from the script
-// file named in the environment and log what they showed; without one, the
-// default answers 1.
+// file named in the environment and log what they showed (the real windows:
+// msgdlg/tests/dll_dialogs_test.cpp).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,23 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include "platform/testsupport/debug_capture.h"
-#include "printer/langmon/langmon_api.h"
-#include "shared/win/proc_lookup.h"
+#include "printer/langmon/tests/dll_exports.h"
+
 
 namespace {
 
-struct Exports {
-  HMODULE dll = LoadLibraryW(L"langmon.dll");
-  PFN_SHOWMSGDLG show = qwin::ProcAddress<PFN_SHOWMSGDLG>(dll, "ShowMsgDlg");
-  PFN_PEEKDLGRESULT peek = qwin::ProcAddress<PFN_PEEKDLGRESULT>(dll, "PeekDlgResult");
-  PFN_DELETEMSGDLG remove = qwin::ProcAddress<PFN_DELETEMSGDLG>(dll, "DeleteMsgDlg");
-};
-
-const Exports& Dll() {
-  static Exports e;
-  return e;
-}
+using lmtest::Dll;
 
 std::string Temp(const char* name) {
   char dir[MAX_PATH];
@@ -38,18 +27,6 @@ TEST(LangmonDll, Exports) {
   EXPECT_NE(Dll().show, nullptr);
   EXPECT_NE(Dll().peek, nullptr);
   EXPECT_NE(Dll().remove, nullptr);
-}
-
-TEST(LangmonDll, DefaultDialogsAnswerOne) {
-  ASSERT_NE(Dll().show, nullptr);
-  testsupport::DebugCapture capture;
-  EXPECT_EQ(Dll().show(0x20000, nullptr), 1);
-  std::int32_t answer = -1;
-  EXPECT_EQ(Dll().peek(0x20000, &answer), 1);
-  EXPECT_EQ(answer, 1);
-  EXPECT_EQ(Dll().peek(0x20000, &answer), 0);
-  EXPECT_EQ(Dll().remove(0x20000), 1);
-  EXPECT_TRUE(capture.Has("ShowMsgDlg: no dialog windows, dwMsgId 131072 answers 1\n")) << capture.Text();
 }
 
 TEST(LangmonDll, ScriptFromTheEnvironment) {

@@ -134,7 +134,10 @@ DWORD RunChild(const std::wstring& filter, const wchar_t* name, const wchar_t* v
   PROCESS_INFORMATION process = {};
   DWORD code = 0xDEAD;
   if (CreateProcessW(exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    WaitForSingleObject(process.hProcess, 60000);
+    // No time-out of our own: under load a child spends well over a minute
+    // starting Wine's services, and a child cut short read as a failure.
+    // CTest's time-out bounds the whole run.
+    WaitForSingleObject(process.hProcess, INFINITE);
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

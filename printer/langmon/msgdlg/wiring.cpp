@@ -1,0 +1,106 @@
+// The message dialogs over the device library: Lingua for the texts, the
+// Status and Setting values, and the device's alignment values.
+#include "printer/langmon/msgdlg/wiring.h"
+
+#include <windows.h>
+
+#include <type_traits>
+
+#include "printer/langmon/core/msg_dialogs.h"
+#include "printer/langmon/dialogs/dialog_services.h"
+#include "printer/langmon/msgdlg/services.h"
+#include "printer/langmon/msgdlg/window_presenter.h"
+#include "printer/langmon/shell/mlg.h"
+#include "printer/langmon/shell/registry.h"
+#include "printer/langmon/shell/status.h"
+
+namespace langmon::msgwin {
+namespace {
+
+static_assert(std::is_same<TCHAR, options::Char>::value,
+              "the dialogs and the device library are built with one character width");
+
+// The services hand back a pointer, which the caller copies at once: one
+// buffer per thread, of plain characters (a thread-local string would need
+// a destructor at thread exit, which pulls in an import Windows 2000 lacks).
+// Lingua's results are at most 1023 characters.
+const TCHAR* Translate(const TCHAR* text) {
+  static thread_local TCHAR copy[1024];
+  const options::Text translated = GetLocalString(text);
+  const std::size_t n = translated.size() < 1023 ? translated.size() : 1023;
+  translated.copy(copy, n);
+  copy[n] = 0;
+  return copy;
+}
+
+BOOL ReadLangId(WORD* langId) { return GetRegData(reg::kStatus, reg::kLangID, langId, sizeof *langId); }
+
+BOOL ReadStatusByte(const TCHAR* name, BYTE* value) {
+  std::wstring wide(name, name + lstrlen(name));
+  return GetRegData(reg::kStatus, wide.c_str(), value, 1);
+}
+
+BOOL ReadSettingDword(const wchar_t* name, DWORD* value) {
+  return GetRegData(reg::kSetting, name, value, sizeof *value);
+}
+
+// Query and set-value rights only: users may not have more on the key.
+void AddSkipDialog(DWORD msgId) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, reg::kStatus, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS)
+    return;
+  DWORD mask = 0, size = sizeof mask, type = 0;
+  if (RegQueryValueExW(key, reg::kSkipDialog, nullptr, &type, reinterpret_cast<BYTE*>(&mask), &size) !=
+          ERROR_SUCCESS ||
+      type != REG_DWORD || size != sizeof mask)
+    mask = 0;
+  mask |= msgId;
+  RegSetValueExW(key, reg::kSkipDialog, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mask), sizeof mask);
+  RegCloseKey(key);
+}
+
+BOOL QueryValues(DVDATAREC* record, dvrec::AlignValues* values) {
+  return record != nullptr ? QueryAlignment(record, values) : FALSE;
+}
+
+BOOL SetValues(DVDATAREC* record, const dvrec::AlignValues& values) {
+  return record != nullptr ? SetAlignment(record, values) : FALSE;
+}
+
+bool ReadSkipMask(std::uint32_t* mask) {
+  DWORD value = 0;
+  if (!GetRegData(reg::kStatus, reg::kSkipDialog, &value, sizeof value)) return false;
+  *mask = value;
+  return true;
+}
+
+WindowPresenter& Presenter() {
+  static WindowPresenter* presenter = new WindowPresenter;  // dialogs may outlive any static order
+  return *presenter;
+}
+
+}  // namespace
+
+void InstallMessageDialogs() {
+  lmdlg::DialogServices shared;
+  shared.translate = &Translate;
+  shared.readLangId = &ReadLangId;
+  shared.readStatusByte = &ReadStatusByte;
+  lmdlg::SetDialogServices(shared);
+  MessageDialogServices own;
+  own.readSettingDword = &ReadSettingDword;
+  own.addSkipDialog = &AddSkipDialog;
+  own.queryAlignment = &QueryValues;
+  own.setAlignment = &SetValues;
+  SetMessageDialogServices(own);
+  msgdlg::SetSkipMaskReader(&ReadSkipMask);
+  msgdlg::InstallWindows(&Presenter());
+}
+
+void UninstallMessageDialogs() {
+  msgdlg::InstallWindows(nullptr);
+  msgdlg::FreeParkedDialogs();
+}
+
+}  // namespace langmon::msgwin
