@@ -12,6 +12,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "scanner/imaging/core/dispatcher.h"
+#include "scanner/imaging/core/multi_crop.h"
 #include "scanner/imaging/core/region_list.h"
 #include "shared/image_process_info.h"
 
@@ -65,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const pix::CodeRow* row = pix::FindCode(code, true);
   std::vector<std::uint8_t> record(row != nullptr ? pix::RecordSize(*row) : 32);
   pix::RegionElement* head = nullptr;
+  RectListElement* rects = nullptr;
+  AutoCropRectListElement* photos = nullptr;
+  // The element a release code is handed (0 none), made here.
+  void* given = nullptr;
   if (row != nullptr) {
     std::size_t at = 0;
     for (int i = 0; i < row->fieldCount; ++i) {
@@ -73,9 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         void* p = scratch.data();
         if ((row->code == 427 || row->code == 428) && i == 0) p = pix::NewRegionElement();
         if (row->code == 426 && i == 0) p = &head;
+        if ((row->code == 421 || row->code == 423) && i == 0) p = &rects;
+        if (row->code == 424 && i == 0) p = &photos;
+        if (row->code == 422 && i == 0) p = given = pix::NewRectElement(ImageRect{0, 0, 0, 0});
+        if (row->code == 425 && i == 0) p = given = pix::NewAutoCropElement();
         if (nulls & (1u << i)) {
           if ((row->code == 427 || row->code == 428) && i == 0)
             pix::DelRegionElement(static_cast<pix::RegionElement*>(p));
+          if (row->code == 422 && i == 0) pix::DelRectElement(static_cast<RectListElement*>(given));
+          if (row->code == 425 && i == 0) pix::DelAutoCropElement(static_cast<AutoCropRectListElement*>(given));
+          if (i == 0) given = nullptr;
           p = nullptr;
         }
         std::memcpy(&record[at], &p, sizeof p);
@@ -125,5 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pix::DelRegionElement(static_cast<pix::RegionElement*>(p));
   }
   pix::DelRegionList(head);
+  while (rects != nullptr) rects = pix::DelRectElement(rects);
+  while (photos != nullptr) photos = pix::DelAutoCropElement(photos);
+  // A release code that did not run leaves its element ours.
+  if (given != nullptr && result != 0) {
+    if (row->code == 422) pix::DelRectElement(static_cast<RectListElement*>(given));
+    if (row->code == 425) pix::DelAutoCropElement(static_cast<AutoCropRectListElement*>(given));
+  }
   return 0;
 }

@@ -3,6 +3,7 @@
 // here (and their id to CodeId).
 #include <iterator>
 
+#include "scanner/imaging/core/dispatch_crop.h"
 #include "scanner/imaging/core/dispatch_film.h"
 #include "scanner/imaging/core/dispatch_ops.h"
 
@@ -17,6 +18,17 @@ enum CodeId {
   kRotationSmallBWEx,      // 323
   kRotationSmallGrayEx,    // 324
   kRotationSmallColorEx,   // 325
+  kAutoTypeColor,          // 401
+  kAutoDescreenColor,      // 402
+  kDetectLpiColor,         // 403
+  kAutoCropColor,          // 411
+  kAutoCropColorEx,        // 412
+  kAutoCropColorPro,       // 413
+  kGetMultiCropRect,       // 421
+  kDelRectElement,         // 422
+  kGetMultiCropRectEx,     // 423
+  kAutoMultiCrop,          // 424
+  kDelAutoCropElement,     // 425
   kAutoDetectInfoColor,    // 426
   kDelAutoDetectElement,   // 427
   kDelAutoDetectInfoList,  // 428
@@ -54,6 +66,27 @@ constexpr CodeRow kRows[] = {
     {323, false, N::kAll, d::RotateSmallBWEx, 3, {F::kF32, F::kAddr, F::kResult8}},
     {324, false, N::kAll, d::RotateSmallGrayEx, 3, {F::kF32, F::kAddr, F::kResult8}},
     {325, false, N::kAll, d::RotateSmallColorEx, 3, {F::kF32, F::kAddr, F::kResult8}},
+    {401, false, N::kRecordInfoSource, d::AutoTypeColor, 2, {F::kAddr, F::kResult32}},
+    {402, false, N::kRecordInfoSource, d::AutoDescreenColor, 5, {F::kAddr, F::kU32, F::kU32, F::kAddr, F::kResultRect}},
+    {403, false, N::kRecordInfoSource, d::DetectLpiColor, 3, {F::kAddr, F::kAddr, F::kResult8}},
+    {411, false, N::kRecordInfoSource, d::AutoCropColor, 4, {F::kAddr, F::kAddr, F::kAddr, F::kReserved32}},
+    {412, false, N::kRecordInfoSource, d::AutoCropColorEx, 4, {F::kAddr, F::kAddr, F::kAddr, F::kAddr}},
+    {413, false, N::kRecordInfoSource, d::AutoCropColorPro, 5, {F::kAddr, F::kAddr, F::kAddr, F::kAddr, F::kAddr}},
+    {421,
+     false,
+     N::kRecordInfoSource,
+     d::GetMultiCropRect,
+     6,
+     {F::kAddr, F::kAddr, F::kU8, F::kU8, F::kF32, F::kResult32}},
+    {422, false, N::kRecord, d::DelRectElement, 2, {F::kAddr, F::kResultAddr}},
+    {423, false, N::kRecordInfoSource, d::GetMultiCropRectEx, 5, {F::kAddr, F::kAddr, F::kU8, F::kU32, F::kResult32}},
+    {424,
+     false,
+     N::kRecordInfoSource,
+     d::AutoMultiCrop,
+     6,
+     {F::kAddr, F::kU8, F::kAddr, F::kU8, F::kU32, F::kResult32}},
+    {425, false, N::kRecord, d::DelAutoCropElement, 2, {F::kAddr, F::kResultAddr}},
     {426,
      false,
      N::kRecordInfoSource,

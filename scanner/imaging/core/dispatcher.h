@@ -34,6 +34,11 @@ struct Outcome {
   std::int64_t value = 0;
   void* address = nullptr;
   ImageRect rect{};
+  static Outcome Of(std::int64_t v) {
+    Outcome o;
+    o.value = v;
+    return o;
+  }
 };
 
 class DispatchCall;

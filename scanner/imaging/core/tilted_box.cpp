@@ -1,5 +1,6 @@
 // The tilted box estimate: extent, corner arms traced into lines, the
 // vertices where they meet, and the rectangle those vertices span.
+#include "scanner/imaging/core/angle_math.h"
 #include "scanner/imaging/core/tilted_box.h"
 
 #include <algorithm>
@@ -23,9 +24,8 @@ struct Line {
 
 enum Corner { kTL, kTR, kBL, kBR, kCorners };
 
-// atan and hypot through atan2 and sqrt: the 32-bit build would otherwise
-// import them from the system's C runtime.
-double Atan(double v) { return std::atan2(v, 1.0); }
+// hypot through sqrt: the 32-bit build would otherwise import it from the
+// system's C runtime.
 double Length(double x, double y) { return std::sqrt(x * x + y * y); }
 
 // Rows (or columns) starting and ending the first runs of five lines with

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "dispatch_record.h"
 #include "region_testkit.h"
 #include "scanner/imaging/core/region_list.h"
 
@@ -15,23 +16,7 @@ namespace {
 
 constexpr std::size_t kAddr = sizeof(void*);
 
-// A parameter record of the build's layout, filled field by field.
-struct Record {
-  std::vector<std::uint8_t> bytes;
-  template <typename T>
-  Record& Put(const T& v) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
-    bytes.insert(bytes.end(), p, p + sizeof v);
-    return *this;
-  }
-  template <typename T>
-  T Get(std::size_t at) const {
-    T v;
-    std::memcpy(&v, bytes.data() + at, sizeof v);
-    return v;
-  }
-  std::uint16_t size() const { return static_cast<std::uint16_t>(bytes.size()); }
-};
+using dispatch_test::Record;
 
 ImageProcessInfo Image(std::uint32_t bytesPerLine, std::uint32_t width, std::uint32_t lines) {
   ImageProcessInfo info{};
@@ -63,7 +48,6 @@ TEST(Dispatcher, RecordSizesOfTheBuild) {
     EXPECT_EQ(pix::RecordSize(*row), c.size + c.addresses * (kAddr - 4)) << c.code;
   }
   EXPECT_EQ(pix::FindCode(434, false), nullptr);
-  EXPECT_EQ(pix::FindCode(401, true), nullptr);  // its detection is not built yet
 }
 
 TEST(Dispatcher, ChecksComeFirst) {

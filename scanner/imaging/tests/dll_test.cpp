@@ -272,11 +272,7 @@ TEST(PixCoreSDll, Scaling) {
   EXPECT_EQ(wide[0], 0xE0);
 }
 
-TEST(PixCoreSDll, UnbuiltOperationsRefuse) {
-  auto lpi = Bind<PFN_DetectLpiColor>("DetectLpiColor");
-  Bytes img(16, 0);
-  std::int32_t row = 0, column = 0;
-  EXPECT_EQ(lpi(img.data(), 12, 4, 4, &row, &column), 13);
+TEST(PixCoreSDll, ReleaseOfNullIsNull) {
   auto del = Bind<PFN_DelAutoDetectInfoRectListElement>("DelAutoDetectInfoRectListElement");
   EXPECT_EQ(del(nullptr), nullptr);
 }
