@@ -152,8 +152,9 @@ class ProgressTest : public DialogTest {
   }
   // Runs `ticks` timer ticks in the dialog's thread; the bar's position.
   static int Tick(HWND d, int ticks) {
-    for (int i = 0; i < ticks; ++i) PostMessageW(d, WM_TIMER, 1, 0);
-    Settle(d);
+    // Sent, not posted: each tick is handled before the next, however busy
+    // the machine.
+    for (int i = 0; i < ticks; ++i) SendMessageW(d, WM_TIMER, 1, 0);
     return static_cast<int>(SendMessageW(GetDlgItem(d, kPrgBar), PBM_GETPOS, 0, 0));
   }
   HANDLE mapping_ = nullptr;

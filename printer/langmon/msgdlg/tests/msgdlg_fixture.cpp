@@ -174,10 +174,17 @@ SIZE SizeOf(HWND window) {
 void Click(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
 HWND FocusOf(HWND dialog) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof info;
-  GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
-  return info.hwndFocus;
+  // A thread has a focus window only while one of its windows is active.
+  // Other tests' windows on the same display can take the activation, so a
+  // dialog found without one is brought to the front again (a few times).
+  for (int tries = 0;; ++tries) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+    if (info.hwndFocus != nullptr || tries == 20) return info.hwndFocus;
+    SetForegroundWindow(dialog);
+    Settle(dialog);
+  }
 }
 
 void PressKey(HWND dialog, UINT key) {
