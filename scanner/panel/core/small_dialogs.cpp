@@ -33,6 +33,14 @@ constexpr std::size_t kIdFirst = 38, kIdSecond = 54, kFirmware = 75, kFirmwareCh
 constexpr std::size_t kModelChars = 30;
 constexpr char kLeftToRightMark = '\xFD';
 
+// Whole millimetres, rounded; a bed size out of any sense (the host's
+// record) gives 0 or the largest number rather than an undefined one.
+int Millimetres(double inches) {
+  const double v = inches * 25.4 + 0.5;
+  if (!(v > 0)) return 0;
+  return v >= 2147483647.0 ? 2147483647 : static_cast<int>(v);
+}
+
 bool RightToLeft(int languageClass) { return languageClass == 1024 || languageClass == 2048; }
 
 // The zero-ended text at `offset`, ending at the block's end at the latest.
@@ -101,7 +109,7 @@ ScannerInfoTexts ScannerInfo(const DeviceBlock& device, const IniText* splash, i
   if (RightToLeft(languageClass)) area = kLeftToRightMark + area + kLeftToRightMark;
   const double w = device.bedWidth, h = device.bedHeight;
   std::snprintf(text, sizeof(text), CheckedFormat(translate(area), area.c_str()).c_str(),
-                static_cast<int>(w * 25.4 + 0.5), static_cast<int>(h * 25.4 + 0.5), w, h);
+                Millimetres(w), Millimetres(h), w, h);
   t.area = text;
   return t;
 }

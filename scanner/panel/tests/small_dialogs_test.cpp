@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "scanner/panel/core/small_dialogs.h"
 
@@ -81,6 +82,11 @@ TEST(ScannerInfo, TextsFromTheDeviceBlock) {
       ScannerInfo(Device("ABCDEFGHIJKLMNOPQ", 300, 2), nullptr, 0, "", [](const std::string&) { return "%s%s"; });
   EXPECT_EQ(full.model, "ABCDEFGHIJKLMNOP");
   EXPECT_EQ(full.resolution, "9600 X 9600 dpi");
+  // A bed size from the host that is no number.
+  DeviceBlock odd = Device("TX6200", 300, 2);
+  odd.bedWidth = std::numeric_limits<float>::quiet_NaN();
+  odd.bedHeight = 1e30f;
+  EXPECT_EQ(ScannerInfo(odd, nullptr, 0, "", Same).area.substr(0, 18), "0mm X 2147483647mm");
 }
 
 TEST(EngineOptions, FormRoundTripAndSizes) {
