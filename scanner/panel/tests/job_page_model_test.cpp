@@ -2,11 +2,12 @@
 // limit, the output scale and slider, and typed widths and heights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/job_page_model.h"
-#include "scanner/panel/tests/core_libraries.h"
+#include "scanner/panel/tests/test_context.h"
 
 namespace {
 
@@ -18,7 +19,12 @@ struct JobPage : ::testing::Test {
   const panel::JobRecord& job(int i = -1) { return *t.context->Job(i); }
   void SetUp() override {
     ASSERT_TRUE(t.LoadDefaults());
-    panel_test::SetPreview(ctx(), 255, 351, [](std::int32_t, std::int32_t, std::uint8_t*) {});
+    // A whole-bed preview of 8.5 x 11.7 in at 30 dpi; no pixels are read.
+    ctx().SetPreviewResolution(30);
+    ctx().previewImage.width = 255;
+    ctx().previewImage.height = 351;
+    const double whole[5] = {0, 0, ctx().GetBedWidth(), ctx().GetBedHeight(), 0};
+    std::copy(whole, whole + 5, ctx().previewArea);
   }
   void SetUnit(int unit) {
     panel::CommonInfoRecord common = ctx().Common();

@@ -2,6 +2,8 @@
 // Scanner Info texts, the engine options form and the Auto function flags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <limits>
 
@@ -42,7 +44,7 @@ TEST(ScanModeList, ApplicationsMissingFileAndMalformedCounts) {
 DeviceBlock Device(const char* name, std::uint16_t optical, std::uint8_t usb) {
   DeviceBlock d;
   std::memset(&d, 0, sizeof(d));
-  std::strncpy(d.name, name, sizeof(d.name));
+  std::memcpy(d.name, name, std::min(std::strlen(name), sizeof(d.name)));
   d.opticalDpi = optical;
   d.bedWidth = 8.5f;
   d.bedHeight = 11.7f;
