@@ -16,7 +16,6 @@ struct CodeRoute {
 constexpr Route R(S a) { return {{a}, 1}; }
 constexpr Route R(S a, S b) { return {{a, b}, 2}; }
 constexpr Route R(S a, S b, S c) { return {{a, b, c}, 3}; }
-constexpr Route R(S a, S b, S c, S d) { return {{a, b, c, d}, 4}; }
 
 const CodeRoute kDownRoutes[] = {
     {1, R(S::kPreview)}, {3, R(S::kPreview)}, {4, R(S::kPreview)}, {5, R(S::kPreview)}, {6, R(S::kPreview)},

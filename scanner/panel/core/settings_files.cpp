@@ -206,4 +206,15 @@ HResult ReadSourceInfo(StreamFiles& files, const std::string& path, SourceInfoRe
   return hr;
 }
 
+bool ReadCommonInfo(StreamFiles& files, const std::string& path, CommonInfoRecord* record) {
+  std::unique_ptr<StreamFile> file;
+  std::vector<std::uint8_t> bytes;
+  if (Failed(files.Open(path, StreamFiles::kRead, &file)) ||
+      Failed(ReadWholeStream(*file, kCommonStream, kCommonInfoStreamBytes, &bytes)))
+    return false;
+  std::uint8_t flag = 0;
+  std::string error;
+  return ParseCommonInfo(bytes, record, &flag, &error);
+}
+
 }  // namespace panel

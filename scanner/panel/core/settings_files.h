@@ -44,6 +44,9 @@ int SaveJobFile(ScanContext& context, const std::string& path);
 // The host's description: 0, or the failing call's result.
 HResult ReadSourceInfo(StreamFiles& files, const std::string& path, SourceInfoRecord* record);
 
+// The common record of a job settings file; false when it cannot be read.
+bool ReadCommonInfo(StreamFiles& files, const std::string& path, CommonInfoRecord* record);
+
 // Reads one whole stream of an open file, refusing one longer than `limit`.
 HResult ReadWholeStream(StreamFile& file, const std::string& name, std::size_t limit,
                         std::vector<std::uint8_t>* bytes);

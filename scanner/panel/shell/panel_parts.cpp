@@ -1,6 +1,8 @@
 // Stand-ins of the main window's children until their own windows join.
 #include "scanner/panel/shell/panel_parts.h"
 
+#include "scanner/panel/shell/small_dialog_windows.h"
+
 #include <cstdio>
 
 #include "scanner/panel/core/scan_context.h"
@@ -116,7 +118,10 @@ void PanelParts::SkinToolbar(PanelPart& toolbar, int skin, const int buttons[4])
   (void)toolbar, (void)skin, (void)buttons;
 }
 
-bool PanelParts::RunDialog(PanelDialogKind kind, HWND) {
+bool PanelParts::RunDialog(PanelDialogKind kind, HWND owner) {
+  bool handled = false;
+  const bool ok = RunSmallDialog(kind, owner, &handled);
+  if (handled) return ok;
   dbg::DebugPrint("PanelParts::RunDialog: no such dialog yet, %d\n", static_cast<int>(kind));
   return false;
 }

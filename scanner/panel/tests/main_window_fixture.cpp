@@ -95,13 +95,17 @@ void MainWindowTest::TearDown() {
 }
 
 INT_PTR MainWindowTest::Run(TestWindow& window, std::vector<std::function<void()>> steps) {
+  return RunModal(window, std::move(steps));
+}
+
+INT_PTR MainWindowTest::RunModal(qui::Dialog& window, std::vector<std::function<void()>> steps, HWND owner) {
   Script script;
   script.steps = std::move(steps);
   gScript = &script;
   // The window's handle is known once the first tick runs.
   script.steps.insert(script.steps.begin(), [&] { script.window = window.Handle(); });
   script.timer = SetTimer(nullptr, 0, 250, Tick);
-  const INT_PTR result = window.DoModal();
+  const INT_PTR result = window.DoModal(owner);
   KillTimer(nullptr, script.timer);
   gScript = nullptr;
   return result;

@@ -51,6 +51,8 @@ class MainWindowTest : public testing::Test {
   // (inside any modal loop then running); after the last the window is
   // closed if it is still open. The window's result.
   INT_PTR Run(TestWindow& window, std::vector<std::function<void()>> steps);
+  // The same for any modal dialog over `owner`.
+  INT_PTR RunModal(qui::Dialog& dialog, std::vector<std::function<void()>> steps, HWND owner = nullptr);
 
   // A fresh application object over the chosen facts, its device record read.
   PanelApp& App();

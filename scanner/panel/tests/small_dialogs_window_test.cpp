@@ -1,0 +1,253 @@
+// The small dialogs and the numeric and combo controls in this process:
+// the 48-bit list from ScanMode.dat, Scanner Info, the engine options and
+// Auto function dialogs; screenshots of each into the test tree.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/core/small_dialogs.h"
+#include "scanner/panel/shell/numeric_controls.h"
+#include "scanner/panel/shell/small_dialog_windows.h"
+#include "scanner/panel/tests/main_window_fixture.h"
+
+namespace panel::shell {
+namespace {
+
+std::string Text(HWND dialog, int id) {
+  char text[2048] = {};
+  GetDlgItemTextA(dialog, id, text, sizeof(text));
+  return text;
+}
+
+std::string Caption(HWND window) {
+  char text[260] = {};
+  GetWindowTextA(window, text, sizeof(text));
+  return text;
+}
+
+class SmallDialogs : public MainWindowTest {
+ protected:
+  void WriteScanMode(const std::string& contents) {
+    std::ofstream(install_ + "\\ScanMode.dat", std::ios::binary) << contents;
+  }
+};
+
+TEST_F(SmallDialogs, FortyEightBitListFromScanModeDat) {
+  App();
+  // contents (empty: no file), 16-bit mode, caption, list
+  const struct {
+    const char* contents;
+    bool gray;
+    const char* caption;
+    const char* list;
+    const char* shot;
+  } cases[] = {
+      {"[ApplicationNumber]\r\nNumber=3\r\n[ApplicationName]\r\nTYPE0=Photo Studio\r\nTYPE2=Image Lab\r\n", false,
+       "48 bits mode", "Photo Studio\r\nImage Lab\r\n", "scanpanel_48bits.bmp"},
+      {"[ApplicationNumber]\r\nNumber=1\r\n[ApplicationName]\r\nTYPE0=Photo Studio\r\n", true, "16 bits mode",
+       "Photo Studio\r\n", "scanpanel_16bits.bmp"},
+      {"[ApplicationNumber]\r\nNumber=1000000000\r\n[ApplicationName]\r\nTYPE0=Photo Studio\r\n", false,
+       "48 bits mode", "", nullptr},
+      {nullptr, false, "48 bits mode", "No Application!", nullptr},
+  };
+  for (const auto& c : cases) {
+    if (c.contents) {
+      WriteScanMode(c.contents);
+    } else {
+      DeleteFileA((install_ + "\\ScanMode.dat").c_str());
+    }
+    C48BitsModeDlg dialog;
+    if (c.gray) dialog.Set16BitMode();
+    std::string caption, list, explanation;
+    const INT_PTR result = RunModal(dialog, {[&] {
+      caption = Caption(dialog.Handle());
+      list = Text(dialog.Handle(), 9246);
+      explanation = Text(dialog.Handle(), 9245);
+      if (c.shot) Screenshot(dialog.Handle(), c.shot);
+      PostMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
+    }});
+    EXPECT_EQ(result, IDOK) << c.caption;
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(list, c.list) << (c.contents ? c.contents : "no file");
+    EXPECT_NE(explanation.find(c.gray ? "16-bit mode" : "48-bit mode"), std::string::npos) << explanation;
+  }
+  DeleteFileA((install_ + "\\ScanMode.dat").c_str());
+}
+
+TEST_F(SmallDialogs, ScannerInfoTexts) {
+  App();
+  ScannerInfoDialog dialog;
+  std::string usb, resolution, area, driver;
+  RunModal(dialog, {[&] {
+    usb = Text(dialog.Handle(), 9047);
+    resolution = Text(dialog.Handle(), 9048);
+    area = Text(dialog.Handle(), 9049);
+    driver = Text(dialog.Handle(), 9045);
+    Screenshot(dialog.Handle(), "scanpanel_scanner_info.bmp");
+  }});
+  const int dpi = std::min(app_->Context()->Device().opticalDpi * 32, 19200);
+  EXPECT_EQ(resolution, std::to_string(dpi) + " X " + std::to_string(dpi) + " dpi");
+  EXPECT_TRUE(usb == "USB1.1" || usb == "USB2.0") << usb;
+  EXPECT_NE(area.find("mm X "), std::string::npos) << area;
+  EXPECT_EQ(driver, "VegaScan V6.2.6200.00");
+}
+
+TEST_F(SmallDialogs, EngineOptionsFormAndNumericEdits) {
+  App();
+  EngineOptionBlock block = {};
+  block.compress = 1;
+  block.compressAxis = 0x81;
+  block.commandReadSize = 1024 * 1024;
+  block.spoolSize = 512 * 1024;
+  EngineOptionsDialog dialog;
+  dialog.SetBlock(block, 0);
+  CNumericEdit range, real, report;
+  bool yChecked = false, axisOffWhenUncompressed = false;
+  std::string leadingZero, typed, seventh, pasted, restored;
+  SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
+  const INT_PTR result = RunModal(dialog, {[&] {
+    HWND d = dialog.Handle();
+    yChecked = IsDlgButtonChecked(d, 9234) == BST_CHECKED;
+    Screenshot(d, "scanpanel_engine_options.bmp");
+    SendDlgItemMessageA(d, 9231, BM_CLICK, 0, 0);
+    axisOffWhenUncompressed = !IsWindowEnabled(GetDlgItem(d, 9233));
+    SendDlgItemMessageA(d, 9231, BM_CLICK, 0, 0);
+    // The numeric edit on the template's edits: 25..800, typed.
+    range.SubclassDlgItem(9237, d);
+    range.Setup(MakeInteger(kNumInt32, 100), MakeInteger(kNumInt32, 25), MakeInteger(kNumInt32, 800),
+                MakeInteger(kNumInt32, 100));
+    SetWindowTextA(range.Handle(), "");
+    SendMessageA(range.Handle(), WM_CHAR, '0', 0);
+    leadingZero = Text(d, 9237);
+    for (char c : std::string("123456")) SendMessageA(range.Handle(), WM_CHAR, c, 0);
+    typed = Text(d, 9237);
+    SendMessageA(range.Handle(), WM_CHAR, '7', 0);
+    seventh = Text(d, 9237);
+    // A 64-bit float edit takes a paste through the text check.
+    real.SubclassDlgItem(9238, d);
+    real.Setup(MakeReal(kNumFloat64, 1), MakeReal(kNumFloat64, 0), MakeReal(kNumFloat64, 1000),
+               MakeReal(kNumFloat64, 1));
+    SetWindowTextA(real.Handle(), "");
+    if (OpenClipboard(d)) {
+      EmptyClipboard();
+      HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 10);
+      std::memcpy(GlobalLock(memory), "12a.34567", 10);
+      GlobalUnlock(memory);
+      SetClipboardData(CF_TEXT, memory);
+      CloseClipboard();
+    }
+    SendMessageA(real.Handle(), WM_PASTE, 0, 0);
+    pasted = Text(d, 9238);
+    // Out of range on losing focus: the fallback comes back.
+    report.SubclassDlgItem(9239, d);
+    report.Setup(MakeInteger(kNumInt32, 512), MakeInteger(kNumInt32, 25), MakeInteger(kNumInt32, 800),
+                 MakeInteger(kNumInt32, 512));
+    SetWindowTextA(report.Handle(), "900");
+    SendMessageA(report.Handle(), WM_KILLFOCUS, 0, 0);
+    restored = Text(d, 9239);
+    SetWindowTextA(range.Handle(), "1024");
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+  }});
+  SetEnvironmentVariableA("QTEST_MESSAGEBOX", nullptr);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_TRUE(yChecked);
+  EXPECT_TRUE(axisOffWhenUncompressed);
+  EXPECT_EQ(leadingZero, "");
+  EXPECT_EQ(typed, "123456");
+  EXPECT_EQ(seventh, "123456");
+  EXPECT_EQ(pasted, "12.3456");
+  EXPECT_EQ(restored, "512");
+  std::uint8_t flag = 0;
+  dialog.GetBlock(&block, &flag);
+  EXPECT_EQ(+block.compressAxis, 0x81u);
+  EXPECT_EQ(+block.testMode, 1024 % 256);
+  EXPECT_EQ(+block.spoolSize, 512u * 1024);
+  EXPECT_EQ(+block.commandReadSize, 12u * 1024);  // "12.3456" reads as 12 KB
+}
+
+// Auto function with a grey-item combo box of its own, to drive the control
+// as a user does.
+class AutoWithCombo : public AutoFunctionDialog {
+ public:
+  CDisableComboBox combo;
+  int selChanges = 0;
+
+ protected:
+  bool OnCommand(WORD id, WORD code, HWND control) override {
+    if (id == 9999 && code == CBN_SELENDOK) combo.OnSelEndOk();
+    if (id == 9999 && code == CBN_SELCHANGE) ++selChanges;
+    if (id == 9999) return true;
+    return AutoFunctionDialog::OnCommand(id, code, control);
+  }
+};
+
+TEST_F(SmallDialogs, AutoFunctionWithoutFilmUnitAndGreyComboItems) {
+  App();
+  CommonInfoRecord common;
+  std::uint8_t flag = 0;
+  app_->Context()->GetCommonInfo(&common, &flag);
+  common.optionFlags = panel::kAutoCrop | panel::kAutoRotate | panel::kAutoCropEach;
+  app_->Context()->SetCommonInfo(common, flag);
+  AutoWithCombo dialog;
+  bool objectShown = true, rotateOff = false, rotateEnabled = true;
+  int clientHeight = 0, expectedHeight = 0, afterGreyClick = -1, afterGreyKey = -1;
+  RunModal(dialog, {[&] {
+    HWND d = dialog.Handle();
+    objectShown = IsWindowVisible(GetDlgItem(d, 9252)) != FALSE;
+    RECT client, units = {0, 0, 0, 118};
+    GetClientRect(d, &client);
+    MapDialogRect(d, &units);
+    clientHeight = client.bottom;
+    expectedHeight = units.bottom - 30;
+    HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST |
+                                 CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 200, 10, 120, 120, d,
+                                 reinterpret_cast<HMENU>(9999), GetModuleHandleA(nullptr), nullptr);
+    dialog.combo.SubclassWindow(combo);
+    const char* items[] = {"75 dpi", "1200 dpi", "Custom"};
+    for (int i = 0; i < 3; ++i) {
+      SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items[i]));
+      SendMessageA(combo, CB_SETITEMDATA, i, i == 1 ? 0 : 1);
+    }
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  },
+  [&] {
+    Screenshot(dialog.Handle(), "scanpanel_auto_function.bmp");
+    // A click on the grey item of the open list.
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof(info);
+    GetComboBoxInfo(dialog.combo.Handle(), &info);
+    RECT item;
+    SendMessageA(info.hwndList, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    const LPARAM at = MAKELPARAM(item.left + 5, item.top + 3);
+    SendMessageA(info.hwndList, WM_MOUSEMOVE, 0, at);
+    SendMessageA(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(info.hwndList, WM_LBUTTONUP, 0, at);
+  },
+  [&] {
+    afterGreyClick = static_cast<int>(SendMessageA(dialog.combo.Handle(), CB_GETCURSEL, 0, 0));
+    SendMessageA(dialog.combo.Handle(), WM_CHAR, '1', 0);
+    afterGreyKey = static_cast<int>(SendMessageA(dialog.combo.Handle(), CB_GETCURSEL, 0, 0));
+    SendDlgItemMessageA(dialog.Handle(), 9247, BM_CLICK, 0, 0);  // Auto Crop off
+    rotateOff = IsDlgButtonChecked(dialog.Handle(), 9250) == BST_UNCHECKED;
+    rotateEnabled = IsWindowEnabled(GetDlgItem(dialog.Handle(), 9250)) != FALSE;
+    PostMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
+  }});
+  EXPECT_FALSE(objectShown);
+  EXPECT_EQ(clientHeight, expectedHeight);
+  EXPECT_EQ(afterGreyClick, 0);
+  EXPECT_GE(dialog.selChanges, 1);
+  EXPECT_EQ(afterGreyKey, 0);
+  EXPECT_TRUE(rotateOff);
+  EXPECT_FALSE(rotateEnabled);
+  EXPECT_EQ(app_->Context()->Common().optionFlags, panel::kAutoCropEach);
+}
+
+}  // namespace
+}  // namespace panel::shell
