@@ -230,7 +230,7 @@ void MainWindow::SetWindowTheme() {
 }
 
 void MainWindow::DrawRows(std::uint32_t count) {
-  if (preview_) preview_->Code(kCodePreviewReset, static_cast<std::intptr_t>(count));
+  if (preview_) preview_->DrawRows(count);
 }
 
 void MainWindow::OnCancel() {

@@ -5,6 +5,7 @@
 #include "scanner/panel/core/records.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/main_window.h"
+#include "scanner/panel/shell/panel_windows.h"
 #include "shared/win/export_guard.h"
 
 namespace panel::shell {
@@ -37,7 +38,8 @@ extern "C" int __cdecl ScanPanel(panel::PanelLaunchInfo* launch) {
     panel::shell::PanelApp* app = panel::shell::TheApp();
     if (launch == nullptr || app == nullptr || app->Context() == nullptr) return 0;
     if (!app->Context()->LoadDeviceInfo(launch)) return 0;
-    panel::shell::MainWindow window(*app, launch->device.hostKind);
+    panel::shell::PanelWindows parts;
+    panel::shell::MainWindow window(*app, launch->device.hostKind, &parts);
     window.DoModal();
     return 1;
   });

@@ -21,6 +21,8 @@ class PanelPart {
   virtual void Code(int code, std::intptr_t value) = 0;
   // The preview's half turn; the rulers and pages have none.
   virtual void HalfTurn() {}
+  // A batch of preview rows arrived (the preview draws them at once).
+  virtual void DrawRows(std::uint32_t count) { Code(48, static_cast<std::intptr_t>(count)); }
   // The Common Job Settings page of the classic container refreshes.
   virtual void RefreshCommonPage() {}
 

@@ -1,0 +1,16 @@
+// The panel's own windows in place of the stand-ins: the preview, the
+// rulers, and the windows later parts add. Each Make* is one small
+// override; a part that owns another window adds its override here.
+#pragma once
+
+#include "scanner/panel/shell/panel_parts.h"
+
+namespace panel::shell {
+
+class PanelWindows : public PanelParts {
+ public:
+  std::unique_ptr<PanelPart> MakePreview(HWND parent, const RECT& rect, POINT anchor) override;
+  std::unique_ptr<PanelPart> MakeRuler(HWND parent, const RECT& rect, bool vertical) override;
+};
+
+}  // namespace panel::shell
