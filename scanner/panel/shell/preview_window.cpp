@@ -385,9 +385,9 @@ void PreviewWindow::Code(int code, std::intptr_t value) {
 void PreviewWindow::DrawRows(std::uint32_t count) {
   if (ctx_ == nullptr || ctx_->SourceType() != 1 || ctx_->zoom != 0 || Dpi() > 30) return;
   if (rowCounter_ == 0) {
+    running_ = true;  // no frames over the arriving rows
     ResetView();
     ShowHeld();
-    running_ = true;
   }
   if (bits_ == nullptr) Render();
   if (bits_ == nullptr || count == 0 || count > static_cast<std::uint32_t>(bufferH_)) return;

@@ -10,6 +10,7 @@
 
 #include "scanner/panel/tests/fake_environment.h"
 #include "scanner/panel/tests/test_context.h"
+#include "scanner/panel/tests/test_preview.h"
 
 namespace panel_test {
 
@@ -36,12 +37,3 @@ bool BindCoreLibraries(TestContext& t, bool identity = false);
 
 }  // namespace panel_test
 
-namespace panel_test {
-
-// A preview line buffer of the panel's own (no host): `width` x `height`
-// bottom-up 24-bit pixels, `pixel(x, y, bgr)` with y from the top, shown at
-// the context's preview resolution from the bed's top-left corner.
-void SetPreview(panel::ScanContext& ctx, std::int32_t width, std::int32_t height,
-                const std::function<void(std::int32_t, std::int32_t, std::uint8_t*)>& pixel);
-
-}  // namespace panel_test

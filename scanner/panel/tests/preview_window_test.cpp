@@ -1,0 +1,185 @@
+// The preview window and the rulers inside the main window: frames and
+// marching ants, mouse drags that edit the current job's area, rows drawn as
+// they arrive, ruler labels under their ticks; screenshots into the test tree.
+#include <cmath>
+
+#include "scanner/panel/core/job_areas.h"
+#include "scanner/panel/core/preview_view.h"
+#include "scanner/panel/shell/panel_windows.h"
+#include "scanner/panel/shell/preview_window.h"
+#include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/test_preview.h"
+
+namespace panel::shell {
+namespace {
+
+constexpr UINT kCode = WM_USER + 100;
+
+// Two jobs on a grey 30-dpi preview: the current one at (1, 1, 3, 4) inches,
+// the other at (4, 2, 7, 6).
+void TwoJobs(ScanContext& ctx, HWND preview) {
+  ctx.SetPreviewResolution(30);
+  panel_test::SetPreview(ctx, 255, 350, [](std::int32_t, std::int32_t, std::uint8_t* p) { p[0] = p[1] = p[2] = 128; });
+  while (ctx.GetJobCount() > 1) ctx.RemoveJob(0x8000);
+  ctx.AddJob(JobArea{4, 2, 7, 6, 0}, [&ctx](int i, const JobArea& a) {
+    return SetJobArea(ctx, a.left, a.top, a.right, a.bottom, 0, i) != 0;
+  });
+  ctx.SetCurrentJob(0);
+  SetJobArea(ctx, 1, 1, 3, 4, 0, 0);
+  ctx.SetJobResolution(300 | (300u << 16), -1, 0);
+  SendMessageA(preview, kCode, 48, 0);
+  SendMessageA(preview, kCode, 3, 0);
+}
+
+COLORREF PixelOf(HWND window, int x, int y) {
+  HDC dc = GetDC(window);
+  const COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return c;
+}
+
+// The top edge of the current frame read back: true when its colours follow
+// the ants' pattern of some phase (a tick between reads is allowed once).
+bool AntsAlongTop(HWND preview, int x0, int x1, int y) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::vector<int> seen;
+    for (int x = x0; x < x1; ++x) seen.push_back(PixelOf(preview, x, y) == RGB(255, 255, 255) ? 1 : 0);
+    for (int phase = 0; phase < 10; ++phase) {
+      bool all = true;
+      for (std::size_t i = 0; i < seen.size() && all; ++i) all = (AntIsWhite(phase, static_cast<int>(i)) ? 1 : 0) == seen[i];
+      if (all) return true;
+    }
+  }
+  return false;
+}
+
+double Area(ScanContext& ctx, int k) {
+  double r[5];
+  GetJobOutputRectRaw(ctx, r, 0);
+  return r[k];
+}
+
+TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  PanelWindows parts;
+  TestWindow w(app, 0, &parts);
+  HWND preview = nullptr;
+  bool otherWhite = false, ants = false, antsMove = false;
+  double moved = 0, resized = 0, drawnLeft = 0, drawnRight = 0, angle = 0;
+  int outline = 0;
+  std::vector<COLORREF> before;
+  std::vector<std::function<void()>> steps = {
+      [&] {
+        preview = GetDlgItem(w.Handle(), kPreviewControl);
+        ASSERT_NE(preview, nullptr);
+        TwoJobs(ctx, preview);
+      },
+      [&] {
+        // The other job's left edge at x 120 is white; the current frame's
+        // top edge (y 30, x 30..90) carries the ants.
+        otherWhite = PixelOf(preview, 120, 100) == RGB(255, 255, 255) &&
+                     PixelOf(preview, 120, 70) == RGB(255, 255, 255);
+        ants = AntsAlongTop(preview, 32, 88, 30);
+        outline = static_cast<PreviewWindow*>(w.Preview())->OutlinePoints();
+        for (int x = 32; x < 42; ++x) before.push_back(PixelOf(preview, x, 30));
+        Screenshot(w.Handle(), "scanpanel_preview_frames.bmp");
+        Screenshot(preview, "scanpanel_preview_window.bmp");
+      },
+      [&] {
+        // The ants have moved on since the last step (the timer ran between).
+        for (int x = 32; x < 42 && !antsMove; ++x) antsMove = before[x - 32] != PixelOf(preview, x, 30);
+        // Move: press inside, drag 12 px right.
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 75));
+        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(72, 75));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(72, 75));
+        moved = Area(ctx, 0);
+        // Resize: the right edge (now at 102) dragged 15 px further.
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(102, 75));
+        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(117, 75));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(117, 75));
+        resized = Area(ctx, 2);
+        // Rotate: just outside the upper right corner, swung upwards.
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(119, 28));
+        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(112, 20));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(112, 20));
+        angle = Area(ctx, 4);
+        Screenshot(preview, "scanpanel_preview_rotated.bmp");
+        // Draw: on empty preview the current frame is replaced.
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 240));
+        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(31, 241));
+        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 300));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(90, 300));
+        drawnLeft = Area(ctx, 0);
+        drawnRight = Area(ctx, 2);
+      },
+  };
+  Run(w, steps);
+  EXPECT_TRUE(otherWhite);
+  EXPECT_TRUE(ants);
+  EXPECT_TRUE(antsMove);
+  EXPECT_GT(outline, 4 * 50);
+  EXPECT_NEAR(moved, 1.4, 0.02);      // 1 + 12 / 30
+  EXPECT_NEAR(resized, 3.9, 0.02);    // 3.4 + 15 / 30
+  EXPECT_GT(std::fabs(std::remainder(angle, 2 * 3.1415926)), 0.05);
+  EXPECT_NEAR(drawnLeft, 1.0, 0.04);  // 30 / 30
+  EXPECT_NEAR(drawnRight, 3.0, 0.04);
+  EXPECT_EQ(ctx.GetJobCount(), 2);    // drawing adds no job
+}
+
+TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  PanelWindows parts;
+  TestWindow w(app, 0, &parts);
+  HWND preview = nullptr, ruler = nullptr;
+  COLORREF firstRows = 0, below = 0, secondRows = 0, tick = 0;
+  int labelInk = 0;
+  std::vector<std::function<void()>> steps = {
+      [&] {
+        preview = GetDlgItem(w.Handle(), kPreviewControl);
+        ruler = GetDlgItem(w.Handle(), kRulerHorizontalControl);
+        ctx.SetPreviewResolution(30);
+        CommonInfoRecord common;
+        std::uint8_t flag = 0;
+        ctx.GetCommonInfo(&common, &flag);
+        common.unit = 1;
+        ctx.SetCommonInfo(common, flag);
+        // Only the first 40 rows have arrived: white; the rest is black.
+        panel_test::SetPreview(ctx, 255, 350, [](std::int32_t, std::int32_t y, std::uint8_t* p) {
+          p[0] = p[1] = p[2] = y < 40 ? 255 : 0;
+        });
+        ctx.firstRowsSeen = 0;
+        static_cast<PreviewWindow*>(w.Preview())->Code(48, 0);
+        w.DrawRows(40);
+        firstRows = PixelOf(preview, 100, 20);
+        below = PixelOf(preview, 100, 60);
+        Screenshot(preview, "scanpanel_preview_rows.bmp");
+      },
+      [&] {
+        // The next batch is drawn straight away.
+        panel_test::SetPreview(ctx, 255, 350, [](std::int32_t, std::int32_t y, std::uint8_t* p) {
+          p[0] = p[1] = p[2] = y < 80 ? 255 : 0;
+        });
+        w.DrawRows(40);
+        secondRows = PixelOf(preview, 100, 60);
+        SendMessageA(ruler, kCode, 16, 0);
+        UpdateWindow(ruler);
+        // Inch ruler at 30 dpi: the major tick of 2 inches at x 60 reaches up
+        // 10 px from the bottom; its label "2" sits just right of it.
+        tick = PixelOf(ruler, 60, 12);
+        for (int x = 61; x < 70; ++x)
+          for (int y = 0; y < 8; ++y) labelInk += PixelOf(ruler, x, y) != RGB(237, 237, 237);
+        Screenshot(ruler, "scanpanel_ruler_horizontal.bmp");
+      },
+  };
+  Run(w, steps);
+  EXPECT_EQ(firstRows, RGB(255, 255, 255));
+  EXPECT_EQ(below, RGB(0, 0, 0));
+  EXPECT_EQ(secondRows, RGB(255, 255, 255));
+  EXPECT_EQ(tick, RGB(0, 0, 0));
+  EXPECT_GT(labelInk, 2);
+}
+
+}  // namespace
+}  // namespace panel::shell
