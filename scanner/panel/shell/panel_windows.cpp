@@ -1,7 +1,10 @@
 // PanelWindows: the real preview and rulers.
 #include "scanner/panel/shell/panel_windows.h"
 
+#include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/preview_window.h"
+#include "scanner/panel/shell/resolution_dialogs.h"
 #include "scanner/panel/shell/ruler_window.h"
 
 namespace panel::shell {
@@ -20,6 +23,15 @@ std::unique_ptr<PanelPart> PanelWindows::MakeRuler(HWND parent, const RECT& rect
   const POINT centre = vertical ? POINT{rect.right + 128, rect.top + 176} : POINT{rect.left + 128, rect.bottom + 176};
   if (!ruler->Create(parent, rect, vertical, centre)) return nullptr;
   return ruler;
+}
+
+bool PanelWindows::RunDialog(PanelDialogKind kind, HWND owner) {
+  if (kind != PanelDialogKind::kPreviewResolution) return PanelParts::RunDialog(kind, owner);
+  ScanContext* ctx = TheApp() ? TheApp()->Context() : nullptr;
+  if (ctx == nullptr) return false;
+  PreviewResolutionDialog dialog;
+  dialog.SetValues(ctx->GetPreviewResolution(), 150, 30);
+  return dialog.DoModal(owner) == IDOK;
 }
 
 }  // namespace panel::shell

@@ -11,6 +11,7 @@ class PanelWindows : public PanelParts {
  public:
   std::unique_ptr<PanelPart> MakePreview(HWND parent, const RECT& rect, POINT anchor) override;
   std::unique_ptr<PanelPart> MakeRuler(HWND parent, const RECT& rect, bool vertical) override;
+  bool RunDialog(PanelDialogKind kind, HWND owner) override;
 };
 
 }  // namespace panel::shell

@@ -9,6 +9,7 @@
 #include "scanner/panel/core/panel_routes.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/shell/panel_app.h"
+#include "scanner/panel/shell/resolution_dialogs.h"
 
 namespace panel::shell {
 namespace {
@@ -94,9 +95,7 @@ int PreviewWindow::Dpi() const {
 
 double PreviewWindow::MinimumZoomNow(bool zoomOut) const {
   if (ctx_ == nullptr) return 1.0;
-  const CommonInfoRecord& c = ctx_->Common();
-  const int defaultDpi = ctx_->SourceType() == 1 ? c.previewReflective : c.previewFilm;
-  return MinimumZoom(defaultDpi, Dpi(), zoomOut && ctx_->zoom != 0);
+  return MinimumZoom(DefaultPreviewDpi(*ctx_), Dpi(), zoomOut && ctx_->zoom != 0);
 }
 
 void PreviewWindow::SetTool(std::uint32_t tool) {

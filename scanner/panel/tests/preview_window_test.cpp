@@ -2,11 +2,13 @@
 // marching ants, mouse drags that edit the current job's area, rows drawn as
 // they arrive, ruler labels under their ticks; screenshots into the test tree.
 #include <cmath>
+#include <functional>
 
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/preview_view.h"
 #include "scanner/panel/shell/panel_windows.h"
 #include "scanner/panel/shell/preview_window.h"
+#include "scanner/panel/shell/resolution_dialogs.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "scanner/panel/tests/test_preview.h"
 
@@ -179,6 +181,86 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
   EXPECT_EQ(secondRows, RGB(255, 255, 255));
   EXPECT_EQ(tick, RGB(0, 0, 0));
   EXPECT_GT(labelInk, 2);
+}
+
+int Edit(HWND dialog, int id) { return static_cast<int>(GetDlgItemInt(dialog, id, nullptr, TRUE)); }
+int Bar(HWND dialog, int id) { return GetScrollPos(GetDlgItem(dialog, id), SB_CTL); }
+void Scroll(HWND dialog, int bar, int request) {
+  SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(request, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, bar)));
+}
+
+// Runs `act` once from a timer tick inside the modal loop `modal` starts.
+std::function<void()> gAct;
+void CALLBACK ActTick(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  std::function<void()> act = std::move(gAct);
+  gAct = nullptr;
+  if (act) act();
+}
+void WithModal(const std::function<void()>& modal, std::function<void()> act) {
+  gAct = std::move(act);
+  SetTimer(nullptr, 0, 100, ActTick);
+  modal();
+}
+
+TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  PanelWindows parts;
+  CustomResolutionDialog custom;
+  custom.SetValues(100, 100, 4800, 30);
+  // Columns: x edit, y edit, y bar after each action.
+  int typed[3] = {}, line[3] = {}, page[3] = {}, outside[2] = {};
+  int previewLine = 0, previewPage = 0, previewReset = 0, previewOutside = 0;
+  bool previewOk = false;
+  WithModal([&] { custom.DoModal(nullptr); }, [&] {
+        HWND d = custom.Handle();
+        SetDlgItemTextA(d, 9030, "600");  // Sync on: y follows
+        typed[0] = Edit(d, 9030), typed[1] = Edit(d, 9031), typed[2] = Bar(d, 9033);
+        Scroll(d, 9032, SB_LINERIGHT);
+        line[0] = Edit(d, 9030), line[1] = Edit(d, 9031), line[2] = Bar(d, 9033);
+        Scroll(d, 9033, SB_PAGERIGHT);
+        page[0] = Edit(d, 9030), page[1] = Edit(d, 9031), page[2] = Bar(d, 9033);
+        SetDlgItemTextA(d, 9030, "5000");  // outside the range: bars stay
+        outside[0] = Bar(d, 9032), outside[1] = Bar(d, 9033);
+        SetDlgItemTextA(d, 9030, "820");
+        Screenshot(d, "scanpanel_custom_resolution.bmp");
+        SendMessageA(d, WM_COMMAND, IDOK, 0);
+      });
+  WithModal([&] { previewOk = parts.RunDialog(PanelDialogKind::kPreviewResolution, nullptr); }, [&] {
+        HWND d = FindWindowA(nullptr, "Preview Resolution");
+        if (d == nullptr) return;
+        SetDlgItemTextA(d, 9039, "60");
+        Scroll(d, 9040, SB_LINERIGHT);
+        previewLine = Edit(d, 9039);
+        Scroll(d, 9040, SB_PAGERIGHT);
+        previewPage = Bar(d, 9040);
+        SetDlgItemTextA(d, 9039, "900");
+        previewOutside = Bar(d, 9040);
+        Screenshot(d, "scanpanel_preview_resolution.bmp");
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(9130, BN_CLICKED), 0);
+        previewReset = Bar(d, 9040);
+        SetDlgItemTextA(d, 9039, "90");
+        SendMessageA(d, WM_COMMAND, IDOK, 0);
+      });
+  const int expectTyped[3] = {600, 600, 600}, expectLine[3] = {620, 620, 620}, expectPage[3] = {820, 820, 820};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(typed[i], expectTyped[i]) << i;
+    EXPECT_EQ(line[i], expectLine[i]) << i;
+    EXPECT_EQ(page[i], expectPage[i]) << i;
+  }
+  EXPECT_EQ(outside[0], 820);
+  EXPECT_EQ(outside[1], 820);
+  int x = 0, y = 0;
+  EXPECT_TRUE(custom.GetValues(&x, &y));
+  EXPECT_EQ(x, 820);
+  EXPECT_EQ(y, 820);
+  EXPECT_EQ(previewLine, 80);
+  EXPECT_EQ(previewPage, 100);  // page steps are 20 too
+  EXPECT_EQ(previewOutside, 100);
+  EXPECT_EQ(previewReset, DefaultPreviewDpi(ctx));
+  EXPECT_TRUE(previewOk);
+  EXPECT_EQ(ctx.GetPreviewResolution(), 90);
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+// The resolution dialogs: typing, scrolling, Sync and Reset.
+#include "scanner/panel/shell/resolution_dialogs.h"
+
+#include <cstdio>
+
+#include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/core/translator.h"
+#include "scanner/panel/shell/panel_app.h"
+#include "scanner/panel/shell/windows_environment.h"
+
+namespace panel::shell {
+namespace {
+
+enum : int {
+  kSync = 9028,
+  kEditX = 9030, kEditY = 9031, kBarX = 9032, kBarY = 9033,
+  kMinX = 9034, kMaxX = 9035, kMinY = 9036, kMaxY = 9037,
+  kEditPreview = 9039, kBarPreview = 9040, kReset = 9130,
+};
+
+void SetBar(HWND dialog, int id, int minimum, int maximum, int pos) {
+  SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_POS, minimum, maximum, 0, pos, 0};
+  SetScrollInfo(GetDlgItem(dialog, id), SB_CTL, &si, TRUE);
+}
+
+int BarPos(HWND dialog, int id) { return GetScrollPos(GetDlgItem(dialog, id), SB_CTL); }
+
+void SetNumber(HWND dialog, int id, int value) { SetDlgItemInt(dialog, id, static_cast<UINT>(value), TRUE); }
+
+// The edit's number; false when it holds none.
+bool Number(HWND dialog, int id, int* value) {
+  BOOL ok = FALSE;
+  *value = static_cast<int>(GetDlgItemInt(dialog, id, &ok, TRUE));
+  return ok != FALSE;
+}
+
+}  // namespace
+
+int DefaultPreviewDpi(const ScanContext& ctx) {
+  const int lowest = ctx.Common().previewLowest;
+  return lowest > 0 ? lowest : 30;
+}
+
+BarAction BarActionOf(int request) {
+  switch (request) {
+    case SB_LINELEFT: return BarAction::kLineLeft;
+    case SB_LINERIGHT: return BarAction::kLineRight;
+    case SB_PAGELEFT: return BarAction::kPageLeft;
+    case SB_PAGERIGHT: return BarAction::kPageRight;
+    case SB_THUMBTRACK: return BarAction::kTrack;
+    case SB_LEFT: return BarAction::kLeftEnd;
+    case SB_RIGHT: return BarAction::kRightEnd;
+    default: return BarAction::kOther;
+  }
+}
+
+int SmallPanelDialog::OnCreate(CREATESTRUCT* create) {
+  if (context_) {
+    const std::uint32_t language = context_->GetLanguageClass();
+    if (language == 1024 || language == 2048)
+      SetWindowLongA(Handle(), GWL_EXSTYLE, GetWindowLongA(Handle(), GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
+  }
+  return PanelDialog::OnCreate(create);
+}
+
+BOOL SmallPanelDialog::OnInitDialog() {
+  if (TheApp()) TheApp()->ApplyPanelFont(Handle());
+  ProcessTranslator().TranslateWindow(Handle());
+  return TRUE;
+}
+
+void CustomResolutionDialog::SetValues(int x, int y, int maximum, int minimum) {
+  min_ = minimum;
+  max_ = maximum;
+  pair_ = ResolutionPair(x, y, minimum, maximum, pair_.Sync());
+}
+
+bool CustomResolutionDialog::GetValues(int* x, int* y) const {
+  *x = pair_.X();
+  *y = pair_.Y();
+  return accepted_;
+}
+
+BOOL CustomResolutionDialog::OnInitDialog() {
+  SmallPanelDialog::OnInitDialog();
+  HWND d = Handle();
+  SetNumber(d, kMinX, min_);
+  SetNumber(d, kMinY, min_);
+  SetNumber(d, kMaxX, max_);
+  SetNumber(d, kMaxY, max_);
+  SetBar(d, kBarX, min_, max_, 200);
+  SetBar(d, kBarY, min_, max_, 200);
+  CheckDlgButton(d, kSync, pair_.Sync() ? BST_CHECKED : BST_UNCHECKED);
+  if (context_ && context_->GetJobTarget(-1) == 4252) EnableWindow(GetDlgItem(d, kSync), FALSE);
+  Show(false);
+  Show(true);
+  return TRUE;
+}
+
+// Both values into their edits and bars; the edits' change notices are
+// the dialog's own then.
+void CustomResolutionDialog::Show(bool isY) {
+  showing_ = true;
+  SetNumber(Handle(), isY ? kEditY : kEditX, isY ? pair_.Y() : pair_.X());
+  SetBar(Handle(), isY ? kBarY : kBarX, min_, max_, isY ? pair_.Y() : pair_.X());
+  showing_ = false;
+}
+
+void CustomResolutionDialog::Typed(bool isY) {
+  int value = 0;
+  if (showing_ || !Number(Handle(), isY ? kEditY : kEditX, &value)) return;
+  const int other = isY ? pair_.X() : pair_.Y();
+  if (!pair_.Type(isY, value)) return;
+  SetBar(Handle(), isY ? kBarY : kBarX, min_, max_, value);
+  if ((isY ? pair_.X() : pair_.Y()) != other) Show(!isY);
+}
+
+void CustomResolutionDialog::OnOK() {
+  accepted_ = true;
+  pair_ = ResolutionPair(BarPos(Handle(), kBarX), BarPos(Handle(), kBarY), min_, max_, pair_.Sync());
+  EndDialog(IDOK);
+}
+
+LRESULT CustomResolutionDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HSCROLL) {
+    const bool isY = reinterpret_cast<HWND>(lParam) == GetDlgItem(Handle(), kBarY);
+    pair_.Scroll(isY, BarActionOf(LOWORD(wParam)), static_cast<short>(HIWORD(wParam)));
+    Show(false);
+    Show(true);
+    return 0;
+  }
+  if (message == WM_COMMAND) {
+    const int id = LOWORD(wParam), code = HIWORD(wParam);
+    if ((id == kEditX || id == kEditY) && code == EN_CHANGE) {
+      Typed(id == kEditY);
+      return 0;
+    }
+    if (id == kSync && code == BN_CLICKED) {
+      pair_.SetSync(IsDlgButtonChecked(Handle(), kSync) == BST_CHECKED);
+      Show(true);
+      return 0;
+    }
+  }
+  return SmallPanelDialog::WindowProc(message, wParam, lParam);
+}
+
+void PreviewResolutionDialog::SetValues(int value, int maximum, int minimum) {
+  value_ = value;
+  max_ = maximum;
+  min_ = minimum;
+}
+
+BOOL PreviewResolutionDialog::OnInitDialog() {
+  SmallPanelDialog::OnInitDialog();
+  Show();
+  return TRUE;
+}
+
+void PreviewResolutionDialog::Show() {
+  showing_ = true;
+  SetNumber(Handle(), kEditPreview, value_);
+  SetBar(Handle(), kBarPreview, min_, max_, value_);
+  showing_ = false;
+}
+
+void PreviewResolutionDialog::OnOK() {
+  if (context_) context_->SetPreviewResolution(value_);
+  EndDialog(IDOK);
+}
+
+LRESULT PreviewResolutionDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HSCROLL) {
+    value_ = StepResolution(value_, BarActionOf(LOWORD(wParam)), static_cast<short>(HIWORD(wParam)), min_, max_,
+                            kPreviewResolutionStep, kPreviewResolutionStep);
+    Show();
+    return 0;
+  }
+  if (message == WM_COMMAND) {
+    const int id = LOWORD(wParam), code = HIWORD(wParam);
+    int typed = 0;
+    if (id == kEditPreview && code == EN_CHANGE && !showing_ && Number(Handle(), kEditPreview, &typed) &&
+        typed >= min_ && typed <= max_) {
+      value_ = typed;
+      SetBar(Handle(), kBarPreview, min_, max_, value_);
+      return 0;
+    }
+    if (id == kReset && code == BN_CLICKED && context_) {
+      SetNumber(Handle(), kEditPreview, DefaultPreviewDpi(*context_));
+      return 0;
+    }
+  }
+  return SmallPanelDialog::WindowProc(message, wParam, lParam);
+}
+
+}  // namespace panel::shell

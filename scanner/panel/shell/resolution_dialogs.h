@@ -1,0 +1,75 @@
+// The custom resolution (706) and preview resolution (707) dialogs: an edit
+// and a scroll bar per value that always show the same number.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "scanner/panel/core/preview_controls.h"
+#include "scanner/panel/shell/panel_dialog.h"
+
+namespace panel::shell {
+
+constexpr int kCustomResolutionTemplate = 706;
+constexpr int kPreviewResolutionTemplate = 707;
+
+// Right-to-left layout, panel font and translated texts, as every small
+// dialog of the panel starts.
+class SmallPanelDialog : public PanelDialog {
+ public:
+  using PanelDialog::PanelDialog;
+
+ protected:
+  int OnCreate(CREATESTRUCT* create) override;
+  BOOL OnInitDialog() override;
+};
+
+class CustomResolutionDialog : public SmallPanelDialog {
+ public:
+  CustomResolutionDialog() : SmallPanelDialog(kCustomResolutionTemplate) {}
+  void SetValues(int x, int y, int maximum, int minimum);
+  // True after OK.
+  bool GetValues(int* x, int* y) const;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void Show(bool isY);
+  void Typed(bool isY);
+
+  ResolutionPair pair_{100, 100, 30, 4800, true};
+  int min_ = 30, max_ = 4800;
+  bool accepted_ = false;
+  bool showing_ = false;
+};
+
+class PreviewResolutionDialog : public SmallPanelDialog {
+ public:
+  PreviewResolutionDialog() : SmallPanelDialog(kPreviewResolutionTemplate) {}
+  void SetValues(int value, int maximum, int minimum);
+  int Value() const { return value_; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void Show();
+
+  int value_ = 30, min_ = 30, max_ = 150;
+  bool showing_ = false;
+};
+
+// The source's default preview resolution: the lowest the device
+// previews at (30 when the record has none).
+int DefaultPreviewDpi(const ScanContext& ctx);
+
+// The scroll-bar request of WM_HSCROLL as a step of the resolution bars.
+BarAction BarActionOf(int request);
+
+}  // namespace panel::shell
