@@ -6,6 +6,7 @@
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/shell/preview_window.h"
+#include "shared/ui/module.h"
 
 namespace panel::shell {
 namespace {
@@ -20,13 +21,8 @@ constexpr int kRotateCursors[8] = {608, 607, 603, 612, 606, 605, 613, 604};
 constexpr int kResizeCursors[4] = {32644, 32643, 32645, 32642};  // system WE, NESW, NS, NWSE
 
 HCURSOR Panel(int id, LPCSTR fallback) {
-  HCURSOR c = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id));
-  if (c == nullptr) {
-    HMODULE self = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&Panel), &self);
-    if (self) c = LoadCursorA(self, MAKEINTRESOURCEA(id));
-  }
+  // The panel's own cursors; a system one stands in while one is missing.
+  HCURSOR c = LoadCursorA(qui::ResourceInstance(), MAKEINTRESOURCEA(id));
   return c ? c : LoadCursorA(nullptr, fallback);
 }
 
