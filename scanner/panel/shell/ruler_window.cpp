@@ -151,6 +151,7 @@ LRESULT RulerWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(Handle(), nullptr, TRUE);
       return 0;
     case WM_ERASEBKGND: return 1;
+    case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
     default: return Window::WindowProc(message, wParam, lParam);
   }
 }

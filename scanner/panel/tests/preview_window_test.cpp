@@ -224,6 +224,7 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
         SetDlgItemTextA(d, 9030, "5000");  // outside the range: bars stay
         outside[0] = Bar(d, 9032), outside[1] = Bar(d, 9033);
         SetDlgItemTextA(d, 9030, "820");
+        RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Screenshot(d, "scanpanel_custom_resolution.bmp");
         SendMessageA(d, WM_COMMAND, IDOK, 0);
       });
@@ -237,6 +238,7 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
         previewPage = Bar(d, 9040);
         SetDlgItemTextA(d, 9039, "900");
         previewOutside = Bar(d, 9040);
+        RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Screenshot(d, "scanpanel_preview_resolution.bmp");
         SendMessageA(d, WM_COMMAND, MAKEWPARAM(9130, BN_CLICKED), 0);
         previewReset = Bar(d, 9040);
