@@ -54,17 +54,8 @@ BarAction BarActionOf(int request) {
   }
 }
 
-int SmallPanelDialog::OnCreate(CREATESTRUCT* create) {
-  if (context_) {
-    const std::uint32_t language = context_->GetLanguageClass();
-    if (language == 1024 || language == 2048)
-      SetWindowLongA(Handle(), GWL_EXSTYLE, GetWindowLongA(Handle(), GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
-  }
-  return PanelDialog::OnCreate(create);
-}
-
 BOOL SmallPanelDialog::OnInitDialog() {
-  if (TheApp()) TheApp()->ApplyPanelFont(Handle());
+  Prepare();
   ProcessTranslator().TranslateWindow(Handle());
   return TRUE;
 }

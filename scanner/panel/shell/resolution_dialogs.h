@@ -7,21 +7,19 @@
 #include <string>
 
 #include "scanner/panel/core/preview_controls.h"
-#include "scanner/panel/shell/panel_dialog.h"
+#include "scanner/panel/shell/small_dialog_windows.h"
 
 namespace panel::shell {
 
 constexpr int kCustomResolutionTemplate = 706;
 constexpr int kPreviewResolutionTemplate = 707;
 
-// Right-to-left layout, panel font and translated texts, as every small
-// dialog of the panel starts.
-class SmallPanelDialog : public PanelDialog {
+// A mirrored small dialog that also translates its texts at the start.
+class SmallPanelDialog : public MirroredDialog {
  public:
-  using PanelDialog::PanelDialog;
+  using MirroredDialog::MirroredDialog;
 
  protected:
-  int OnCreate(CREATESTRUCT* create) override;
   BOOL OnInitDialog() override;
 };
 
