@@ -71,6 +71,9 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   double moved = 0, resized = 0, drawnLeft = 0, drawnRight = 0, angle = 0;
   int outline = 0;
   std::vector<COLORREF> before;
+  double zoomed = 0;
+  POINT zoomScroll = {}, panned = {};
+  bool handStays = false;
   std::vector<std::function<void()>> steps = {
       [&] {
         preview = GetDlgItem(w.Handle(), kPreviewControl);
@@ -115,6 +118,23 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
         drawnLeft = Area(ctx, 0);
         drawnRight = Area(ctx, 2);
       },
+      [&] {
+        // Zoom-in tool: a click doubles the zoom and keeps the clicked pixel
+        // (100, 200) under the pointer; the hand then pans by the drag.
+        auto* p = static_cast<PreviewWindow*>(w.Preview());
+        SendMessageA(preview, kCode, 8, 0);
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(100, 200));
+        zoomed = p->Zoom();
+        zoomScroll = p->ScrollPosition();
+        SendMessageA(preview, kCode, 6, 0);
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
+        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(80, 180));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(80, 180));
+        panned = p->ScrollPosition();
+        handStays = p->Tool() == kToolHand;
+        Screenshot(preview, "scanpanel_preview_zoomed.bmp");
+      },
   };
   Run(w, steps);
   EXPECT_TRUE(otherWhite);
@@ -127,6 +147,12 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   EXPECT_NEAR(drawnLeft, 1.0, 0.04);  // 30 / 30
   EXPECT_NEAR(drawnRight, 3.0, 0.04);
   EXPECT_EQ(ctx.GetJobCount(), 2);    // drawing adds no job
+  EXPECT_EQ(zoomed, 2.0);
+  EXPECT_EQ(zoomScroll.x, 50);        // (100 - 50) x 2 = 100
+  EXPECT_EQ(zoomScroll.y, 100);
+  EXPECT_EQ(panned.x, 60);            // 20 client px at zoom 2 = 10 preview px
+  EXPECT_EQ(panned.y, 110);
+  EXPECT_TRUE(handStays);
 }
 
 TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
