@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "printer/langmon/core/stream_parser.h"
 #include "shared/chrdata.h"
 #include "shared/onejob.h"
 
@@ -35,12 +36,6 @@ constexpr DWORD JBSF_USTATUS_STOP = 0x1000;
 // Job modes (the JOB record's payload).
 constexpr DWORD kJobModePrint = 2;
 constexpr DWORD kJobModePattern = 4;
-
-struct ParseBuffer {
-  BYTE* address;
-  DWORD capacity;
-  DWORD held;
-};
 
 class COneJob : public ::COneJob {
  public:
@@ -77,15 +72,14 @@ class COneJob : public ::COneJob {
   static HMODULE LoadPrinterModule(const wchar_t* name);
   static BOOL IsThreadAlive(HANDLE thread);
 
-  DWORD dwJobMode = 0;
-  ParseBuffer parseBuffers[3] = {};
-  BYTE* pInflate = nullptr;
-  DWORD cbInflate = 0;
-  void* hCopyFile = nullptr;
+  parse::State parse = {};        // parse buffers, inflate buffer, job mode
+  void* hCopyFile = nullptr;      // gzFile of the open page copy
+  HANDLE hCopyHandle = nullptr;   // the copy's file, kept open (deletes on close)
+  wchar_t copyFolder[MAX_PATH] = {};  // the job's private folder, empty until made
   DWORD dwJobFlags = 0;
   DWORD dwMaintenanceSeen = 0;
   DWORD dwDotsSinceMaintenance = 0;
-  DWORD dwPageDots[6] = {};
+  std::uint32_t dwPageDots[6] = {};
   CPort* pPort = nullptr;
   DWORD dwNUPSkipPage = 0;
   bool dataRecordOpen = false;  // InitDataRecord succeeded: CloseJob closes it

@@ -1,6 +1,6 @@
 // What the job object needs of the stream parser: the output callback it
 // hands to colorpipe and the port entry points feed, and the release of the
-// parser's per-job state (parse buffers, decompression buffer, page copy).
+// parser's per-job state (parse buffers, decompression buffer, page copies).
 #pragma once
 
 #include <cstdint>
@@ -15,12 +15,18 @@ class COneJob;
 int DV_STDCALL SendToParseBuffer(::CPort* port, const std::uint8_t* data, std::uint32_t length,
                                  std::uint32_t* taken, std::uint32_t bufNum);
 
-// At the job's close: the page copy file closed (and, for a document that
-// is not collated, deleted) and the buffers freed.
+// At the job's close: the page copy closed and deleted with its folder, the
+// buffers freed.
 void ReleaseParseState(COneJob* job);
 
-// Until the parser is linked: the function SendToParseBuffer forwards to
-// (tests answer it); unset, the bytes are taken and dropped with a debug line.
+// A PATN record's pattern (the maintenance functions play it).
+int PlayPatternRecord(COneJob* job, std::uint32_t pattern);
+
+// Test seams: a function SendToParseBuffer forwards to instead of parsing
+// (null: parse), and the page copy's writer in place of gzwrite (answers
+// the bytes written, 0 for a full disk).
 void SetParseBufferStandIn(PFN_SENDTOPARSEBUFFER standIn);
+using PageCopyWriteFn = int (*)(const std::uint8_t* data, unsigned size);
+void SetPageCopyWriteSeam(PageCopyWriteFn fn);
 
 }  // namespace langmon

@@ -9,6 +9,7 @@
 #include "platform/winspool/host/host.h"
 #include "printer/langmon/shell/port_object.h"
 #include "printer/langmon/tests/devlib_fixture.h"
+#include "shared/command_packet.h"
 
 namespace lmtest {
 namespace {
@@ -103,7 +104,16 @@ class ThroughHost : public MonitorTest {
   HANDLE thread = nullptr;
 };
 
-const std::vector<std::uint8_t> kBytes(3000, 0x5A);
+// A print job without a document: the JOB record and the begin-job and
+// end-job packets, which the parser writes to the port.
+const std::vector<std::uint8_t> kBytes = [] {
+  std::vector<std::uint8_t> b = {'J', 'O', 'B', 0, 4, 0, 0, 0, 2, 0, 0, 0};
+  for (std::uint8_t cmd : {std::uint8_t{'a'}, std::uint8_t{'b'}}) {
+    const cmdpkt::CommandPacket p = cmdpkt::MakePacket(cmd);
+    b.insert(b.end(), p.bytes, p.bytes + 8);
+  }
+  return b;
+}();
 
 TEST_F(ThroughHost, JobStartsAndEnds) {
   StartDevice("", L"USB001", 1, L"langmon");
@@ -117,7 +127,7 @@ TEST_F(ThroughHost, JobStartsAndEnds) {
   EXPECT_TRUE(HasLine(calls, "StartDocPort(USB001, \"TX6200 Sim\", " + std::to_string(job) + ", 1, {\"Report\", RAW}) -> 1"))
       << calls.size();
   EXPECT_TRUE(HasLine(calls, "EndDocPort(USB001) -> 1"));
-  EXPECT_TRUE(capture.Contains("SendToParseBuffer: no stream parser, ")) << capture.Text();
+  EXPECT_FALSE(capture.Contains("SendToParseBuffer")) << capture.Text();
   const std::string queries = SimReportLine("queries ");
   EXPECT_EQ(queries.find(" status 0 "), std::string::npos) << queries;
 }
