@@ -1,0 +1,141 @@
+// Spooled print jobs through the monitor's stream parser against the
+// printer simulator: records to colorpipe (the stand-in sends rasterpack's
+// packets back), page copies replayed for copies of a document that is not
+// collated, a disk full while copying, dot counts into the printer data.
+#include "printer/langmon/tests/monitor_fixture.h"
+
+#include <string>
+#include <vector>
+
+#include "printer/langmon/shell/monitor.h"
+#include "printer/langmon/shell/one_job.h"
+#include "printer/langmon/shell/parse_entry.h"
+#include "printer/langmon/tests/parser_fake.h"
+#include "shared/quince_devmode.h"
+#include "shared/tag_stream.h"
+
+namespace lmtest {
+namespace {
+
+using parsetest::Record;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Settings(std::int16_t copies, std::int16_t collate) {
+  QUINCEDEVMODE dm{};
+  dm.dmPublic.dmSize = 220;
+  dm.dmPublic.dmDriverExtra = 172;
+  dm.dmPublic.dmCopies = copies;
+  dm.dmPublic.dmCollate = collate;
+  dm.dmPublic.dmPaperLength = 2970;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(&dm);
+  return Bytes(p, p + sizeof dm);
+}
+
+// A band of `right` x 2 pixels stored raw.
+Bytes RawBand(std::int32_t right, std::uint8_t fill) {
+  const std::uint32_t raw = static_cast<std::uint32_t>(tagstream::MidbRowBytes(right) * 2);
+  Bytes payload;
+  for (std::uint32_t v : {0u, 0u, static_cast<std::uint32_t>(right), 2u, raw, raw}) parsetest::Put32(payload, v);
+  payload.insert(payload.end(), raw, fill);
+  payload.insert(payload.end(), 3, 0);
+  return Record(tagstream::TAG_MIDB, payload);
+}
+
+Bytes PrintJob(int pages, std::int16_t copies, std::int16_t collate) {
+  Bytes s = Record(tagstream::TAG_JOB, parsetest::U32(2));
+  auto add = [&](const Bytes& b) { s.insert(s.end(), b.begin(), b.end()); };
+  add(Record(tagstream::TAG_DVMD, Settings(copies, collate)));
+  add(Record(tagstream::TAG_CDTS, {}));
+  for (int p = 0; p < pages; ++p) {
+    add(Record(tagstream::TAG_STPG, {}));
+    add(RawBand(100, static_cast<std::uint8_t>(0x10 + p)));
+    add(Record(tagstream::TAG_ENPG, {}));
+  }
+  add(Record(tagstream::TAG_CDNE, {}));
+  return s;
+}
+
+class MonitorParse : public MonitorTest {
+ protected:
+  void SetUp() override {
+    MonitorTest::SetUp();
+    langmon::SetParseBufferStandIn(nullptr);
+  }
+  void TearDown() override {
+    langmon::SetPageCopyWriteSeam(nullptr);
+    MonitorTest::TearDown();
+  }
+  // The job's bytes in pieces of `piece` through the monitor; the result of
+  // the last write.
+  bool RunJob(const Bytes& stream, std::size_t piece, HANDLE* portOut = nullptr) {
+    HANDLE port = OpenPort();
+    const DWORD job = NewJob();
+    if (port == nullptr || job == 0 || !StartJob(port, job)) {
+      ADD_FAILURE() << "no job started: port " << port << " job " << job << "\n" << capture.Text();
+      return false;
+    }
+    if (portOut) *portOut = port;
+    bool ok = true;
+    for (std::size_t pos = 0; pos < stream.size() && ok; pos += piece) {
+      DWORD n = static_cast<DWORD>(std::min(piece, stream.size() - pos)), written = 0;
+      ok = langmon::VantorMonWritePort(port, const_cast<BYTE*>(stream.data() + pos), n, &written) && written == n;
+      ok = ok && !(JobOf(port)->dwJobFlags & langmon::JB_DISCARD);
+    }
+    langmon::VantorMonEndDocPort(port);
+    if (!portOut) langmon::VantorMonClosePort(port);
+    return ok;
+  }
+  // The simulator's count of swath data bytes it printed.
+  std::uint64_t PrintBytes() {
+    const std::string line = SimReportLine("received ");
+    const std::size_t at = line.find(" print ");
+    return at == std::string::npos ? 0 : std::stoull(line.substr(at + 7));
+  }
+};
+
+TEST_F(MonitorParse, CopiesOfADocumentNotCollatedAreReplayed) {
+  struct Case {
+    std::int16_t copies, collate;
+    int times;  // each page's data reaches the device this often
+  } cases[] = {{1, 0, 1}, {3, 0, 3}, {3, 1, 1}};
+  std::uint64_t once = 0;
+  StartDevice();
+  for (const Case& c : cases) {
+    const std::uint64_t before = PrintBytes();
+    ASSERT_TRUE(RunJob(PrintJob(2, c.copies, c.collate), 777)) << capture.Text();
+    const std::uint64_t bytes = PrintBytes() - before;
+    if (c.times == 1 && once == 0) once = bytes;
+    EXPECT_GT(once, 0u);
+    EXPECT_EQ(bytes, once * c.times) << c.copies << " " << c.collate << "\n" << capture.Text();
+    for (const char* part : {"ReplayOnePage", "WriteFileOut", "WriteToFile", "UpdatePageDotCounts", "PageCopy"})
+      EXPECT_FALSE(capture.Contains(part)) << capture.Text();
+    capture.Clear();
+  }
+  // The copies and their folder are gone with the job.
+  wchar_t temp[MAX_PATH];
+  ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((std::wstring(temp) + L"lmcopy-*").c_str(), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE);
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+int DiskFull(const std::uint8_t*, unsigned) { return 0; }
+
+TEST_F(MonitorParse, AFullDiskFailsTheJobWhenTheUserSaysSo) {
+  StartDevice();
+  langmon::SetPageCopyWriteSeam(&DiskFull);
+  EXPECT_FALSE(RunJob(PrintJob(1, 2, 0), 4096));
+  EXPECT_TRUE(capture.Has("WriteToFile: gzwrite fail\n")) << capture.Text();
+}
+
+TEST_F(MonitorParse, MalformedDataFailsTheJob) {
+  StartDevice();
+  Bytes bad = PrintJob(1, 1, 0);
+  bad[12 + 8 + 392 + 8 + 8 + 8 + 16] ^= 0x01;  // the band's stored size
+  EXPECT_FALSE(RunJob(bad, 1000));
+  EXPECT_TRUE(capture.Contains("ParseTag: bad MIDB record")) << capture.Text();
+}
+
+}  // namespace
+}  // namespace lmtest
