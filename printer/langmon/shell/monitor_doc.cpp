@@ -6,6 +6,7 @@
 #include "printer/langmon/shell/job_mapping.h"
 #include "printer/langmon/shell/monitor.h"
 #include "printer/langmon/shell/one_job.h"
+#include "printer/langmon/shell/page_copy.h"
 #include "printer/langmon/shell/parse_entry.h"
 #include "printer/langmon/shell/port_object.h"
 #include "printer/langmon/shell/status.h"
@@ -128,7 +129,7 @@ BOOL WINAPI VantorMonEndDocPort(HANDLE handle) {
     if (COneJob* job = port->Job()) {
       if (!SetJobW(port->hPrinter, job->dwJobId, 0, nullptr, JOB_CONTROL_LAST_PAGE_EJECTED))
         dbg::DebugPrint("VantorMonEndDocPort: SetJob fail, error %lu\n", static_cast<unsigned long>(GetLastError()));
-      if (job->DataRec.dwReplayPage) {
+      if (job->DataRec.dwReplayPage && !ReplayPendingAtEnd(job)) {
         job->DataRec.dwReplayPage = 0;
         if (job->hChrData != nullptr) static_cast<CHRDATA*>(job->hChrData)->dwFlags &= ~chr::CHR_INPAGE;
       }

@@ -234,6 +234,19 @@ BOOL ReplayOnePage(COneJob* job, BOOL afterJam) {
   return UpdatePageDotCounts(job);
 }
 
+BOOL ReplayPendingAtEnd(COneJob* job) {
+  const PageInfo* info = JobDataMapping();
+  const DWORD blocking = JB_DISCARD | JB_NOCOPYFILE | JB_RNC_STARTDOC | JB_RNC_STARTPAGE;
+  if (!job->DataRec.dwReplayPage || (job->dwJobFlags & blocking) || job->hCopyFile == nullptr ||
+      job->parse.jobMode != kJobModePrint || (info && info->dwCancel == 1))
+    return FALSE;
+  job->DataRec.dwReplayPage = 0;
+  if (!job->StartDoc()) return TRUE;
+  if (!ReplayOnePage(job, TRUE)) dbg::DebugPrint("ReplayPendingAtEnd: ReplayOnePage fail\n");
+  job->EndDoc();
+  return TRUE;
+}
+
 void CollectPageDotCounts(COneJob* job) {
   const SwathState* swath = job->DataRec.pSwathState;
   if (swath == nullptr) return;

@@ -23,6 +23,12 @@ void ClosePageCopy(COneJob* job);
 // At the job's end: the copy closed, the folder removed.
 void ReleasePageCopies(COneJob* job);
 
+// At the port's end of the document: a replay still pending after the last
+// page (a jam reported after its end) is printed in a document of its own
+// once colorpipe's has ended. FALSE when there was nothing to print (a job
+// discarded, cancelled or without copies, or a page still open).
+BOOL ReplayPendingAtEnd(COneJob* job);
+
 // The page's counts from rasterpack's counters, and their addition to the
 // dots since maintenance and the printer data's totals.
 void CollectPageDotCounts(COneJob* job);

@@ -81,10 +81,19 @@ class MonitorParse : public MonitorTest {
       ok = langmon::VantorMonWritePort(port, const_cast<BYTE*>(stream.data() + pos), n, &written) && written == n;
       ok = ok && !(JobOf(port)->dwJobFlags & langmon::JB_DISCARD);
     }
+    if (beforeEnd_) beforeEnd_(port);
     langmon::VantorMonEndDocPort(port);
     if (!portOut) langmon::VantorMonClosePort(port);
     return ok;
   }
+  // As RunJob, with `beforeEnd` called on the port before EndDocPort.
+  bool RunJobThen(const Bytes& stream, std::size_t piece, void (*beforeEnd)(HANDLE)) {
+    beforeEnd_ = beforeEnd;
+    const bool ok = RunJob(stream, piece);
+    beforeEnd_ = nullptr;
+    return ok;
+  }
+  void (*beforeEnd_)(HANDLE) = nullptr;
   // The simulator's count of swath data bytes it printed.
   std::uint64_t PrintBytes() {
     const std::string line = SimReportLine("received ");
@@ -118,6 +127,21 @@ TEST_F(MonitorParse, CopiesOfADocumentNotCollatedAreReplayed) {
   HANDLE search = FindFirstFileW((std::wstring(temp) + L"lmcopy-*").c_str(), &found);
   EXPECT_EQ(search, INVALID_HANDLE_VALUE);
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+TEST_F(MonitorParse, AReplayPendingAtTheEndIsPrinted) {
+  StartDevice();
+  std::uint64_t before = PrintBytes();
+  ASSERT_TRUE(RunJob(PrintJob(1, 1, 0), 4096));
+  const std::uint64_t page = PrintBytes() - before;
+  ASSERT_GT(page, 0u);
+  // A jam reported after the last page's end: the page again.
+  before = PrintBytes();
+  struct Pending {
+    static void Set(HANDLE p) { static_cast<langmon::CPort*>(p)->Job()->DataRec.dwReplayPage = 1; }
+  };
+  ASSERT_TRUE(RunJobThen(PrintJob(1, 1, 0), 4096, &Pending::Set));
+  EXPECT_EQ(PrintBytes() - before, 2 * page) << capture.Text();
 }
 
 int DiskFull(const std::uint8_t*, unsigned) { return 0; }
