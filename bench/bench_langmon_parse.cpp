@@ -106,6 +106,7 @@ BENCHMARK(BM_ParseSpoolA4Page600)->Unit(benchmark::kMillisecond);
 void BM_WalkCommandsA4Page600WithCopy(benchmark::State& state) {
   const std::vector<std::uint8_t>& stream = CommandStream();
   Growth growth;
+  double copyBytes = 0;
   std::FILE* tmp = std::tmpfile();
   for (auto _ : state) {
     parse::State ps{};
@@ -113,9 +114,11 @@ void BM_WalkCommandsA4Page600WithCopy(benchmark::State& state) {
     CopyingJob job;
     job.record = false;
     std::rewind(tmp);
-    job.copy = gzdopen(dup(fileno(tmp)), "wb");
+    job.copy = gzdopen(dup(fileno(tmp)), "wb1R");  // as the monitor writes copies
     const bool ok = Feed(ps, job, stream, 3, &growth);
     gzclose(job.copy);
+    std::fseek(tmp, 0, SEEK_END);
+    copyBytes = static_cast<double>(std::ftell(tmp));
     parse::Release(ps);
     if (!ok || job.written != stream.size()) {
       state.SkipWithError("walk failed");
@@ -127,6 +130,7 @@ void BM_WalkCommandsA4Page600WithCopy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(stream.size() * state.iterations()));
   state.counters["s/page"] = benchmark::Counter(pages, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["stream_MB"] = static_cast<double>(stream.size()) / 1e6;
+  state.counters["copy_MB"] = copyBytes / 1e6;
   state.counters["moves/page"] = static_cast<double>(growth.moves) / pages;
   state.counters["MB_moved/page"] = static_cast<double>(growth.bytesMoved) / pages / 1e6;
 }

@@ -102,8 +102,10 @@ BOOL OpenPageCopy(COneJob* job, DWORD page) {
     dbg::DebugPrint("OpenPageCopy: CreateFile fail, error %lu\n", GetLastError());
     return FALSE;
   }
-  // Level 1: the copy is read back within the job; speed over size.
-  job->hCopyFile = OpenStream(job->hCopyHandle, "wb1", _O_WRONLY);
+  // Run-length matching only: the swath data is compressed already, and
+  // deflate's search costs more than the page's whole walk for no smaller
+  // a file.
+  job->hCopyFile = OpenStream(job->hCopyHandle, "wb1R", _O_WRONLY);
   return job->hCopyFile != nullptr;
 }
 
