@@ -32,7 +32,7 @@ constexpr DWORD kReplayBlock = 256 * 1024;
 PageCopyWriteFn g_write = nullptr;
 
 int CopyWrite(gzFile f, const BYTE* data, unsigned size) {
-  if (g_write) return g_write(data, size);
+  if (g_write && g_write(data, size) == 0) return 0;  // a full disk
   return gzwrite(f, data, size);
 }
 

@@ -23,8 +23,8 @@ void ReleaseParseState(COneJob* job);
 int PlayPatternRecord(COneJob* job, std::uint32_t pattern);
 
 // Test seams: a function SendToParseBuffer forwards to instead of parsing
-// (null: parse), and the page copy's writer in place of gzwrite (answers
-// the bytes written, 0 for a full disk).
+// (null: parse), and one asked before each write of a page copy (0: the
+// disk is full and nothing is written; otherwise the write goes on).
 void SetParseBufferStandIn(PFN_SENDTOPARSEBUFFER standIn);
 using PageCopyWriteFn = int (*)(const std::uint8_t* data, unsigned size);
 void SetPageCopyWriteSeam(PageCopyWriteFn fn);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "printer/langmon/core/msg_dialogs.h"
 #include "printer/langmon/shell/monitor.h"
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/parse_entry.h"
@@ -151,6 +152,35 @@ TEST_F(MonitorParse, AFullDiskFailsTheJobWhenTheUserSaysSo) {
   langmon::SetPageCopyWriteSeam(&DiskFull);
   EXPECT_FALSE(RunJob(PrintJob(1, 2, 0), 4096));
   EXPECT_TRUE(capture.Has("WriteToFile: gzwrite fail\n")) << capture.Text();
+}
+
+int g_fullOnce = 0;
+int FullOnce(const std::uint8_t*, unsigned size) { return g_fullOnce++ == 0 ? 0 : static_cast<int>(size); }
+
+TEST_F(MonitorParse, GoingOnWithoutCopiesOnlyWhenCollated) {
+  StartDevice();
+  std::uint64_t before = PrintBytes();
+  ASSERT_TRUE(RunJob(PrintJob(1, 1, 0), 4096));
+  const std::uint64_t page = PrintBytes() - before;
+  langmon::SetPageCopyWriteSeam(&FullOnce);
+  struct Case {
+    std::int16_t copies, collate;
+    bool invalid;        // 13 refused: the write is tried again
+    std::uint64_t times;
+  } cases[] = {{3, 1, false, 3}, {2, 0, true, 2}};
+  for (const Case& c : cases) {
+    g_fullOnce = 0;
+    ASSERT_TRUE(langmon::msgdlg::UseScript("0x190000 13\n"));
+    before = PrintBytes();
+    EXPECT_TRUE(RunJob(PrintJob(2, c.copies, c.collate), 4096)) << capture.Text();
+    langmon::msgdlg::ClearScript();
+    EXPECT_TRUE(capture.Has("WriteToFile: gzwrite fail\n")) << capture.Text();
+    EXPECT_EQ(capture.Has("WriteToFile: RESUME_NO_DISK_SPACE is invalid\n"), c.invalid) << capture.Text();
+    // A collated document prints each copy by rendering (the stand-in sends
+    // one page per page call); the other by replays, which need the copy.
+    EXPECT_EQ(PrintBytes() - before, 2 * page * (c.collate ? 1 : c.times)) << capture.Text();
+    capture.Clear();
+  }
 }
 
 TEST_F(MonitorParse, MalformedDataFailsTheJob) {
