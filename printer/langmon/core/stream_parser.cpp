@@ -238,6 +238,19 @@ void SizingEffects(JobActions& job, const std::uint8_t* p) {
   }
 }
 
+// A whole packet: its side effects, then written as the job mode says
+// (before a JOB record packets are dropped). false ends the walk.
+bool OnePacket(State& state, JobActions& job, const std::uint8_t* p, std::uint32_t whole, bool copy) {
+  SizingEffects(job, p);
+  if (state.jobMode == tagstream::kJobModePattern) return PatternPacket(job, p, whole, copy) != Step::kFail;
+  if (state.jobMode != tagstream::kJobModePrint) return true;
+  if (job.CancelRequested()) {
+    dbg::DebugPrint("ParseCommand: job cancelled\n");
+    return false;
+  }
+  return WritePacket(job, p, whole, copy);
+}
+
 }  // namespace
 
 bool MayBecomeComplete(const std::uint8_t* data, std::uint32_t length) {
@@ -283,22 +296,9 @@ bool ParseCommand(State& state, JobActions& job, const std::uint8_t* data, std::
     if (p[0] != cmdpkt::kEsc) break;
     const std::uint32_t whole = cmdpkt::CommandLength(p);
     if (whole == 0 || whole > length - pos) break;
-    SizingEffects(job, p);
-    if (state.jobMode == tagstream::kJobModePattern) {
-      if (PatternPacket(job, p, whole, copy) == Step::kFail) {
-        ok = false;
-        break;
-      }
-    } else if (state.jobMode == tagstream::kJobModePrint) {
-      if (job.CancelRequested()) {
-        dbg::DebugPrint("ParseCommand: job cancelled\n");
-        ok = false;
-        break;
-      }
-      if (!WritePacket(job, p, whole, copy)) {
-        ok = false;
-        break;
-      }
+    if (!OnePacket(state, job, p, whole, copy)) {
+      ok = false;
+      break;
     }
     pos += whole;
   }

@@ -18,29 +18,10 @@
 namespace lmtest {
 namespace {
 
+using parsetest::RawBand;
 using parsetest::Record;
+using parsetest::Settings;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes Settings(std::int16_t copies, std::int16_t collate) {
-  QUINCEDEVMODE dm{};
-  dm.dmPublic.dmSize = 220;
-  dm.dmPublic.dmDriverExtra = 172;
-  dm.dmPublic.dmCopies = copies;
-  dm.dmPublic.dmCollate = collate;
-  dm.dmPublic.dmPaperLength = 2970;
-  const auto* p = reinterpret_cast<const std::uint8_t*>(&dm);
-  return Bytes(p, p + sizeof dm);
-}
-
-// A band of `right` x 2 pixels stored raw.
-Bytes RawBand(std::int32_t right, std::uint8_t fill) {
-  const std::uint32_t raw = static_cast<std::uint32_t>(tagstream::MidbRowBytes(right) * 2);
-  Bytes payload;
-  for (std::uint32_t v : {0u, 0u, static_cast<std::uint32_t>(right), 2u, raw, raw}) parsetest::Put32(payload, v);
-  payload.insert(payload.end(), raw, fill);
-  payload.insert(payload.end(), 3, 0);
-  return Record(tagstream::TAG_MIDB, payload);
-}
 
 Bytes PrintJob(int pages, std::int16_t copies, std::int16_t collate) {
   Bytes s = Record(tagstream::TAG_JOB, parsetest::U32(2));
@@ -49,7 +30,7 @@ Bytes PrintJob(int pages, std::int16_t copies, std::int16_t collate) {
   add(Record(tagstream::TAG_CDTS, {}));
   for (int p = 0; p < pages; ++p) {
     add(Record(tagstream::TAG_STPG, {}));
-    add(RawBand(100, static_cast<std::uint8_t>(0x10 + p)));
+    add(RawBand(100, 2, static_cast<std::uint8_t>(0x10 + p)));
     add(Record(tagstream::TAG_ENPG, {}));
   }
   add(Record(tagstream::TAG_CDNE, {}));

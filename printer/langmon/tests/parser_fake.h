@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "printer/langmon/core/stream_parser.h"
+#include "shared/quince_devmode.h"
+#include "shared/tag_stream.h"
 
 namespace parsetest {
 
@@ -88,6 +90,30 @@ inline std::vector<std::uint8_t> U32(std::uint32_t x) {
   std::vector<std::uint8_t> v;
   Put32(v, x);
   return v;
+}
+
+// A settings record (wide, 392 bytes) with its copies and collation.
+inline std::vector<std::uint8_t> Settings(std::int16_t copies, std::int16_t collate) {
+  QUINCEDEVMODE dm{};
+  dm.dmPublic.dmSize = 220;
+  dm.dmPublic.dmDriverExtra = 172;
+  dm.dmPublic.dmCopies = copies;
+  dm.dmPublic.dmCollate = collate;
+  dm.dmPublic.dmPaperLength = 2970;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(&dm);
+  return std::vector<std::uint8_t>(p, p + sizeof dm);
+}
+
+// A band of `right` x `rows` pixels stored raw (stored size = raw size), as
+// a writer whose compressor failed leaves it; bytes seed + 13 i.
+inline std::vector<std::uint8_t> RawBand(std::int32_t right, std::int32_t rows, std::uint8_t seed) {
+  const std::uint32_t raw = static_cast<std::uint32_t>(tagstream::MidbRowBytes(right) * rows);
+  std::vector<std::uint8_t> payload;
+  for (std::uint32_t v : {0u, 0u, static_cast<std::uint32_t>(right), static_cast<std::uint32_t>(rows), raw, raw})
+    Put32(payload, v);
+  for (std::uint32_t i = 0; i < raw; ++i) payload.push_back(static_cast<std::uint8_t>(seed + i * 13));
+  payload.insert(payload.end(), 3, 0);
+  return Record(tagstream::TAG_MIDB, payload);
 }
 
 }  // namespace parsetest

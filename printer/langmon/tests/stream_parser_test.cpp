@@ -18,7 +18,9 @@
 namespace {
 
 using parsetest::Record;
+using parsetest::RawBand;
 using parsetest::RecordingJob;
+using parsetest::Settings;
 using parsetest::U32;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -59,29 +61,6 @@ Bytes Band(std::int32_t right, std::int32_t rows, std::uint8_t fill) {
   return Record(tagstream::TAG_MIDB, Bytes(enc.payload(), enc.payload() + enc.payloadLength()));
 }
 
-// A band stored raw (stored size = raw size), as a writer whose compressor
-// failed leaves it.
-Bytes RawBand(std::int32_t right, std::int32_t rows) {
-  const std::uint32_t raw = static_cast<std::uint32_t>(tagstream::MidbRowBytes(right) * rows);
-  Bytes payload;
-  for (std::uint32_t v : {0u, 0u, static_cast<std::uint32_t>(right), static_cast<std::uint32_t>(rows), raw, raw})
-    parsetest::Put32(payload, v);
-  for (std::uint32_t i = 0; i < raw; ++i) payload.push_back(static_cast<std::uint8_t>(i * 13 + 5));
-  payload.insert(payload.end(), 3, 0);
-  return Record(tagstream::TAG_MIDB, payload);
-}
-
-Bytes Settings(std::int16_t copies, std::int16_t collate) {
-  QUINCEDEVMODE dm{};
-  dm.dmPublic.dmSize = 220;
-  dm.dmPublic.dmDriverExtra = 172;
-  dm.dmPublic.dmCopies = copies;
-  dm.dmPublic.dmCollate = collate;
-  dm.dmPrivate.dmDocType = 0x1234;
-  const auto* p = reinterpret_cast<const std::uint8_t*>(&dm);
-  return Bytes(p, p + sizeof dm);
-}
-
 Bytes Job(std::uint32_t mode) { return Record(tagstream::TAG_JOB, U32(mode)); }
 Bytes Empty(std::uint32_t tag) { return Record(tag, {}); }
 
@@ -90,13 +69,13 @@ Bytes Empty(std::uint32_t tag) { return Record(tag, {}); }
 Bytes SmallJob() {
   return Cat({Job(2), Record(tagstream::TAG_DVMD, Settings(1, 0)), Empty(tagstream::TAG_CDTS),
               Empty(tagstream::TAG_STPG), Band(40, 3, 0x55), Packet(0x23, 0, 0x01, 0x2C),
-              RawBand(9, 2), Packet('C', 0, 0, 0x20, 0, 0, 32), Empty(tagstream::TAG_ENPG),
+              RawBand(9, 2, 5), Packet('C', 0, 0, 0x20, 0, 0, 32), Empty(tagstream::TAG_ENPG),
               Empty(tagstream::TAG_CDNE)});
 }
 
 TEST(ParseBuffers, FirstBlockAndGrowthFollowTheRule) {
   Parser p;
-  const Bytes stream = RawBand(2000, 12);  // one record, larger than both calls
+  const Bytes stream = RawBand(2000, 12, 5);  // one record, larger than both calls
   ASSERT_GT(stream.size(), 70100u);
   ASSERT_TRUE(p.Send(stream.data(), 100));
   EXPECT_EQ(p.state.buffers[0].capacity, 131072u);
@@ -277,7 +256,7 @@ Bytes CustomBand(std::int32_t right, std::int32_t rows, std::size_t inflated) {
 TEST(ParseRecords, Bands) {
   // Equal sizes: the stored bits go to colorpipe as they are.
   Parser stored;
-  const Bytes noise = RawBand(9, 2);
+  const Bytes noise = RawBand(9, 2, 5);
   ASSERT_EQ(Bytes(noise.begin() + 24, noise.begin() + 28), Bytes(noise.begin() + 28, noise.begin() + 32));
   ASSERT_TRUE(stored.Send(Cat({Job(2), noise})));
   EXPECT_EQ(stored.job.events, std::vector<std::string>{"Band 56 " + std::to_string(noise[8 + 24])});
