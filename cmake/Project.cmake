@@ -215,6 +215,12 @@ function(q_test name)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
   endif()
+  if(A_DISPLAY)
+    # One window test on the X server at a time: screenshots copy the screen
+    # and focus goes to the active window, so another test's windows on top
+    # would land in the picture or take the keys.
+    list(APPEND locks display)
+  endif()
   if(locks)
     list(REMOVE_DUPLICATES locks)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
