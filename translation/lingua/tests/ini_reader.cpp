@@ -5,35 +5,13 @@
 #include <iterator>
 #include <string>
 
+#include "shared/profile_text.h"
+
 namespace linguatest {
 namespace {
 
 template <class Ch>
 using Str = std::basic_string<Ch>;
-
-bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-template <class Ch>
-Str<Ch> Trim(const Str<Ch>& s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
-template <class Ch>
-bool SameNoCase(const Str<Ch>& a, const Ch* b) {
-  std::size_t n = 0;
-  while (b[n] != Ch(0)) ++n;
-  if (a.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    char32_t x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x += 32;
-    if (y >= 'A' && y <= 'Z') y += 32;
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Narrow path of the file (the wide form's paths are plain ASCII in the
 // tests). Paths are joined with backslashes as on Windows; natively they
@@ -95,24 +73,8 @@ std::size_t ReadProfile(const Ch* file, const Ch* section, const Ch* key, const 
   ++reads;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Str<Ch> text = Decode<Ch>(bytes);
-  bool inSection = false;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t nl = text.find(Ch('\n'), pos);
-    if (nl == Str<Ch>::npos) nl = text.size();
-    Str<Ch> line = Trim(text.substr(pos, nl - pos));
-    pos = nl + 1;
-    if (!line.empty() && line[0] == Ch('[')) {
-      std::size_t close = line.find(Ch(']'));
-      inSection = close != Str<Ch>::npos && SameNoCase(Trim(line.substr(1, close - 1)), section);
-      continue;
-    }
-    std::size_t eq = line.find(Ch('='));
-    if (!inSection || eq == Str<Ch>::npos || !SameNoCase(Trim(line.substr(0, eq)), key)) continue;
-    Str<Ch> value = Trim(line.substr(eq + 1));
-    if (value.size() >= 2 && (value[0] == Ch('"') || value[0] == Ch('\'')) && value.back() == value[0]) {
-      value = value.substr(1, value.size() - 2);
-    }
+  Str<Ch> value;
+  if (profile::FindValue<Ch>(text, section, key, &value)) {
     std::size_t n = value.size() < size - 1 ? value.size() : size - 1;
     value.copy(out, n);
     out[n] = Ch(0);
