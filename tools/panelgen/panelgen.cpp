@@ -95,6 +95,12 @@ panel::PanelLaunchInfo DefaultLaunch() {
   l.device.tableDepth = kTableDepth;
   l.device.channelBits = 8;
   l.device.tableVariant = 1;
+  // What the scanner reports for Scanner Info: the USB ids (device offsets
+  // 38 and 54), the firmware text (75) and a high-speed link (175).
+  std::strncpy(reinterpret_cast<char*>(l.device.carried119), "VID_1A2B", 16);
+  std::strncpy(reinterpret_cast<char*>(l.device.carried119 + 16), "PID_6200", 16);
+  std::strncpy(reinterpret_cast<char*>(l.device.carried156), "1.06 2005-03", 14);
+  l.device.carried256[0] = 2;
   return l;
 }
 

@@ -83,8 +83,10 @@ TEST_F(SmallDialogs, FortyEightBitListFromScanModeDat) {
 TEST_F(SmallDialogs, ScannerInfoTexts) {
   App();
   ScannerInfoDialog dialog;
-  std::string usb, resolution, area, driver;
+  std::string usb, resolution, area, driver, ids, firmware;
   RunModal(dialog, {[&] {
+    ids = Text(dialog.Handle(), 9044);
+    firmware = Text(dialog.Handle(), 9046);
     usb = Text(dialog.Handle(), 9047);
     resolution = Text(dialog.Handle(), 9048);
     area = Text(dialog.Handle(), 9049);
@@ -93,7 +95,9 @@ TEST_F(SmallDialogs, ScannerInfoTexts) {
   }});
   const int dpi = std::min(app_->Context()->Device().opticalDpi * 32, 19200);
   EXPECT_EQ(resolution, std::to_string(dpi) + " X " + std::to_string(dpi) + " dpi");
-  EXPECT_TRUE(usb == "USB1.1" || usb == "USB2.0") << usb;
+  EXPECT_EQ(usb, "USB2.0");  // the generated device block reports a high-speed link
+  EXPECT_EQ(ids, "VID_1A2B,PID_6200");
+  EXPECT_EQ(firmware, "1.06 2005-03");
   EXPECT_NE(area.find("mm X "), std::string::npos) << area;
   EXPECT_EQ(driver, "VegaScan V6.2.6200.00");
 }
@@ -199,6 +203,7 @@ TEST_F(SmallDialogs, AutoFunctionWithoutFilmUnitAndGreyComboItems) {
   int clientHeight = 0, expectedHeight = 0, afterGreyClick = -1, afterGreyKey = -1;
   RunModal(dialog, {[&] {
     HWND d = dialog.Handle();
+    Screenshot(d, "scanpanel_auto_function.bmp");  // before the test's own combo goes on it
     objectShown = IsWindowVisible(GetDlgItem(d, 9252)) != FALSE;
     RECT client, units = {0, 0, 0, 118};
     GetClientRect(d, &client);
@@ -218,7 +223,6 @@ TEST_F(SmallDialogs, AutoFunctionWithoutFilmUnitAndGreyComboItems) {
     SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
   },
   [&] {
-    Screenshot(dialog.Handle(), "scanpanel_auto_function.bmp");
     // A click on the grey item of the open list.
     COMBOBOXINFO info = {};
     info.cbSize = sizeof(info);
