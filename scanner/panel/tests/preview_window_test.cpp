@@ -215,19 +215,6 @@ void Scroll(HWND dialog, int bar, int request) {
   SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(request, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, bar)));
 }
 
-// Runs `act` once from a timer tick inside the modal loop `modal` starts.
-std::function<void()> gAct;
-void CALLBACK ActTick(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  std::function<void()> act = std::move(gAct);
-  gAct = nullptr;
-  if (act) act();
-}
-void WithModal(const std::function<void()>& modal, std::function<void()> act) {
-  gAct = std::move(act);
-  SetTimer(nullptr, 0, 100, ActTick);
-  modal();
-}
 
 TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
   PanelApp& app = App();
@@ -236,13 +223,16 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
   CustomResolutionDialog custom;
   custom.SetValues(100, 100, 4800, 30);
   // Columns: x edit, y edit, y bar after each action.
-  int typed[3] = {}, line[3] = {}, page[3] = {}, outside[2] = {};
+  int typed[3] = {}, line[3] = {}, page[3] = {}, outside[2] = {}, filtered = 0;
   int previewLine = 0, previewPage = 0, previewReset = 0, previewOutside = 0;
   bool previewOk = false;
   WithModal([&] { custom.DoModal(nullptr); }, [&] {
         HWND d = custom.Handle();
         SetDlgItemTextA(d, 9030, "600");  // Sync on: y follows
         typed[0] = Edit(d, 9030), typed[1] = Edit(d, 9031), typed[2] = Bar(d, 9033);
+        // The edits are numeric edits: a letter typed is dropped.
+        SendMessageA(GetDlgItem(d, 9030), WM_CHAR, 'k', 1);
+        filtered = Edit(d, 9030);
         Scroll(d, 9032, SB_LINERIGHT);
         line[0] = Edit(d, 9030), line[1] = Edit(d, 9031), line[2] = Bar(d, 9033);
         Scroll(d, 9033, SB_PAGERIGHT);
@@ -277,6 +267,7 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
     EXPECT_EQ(line[i], expectLine[i]) << i;
     EXPECT_EQ(page[i], expectPage[i]) << i;
   }
+  EXPECT_EQ(filtered, 600);
   EXPECT_EQ(outside[0], 820);
   EXPECT_EQ(outside[1], 820);
   int x = 0, y = 0;
