@@ -13,6 +13,7 @@
 #include "scanner/panel/shell/preview_window.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "scanner/panel/tests/test_preview.h"
+#include "shared/ui/module.h"
 #include "tools/panelgen/panelgen.h"
 
 namespace panel::shell {
@@ -67,6 +68,8 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
   std::vector<std::string> tips;
   bool rulerShown[2] = {};
   double zoomIn = 0, zoomOut = 0;
+  int jobsBeforeAdd = 0, jobsAfterAdd = 0;
+  bool zoomCursor = false;
   int pushedAfterZoomOut = 0;
   std::vector<std::function<void()>> steps = {
       [&] {
@@ -122,7 +125,20 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
         HWND preview = GetDlgItem(w.Handle(), kPreviewControl);
         SendMessageA(preview, WM_USER + 100, 48, 0);
         auto* p = static_cast<PreviewWindow*>(w.Preview());
+        // The add tool: a press on the preview adds a job there.
+        jobsBeforeAdd = ctx.GetJobCount();
+        Click(*t, 9146);
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40));
+        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(80, 90));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(80, 90));
+        jobsAfterAdd = ctx.GetJobCount();
         Click(*t, 9142);
+        // Over the preview the zoom-in tool shows the panel's magnifier.
+        POINT centre = {128, 176};
+        ClientToScreen(preview, &centre);
+        SetCursorPos(centre.x, centre.y);
+        SendMessageA(preview, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        zoomCursor = GetCursor() == LoadCursorA(qui::ResourceInstance(), MAKEINTRESOURCEA(609));
         SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
         SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(100, 200));
         zoomIn = p->Zoom();
@@ -157,6 +173,12 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
                                             "Click to hide ruler", "Click to show ruler with millimeter unit"}));
   EXPECT_TRUE(rulerShown[0]);
   EXPECT_FALSE(rulerShown[1]);
+  EXPECT_EQ(jobsAfterAdd, jobsBeforeAdd + 1);
+  EXPECT_TRUE(zoomCursor);
+  for (int id = 600; id <= 613; ++id)
+    if (id != 602) {
+      EXPECT_NE(LoadCursorA(qui::ResourceInstance(), MAKEINTRESOURCEA(id)), nullptr) << id;
+    }
   EXPECT_EQ(zoomIn, 2.0);
   EXPECT_EQ(pushedAfterZoomOut, 9144);
   EXPECT_EQ(zoomOut, 1.0);
