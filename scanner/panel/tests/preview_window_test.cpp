@@ -1,6 +1,8 @@
 // The preview window and the rulers inside the main window: frames and
 // marching ants, mouse drags that edit the current job's area, rows drawn as
 // they arrive, ruler labels under their ticks; screenshots into the test tree.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -71,6 +73,8 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   double moved = 0, resized = 0, drawnLeft = 0, drawnRight = 0, angle = 0;
   int outline = 0;
   std::vector<COLORREF> before;
+  std::vector<std::array<double, 3>> cornersBefore;  // left, top, shorter side
+  std::vector<std::array<double, 4>> squared;        // left, top, width, height
   double zoomed = 0;
   POINT zoomScroll = {}, panned = {};
   bool handStays = false;
@@ -135,6 +139,20 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
         handStays = p->Tool() == kToolHand;
         Screenshot(preview, "scanpanel_preview_zoomed.bmp");
       },
+      [&] {
+        // Square frames: each frame's longer side shortened, left and top kept.
+        for (int i = 0; i < ctx.GetJobCount(); ++i) {
+          double r[5];
+          GetJobOutputRectRaw(ctx, r, i);
+          cornersBefore.push_back({r[0], r[1], std::min(r[2] - r[0], r[3] - r[1])});
+        }
+        SendMessageA(preview, kCode, 82, 0);
+        for (int i = 0; i < ctx.GetJobCount(); ++i) {
+          double r[5];
+          GetJobOutputRectRaw(ctx, r, i);
+          squared.push_back({r[0], r[1], r[2] - r[0], r[3] - r[1]});
+        }
+      },
   };
   Run(w, steps);
   EXPECT_TRUE(otherWhite);
@@ -153,6 +171,13 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   EXPECT_EQ(panned.x, 60);            // 20 client px at zoom 2 = 10 preview px
   EXPECT_EQ(panned.y, 110);
   EXPECT_TRUE(handStays);
+  ASSERT_EQ(squared.size(), cornersBefore.size());
+  for (std::size_t i = 0; i < squared.size(); ++i) {
+    EXPECT_NEAR(squared[i][0], cornersBefore[i][0], 1e-9) << i;
+    EXPECT_NEAR(squared[i][1], cornersBefore[i][1], 1e-9) << i;
+    EXPECT_NEAR(squared[i][2], cornersBefore[i][2], 1e-6) << i;
+    EXPECT_NEAR(squared[i][3], cornersBefore[i][2], 1e-6) << i;
+  }
 }
 
 TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
