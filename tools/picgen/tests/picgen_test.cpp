@@ -250,7 +250,14 @@ TEST(PanelCursors, FilesCarryTheHotSpotAndAMask) {
     EXPECT_GT(ink, 20) << cursor.id;
   }
   // The rotate cursors point their own ways.
-  EXPECT_NE(RenderCursor(PanelCursors()[2]).At(15, 4), RenderCursor(PanelCursors()[7]).At(15, 4));
+  const auto inkAbove = [](const Canvas& c) {
+    int n = 0;
+    for (int y = 2; y < 8; ++y)
+      for (int x = 10; x < 20; ++x) n += c.At(x, y) == 0;
+    return n;
+  };
+  EXPECT_GT(inkAbove(RenderCursor(PanelCursors()[2])), 10);  // 603: top
+  EXPECT_EQ(inkAbove(RenderCursor(PanelCursors()[7])), 0);   // 608: right
   EXPECT_NE(PanelPicturesRc().find("600 CURSOR \"cur600.cur\""), std::string::npos);
 }
 
