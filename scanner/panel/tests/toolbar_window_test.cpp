@@ -51,11 +51,25 @@ POINT CentreOf(HWND preview, COLORREF colour) {
   return n == 0 ? POINT{-1, -1} : POINT{sx / n, sy / n};
 }
 
+// A main window that records the codes sent down to it.
+class RecordingWindow : public TestWindow {
+ public:
+  using TestWindow::TestWindow;
+  std::vector<int> codes;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kCodeDown) codes.push_back(static_cast<int>(wParam));
+    return TestWindow::WindowProc(message, wParam, lParam);
+  }
+};
+
 TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
   PanelWindows parts;
-  TestWindow w(app, 0, &parts);
+  RecordingWindow w(app, 0, &parts);
+  std::vector<int> nextCodes, rulerCodes;
   PreviewToolbar* t = nullptr;
   bool owned = false, region = false;
   int skin = 0;
@@ -100,8 +114,10 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
         Click(*t, 9148);
         at1 = ctx.GetJobCount();
         for (int i = 0; i < 4; ++i) deleteLast[i] = IsWindowEnabled(t->Button(ids[i])) != FALSE;
-        Click(*t, 9149);  // Next with one job keeps job 0
+        w.codes.clear();
+        Click(*t, 9149);  // Next with one job keeps job 0 and still tells the owner
         nextJob = ctx.GetCurrentJob();
+        nextCodes = w.codes;
         Click(*t, 9154);
         inverted[0] = static_cast<int>(ctx.Job(-1)->invert);
         Click(*t, 9154);
@@ -110,6 +126,7 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
       [&] {
         // The ruler button from the hidden state: millimetre, pixel, inch, hidden.
         SetCommon(ctx, [](CommonInfoRecord& c) { c.unit = 0; });
+        w.codes.clear();
         for (int i = 0; i < 4; ++i) {
           Click(*t, 9155);
           units.push_back(ctx.Common().unit);
@@ -117,6 +134,7 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
           if (i == 0) rulerShown[0] = IsWindowVisible(GetDlgItem(w.Handle(), kRulerHorizontalControl)) != FALSE;
         }
         rulerShown[1] = IsWindowVisible(GetDlgItem(w.Handle(), kRulerHorizontalControl)) != FALSE;
+        rulerCodes = w.codes;
       },
       [&] {
         // Zoom in then out by the toolbar's tools and clicks on the preview.
@@ -166,6 +184,8 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
   }
   EXPECT_EQ(at1, 1);
   EXPECT_EQ(nextJob, 0);
+  EXPECT_EQ(nextCodes, std::vector<int>{12});
+  EXPECT_EQ(rulerCodes, (std::vector<int>{16, 54, 16, 54, 16, 54, 16, 54}));
   EXPECT_EQ(inverted[0], 1);
   EXPECT_EQ(inverted[1], 0);
   EXPECT_EQ(units, (std::vector<int>{2, 4, 1, 0}));
