@@ -204,6 +204,25 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
   EXPECT_EQ(zoomOut, 1.0);
 }
 
+TEST_F(MainWindowTest, ToolbarWearsTheLayoutsSkin) {
+  facts_.insideHost = true;
+  PanelApp& app = App();
+  app.Context()->DeviceRecord().panelMode = kModeWizard;
+  PanelWindows parts;
+  TestWindow w(app, 0, &parts);
+  int skins[2] = {};
+  Run(w, {[&] {
+            auto* t = dynamic_cast<PreviewToolbar*>(w.Toolbar());
+            ASSERT_NE(t, nullptr);
+            skins[0] = t->Skin();
+            Screenshot(t->Handle(), "scanpanel_toolbar_wizard.bmp");
+            PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
+          },
+          [&] { skins[1] = dynamic_cast<PreviewToolbar*>(w.Toolbar())->Skin(); }});
+  EXPECT_EQ(skins[0], 406);
+  EXPECT_EQ(skins[1], 438);
+}
+
 // A code-made arrow: a green tail at (20..29, 20..29) and a red head at
 // (60..69, 20..29) joined by a white shaft on grey; it points right.
 void ArrowPreview(ScanContext& ctx) {
