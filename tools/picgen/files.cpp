@@ -167,6 +167,20 @@ std::vector<std::uint8_t> UiIconFile(const Canvas& c, int bits) {
   return IconDirectory({n}, {body}, bits, colours);
 }
 
+std::vector<std::uint8_t> CurFile(const Canvas& c, int hotX, int hotY) {
+  // A cursor directory is an icon directory of type 2 whose planes and
+  // depth fields hold the hot spot.
+  std::vector<std::uint8_t> file = IconDirectory({c.Width()}, {IconImage(c)}, 4, 16);
+  file[2] = 2;
+  file[6 + 4] = static_cast<std::uint8_t>(hotX);
+  file[6 + 5] = static_cast<std::uint8_t>(hotX >> 8);
+  file[6 + 6] = static_cast<std::uint8_t>(hotY);
+  file[6 + 7] = static_cast<std::uint8_t>(hotY >> 8);
+  return file;
+}
+
+std::string CursorFileName(int id) { return "cur" + std::to_string(id) + ".cur"; }
+
 std::string BitmapFileName(int id) { return "bmp" + std::to_string(id) + ".bmp"; }
 
 std::string IconFileName(int id) { return "icon" + std::to_string(id) + ".ico"; }

@@ -1,5 +1,5 @@
 // picgen <folder>: writes the dialogs' bitmaps (bmpNNNN.bmp), the icons
-// (iconNNNN.ico), dialog_pictures.rc, ui_icons.rc and panel_pictures.rc into
+// (iconNNNN.ico), the cursors (curNNN.cur), dialog_pictures.rc, ui_icons.rc and panel_pictures.rc into
 // the folder.
 #include <cstdio>
 #include <string>
@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
     std::vector<picgen::Canvas> images;
     for (int size : picgen::kIconSizes) images.push_back(picgen::RenderIcon(icon, size));
     ok &= WriteFile(folder + picgen::IconFileName(icon.id), picgen::IcoFile(images));
+  }
+  for (const picgen::CursorSpec& cursor : picgen::PanelCursors()) {
+    ok &= WriteFile(folder + picgen::CursorFileName(cursor.id),
+                    picgen::CurFile(picgen::RenderCursor(cursor), cursor.hotX, cursor.hotY));
   }
   const std::string panelRc = picgen::PanelPicturesRc();
   ok &= WriteFile(folder + "panel_pictures.rc", std::vector<std::uint8_t>(panelRc.begin(), panelRc.end()));

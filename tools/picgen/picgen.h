@@ -127,7 +127,13 @@ std::string IconFileName(int id);
 std::string DialogPicturesRc();
 
 // The scan dialog's pictures (8 bits, 256-entry palette).
-enum class PanelShape : std::uint8_t { kSkin, kRegion, kSkinButton, kRoundButton };
+enum class PanelShape : std::uint8_t { kSkin, kRegion, kSkinButton, kRoundButton, kToolbarSkin, kToolbarRegion,
+                                       kToolbarButton };
+// The scan dialog's own palette entries after the picture palette.
+enum PanelColour : std::uint8_t {
+  kWizardBody = 16, kWizardDark, kClassicBody, kClassicDark, kButtonFace, kButtonHover, kButtonPressed,
+  kButtonDisabled, kScreenArea, kPageArea,
+};
 struct PanelPictureSpec {
   int id;
   int width;
@@ -141,7 +147,23 @@ const std::vector<PanelPictureSpec>& PanelPictures();
 const std::vector<IconSpec>& PanelIcons();
 Rgb PanelPalette(int index);
 Canvas RenderPanelPicture(const PanelPictureSpec& file_shape);
-// Resource-script lines of the scan dialog's pictures and icons.
+// Resource-script lines of the scan dialog's pictures, icons and cursors.
 std::string PanelPicturesRc();
+
+// The preview toolbar: skins 406 and 438, region 408 and its buttons'
+// series 1000 to 1135 (17 buttons, four states, two layouts).
+void AddToolbarPictures(std::vector<PanelPictureSpec>& out);
+Canvas RenderToolbarPicture(const PanelPictureSpec& file_shape);
+
+// The preview window's cursors (32 pixels, 16 colours with a mask).
+struct CursorSpec {
+  int id;
+  int hotX, hotY;
+  const char* label;
+};
+const std::vector<CursorSpec>& PanelCursors();
+Canvas RenderCursor(const CursorSpec& cursor);
+std::vector<std::uint8_t> CurFile(const Canvas& image, int hotX, int hotY);
+std::string CursorFileName(int id);
 
 }  // namespace picgen

@@ -9,6 +9,7 @@
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/shell/main_window.h"
 #include "scanner/panel/shell/panel_app.h"
+#include "scanner/panel/shell/resolution_dialogs.h"
 #include "scanner/panel/shell/small_dialog_windows.h"
 #include "scanner/panel/shell/windows_environment.h"
 
@@ -34,7 +35,12 @@ CJobSettingsPage::~CJobSettingsPage() {
   if (background_) DeleteObject(background_);
 }
 
-bool CJobSettingsPage::AskCustomResolution(int*, int*, int) { return false; }
+bool CJobSettingsPage::AskCustomResolution(int* x, int* y, int highest) {
+  CustomResolutionDialog dialog;
+  dialog.SetValues(*x, *y, highest, 30);
+  if (dialog.DoModal(Handle()) != IDOK) return false;
+  return dialog.GetValues(x, y);
+}
 
 BOOL CJobSettingsPage::OnInitDialog() {
   if (TheApp() == nullptr || TheApp()->Context() == nullptr) return FALSE;

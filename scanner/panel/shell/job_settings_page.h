@@ -28,7 +28,7 @@ class CJobSettingsPage : public PanelDialog {
   void OnOK() override {}
   void OnCancel() override {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  // The custom resolution dialog; false (the pair stays) until it exists.
+  // The custom resolution dialog over the page; false (the pair stays) on Cancel.
   virtual bool AskCustomResolution(int* x, int* y, int highest);
 
  private:

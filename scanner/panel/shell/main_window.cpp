@@ -131,7 +131,7 @@ BOOL MainWindow::OnInitDialog() {
       PanelMode() == kModeWizard ? (wizardPage_ = parts_.MakeWizardPage(Handle(), at)).get()
                                  : (container_ = parts_.MakeClassicContainer(Handle(), at)).get();
   if (page) ShowWindow(page->Window(), SW_SHOW);
-  toolbar_ = parts_.MakeToolbar();
+  toolbar_ = parts_.MakeToolbar(Handle());
   if (toolbar_ == nullptr) {
     EndDialog(IDABORT);
     return FALSE;

@@ -107,9 +107,9 @@ std::unique_ptr<PanelPart> PanelParts::MakeClassicContainer(HWND parent, POINT a
   return MakePage(kClassicContainerTemplate, RGB(173, 207, 247), parent, at);
 }
 
-std::unique_ptr<PanelPart> PanelParts::MakeToolbar() {
+std::unique_ptr<PanelPart> PanelParts::MakeToolbar(HWND owner) {
   auto toolbar = std::make_unique<DialogPart>(kToolbarTemplate, RGB(248, 242, 213));
-  if (!toolbar->Create(nullptr)) return nullptr;
+  if (!toolbar->Create(owner)) return nullptr;
   return toolbar;
 }
 

@@ -49,8 +49,9 @@ class PanelParts {
   // The layout pages, children of `parent` at `at`, not yet shown.
   virtual std::unique_ptr<PanelPart> MakeWizardPage(HWND parent, POINT at);
   virtual std::unique_ptr<PanelPart> MakeClassicContainer(HWND parent, POINT at);
-  // The floating toolbar, a top-level window without owner.
-  virtual std::unique_ptr<PanelPart> MakeToolbar();
+  // The floating toolbar, a top-level palette that `owner` (the main
+  // window) owns and that sends its codes there.
+  virtual std::unique_ptr<PanelPart> MakeToolbar(HWND owner);
   // The toolbar's skin and its buttons' first pictures.
   virtual void SkinToolbar(PanelPart& toolbar, int skin, const int buttons[4]);
   // Runs the dialog modally over `owner`; true when it ended with OK.

@@ -1,8 +1,9 @@
-// PanelWindows: the real preview and rulers.
+// PanelWindows: the real preview, rulers and toolbar.
 #include "scanner/panel/shell/panel_windows.h"
 
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/shell/panel_app.h"
+#include "scanner/panel/shell/preview_toolbar.h"
 #include "scanner/panel/shell/preview_window.h"
 #include "scanner/panel/shell/resolution_dialogs.h"
 #include "scanner/panel/shell/ruler_window.h"
@@ -32,6 +33,16 @@ bool PanelWindows::RunDialog(PanelDialogKind kind, HWND owner) {
   PreviewResolutionDialog dialog;
   dialog.SetValues(ctx->GetPreviewResolution(), 150, 30);
   return dialog.DoModal(owner) == IDOK;
+}
+
+std::unique_ptr<PanelPart> PanelWindows::MakeToolbar(HWND owner) {
+  auto toolbar = std::make_unique<PreviewToolbar>();
+  if (!toolbar->Create(owner)) return nullptr;
+  return toolbar;
+}
+
+void PanelWindows::SkinToolbar(PanelPart& toolbar, int skin, const int buttons[4]) {
+  if (auto* palette = dynamic_cast<PreviewToolbar*>(&toolbar)) palette->Wear(skin, buttons);
 }
 
 }  // namespace panel::shell

@@ -12,6 +12,8 @@ class PanelWindows : public PanelParts {
   std::unique_ptr<PanelPart> MakePreview(HWND parent, const RECT& rect, POINT anchor) override;
   std::unique_ptr<PanelPart> MakeRuler(HWND parent, const RECT& rect, bool vertical) override;
   bool RunDialog(PanelDialogKind kind, HWND owner) override;
+  std::unique_ptr<PanelPart> MakeToolbar(HWND owner) override;
+  void SkinToolbar(PanelPart& toolbar, int skin, const int buttons[4]) override;
 };
 
 }  // namespace panel::shell

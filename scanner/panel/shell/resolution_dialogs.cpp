@@ -27,11 +27,24 @@ int BarPos(HWND dialog, int id) { return GetScrollPos(GetDlgItem(dialog, id), SB
 
 void SetNumber(HWND dialog, int id, int value) { SetDlgItemInt(dialog, id, static_cast<UINT>(value), TRUE); }
 
+// A numeric edit bound to control `id` for whole numbers in the range,
+// showing `value` (the fallback too). A value outside the range is brought
+// into it: the edit would otherwise shrink its range to that one value.
+void BindEdit(CNumericEdit& edit, HWND dialog, int id, int minimum, int maximum, int value) {
+  edit.SubclassDlgItem(id, dialog);
+  value = value < minimum ? minimum : (value > maximum ? maximum : value);
+  edit.Setup(MakeInteger(kNumInt32, value), MakeInteger(kNumInt32, minimum), MakeInteger(kNumInt32, maximum),
+             MakeInteger(kNumInt32, value));
+}
+
+void ShowNumber(CNumericEdit& edit, int value) { edit.SetValue(MakeInteger(kNumInt32, value), 1); }
+
 // The edit's number; false when it holds none.
-bool Number(HWND dialog, int id, int* value) {
-  BOOL ok = FALSE;
-  *value = static_cast<int>(GetDlgItemInt(dialog, id, &ok, TRUE));
-  return ok != FALSE;
+bool Number(CNumericEdit& edit, int* value) {
+  NumericValue v = MakeInteger(kNumInt32, 0);
+  if (!edit.GetValue(&v)) return false;
+  *value = static_cast<int>(v.integer);
+  return true;
 }
 
 }  // namespace
@@ -81,6 +94,8 @@ BOOL CustomResolutionDialog::OnInitDialog() {
   SetNumber(d, kMaxY, max_);
   SetBar(d, kBarX, min_, max_, 200);
   SetBar(d, kBarY, min_, max_, 200);
+  BindEdit(editX_, d, kEditX, min_, max_, pair_.X());
+  BindEdit(editY_, d, kEditY, min_, max_, pair_.Y());
   CheckDlgButton(d, kSync, pair_.Sync() ? BST_CHECKED : BST_UNCHECKED);
   if (context_ && context_->GetJobTarget(-1) == 4252) EnableWindow(GetDlgItem(d, kSync), FALSE);
   Show(false);
@@ -92,14 +107,14 @@ BOOL CustomResolutionDialog::OnInitDialog() {
 // the dialog's own then.
 void CustomResolutionDialog::Show(bool isY) {
   showing_ = true;
-  SetNumber(Handle(), isY ? kEditY : kEditX, isY ? pair_.Y() : pair_.X());
+  ShowNumber(Edit(isY), isY ? pair_.Y() : pair_.X());
   SetBar(Handle(), isY ? kBarY : kBarX, min_, max_, isY ? pair_.Y() : pair_.X());
   showing_ = false;
 }
 
 void CustomResolutionDialog::Typed(bool isY) {
   int value = 0;
-  if (showing_ || !Number(Handle(), isY ? kEditY : kEditX, &value)) return;
+  if (showing_ || !Number(Edit(isY), &value)) return;
   const int other = isY ? pair_.X() : pair_.Y();
   if (!pair_.Type(isY, value)) return;
   SetBar(Handle(), isY ? kBarY : kBarX, min_, max_, value);
@@ -143,13 +158,15 @@ void PreviewResolutionDialog::SetValues(int value, int maximum, int minimum) {
 
 BOOL PreviewResolutionDialog::OnInitDialog() {
   SmallPanelDialog::OnInitDialog();
+  value_ = StepResolution(value_, BarAction::kOther, 0, min_, max_, 0, 0);  // into the range
+  BindEdit(edit_, Handle(), kEditPreview, min_, max_, value_);
   Show();
   return TRUE;
 }
 
 void PreviewResolutionDialog::Show() {
   showing_ = true;
-  SetNumber(Handle(), kEditPreview, value_);
+  ShowNumber(edit_, value_);
   SetBar(Handle(), kBarPreview, min_, max_, value_);
   showing_ = false;
 }
@@ -169,14 +186,14 @@ LRESULT PreviewResolutionDialog::WindowProc(UINT message, WPARAM wParam, LPARAM 
   if (message == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     int typed = 0;
-    if (id == kEditPreview && code == EN_CHANGE && !showing_ && Number(Handle(), kEditPreview, &typed) &&
+    if (id == kEditPreview && code == EN_CHANGE && !showing_ && Number(edit_, &typed) &&
         typed >= min_ && typed <= max_) {
       value_ = typed;
       SetBar(Handle(), kBarPreview, min_, max_, value_);
       return 0;
     }
     if (id == kReset && code == BN_CLICKED && context_) {
-      SetNumber(Handle(), kEditPreview, DefaultPreviewDpi(*context_));
+      ShowNumber(edit_, DefaultPreviewDpi(*context_));
       return 0;
     }
   }

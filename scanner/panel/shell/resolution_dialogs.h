@@ -7,6 +7,7 @@
 #include <string>
 
 #include "scanner/panel/core/preview_controls.h"
+#include "scanner/panel/shell/numeric_controls.h"
 #include "scanner/panel/shell/small_dialog_windows.h"
 
 namespace panel::shell {
@@ -39,7 +40,10 @@ class CustomResolutionDialog : public SmallPanelDialog {
   void Show(bool isY);
   void Typed(bool isY);
 
+  CNumericEdit& Edit(bool isY) { return isY ? editY_ : editX_; }
+
   ResolutionPair pair_{100, 100, 30, 4800, true};
+  CNumericEdit editX_, editY_;
   int min_ = 30, max_ = 4800;
   bool accepted_ = false;
   bool showing_ = false;
@@ -59,6 +63,7 @@ class PreviewResolutionDialog : public SmallPanelDialog {
  private:
   void Show();
 
+  CNumericEdit edit_;
   int value_ = 30, min_ = 30, max_ = 150;
   bool showing_ = false;
 };

@@ -117,4 +117,20 @@ std::string MainWindowTest::Screenshot(HWND window, const std::string& name) {
   return path;
 }
 
+namespace {
+std::function<void()> gModalAct;
+void CALLBACK ModalActTick(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  std::function<void()> act = std::move(gModalAct);
+  gModalAct = nullptr;
+  if (act) act();
+}
+}  // namespace
+
+void WithModal(const std::function<void()>& modal, std::function<void()> act) {
+  gModalAct = std::move(act);
+  SetTimer(nullptr, 0, 100, ModalActTick);
+  modal();
+}
+
 }  // namespace panel::shell

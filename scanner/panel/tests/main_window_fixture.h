@@ -64,4 +64,7 @@ class MainWindowTest : public testing::Test {
   std::unique_ptr<PanelApp> app_;
 };
 
+// Runs `act` once from a timer tick inside the modal loop `modal` starts.
+void WithModal(const std::function<void()>& modal, std::function<void()> act);
+
 }  // namespace panel::shell

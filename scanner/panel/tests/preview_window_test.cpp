@@ -1,6 +1,8 @@
 // The preview window and the rulers inside the main window: frames and
 // marching ants, mouse drags that edit the current job's area, rows drawn as
 // they arrive, ruler labels under their ticks; screenshots into the test tree.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -71,6 +73,8 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   double moved = 0, resized = 0, drawnLeft = 0, drawnRight = 0, angle = 0;
   int outline = 0;
   std::vector<COLORREF> before;
+  std::vector<std::array<double, 3>> cornersBefore;  // left, top, shorter side
+  std::vector<std::array<double, 4>> squared;        // left, top, width, height
   double zoomed = 0;
   POINT zoomScroll = {}, panned = {};
   bool handStays = false;
@@ -135,6 +139,20 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
         handStays = p->Tool() == kToolHand;
         Screenshot(preview, "scanpanel_preview_zoomed.bmp");
       },
+      [&] {
+        // Square frames: each frame's longer side shortened, left and top kept.
+        for (int i = 0; i < ctx.GetJobCount(); ++i) {
+          double r[5];
+          GetJobOutputRectRaw(ctx, r, i);
+          cornersBefore.push_back({r[0], r[1], std::min(r[2] - r[0], r[3] - r[1])});
+        }
+        SendMessageA(preview, kCode, 82, 0);
+        for (int i = 0; i < ctx.GetJobCount(); ++i) {
+          double r[5];
+          GetJobOutputRectRaw(ctx, r, i);
+          squared.push_back({r[0], r[1], r[2] - r[0], r[3] - r[1]});
+        }
+      },
   };
   Run(w, steps);
   EXPECT_TRUE(otherWhite);
@@ -153,6 +171,13 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   EXPECT_EQ(panned.x, 60);            // 20 client px at zoom 2 = 10 preview px
   EXPECT_EQ(panned.y, 110);
   EXPECT_TRUE(handStays);
+  ASSERT_EQ(squared.size(), cornersBefore.size());
+  for (std::size_t i = 0; i < squared.size(); ++i) {
+    EXPECT_NEAR(squared[i][0], cornersBefore[i][0], 1e-9) << i;
+    EXPECT_NEAR(squared[i][1], cornersBefore[i][1], 1e-9) << i;
+    EXPECT_NEAR(squared[i][2], cornersBefore[i][2], 1e-6) << i;
+    EXPECT_NEAR(squared[i][3], cornersBefore[i][2], 1e-6) << i;
+  }
 }
 
 TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
@@ -215,19 +240,6 @@ void Scroll(HWND dialog, int bar, int request) {
   SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(request, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, bar)));
 }
 
-// Runs `act` once from a timer tick inside the modal loop `modal` starts.
-std::function<void()> gAct;
-void CALLBACK ActTick(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  std::function<void()> act = std::move(gAct);
-  gAct = nullptr;
-  if (act) act();
-}
-void WithModal(const std::function<void()>& modal, std::function<void()> act) {
-  gAct = std::move(act);
-  SetTimer(nullptr, 0, 100, ActTick);
-  modal();
-}
 
 TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
   PanelApp& app = App();
@@ -236,13 +248,16 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
   CustomResolutionDialog custom;
   custom.SetValues(100, 100, 4800, 30);
   // Columns: x edit, y edit, y bar after each action.
-  int typed[3] = {}, line[3] = {}, page[3] = {}, outside[2] = {};
+  int typed[3] = {}, line[3] = {}, page[3] = {}, outside[2] = {}, filtered = 0;
   int previewLine = 0, previewPage = 0, previewReset = 0, previewOutside = 0;
   bool previewOk = false;
   WithModal([&] { custom.DoModal(nullptr); }, [&] {
         HWND d = custom.Handle();
         SetDlgItemTextA(d, 9030, "600");  // Sync on: y follows
         typed[0] = Edit(d, 9030), typed[1] = Edit(d, 9031), typed[2] = Bar(d, 9033);
+        // The edits are numeric edits: a letter typed is dropped.
+        SendMessageA(GetDlgItem(d, 9030), WM_CHAR, 'k', 1);
+        filtered = Edit(d, 9030);
         Scroll(d, 9032, SB_LINERIGHT);
         line[0] = Edit(d, 9030), line[1] = Edit(d, 9031), line[2] = Bar(d, 9033);
         Scroll(d, 9033, SB_PAGERIGHT);
@@ -277,6 +292,7 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
     EXPECT_EQ(line[i], expectLine[i]) << i;
     EXPECT_EQ(page[i], expectPage[i]) << i;
   }
+  EXPECT_EQ(filtered, 600);
   EXPECT_EQ(outside[0], 820);
   EXPECT_EQ(outside[1], 820);
   int x = 0, y = 0;

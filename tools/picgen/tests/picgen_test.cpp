@@ -199,3 +199,67 @@ TEST(PanelPictures, EachShapeLeavesItsTransparentIndexOnlyAroundIt) {
 
 }  // namespace
 }  // namespace picgen
+
+namespace picgen {
+namespace {
+
+// The toolbar's four series per layout: every id from 1000 to 1135, the 17
+// buttons of a series told apart by their glyphs, a state by its face.
+TEST(ToolbarPictures, SeriesAreCompleteAndDistinct) {
+  std::set<int> ids;
+  for (const PanelPictureSpec& p : PanelPictures())
+    if (p.shape == PanelShape::kToolbarButton) ids.insert(p.id);
+  ASSERT_EQ(ids.size(), 136u);
+  EXPECT_EQ(*ids.begin(), 1000);
+  EXPECT_EQ(*ids.rbegin(), 1135);
+  const auto render = [](int id) {
+    for (const PanelPictureSpec& p : PanelPictures())
+      if (p.id == id) return RenderPanelPicture(p);
+    return Canvas(1, 1, 0);
+  };
+  const auto differ = [](const Canvas& a, const Canvas& b) {
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x) n += a.At(x, y) != b.At(x, y);
+    return n;
+  };
+  for (int i = 0; i < 17; ++i)
+    for (int j = i + 1; j < 17; ++j) EXPECT_GT(differ(render(1000 + i), render(1000 + j)), 10) << i << " " << j;
+  // Normal, hover, disabled and pressed of the classic Select button.
+  EXPECT_GT(differ(render(1068), render(1085)), 100);
+  EXPECT_GT(differ(render(1068), render(1102)), 100);
+  EXPECT_GT(differ(render(1068), render(1119)), 100);
+  // The skins and the region share the palette's outline.
+  EXPECT_EQ(render(406).Width(), render(408).Width());
+  EXPECT_EQ(render(438).Height(), render(408).Height());
+}
+
+TEST(PanelCursors, FilesCarryTheHotSpotAndAMask) {
+  ASSERT_EQ(PanelCursors().size(), 13u);
+  for (const CursorSpec& cursor : PanelCursors()) {
+    const Canvas c = RenderCursor(cursor);
+    const std::vector<std::uint8_t> file = CurFile(c, cursor.hotX, cursor.hotY);
+    EXPECT_EQ(U16(file, 2), 2u) << cursor.id;  // cursor, not icon
+    EXPECT_EQ(U16(file, 10), static_cast<unsigned>(cursor.hotX)) << cursor.id;
+    EXPECT_EQ(U16(file, 12), static_cast<unsigned>(cursor.hotY)) << cursor.id;
+    EXPECT_EQ(U32(file, 18), 22u) << cursor.id;
+    EXPECT_EQ(c.At(0, 0), kIconTransparent) << cursor.id;
+    int ink = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) ink += c.At(x, y) == 0;
+    EXPECT_GT(ink, 20) << cursor.id;
+  }
+  // The rotate cursors point their own ways.
+  const auto inkAbove = [](const Canvas& c) {
+    int n = 0;
+    for (int y = 2; y < 8; ++y)
+      for (int x = 10; x < 20; ++x) n += c.At(x, y) == 0;
+    return n;
+  };
+  EXPECT_GT(inkAbove(RenderCursor(PanelCursors()[2])), 10);  // 603: top
+  EXPECT_EQ(inkAbove(RenderCursor(PanelCursors()[7])), 0);   // 608: right
+  EXPECT_NE(PanelPicturesRc().find("600 CURSOR \"cur600.cur\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace picgen

@@ -1,0 +1,360 @@
+// The preview toolbar in the main window: its face and buttons, the jobs,
+// invert and ruler unit its buttons change, the zoom tools, a turned and
+// mirrored preview with the rulers beside it; the job settings page's
+// custom resolution dialog.
+#include <algorithm>
+#include <functional>
+
+#include "scanner/panel/core/job_areas.h"
+#include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/shell/job_settings_page.h"
+#include "scanner/panel/shell/panel_windows.h"
+#include "scanner/panel/shell/preview_toolbar.h"
+#include "scanner/panel/shell/preview_window.h"
+#include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/test_preview.h"
+#include "shared/ui/module.h"
+#include "tools/panelgen/panelgen.h"
+
+namespace panel::shell {
+namespace {
+
+void Click(PreviewToolbar& t, int id) {
+  SendMessageA(t.Handle(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(t.Button(id)));
+}
+
+SIZE SizeOf(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+void SetCommon(ScanContext& ctx, const std::function<void(CommonInfoRecord&)>& change) {
+  CommonInfoRecord common;
+  std::uint8_t flag = 0;
+  ctx.GetCommonInfo(&common, &flag);
+  change(common);
+  ctx.SetCommonInfo(common, flag);
+}
+
+// The centre of the pixels of `colour` in the preview's client area (-1, -1
+// when there are none).
+POINT CentreOf(HWND preview, COLORREF colour) {
+  RECT rc;
+  GetClientRect(preview, &rc);
+  long sx = 0, sy = 0, n = 0;
+  HDC dc = GetDC(preview);
+  for (int y = 0; y < rc.bottom; y += 2)
+    for (int x = 0; x < rc.right; x += 2)
+      if (GetPixel(dc, x, y) == colour) sx += x, sy += y, ++n;
+  ReleaseDC(preview, dc);
+  return n == 0 ? POINT{-1, -1} : POINT{sx / n, sy / n};
+}
+
+// A main window that records the codes sent down to it.
+class RecordingWindow : public TestWindow {
+ public:
+  using TestWindow::TestWindow;
+  std::vector<int> codes;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kCodeDown) codes.push_back(static_cast<int>(wParam));
+    return TestWindow::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  PanelWindows parts;
+  RecordingWindow w(app, 0, &parts);
+  std::vector<int> nextCodes, rulerCodes;
+  PreviewToolbar* t = nullptr;
+  bool owned = false, region = false;
+  int skin = 0;
+  SIZE face = {}, button = {};
+  std::string selectTip;
+  int at28 = 0, at1 = 0, nextJob = -1;
+  bool copyFull[4] = {}, deleteLast[4] = {};
+  int inverted[2] = {};
+  std::vector<int> units;
+  std::vector<std::string> tips;
+  bool rulerShown[2] = {};
+  double zoomIn = 0, zoomOut = 0;
+  int jobsBeforeAdd = 0, jobsAfterAdd = 0;
+  bool zoomCursor = false;
+  int pushedAfterZoomOut = 0;
+  std::vector<std::function<void()>> steps = {
+      [&] {
+        t = dynamic_cast<PreviewToolbar*>(w.Toolbar());
+        ASSERT_NE(t, nullptr);
+        owned = GetWindow(t->Handle(), GW_OWNER) == w.Handle();
+        skin = t->Skin();
+        face = SizeOf(t->Handle());
+        button = SizeOf(t->Button(9156));
+        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        region = GetWindowRgn(t->Handle(), rgn) == COMPLEXREGION;
+        DeleteObject(rgn);
+        selectTip = t->ToolTipOf(9140);
+        Screenshot(t->Handle(), "scanpanel_toolbar.bmp");
+      },
+      [&] {
+        // Copy at 27 jobs makes 28: Add and Copy grey, Delete and Next not.
+        JobRecord job;
+        ctx.GetJobRecord(&job, -1);
+        while (ctx.GetJobCount() < 27) ctx.AppendJob(&job);
+        t->Code(kCodeToolbarJobs, 0);
+        Click(*t, 9147);
+        at28 = ctx.GetJobCount();
+        const int ids[4] = {9146, 9147, 9148, 9149};
+        for (int i = 0; i < 4; ++i) copyFull[i] = IsWindowEnabled(t->Button(ids[i])) != FALSE;
+        // Delete with two jobs leaves one: Delete and Next grey.
+        while (ctx.GetJobCount() > 2) ctx.RemoveJob(0);
+        Click(*t, 9148);
+        at1 = ctx.GetJobCount();
+        for (int i = 0; i < 4; ++i) deleteLast[i] = IsWindowEnabled(t->Button(ids[i])) != FALSE;
+        w.codes.clear();
+        Click(*t, 9149);  // Next with one job keeps job 0 and still tells the owner
+        nextJob = ctx.GetCurrentJob();
+        nextCodes = w.codes;
+        Click(*t, 9154);
+        inverted[0] = static_cast<int>(ctx.Job(-1)->invert);
+        Click(*t, 9154);
+        inverted[1] = static_cast<int>(ctx.Job(-1)->invert);
+      },
+      [&] {
+        // The ruler button from the hidden state: millimetre, pixel, inch, hidden.
+        SetCommon(ctx, [](CommonInfoRecord& c) { c.unit = 0; });
+        w.codes.clear();
+        for (int i = 0; i < 4; ++i) {
+          Click(*t, 9155);
+          units.push_back(ctx.Common().unit);
+          tips.push_back(t->ToolTipOf(9155));
+          if (i == 0) rulerShown[0] = IsWindowVisible(GetDlgItem(w.Handle(), kRulerHorizontalControl)) != FALSE;
+        }
+        rulerShown[1] = IsWindowVisible(GetDlgItem(w.Handle(), kRulerHorizontalControl)) != FALSE;
+        rulerCodes = w.codes;
+      },
+      [&] {
+        // Zoom in then out by the toolbar's tools and clicks on the preview.
+        ctx.SetPreviewResolution(30);
+        panel_test::SetPreview(ctx, 255, 350, [](std::int32_t, std::int32_t, std::uint8_t* p) { p[0] = p[1] = p[2] = 128; });
+        HWND preview = GetDlgItem(w.Handle(), kPreviewControl);
+        SendMessageA(preview, WM_USER + 100, 48, 0);
+        auto* p = static_cast<PreviewWindow*>(w.Preview());
+        // The add tool: a press on the preview adds a job there.
+        jobsBeforeAdd = ctx.GetJobCount();
+        Click(*t, 9146);
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40));
+        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(80, 90));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(80, 90));
+        jobsAfterAdd = ctx.GetJobCount();
+        Click(*t, 9142);
+        // Over the preview the zoom-in tool shows the panel's magnifier.
+        POINT centre = {128, 176};
+        ClientToScreen(preview, &centre);
+        SetCursorPos(centre.x, centre.y);
+        SendMessageA(preview, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        zoomCursor = GetCursor() == LoadCursorA(qui::ResourceInstance(), MAKEINTRESOURCEA(609));
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(100, 200));
+        zoomIn = p->Zoom();
+        Click(*t, 9144);
+        pushedAfterZoomOut = t->Pushed();
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(100, 200));
+        zoomOut = p->Zoom();
+      },
+  };
+  Run(w, steps);
+  EXPECT_TRUE(owned);
+  EXPECT_EQ(skin, 438);  // the classic layout's
+  EXPECT_EQ(face.cx, 92);
+  EXPECT_EQ(face.cy, 392);
+  EXPECT_EQ(button.cx, 32);
+  EXPECT_EQ(button.cy, 32);
+  EXPECT_TRUE(region);
+  EXPECT_EQ(selectTip, "Select");
+  EXPECT_EQ(at28, 28);
+  const bool fullExpected[4] = {false, false, true, true}, lastExpected[4] = {true, true, false, false};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(copyFull[i], fullExpected[i]) << i;
+    EXPECT_EQ(deleteLast[i], lastExpected[i]) << i;
+  }
+  EXPECT_EQ(at1, 1);
+  EXPECT_EQ(nextJob, 0);
+  EXPECT_EQ(nextCodes, std::vector<int>{12});
+  EXPECT_EQ(rulerCodes, (std::vector<int>{16, 54, 16, 54, 16, 54, 16, 54}));
+  EXPECT_EQ(inverted[0], 1);
+  EXPECT_EQ(inverted[1], 0);
+  EXPECT_EQ(units, (std::vector<int>{2, 4, 1, 0}));
+  EXPECT_EQ(tips, (std::vector<std::string>{"Click to show ruler with pixel unit", "Click to show ruler with inch unit",
+                                            "Click to hide ruler", "Click to show ruler with millimeter unit"}));
+  EXPECT_TRUE(rulerShown[0]);
+  EXPECT_FALSE(rulerShown[1]);
+  EXPECT_EQ(jobsAfterAdd, jobsBeforeAdd + 1);
+  EXPECT_TRUE(zoomCursor);
+  for (int id = 600; id <= 613; ++id)
+    if (id != 602) {
+      EXPECT_NE(LoadCursorA(qui::ResourceInstance(), MAKEINTRESOURCEA(id)), nullptr) << id;
+    }
+  EXPECT_EQ(zoomIn, 2.0);
+  EXPECT_EQ(pushedAfterZoomOut, 9144);
+  EXPECT_EQ(zoomOut, 1.0);
+}
+
+TEST_F(MainWindowTest, ToolbarWearsTheLayoutsSkin) {
+  facts_.insideHost = true;
+  PanelApp& app = App();
+  app.Context()->DeviceRecord().panelMode = kModeWizard;
+  PanelWindows parts;
+  TestWindow w(app, 0, &parts);
+  int skins[2] = {};
+  Run(w, {[&] {
+            auto* t = dynamic_cast<PreviewToolbar*>(w.Toolbar());
+            ASSERT_NE(t, nullptr);
+            skins[0] = t->Skin();
+            Screenshot(t->Handle(), "scanpanel_toolbar_wizard.bmp");
+            PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
+          },
+          [&] { skins[1] = dynamic_cast<PreviewToolbar*>(w.Toolbar())->Skin(); }});
+  EXPECT_EQ(skins[0], 406);
+  EXPECT_EQ(skins[1], 438);
+}
+
+// A code-made arrow: a green tail at (20..29, 20..29) and a red head at
+// (60..69, 20..29) joined by a white shaft on grey; it points right.
+void ArrowPreview(ScanContext& ctx) {
+  ctx.SetPreviewResolution(30);
+  panel_test::SetPreview(ctx, 255, 350, [](std::int32_t x, std::int32_t y, std::uint8_t* p) {
+    p[0] = p[1] = p[2] = 128;
+    if (y >= 20 && y < 30) {
+      if (x >= 20 && x < 30) p[0] = 0, p[1] = 255, p[2] = 0;            // green tail (BGR)
+      else if (x >= 60 && x < 70) p[0] = 0, p[1] = 0, p[2] = 255;       // red head
+      else if (x >= 30 && x < 60 && y >= 23 && y < 27) p[0] = p[1] = p[2] = 255;
+    }
+  });
+}
+
+TEST_F(MainWindowTest, ToolbarTurnsAndFlipsThePreviewAndItsRulers) {
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  PanelWindows parts;
+  TestWindow w(app, 0, &parts);
+  HWND preview = nullptr;
+  POINT tail[3] = {}, head[3] = {};
+  int mirror[3] = {}, turns = 0;
+  SIZE window = {}, rulerH = {}, rulerV = {};
+  std::vector<std::function<void()>> steps = {
+      [&] {
+        preview = GetDlgItem(w.Handle(), kPreviewControl);
+        SetCommon(ctx, [](CommonInfoRecord& c) { c.quarterTurns = 0, c.mirror = 0, c.unit = 1; });
+        ArrowPreview(ctx);
+        SendMessageA(preview, WM_USER + 100, 48, 0);
+        // Only the arrow: no job frames over it.
+        while (ctx.GetJobCount() > 1) ctx.RemoveJob(0x8000);
+        SetJobArea(ctx, 5, 8, 6, 9, 0, 0);
+        ctx.AddJob(JobArea{3, 6, 4.5, 7, 0}, [&ctx](int i, const JobArea& a) {
+          return SetJobArea(ctx, a.left, a.top, a.right, a.bottom, 0, i) != 0;
+        });
+        SendMessageA(w.Handle(), WM_USER + 100, 16, 0);
+      },
+      [&] {
+        auto* t = dynamic_cast<PreviewToolbar*>(w.Toolbar());
+        ASSERT_NE(t, nullptr);
+        Click(*t, 9150);  // clockwise: the arrow points down
+        UpdateWindow(preview);
+        turns = ctx.Common().quarterTurns;
+        mirror[0] = ctx.Common().mirror;
+        window = SizeOf(preview);
+        rulerH = SizeOf(GetDlgItem(w.Handle(), kRulerHorizontalControl));
+        rulerV = SizeOf(GetDlgItem(w.Handle(), kRulerVerticalControl));
+        tail[0] = CentreOf(preview, RGB(0, 255, 0)), head[0] = CentreOf(preview, RGB(255, 0, 0));
+        Click(*t, 9153);  // flipped vertically: up
+        UpdateWindow(preview);
+        mirror[1] = ctx.Common().mirror;
+        tail[1] = CentreOf(preview, RGB(0, 255, 0)), head[1] = CentreOf(preview, RGB(255, 0, 0));
+        Click(*t, 9152);  // and horizontally: still up, on the other side
+        UpdateWindow(preview);
+        mirror[2] = ctx.Common().mirror;
+        tail[2] = CentreOf(preview, RGB(0, 255, 0)), head[2] = CentreOf(preview, RGB(255, 0, 0));
+        RedrawWindow(w.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Screenshot(w.Handle(), "scanpanel_preview_turned.bmp");
+        // The whole panel: the main window with its preview, frames and
+        // rulers, and the palette beside it.
+        Screenshot(GetDesktopWindow(), "scanpanel_with_toolbar.bmp");
+      },
+  };
+  Run(w, steps);
+  EXPECT_EQ(turns, 1);
+  EXPECT_EQ(window.cx, 352);  // the turned preview lies on its side
+  EXPECT_EQ(window.cy, 256);
+  // The rulers changed places: the first is now the vertical one.
+  EXPECT_EQ(rulerH.cy, 256);
+  EXPECT_EQ(rulerV.cx, 352);
+  // Turned: the old x runs down, the old y from right to left.
+  EXPECT_EQ(mirror[0], 0);
+  EXPECT_NEAR(tail[0].x, 350 - 25, 3);
+  EXPECT_NEAR(tail[0].y, 25, 3);
+  EXPECT_NEAR(head[0].x, 350 - 25, 3);
+  EXPECT_NEAR(head[0].y, 65, 3);
+  EXPECT_EQ(mirror[1], 2);
+  EXPECT_LT(head[1].y, tail[1].y);
+  EXPECT_NEAR(head[1].x, 350 - 25, 3);
+  EXPECT_EQ(mirror[2], 3);
+  EXPECT_LT(head[2].y, tail[2].y);
+  EXPECT_NEAR(head[2].x, 25, 3);
+}
+
+TEST_F(MainWindowTest, JobSettingsPageAsksForACustomResolution) {
+  App();
+  PanelLaunchInfo launch = panelgen::DefaultLaunch();
+  ScanContext& ctx = *app_->Context();
+  ASSERT_TRUE(ctx.LoadDeviceInfo(&launch));
+  ASSERT_EQ(LoadJobFile(ctx, install_ + kDefaultJobFile, nullptr), 1);
+  ctx.SetJobTarget(kTargetFile, -1, 1);
+  ctx.SetJobResolution(300 | 300u << 16, -1, 1);
+  HWND frame = CreateWindowExA(0, "STATIC", "Page", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 360, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  CJobSettingsPage page;
+  ASSERT_TRUE(page.Create(frame));
+  HWND p = page.Handle();
+  const auto chooseCustom = [p] {
+    SendDlgItemMessageA(p, 9025, CB_SETCURSEL, 11, 0);
+    SendMessageA(p, WM_COMMAND, MAKEWPARAM(9025, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(p, 9025)));
+  };
+  char shown[2][16] = {};
+  int proposed[2] = {};
+  // OK with 360 typed: entry 12 and every job take 360 x 360.
+  WithModal(chooseCustom, [&] {
+    HWND d = FindWindowA(nullptr, "Custom");
+    if (d == nullptr) return;
+    GetDlgItemTextA(d, 9030, shown[0], sizeof(shown[0]));
+    GetDlgItemTextA(d, 9035, shown[1], sizeof(shown[1]));
+    proposed[0] = static_cast<int>(GetDlgItemInt(d, 9031, nullptr, FALSE));
+    SetDlgItemTextA(d, 9030, "360");
+    proposed[1] = static_cast<int>(GetDlgItemInt(d, 9031, nullptr, FALSE));
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  char entry[32] = {};
+  SendDlgItemMessageA(p, 9025, CB_GETLBTEXT, 12, reinterpret_cast<LPARAM>(entry));
+  const std::uint32_t afterOk = ctx.GetJobResolution(-1);
+  // Cancel keeps the pair and reselects its entry.
+  WithModal(chooseCustom, [&] {
+    if (HWND d = FindWindowA(nullptr, "Custom")) SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  const int selectedAfterCancel = static_cast<int>(SendDlgItemMessageA(p, 9025, CB_GETCURSEL, 0, 0));
+  DestroyWindow(frame);
+  EXPECT_STREQ(shown[0], "75");  // the page proposes 75 x 75
+  EXPECT_STREQ(shown[1], "19200");
+  EXPECT_EQ(proposed[0], 75);
+  EXPECT_EQ(proposed[1], 360);  // Sync
+  EXPECT_STREQ(entry, "360 dpi");
+  EXPECT_EQ(afterOk, 360u | 360u << 16);
+  EXPECT_EQ(ctx.GetJobResolution(-1), 360u | 360u << 16);
+  EXPECT_EQ(selectedAfterCancel, 12);
+}
+
+}  // namespace
+}  // namespace panel::shell
