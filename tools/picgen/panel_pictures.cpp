@@ -89,6 +89,28 @@ void AddRound(std::vector<PanelPictureSpec>& out, const int ids[4], std::uint8_t
   for (int i = 0; i < 4; ++i) out.push_back({ids[i], 40, 40, PanelShape::kRoundButton, transparent, states[i], label});
 }
 
+// A label drawn with AND then XOR: the mask (white around a black letter)
+// in the upper half, the letter on black in the lower.
+Canvas MaskedLabel(const PanelPictureSpec& p) {
+  const int half = p.height / 2;
+  Canvas c(p.width, p.height, kWhite);
+  c.FillRect(0, half, p.width, half, kBlack);
+  const int x = std::max(0, (p.width - Canvas::TextWidth(p.label, 1)) / 2), y = (half - 7) / 2;
+  c.Text(x, y, p.label, 1, kBlack);
+  c.Text(x, half + y, p.label, 1, kDarkGrey);
+  return c;
+}
+
+// The colour adjustment container's Load, Save, Reset and Reset All:
+// normal, hover, pressed and disabled series.
+void AddColourButtons(std::vector<PanelPictureSpec>& out) {
+  static const char* const kLabels[4] = {"LOAD", "SAVE", "RESET", "ALL"};
+  const int firsts[4] = {473, 485, 477, 481};
+  for (int state = 0; state < 4; ++state)
+    for (int i = 0; i < 4; ++i)
+      out.push_back({firsts[state] + i, kButtonW, kButtonH, PanelShape::kSkinButton, kClassicBody, state, kLabels[i]});
+}
+
 }  // namespace
 
 const std::vector<PanelPictureSpec>& PanelPictures() {
@@ -108,6 +130,10 @@ const std::vector<PanelPictureSpec>& PanelPictures() {
     AddRound(p, printer, 238, "PRN");
     AddRound(p, setting, 221, "SET");
     AddToolbarPictures(p);
+    AddColourButtons(p);
+    // The HSL page's wheel labels, from red counter-clockwise.
+    static const char* const kWheelLabels[6] = {"R", "Y", "G", "C", "B", "M"};
+    for (int i = 0; i < 6; ++i) p.push_back({536 + i, 10, 20, PanelShape::kMaskedLabel, kWhite, 0, kWheelLabels[i]});
     return p;
   }();
   return pictures;
@@ -119,6 +145,13 @@ const std::vector<IconSpec>& PanelIcons() {
       {503, "job count", Motif::kPaper},
       {504, "free space", Motif::kDisk},
       {505, "output size", Motif::kJobStatus},
+      // The colour pages' tabs: Level, HSL, Color Balance, Threshold, Curve, BC.
+      {300, "level", Motif::kArrow},
+      {301, "hsl", Motif::kInkDrop},
+      {302, "color balance", Motif::kColorCart},
+      {303, "threshold", Motif::kBlackCart},
+      {304, "curve", Motif::kSteps3},
+      {305, "brightness contrast", Motif::kGlass},
   };
   return icons;
 }
@@ -142,6 +175,7 @@ Canvas RenderPanelPicture(const PanelPictureSpec& p) {
     case PanelShape::kToolbarSkin:
     case PanelShape::kToolbarRegion:
     case PanelShape::kToolbarButton: return RenderToolbarPicture(p);
+    case PanelShape::kMaskedLabel: return MaskedLabel(p);
   }
   return Canvas(1, 1, 0);
 }

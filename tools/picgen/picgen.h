@@ -128,7 +128,7 @@ std::string DialogPicturesRc();
 
 // The scan dialog's pictures (8 bits, 256-entry palette).
 enum class PanelShape : std::uint8_t { kSkin, kRegion, kSkinButton, kRoundButton, kToolbarSkin, kToolbarRegion,
-                                       kToolbarButton };
+                                       kToolbarButton, kMaskedLabel };
 // The scan dialog's own palette entries after the picture palette.
 enum PanelColour : std::uint8_t {
   kWizardBody = 16, kWizardDark, kClassicBody, kClassicDark, kButtonFace, kButtonHover, kButtonPressed,

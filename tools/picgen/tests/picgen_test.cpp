@@ -179,12 +179,12 @@ TEST(PanelPictures, EachShapeLeavesItsTransparentIndexOnlyAroundIt) {
     EXPECT_EQ(c.At(0, 0), p.transparent) << p.id;
     EXPECT_NE(c.At(p.width / 2, p.height / 2), p.transparent) << p.id;
     // The first row of a skin or button is transparent only at its rounded ends.
-    if (p.shape != PanelShape::kRoundButton) {
+    if (p.shape != PanelShape::kRoundButton && p.shape != PanelShape::kMaskedLabel) {
       EXPECT_NE(c.At(p.width / 2, 0), p.transparent) << p.id;
     }
   }
   // The skins, the region, the two window buttons and both layouts' series.
-  for (int id : {407, 409, 467, 432, 433, 410, 413, 416, 422, 428, 431, 439, 445, 451, 457, 460, 556, 569})
+  for (int id : {407, 409, 467, 432, 433, 410, 413, 416, 422, 428, 431, 439, 445, 451, 457, 460, 556, 569, 473, 488, 536, 541})
     EXPECT_EQ(ids.count(id), 1u) << id;
   // Key colours differ from every colour drawn with.
   for (int key : {255, 238, 221})
