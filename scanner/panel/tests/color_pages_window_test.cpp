@@ -1,0 +1,345 @@
+// The colour adjustment container and its six pages in this process with
+// the shipped libraries: tabs by image type, each page's change code up to
+// the parent, Reset All's single code, .mca files saved and loaded (and a
+// bad one refused), a curve drag's throttle, and pixels where the models
+// say: curve, level markers, histogram bars, the wheel's red; a screenshot
+// of each page.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/testsupport/debug_capture.h"
+#include "scanner/panel/core/color_config.h"
+#include "scanner/panel/core/job_areas.h"
+#include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/shell/color_adjust_page.h"
+#include "scanner/panel/shell/ole_stream_files.h"
+#include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/test_preview.h"
+#include "scanner/tonegrid/core/table_ids.h"
+
+namespace panel::shell {
+namespace {
+
+// The container's parent: the codes that come up.
+class Host : public qui::Window {
+ public:
+  std::vector<WPARAM> up;
+  int Count(WPARAM code) const {
+    int n = 0;
+    for (WPARAM c : up) n += c == code;
+    return n;
+  }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kCodeUp) {
+      up.push_back(wParam);
+      return 1;
+    }
+    return qui::Window::WindowProc(message, wParam, lParam);
+  }
+};
+
+class Container : public CColorAdjustPage {
+ public:
+  std::string chosen;
+
+ protected:
+  bool ChooseFile(bool, std::string* path) override {
+    if (chosen.empty()) return false;
+    *path = chosen;
+    return true;
+  }
+};
+
+void Pump(int rounds = 50) {
+  MSG msg;
+  for (int i = 0; i < rounds && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+void PumpFor(DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  while (static_cast<LONG>(end - GetTickCount()) > 0) {
+    Pump();
+    Sleep(20);
+  }
+}
+
+void Redraw(HWND window) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Pump();
+}
+
+class ColorPagesTest : public MainWindowTest {
+ protected:
+  // Two colour jobs on a 30-dpi preview whose left half is gray 40 and
+  // right half gray 200 (blue 90 throughout), the libraries open.
+  ScanContext& Jobs() {
+    ScanContext& ctx = *App().Context();
+    EXPECT_EQ(LoadJobFile(ctx, install_ + kDefaultJobFile, nullptr), 1);
+    EXPECT_TRUE(ctx.OpenImageLibrary());
+    EXPECT_TRUE(ctx.OpenToneLibrary());
+    ctx.SetPreviewResolution(30);
+    panel_test::SetPreview(ctx, 255, 350, [](std::int32_t x, std::int32_t, std::uint8_t* p) {
+      std::memset(p, x < 45 ? 40 : 200, 3);
+    });
+    ctx.SetCurrentJob(0);
+    EXPECT_EQ(SetJobArea(ctx, 1, 1, 2, 2, 0, 0), 1);
+    EXPECT_EQ(ctx.AppendJob(ctx.Job(0)), 1);
+    ctx.SetJobImageType(kTypeColor, -1, 1);
+    return ctx;
+  }
+  void Open() {
+    frame_ = CreateWindowExA(0, "STATIC", "Color Adjust", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 360, nullptr,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
+    host_.SubclassWindow(frame_);
+    ASSERT_TRUE(container_.Create(frame_));
+    ShowWindow(container_.Handle(), SW_SHOW);
+    SetForegroundWindow(frame_);
+    Pump();
+  }
+  void TearDown() override {
+    if (container_.Handle()) container_.EndDialog(IDCANCEL);
+    if (frame_) DestroyWindow(frame_);
+    MainWindowTest::TearDown();
+  }
+  void Show(int tab) {
+    container_.SelectTab(tab);
+    Redraw(frame_);
+  }
+  int Tabs() const { return TabCtrl_GetItemCount(GetDlgItem(container_.Handle(), 9082)); }
+  HWND PageOf(int index) const { return container_.Page(index)->Handle(); }
+  // A typed value in a page's edit, and the codes that reach the host.
+  void Type(int page, int edit, const char* text) {
+    SetDlgItemTextA(PageOf(page), edit, text);
+    Pump();
+  }
+
+  HWND frame_ = nullptr;
+  Host host_;
+  Container container_;
+};
+
+TEST_F(ColorPagesTest, TabsFollowTheImageTypeAndEveryPageReportsItsChange) {
+  ScanContext& ctx = Jobs();
+  Open();
+  EXPECT_EQ(Tabs(), 5);
+  EXPECT_TRUE(IsWindowVisible(PageOf(kPageBrightContrast)));
+  Screenshot(frame_, "scanpanel_color_adjust.bmp");
+
+  struct Change {
+    int page, edit;
+    const char* text;
+    WPARAM code;
+  } changes[] = {
+      // page, edit, typed text, code that comes up
+      {kPageBrightContrast, 9083, "20", 43}, {kPageBalance, 9092, "-30", 45}, {kPageLevel, 9109, "12", 41},
+      {kPageHsl, 9121, "120", 44},           {kPageThreshold, 9125, "90", 46},
+  };
+  for (const Change& c : changes) {
+    host_.up.clear();
+    Type(c.page, c.edit, c.text);
+    EXPECT_EQ(host_.Count(c.code), 1) << c.text;
+  }
+  for (int i = 0; i < ctx.GetJobCount(); ++i) {
+    double b, k, hue, l, s;
+    ctx.GetJobBrightContrast(i, &b, &k);
+    ctx.GetJobHsl(i, &hue, &l, &s);
+    ToneBalanceRecord balance[3];
+    ctx.GetJobBalance(i, balance);
+    EXPECT_EQ(b, 20) << i;
+    EXPECT_NEAR(HueToDegrees(hue), 120, 1e-6) << i;
+    EXPECT_EQ(int{balance[0].midtone}, -30) << i;
+    EXPECT_EQ(ctx.GetJobThreshold(i), 90) << i;
+  }
+  // 359 is kept; a refused value never reaches the jobs: the edit goes back
+  // to the value it was set up with (the last refresh), which is stored.
+  Type(kPageHsl, 9121, "359");
+  double hue, l, s;
+  ctx.GetJobHsl(1, &hue, &l, &s);
+  EXPECT_NEAR(HueToDegrees(hue), 359, 1e-6);
+  char text[16];
+  struct Refusal {
+    int page, edit;
+    const char* typed;
+    const char* shown;
+  } refusals[] = {
+      // page, edit, typed, shown after
+      {kPageHsl, 9121, "360", "0"},
+      {kPageThreshold, 9125, "0", "128"},
+      {kPageThreshold, 9125, "256", "128"},
+      {kPageLevel, 9111, "13", "255"},  // input low is 12: high must be 14 or more
+      {kPageLevel, 9110, "10", "1.00"},
+  };
+  for (const Refusal& r : refusals) {
+    Type(r.page, r.edit, r.typed);
+    GetDlgItemTextA(PageOf(r.page), r.edit, text, sizeof text);
+    EXPECT_STREQ(text, r.shown) << r.typed;
+  }
+  ctx.GetJobHsl(1, &hue, &l, &s);
+  EXPECT_EQ(hue, 0.0);
+  EXPECT_EQ(ctx.GetJobThreshold(1), 128);
+  ToneLevelRecord levels[4];
+  ctx.GetJobLevels(1, levels);
+  EXPECT_EQ(int{levels[3].inputHigh}, 255);
+  EXPECT_EQ(levels[3].gamma, 1.0f);
+  // Gamma 9.99 is taken and stays after the edit loses the focus.
+  SetFocus(GetDlgItem(PageOf(kPageLevel), 9110));
+  Type(kPageLevel, 9110, "9.99");
+  SetFocus(GetDlgItem(PageOf(kPageLevel), 9109));
+  Pump();
+  ctx.GetJobLevels(1, levels);
+  EXPECT_NEAR(levels[3].gamma, 9.99, 1e-5);
+  Type(kPageLevel, 9110, "1.5");
+  ctx.GetJobLevels(1, levels);
+  EXPECT_NEAR(levels[3].gamma, 1.5, 1e-6);
+
+  // Reset All on a colour job: everything back, one code (HSL's).
+  host_.up.clear();
+  SendMessageA(container_.Handle(), WM_COMMAND, 9131, 0);
+  Pump();
+  EXPECT_EQ(host_.up, std::vector<WPARAM>{44});
+  for (int id : {9121, 9122, 9123}) {
+    GetDlgItemTextA(PageOf(kPageHsl), id, text, sizeof text);
+    EXPECT_STREQ(text, id == 9123 ? "50" : "0") << id;
+  }
+  for (int i = 0; i < ctx.GetJobCount(); ++i) {
+    double b, k;
+    ctx.GetJobBrightContrast(i, &b, &k);
+    ctx.GetJobHsl(i, &hue, &l, &s);
+    EXPECT_EQ(b, 0) << i;
+    EXPECT_EQ(hue, 0.0) << i;
+    EXPECT_EQ(l, 0.5) << i;
+    EXPECT_EQ(s, 0.0) << i;
+  }
+
+  // Gray: BC, Curve, Level; Reset All leaves the balance alone.
+  ctx.SetJobBalance(std::vector<ToneBalanceRecord>{{5, 6, 7}, {0, 0, 0}, {0, 0, 0}}.data(), -1, 1);
+  ctx.SetJobImageType(kTypeGray, -1, 1);
+  SendMessageA(container_.Handle(), kCodeDown, 51, 0);
+  EXPECT_EQ(Tabs(), 3);
+  EXPECT_EQ(container_.TabPage(1), container_.Page(kPageCurve));
+  EXPECT_EQ(container_.TabPage(2), container_.Page(kPageLevel));
+  EXPECT_EQ(container_.CurrentTab(), 0);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(PageOf(kPageCurve), 9103)));
+  host_.up.clear();
+  SendMessageA(container_.Handle(), WM_COMMAND, 9131, 0);
+  Pump();
+  EXPECT_EQ(host_.up, std::vector<WPARAM>{41});
+  ToneBalanceRecord balance[3];
+  ctx.GetJobBalance(1, balance);
+  EXPECT_EQ(int{balance[0].highlight}, 7);
+
+  // Black and white: Threshold alone.
+  ctx.SetJobImageType(kTypeBlackWhite, -1, 1);
+  SendMessageA(container_.Handle(), kCodeDown, 90, 0);
+  EXPECT_EQ(Tabs(), 1);
+  EXPECT_TRUE(IsWindowVisible(PageOf(kPageThreshold)));
+  host_.up.clear();
+  SendMessageA(container_.Handle(), WM_COMMAND, 9130, 0);  // Reset of the current tab
+  Pump();
+  EXPECT_EQ(host_.up, std::vector<WPARAM>{46});
+  EXPECT_EQ(ctx.GetJobThreshold(0), 128);
+}
+
+TEST_F(ColorPagesTest, ColourSettingsFilesSavedLoadedAndRefused) {
+  ScanContext& ctx = Jobs();
+  Open();
+  ctx.SetJobBrightContrast(-15, 25, -1, 1);
+  ctx.SetJobHsl(1.0, 0.25, 0.75, -1, 1);
+  const std::string base = data_ + "\\look";
+  DeleteFileA((base + ".mca").c_str());
+  container_.chosen = base;
+  SendMessageA(container_.Handle(), WM_COMMAND, 9129, 0);
+  OleStreamFiles files;
+  std::unique_ptr<StreamFile> file;
+  ASSERT_FALSE(Failed(files.Open(base + ".mca", StreamFiles::kRead, &file)));
+  std::vector<std::uint8_t> bytes;
+  ASSERT_FALSE(Failed(file->ReadStream(kImageConfigStream, 602, &bytes)));
+  EXPECT_EQ(bytes.size(), 602u);
+  file.reset();
+
+  // Every job takes the file's values; the pages show them; code 48 goes up.
+  ctx.SetJobBrightContrast(0, 0, -1, 1);
+  ctx.SetJobHsl(0, 0.5, 0, -1, 1);
+  host_.up.clear();
+  container_.chosen = base + ".mca";
+  SendMessageA(container_.Handle(), WM_COMMAND, 9128, 0);
+  Pump();
+  for (int i = 0; i < ctx.GetJobCount(); ++i) {
+    double b, k, hue, l, s;
+    ctx.GetJobBrightContrast(i, &b, &k);
+    ctx.GetJobHsl(i, &hue, &l, &s);
+    EXPECT_EQ(b, -15) << i;
+    EXPECT_EQ(k, 25) << i;
+    EXPECT_EQ(s, 0.75) << i;
+  }
+  char text[16];
+  GetDlgItemTextA(PageOf(kPageBrightContrast), 9083, text, sizeof text);
+  EXPECT_STREQ(text, "-15");
+  EXPECT_EQ(host_.Count(48), 1);
+
+  // A stream of 601 bytes: a message, nothing changes.
+  bytes.resize(601);
+  ASSERT_FALSE(Failed(files.Create(data_ + "\\short.mca", &file)));
+  ASSERT_FALSE(Failed(file->WriteStream(kImageConfigStream, bytes.data(), bytes.size())));
+  file->Commit();
+  file.reset();
+  ctx.SetJobBrightContrast(3, 4, -1, 1);
+  testsupport::DebugCapture capture;
+  container_.chosen = data_ + "\\short.mca";
+  host_.up.clear();
+  SendMessageA(container_.Handle(), WM_COMMAND, 9128, 0);
+  Pump();
+  EXPECT_TRUE(capture.Contains("MessageBox: This is not a valid color settings file")) << capture.Text();
+  double b, k;
+  ctx.GetJobBrightContrast(1, &b, &k);
+  EXPECT_EQ(b, 3);
+  EXPECT_TRUE(host_.up.empty());
+
+  // Saving over an existing file asks first; No keeps the file.
+  ctx.SetJobBrightContrast(50, 50, -1, 1);
+  container_.chosen = base + ".mca";
+  SendMessageA(container_.Handle(), WM_COMMAND, 9129, 0);
+  EXPECT_TRUE(capture.Contains("already exists")) << capture.Text();
+  ImageConfigRecord record;
+  std::string error;
+  ASSERT_EQ(ReadImageConfig(files, base + ".mca", &record, &error), ConfigLoad::kLoaded) << error;
+  EXPECT_EQ(double{record.brightness}, -15);
+}
+
+TEST_F(ColorPagesTest, ACurveDragPostsAtMostOneChangeASecond) {
+  Jobs();
+  Open();
+  Show(1 + 1);  // colour tabs: BC, Balance, Curve
+  HWND page = PageOf(kPageCurve);
+  const RECT plot = static_cast<CCurvePage*>(container_.Page(kPageCurve))->PlotRect();
+  const int cx = (plot.left + plot.right) / 2, cy = (plot.top + plot.bottom) / 2;
+  host_.up.clear();
+  SendMessageA(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
+  const DWORD start = GetTickCount();
+  for (int i = 0; GetTickCount() - start < 2500; ++i) {
+    SendMessageA(page, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(cx + (i % 7) - 3, cy + (i % 5) - 2));
+    PumpFor(40);
+  }
+  const int during = host_.Count(42);
+  SendMessageA(page, WM_LBUTTONUP, 0, MAKELPARAM(cx, cy));
+  Pump();
+  EXPECT_GE(during, 1);
+  EXPECT_LE(during, 3);
+  EXPECT_EQ(host_.Count(42), during + 1);  // and once more on release
+  ClipCursor(nullptr);
+}
+
+}  // namespace
+}  // namespace panel::shell

@@ -1,0 +1,151 @@
+// The colour pages read back from the screen where a model cannot show the
+// fault: the curve through its points, the level and gamma markers where
+// the page says, histogram bars over a code-made preview, the wheel's red
+// at its right edge; a screenshot of each page.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "scanner/panel/core/color_config.h"
+#include "scanner/panel/core/job_areas.h"
+#include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/shell/color_adjust_page.h"
+#include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/test_preview.h"
+#include "scanner/tonegrid/core/table_ids.h"
+
+namespace panel::shell {
+namespace {
+
+void Pump() {
+  MSG msg;
+  for (int i = 0; i < 100 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+COLORREF Pixel(HWND window, int x, int y) {
+  HDC dc = GetDC(window);
+  const COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return c;
+}
+
+bool Dark(COLORREF c) { return GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60; }
+
+TEST_F(MainWindowTest, ColourPagesDrawWhereTheirModelsSay) {
+  ScanContext& ctx = *App().Context();
+  ASSERT_EQ(LoadJobFile(ctx, install_ + kDefaultJobFile, nullptr), 1);
+  ASSERT_TRUE(ctx.OpenImageLibrary());
+  ASSERT_TRUE(ctx.OpenToneLibrary());
+  ctx.SetPreviewResolution(30);
+  // Gray 40 left of x 45, gray 200 right of it.
+  panel_test::SetPreview(ctx, 255, 350, [](std::int32_t x, std::int32_t, std::uint8_t* p) {
+    std::memset(p, x < 45 ? 40 : 200, 3);
+  });
+  ctx.SetCurrentJob(0);
+  ASSERT_EQ(SetJobArea(ctx, 1, 1, 2, 2, 0, 0), 1);
+  ctx.SetJobImageType(kTypeColor, -1, 1);
+  ToneCurveRecord curves[4];
+  ctx.GetJobCurves(-1, curves);
+  curves[3].pointCount = 3;
+  curves[3].points[1] = {128, 200};
+  curves[3].points[2] = {255, 255};
+  ctx.SetJobCurves(curves, -1, 1);
+  ctx.SetJobCurveMode(3, -1, 1);
+  ToneLevelRecord levels[4];
+  ctx.GetJobLevels(-1, levels);
+  levels[3] = {30, 220, 0, 255, 1.5f};
+  ctx.SetJobLevels(levels, -1, 1);
+  ctx.SetJobLevelMode(3, -1, 1);
+
+  HWND frame = CreateWindowExA(0, "STATIC", "Color Adjust", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 360,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  CColorAdjustPage container;
+  ASSERT_TRUE(container.Create(frame));
+  ShowWindow(container.Handle(), SW_SHOW);
+  SetForegroundWindow(frame);
+  const auto show = [&](int tab, const char* shot) {
+    container.SelectTab(tab);
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    Screenshot(frame, shot);
+  };
+
+  show(0, "scanpanel_color_bc.bmp");
+  show(1, "scanpanel_color_balance.bmp");
+
+  // The curve passes through its points: the table there, and ink there.
+  show(2, "scanpanel_color_curve.bmp");
+  auto* curve = static_cast<CCurvePage*>(container.Page(kPageCurve));
+  HWND cp = curve->Handle();
+  std::uint8_t tables[1024];
+  ctx.Libraries().tone.GetTable(tables, 8, tonegrid::TID_CURVE);
+  const RECT plot = curve->PlotRect();
+  const double xs = 256.0 / (plot.right - plot.left), ys = 256.0 / (plot.bottom - plot.top);
+  EXPECT_NEAR(tables[768 + 128], 200, 1);
+  for (int x : {40, 90, 128, 170, 220}) {
+    const int px = plot.left + static_cast<int>(x / xs), py = plot.top + static_cast<int>((plot.bottom - plot.top) -
+                                                                                           tables[768 + x] / ys);
+    bool ink = false;
+    for (int dy = -1; dy <= 1; ++dy) ink = ink || Dark(Pixel(cp, px, py + dy));
+    EXPECT_TRUE(ink) << x;
+  }
+  EXPECT_TRUE(Dark(Pixel(cp, plot.left + static_cast<int>(128 / xs), plot.top + static_cast<int>(
+                                                                                    (plot.bottom - plot.top) - 200 / ys))));
+
+  // Level markers under the histogram where the model places them.
+  show(3, "scanpanel_color_level.bmp");
+  auto* level = static_cast<CLevelPage*>(container.Page(kPageLevel));
+  HWND lp = level->Handle();
+  const POINT* tips = level->Tips();
+  EXPECT_EQ(tips[1].x, GammaMarkerX(tips[0].x, tips[2].x, 1.5));
+  EXPECT_LT(tips[1].x, (tips[0].x + tips[2].x) / 2);
+  struct {
+    int tip;
+    COLORREF colour;
+  } markers[] = {{0, RGB(0, 0, 0)}, {1, RGB(128, 128, 128)}, {2, RGB(255, 255, 255)}};
+  for (const auto& m : markers) {
+    POINT p = {tips[m.tip].x, tips[m.tip].y + 3};
+    ScreenToClient(lp, &p);
+    EXPECT_EQ(Pixel(lp, p.x, p.y), m.colour) << m.tip;
+  }
+  // The job's area (columns 30..59) holds 15 columns of 40 and 15 of 200:
+  // two bars to the top, none at 120.
+  const RECT h = level->HistogramRect();
+  const double step = (h.right - h.left) / 256.0;
+  const int mid = (h.top + h.bottom) / 2;
+  EXPECT_TRUE(Dark(Pixel(lp, h.left + static_cast<int>(40 * step), mid)));
+  EXPECT_TRUE(Dark(Pixel(lp, h.left + static_cast<int>(200 * step), mid)));
+  EXPECT_EQ(Pixel(lp, h.left + static_cast<int>(120 * step), mid), GetSysColor(COLOR_BTNFACE));
+
+  // The wheel: red at its right edge, the lightness gray at its centre.
+  show(4, "scanpanel_color_hsl.bmp");
+  auto* hsl = static_cast<CHslPage*>(container.Page(kPageHsl));
+  const POINT c = hsl->WheelCentre();
+  const COLORREF red = Pixel(hsl->Handle(), c.x + 48, c.y);
+  EXPECT_GT(GetRValue(red), 200);
+  EXPECT_LT(GetGValue(red), 40);
+  EXPECT_LT(GetBValue(red), 40);
+  const COLORREF green = Pixel(hsl->Handle(), c.x - 24, c.y - 42);  // 120 degrees
+  EXPECT_GT(GetGValue(green), 200);
+  EXPECT_LT(GetRValue(green), 40);
+
+  ctx.SetJobImageType(kTypeBlackWhite, -1, 1);
+  SendMessageA(container.Handle(), kCodeDown, 51, 0);
+  show(0, "scanpanel_color_threshold.bmp");
+  auto* threshold = static_cast<CThresholdPage*>(container.Page(kPageThreshold));
+  const RECT t = threshold->HistogramRect();
+  const double ts = (t.right - t.left) / 256.0;
+  EXPECT_TRUE(Dark(Pixel(threshold->Handle(), t.left + static_cast<int>(200 * ts), t.bottom - 3)));
+  EXPECT_EQ(Pixel(threshold->Handle(), t.left + static_cast<int>(100 * ts), t.bottom - 3), GetSysColor(COLOR_BTNFACE));
+
+  container.EndDialog(IDCANCEL);
+  DestroyWindow(frame);
+}
+
+}  // namespace
+}  // namespace panel::shell
