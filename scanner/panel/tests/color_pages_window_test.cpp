@@ -19,6 +19,7 @@
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/shell/color_adjust_page.h"
+#include "scanner/panel/shell/color_drawing.h"
 #include "scanner/panel/shell/ole_stream_files.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "scanner/panel/tests/test_preview.h"
@@ -250,6 +251,65 @@ TEST_F(ColorPagesTest, TabsFollowTheImageTypeAndEveryPageReportsItsChange) {
   Pump();
   EXPECT_EQ(host_.up, std::vector<WPARAM>{46});
   EXPECT_EQ(ctx.GetJobThreshold(0), 128);
+}
+
+// The job's area (columns 30..59) is half gray 40, half gray 200.
+TEST_F(ColorPagesTest, AutoButtonsDragsAndTheBalanceRange) {
+  ScanContext& ctx = Jobs();
+  Open();
+  host_.up.clear();
+  SendMessageA(PageOf(kPageBrightContrast), WM_COMMAND, 32796, 0);
+  Pump();
+  EXPECT_EQ(host_.up, std::vector<WPARAM>{43});
+  for (int i = 0; i < ctx.GetJobCount(); ++i) {
+    double b, k;
+    ctx.GetJobBrightContrast(i, &b, &k);
+    EXPECT_EQ(b, 8) << i;   // 128 - (40 + 200) / 2
+    EXPECT_EQ(k, 37) << i;  // (1 - 160 / 255) x 100, truncated
+  }
+  host_.up.clear();
+  SendMessageA(PageOf(kPageLevel), WM_COMMAND, 32797, 0);
+  Pump();
+  EXPECT_EQ(host_.up, std::vector<WPARAM>{41});
+  ToneLevelRecord levels[4];
+  ctx.GetJobLevels(1, levels);
+  EXPECT_EQ(int{levels[0].inputLow}, 40);
+  EXPECT_EQ(int{levels[0].inputHigh}, 200);
+  EXPECT_EQ(int{levels[3].inputLow}, 0);
+  EXPECT_EQ(int{levels[3].inputHigh}, 255);
+
+  // Highlight: the jobs' range becomes 2 and the edits show its values.
+  ToneBalanceRecord balance[3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  ctx.SetJobBalance(balance, -1, 1);
+  SendMessageA(PageOf(kPageBalance), kCodeDown, 49, 0);
+  SendMessageA(PageOf(kPageBalance), WM_COMMAND, MAKEWPARAM(9091, BN_CLICKED), 0);
+  EXPECT_EQ(ctx.GetJobBalanceMode(1), 2);
+  char text[16];
+  GetDlgItemTextA(PageOf(kPageBalance), 9093, text, sizeof text);
+  EXPECT_STREQ(text, "6");
+
+  // Clicks at a bar's ends, margins included: -100 and 100.
+  const HWND bc = PageOf(kPageBrightContrast);
+  const RECT bar = ChildRect(bc, 9087);
+  struct {
+    int x;
+    double value;
+  } clicks[] = {{bar.left - 4, -100}, {bar.right + 4, 100}, {bar.right + 60, 100}};
+  for (const auto& c : clicks) {
+    SendMessageA(bc, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, bar.bottom + 3));
+    SendMessageA(bc, WM_LBUTTONUP, 0, MAKELPARAM(c.x, bar.bottom + 3));
+    double b, k;
+    ctx.GetJobBrightContrast(1, &b, &k);
+    EXPECT_EQ(b, c.value) << c.x;
+  }
+  // The threshold: left end 1, right end 255.
+  const HWND th = PageOf(kPageThreshold);
+  const RECT frame = ChildRect(th, 9126);
+  SendMessageA(th, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(frame.left - 4, frame.bottom + 2));
+  EXPECT_EQ(ctx.GetJobThreshold(1), 1);
+  SendMessageA(th, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(frame.right + 4, frame.bottom + 2));
+  EXPECT_EQ(ctx.GetJobThreshold(1), 255);
+  SendMessageA(th, WM_LBUTTONUP, 0, 0);
 }
 
 TEST_F(ColorPagesTest, ColourSettingsFilesSavedLoadedAndRefused) {
