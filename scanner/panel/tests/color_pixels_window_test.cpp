@@ -2,30 +2,12 @@
 // fault: the curve through its points, the level and gamma markers where
 // the page says, histogram bars over a code-made preview, the wheel's red
 // at its right edge; a screenshot of each page.
-#include <windows.h>
-
-#include <gtest/gtest.h>
-
-#include <cstring>
-
 #include "scanner/panel/core/color_config.h"
-#include "scanner/panel/core/job_areas.h"
-#include "scanner/panel/core/settings_files.h"
-#include "scanner/panel/shell/color_adjust_page.h"
-#include "scanner/panel/tests/main_window_fixture.h"
-#include "scanner/panel/tests/test_preview.h"
+#include "scanner/panel/tests/color_pages_fixture.h"
 #include "scanner/tonegrid/core/table_ids.h"
 
 namespace panel::shell {
 namespace {
-
-void Pump() {
-  MSG msg;
-  for (int i = 0; i < 100 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 COLORREF Pixel(HWND window, int x, int y) {
   HDC dc = GetDC(window);
@@ -36,19 +18,8 @@ COLORREF Pixel(HWND window, int x, int y) {
 
 bool Dark(COLORREF c) { return GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60; }
 
-TEST_F(MainWindowTest, ColourPagesDrawWhereTheirModelsSay) {
-  ScanContext& ctx = *App().Context();
-  ASSERT_EQ(LoadJobFile(ctx, install_ + kDefaultJobFile, nullptr), 1);
-  ASSERT_TRUE(ctx.OpenImageLibrary());
-  ASSERT_TRUE(ctx.OpenToneLibrary());
-  ctx.SetPreviewResolution(30);
-  // Gray 40 left of x 45, gray 200 right of it.
-  panel_test::SetPreview(ctx, 255, 350, [](std::int32_t x, std::int32_t, std::uint8_t* p) {
-    std::memset(p, x < 45 ? 40 : 200, 3);
-  });
-  ctx.SetCurrentJob(0);
-  ASSERT_EQ(SetJobArea(ctx, 1, 1, 2, 2, 0, 0), 1);
-  ctx.SetJobImageType(kTypeColor, -1, 1);
+TEST_F(ColorPagesTest, PagesDrawWhereTheirModelsSay) {
+  ScanContext& ctx = Jobs();
   ToneCurveRecord curves[4];
   ctx.GetJobCurves(-1, curves);
   curves[3].pointCount = 3;
@@ -61,18 +32,11 @@ TEST_F(MainWindowTest, ColourPagesDrawWhereTheirModelsSay) {
   levels[3] = {30, 220, 0, 255, 1.5f};
   ctx.SetJobLevels(levels, -1, 1);
   ctx.SetJobLevelMode(3, -1, 1);
-
-  HWND frame = CreateWindowExA(0, "STATIC", "Color Adjust", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 360,
-                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  CColorAdjustPage container;
-  ASSERT_TRUE(container.Create(frame));
-  ShowWindow(container.Handle(), SW_SHOW);
-  SetForegroundWindow(frame);
+  Open();
+  CColorAdjustPage& container = container_;
   const auto show = [&](int tab, const char* shot) {
-    container.SelectTab(tab);
-    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Pump();
-    Screenshot(frame, shot);
+    Show(tab);
+    Screenshot(frame_, shot);
   };
 
   show(0, "scanpanel_color_bc.bmp");
@@ -143,8 +107,6 @@ TEST_F(MainWindowTest, ColourPagesDrawWhereTheirModelsSay) {
   EXPECT_TRUE(Dark(Pixel(threshold->Handle(), t.left + static_cast<int>(200 * ts), t.bottom - 3)));
   EXPECT_EQ(Pixel(threshold->Handle(), t.left + static_cast<int>(100 * ts), t.bottom - 3), GetSysColor(COLOR_BTNFACE));
 
-  container.EndDialog(IDCANCEL);
-  DestroyWindow(frame);
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// The colour adjustment container in a test frame: the host that records
+// the codes coming up, a container whose file dialogs answer a chosen path,
+// and two colour jobs over a code-made preview with the libraries open.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "scanner/panel/core/job_areas.h"
+#include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/shell/color_adjust_page.h"
+#include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/test_preview.h"
+
+namespace panel::shell {
+
+// The container's parent: the codes that come up.
+class Host : public qui::Window {
+ public:
+  std::vector<WPARAM> up;
+  int Count(WPARAM code) const {
+    int n = 0;
+    for (WPARAM c : up) n += c == code;
+    return n;
+  }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kCodeUp) {
+      up.push_back(wParam);
+      return 1;
+    }
+    return qui::Window::WindowProc(message, wParam, lParam);
+  }
+};
+
+class Container : public CColorAdjustPage {
+ public:
+  std::string chosen;
+
+ protected:
+  bool ChooseFile(bool, std::string* path) override {
+    if (chosen.empty()) return false;
+    *path = chosen;
+    return true;
+  }
+};
+
+inline void Pump(int rounds = 50) {
+  MSG msg;
+  for (int i = 0; i < rounds && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+inline void PumpFor(DWORD ms) {
+  const DWORD end = GetTickCount() + ms;
+  while (static_cast<LONG>(end - GetTickCount()) > 0) {
+    Pump();
+    Sleep(20);
+  }
+}
+
+inline void Redraw(HWND window) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Pump();
+}
+
+class ColorPagesTest : public MainWindowTest {
+ protected:
+  // Two colour jobs on a 30-dpi preview whose left half is gray 40 and
+  // right half gray 200, the libraries open.
+  ScanContext& Jobs() {
+    ScanContext& ctx = *App().Context();
+    EXPECT_EQ(LoadJobFile(ctx, install_ + kDefaultJobFile, nullptr), 1);
+    EXPECT_TRUE(ctx.OpenImageLibrary());
+    EXPECT_TRUE(ctx.OpenToneLibrary());
+    ctx.SetPreviewResolution(30);
+    panel_test::SetPreview(ctx, 255, 350, [](std::int32_t x, std::int32_t, std::uint8_t* p) {
+      std::memset(p, x < 45 ? 40 : 200, 3);
+    });
+    ctx.SetCurrentJob(0);
+    EXPECT_EQ(SetJobArea(ctx, 1, 1, 2, 2, 0, 0), 1);
+    EXPECT_EQ(ctx.AppendJob(ctx.Job(0)), 1);
+    ctx.SetJobImageType(kTypeColor, -1, 1);
+    return ctx;
+  }
+  void Open() {
+    frame_ = CreateWindowExA(0, "STATIC", "Color Adjust", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 360, nullptr,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
+    host_.SubclassWindow(frame_);
+    ASSERT_TRUE(container_.Create(frame_));
+    ShowWindow(container_.Handle(), SW_SHOW);
+    SetForegroundWindow(frame_);
+    Pump();
+  }
+  void TearDown() override {
+    if (container_.Handle()) container_.EndDialog(IDCANCEL);
+    if (frame_) DestroyWindow(frame_);
+    MainWindowTest::TearDown();
+  }
+  void Show(int tab) {
+    container_.SelectTab(tab);
+    Redraw(frame_);
+  }
+  int Tabs() const { return TabCtrl_GetItemCount(GetDlgItem(container_.Handle(), 9082)); }
+  HWND PageOf(int index) const { return container_.Page(index)->Handle(); }
+  // A typed value in a page's edit, and the codes that reach the host.
+  void Type(int page, int edit, const char* text) {
+    SetDlgItemTextA(PageOf(page), edit, text);
+    Pump();
+  }
+
+  HWND frame_ = nullptr;
+  Host host_;
+  Container container_;
+};
+
+}  // namespace panel::shell
