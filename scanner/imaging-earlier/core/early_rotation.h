@@ -24,11 +24,12 @@ pix::RotateBox InnerBox(std::uint32_t width, std::uint32_t height, float angle);
 pix::RotateBox CallerBox(std::uint32_t width, std::uint32_t height, std::int32_t boxWidth, std::int32_t boxHeight,
                          float angle);
 
-// The turners of one pixel type (gray or colour) with their line counts.
+// The turners of one pixel type (gray or colour) with their line counts;
+// right angles go to the given exact copies (Rotation90Gray or Color).
 struct Turners {
-  explicit Turners(std::uint8_t pixelType)
-      : quarter(pixelType), whole(pixelType), inner(pixelType), requested(pixelType) {}
-  pix::QuarterTurner quarter;
+  Turners(pix::QuarterTurner& q, std::uint8_t pixelType)
+      : quarter(q), whole(pixelType), inner(pixelType), requested(pixelType) {}
+  pix::QuarterTurner& quarter;
   pix::AnyTurner whole, inner, requested;
 };
 

@@ -14,6 +14,10 @@ using namespace pixrec;
 bool Starts(std::uint8_t position) { return position == BAND_FIRST || position >= BAND_SINGLE; }
 bool Ends(std::uint8_t position) { return position == BAND_LAST || position >= BAND_SINGLE; }
 
+std::ptrdiff_t Step(bool up, std::uint32_t bytesPerLine) {
+  return up ? -static_cast<std::ptrdiff_t>(bytesPerLine) : static_cast<std::ptrdiff_t>(bytesPerLine);
+}
+
 int Direction(std::uint32_t target, std::uint32_t source) { return target > source ? 1 : target < source ? -1 : 0; }
 
 std::uint8_t CheckCall(const pix::ScaleBand& b) {
@@ -53,9 +57,9 @@ class BandRun {
     const int h = Direction(b_.targetWidth, b_.srcWidth), v = Direction(b_.targetLines, b_.srcLines);
     const bool up = b_.orientation != 0;
     const Rows src{up ? b_.src + std::size_t{b_.bandLines - 1} * b_.srcBytesPerLine : b_.src,
-                   up ? -static_cast<std::ptrdiff_t>(b_.srcBytesPerLine) : b_.srcBytesPerLine, b_.bandLines};
+                   Step(up, b_.srcBytesPerLine), b_.bandLines};
     const OutRows dst{up && outLines_ > 0 ? b_.dst + std::size_t{outLines_ - 1} * b_.dstBytesPerLine : b_.dst,
-                      up ? -static_cast<std::ptrdiff_t>(b_.dstBytesPerLine) : b_.dstBytesPerLine};
+                      Step(up, b_.dstBytesPerLine)};
     const std::uint32_t inBytes = b_.srcWidth * bpp_, outBytes = b_.targetWidth * bpp_;
     if (v == 0) {
       for (std::uint32_t i = 0; i < b_.bandLines; ++i) Across(src[i], dst[i]);
@@ -114,7 +118,7 @@ std::uint8_t OwnHistory(const pix::ScaleBand& b, std::uint32_t bpp, pix::HeapArr
   if (!line->Allocate(bytes)) return IPR_NO_MEMORY;
   const bool up = b.orientation != 0;
   const Rows band{up ? b.src + std::size_t{b.bandLines - 1} * b.srcBytesPerLine : b.src,
-                  up ? -static_cast<std::ptrdiff_t>(b.srcBytesPerLine) : b.srcBytesPerLine, b.bandLines};
+                  Step(up, b.srcBytesPerLine), b.bandLines};
   ExtrapolatedLine(band, bytes, line->get());
   return IPR_OK;
 }

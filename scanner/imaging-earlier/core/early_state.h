@@ -8,6 +8,7 @@
 #include "scanner/imaging-earlier/core/early_rotation.h"
 #include "scanner/imaging-earlier/core/early_scaler.h"
 #include "scanner/imaging/core/pipeline.h"
+#include "scanner/imaging/core/rotation_state.h"
 
 namespace pixcore {
 
@@ -33,8 +34,8 @@ struct EarlyState {
 
   EarlyScaling scaling;
   pix::Pipeline pipeline;
-  Turners gray{1};
-  Turners colour{2};
+  Turners gray{pix::ProcessQuarterTurner(1), 1};
+  Turners colour{pix::ProcessQuarterTurner(2), 2};
 };
 
 EarlyState& ProcessEarlyState();

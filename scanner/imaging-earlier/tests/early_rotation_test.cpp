@@ -83,7 +83,8 @@ pix::RotateBand BandOf(Picture& p, std::uint8_t* dst, std::uint32_t dstBpl, std:
 TEST(EarlyRotation, RoundedRightAngleIsTheExactCopy) {
   Picture p = rotate_test::Pattern(PIXEL_COLOR, 7, 5, false, 3);
   std::vector<std::uint8_t> dst(std::size_t{16} * 7, 0), carry(p.stride);
-  pixcore::Turners t(PIXEL_COLOR);
+  pix::QuarterTurner q(PIXEL_COLOR);
+  pixcore::Turners t(q, PIXEL_COLOR);
   ASSERT_EQ(pixcore::RotateWhole(BandOf(p, dst.data(), 16, carry.data()), 89.96f, t), IPR_OK);
   for (std::uint32_t y = 0; y < 5; ++y)
     for (std::uint32_t x = 0; x < 7; ++x) {
@@ -100,7 +101,8 @@ TEST(EarlyRotation, GeneralAnglesTurnAsTheSharedCode) {
     const pix::RotateBox box = pixcore::WholeBox(40, 30, 30.0f);
     const std::uint32_t bpl = (static_cast<std::uint32_t>(box.width) * (type == PIXEL_COLOR ? 3 : 1) + 3) & ~3u;
     std::vector<std::uint8_t> ours(std::size_t{bpl} * box.height), theirs(ours.size()), carry(p.stride);
-    pixcore::Turners t(type);
+    pix::QuarterTurner q(type);
+    pixcore::Turners t(q, type);
     ASSERT_EQ(pixcore::RotateWhole(BandOf(p, ours.data(), bpl, carry.data()), 30.0f, t), IPR_OK);
     pix::AnyTurner any(type);
     pix::QuarterTurner quarter(type);
@@ -112,7 +114,8 @@ TEST(EarlyRotation, GeneralAnglesTurnAsTheSharedCode) {
 TEST(EarlyRotation, CallerBoxRotationRefusesBadBoxes) {
   Picture p = rotate_test::Pattern(PIXEL_GRAY, 40, 30, false, 1);
   std::vector<std::uint8_t> dst(std::size_t{64} * 60, 7), carry(p.stride);
-  pixcore::Turners t(PIXEL_GRAY);
+  pix::QuarterTurner q(PIXEL_GRAY);
+  pixcore::Turners t(q, PIXEL_GRAY);
   for (auto [w, h] : {std::pair{0, 10}, std::pair{-5, 10}, std::pair{10, 1000}}) {
     std::int32_t bw = w, bh = h;
     EXPECT_EQ(pixcore::RotateIntoBox(BandOf(p, dst.data(), 64, carry.data()), &bw, &bh, 20.0f, t), IPR_BAD_SIZE);

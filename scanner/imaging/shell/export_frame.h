@@ -5,11 +5,16 @@
 
 #include <cstdint>
 
+#include "scanner/imaging/core/descreen.h"
 #include "shared/debug_print.h"
 #include "shared/image_process_info.h"
 #include "shared/win/export_guard.h"
 
 namespace pixshell {
+
+// The descreen filter choice of the library these exports are built into
+// (each build has its own table; defined beside its entry point).
+const pix::DescreenTable& LibraryDescreenTable();
 
 // Bytes (pixel type, orientation, position, levels) travel in the low 8 bits.
 inline std::uint8_t Low8(std::uint32_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
