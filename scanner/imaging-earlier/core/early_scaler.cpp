@@ -49,11 +49,12 @@ std::uint8_t BuildTables(const pix::ScaleBand& b, EarlyScaler::Tables* t) {
 // the pass across runs first, and then the history line gets it too.
 class BandRun {
  public:
-  BandRun(const pix::ScaleBand& b, const EarlyScaler::Tables& t, std::uint32_t bpp, BandPlace place,
-          std::uint32_t outLines)
-      : b_(b), t_(t), bpp_(bpp), place_(place), outLines_(outLines) {}
+  BandRun(const pix::ScaleBand& b, const EarlyScaler::Tables& t, EarlyScaler::Workspace& w, std::uint32_t bpp,
+          BandPlace place, std::uint32_t outLines)
+      : b_(b), t_(t), w_(w), bpp_(bpp), place_(place), outLines_(outLines) {}
 
   std::uint8_t Run(const std::uint8_t* history) {
+    if (b_.targetWidth < b_.srcWidth && !Room(w_.across, std::uint64_t{b_.srcWidth} * bpp_)) return IPR_NO_MEMORY;
     const int h = Direction(b_.targetWidth, b_.srcWidth), v = Direction(b_.targetLines, b_.srcLines);
     const bool up = b_.orientation != 0;
     const Rows src{up ? b_.src + std::size_t{b_.bandLines - 1} * b_.srcBytesPerLine : b_.src,
@@ -66,17 +67,17 @@ class BandRun {
       return IPR_OK;
     }
     if (h == 0) return Down(src, history, dst, inBytes);
-    pix::HeapArray<std::uint8_t> work;
+    pix::HeapArray<std::uint8_t>& work = w_.lines;
     if (h == v || h < 0) {
       // Across first: the band and its history line, then down.
-      pix::HeapArray<std::uint8_t> line;
-      if (!work.Allocate(std::uint64_t{b_.bandLines} * outBytes) || !line.Allocate(outBytes)) return IPR_NO_MEMORY;
+      if (!Room(work, std::uint64_t{b_.bandLines} * outBytes) || !Room(w_.line, outBytes)) return IPR_NO_MEMORY;
       for (std::uint32_t i = 0; i < b_.bandLines; ++i) Across(src[i], work.get() + std::size_t{i} * outBytes);
-      Across(history, line.get());
-      return Down(Rows{work.get(), static_cast<std::ptrdiff_t>(outBytes), b_.bandLines}, line.get(), dst, outBytes);
+      Across(history, w_.line.get());
+      return Down(Rows{work.get(), static_cast<std::ptrdiff_t>(outBytes), b_.bandLines}, w_.line.get(), dst,
+                  outBytes);
     }
     // Down first (it reduces), then across.
-    if (!work.Allocate(std::uint64_t{outLines_} * inBytes)) return IPR_NO_MEMORY;
+    if (!Room(work, std::uint64_t{outLines_} * inBytes)) return IPR_NO_MEMORY;
     const OutRows mid{work.get(), static_cast<std::ptrdiff_t>(inBytes)};
     if (const std::uint8_t r = Down(src, history, mid, inBytes)) return r;
     for (std::uint32_t k = 0; k < outLines_; ++k) Across(mid[k], dst[k]);
@@ -84,11 +85,16 @@ class BandRun {
   }
 
  private:
+  template <typename T>
+  static bool Room(pix::HeapArray<T>& a, std::uint64_t count) {
+    return a.size() >= count || a.Allocate(count);
+  }
+
   void Across(const std::uint8_t* in, std::uint8_t* out) const {
     if (b_.targetWidth > b_.srcWidth) {
       EnlargeAcross(in, out, b_.srcWidth, b_.targetWidth, t_.hEnlarge.get(), bpp_);
     } else if (b_.targetWidth < b_.srcWidth) {
-      ReduceAcross(in, out, b_.targetWidth, t_.hReduce, bpp_);
+      ReduceAcross(in, out, b_.srcWidth, b_.targetWidth, t_.hReduce, bpp_, w_.across.get());
     } else {
       std::memcpy(out, in, std::size_t{b_.srcWidth} * bpp_);
     }
@@ -99,14 +105,14 @@ class BandRun {
       EnlargeDown(in, history, out, outLines_, lineBytes, t_.vEnlarge.get(), place_);
       return IPR_OK;
     }
-    pix::HeapArray<float> sums;
-    if (!sums.Allocate(lineBytes)) return IPR_NO_MEMORY;
-    ReduceDown(in, history, out, outLines_, lineBytes, t_.vReduce, place_, sums.get());
+    if (!Room(w_.sums, lineBytes)) return IPR_NO_MEMORY;
+    ReduceDown(in, history, out, outLines_, lineBytes, t_.vReduce, place_, w_.sums.get());
     return IPR_OK;
   }
 
   const pix::ScaleBand& b_;
   const EarlyScaler::Tables& t_;
+  EarlyScaler::Workspace& w_;
   std::uint32_t bpp_;
   BandPlace place_;
   std::uint32_t outLines_;
@@ -127,6 +133,7 @@ std::uint8_t OwnHistory(const pix::ScaleBand& b, std::uint32_t bpp, pix::HeapArr
 
 void EarlyScaler::EndImage() {
   tables_.Reset();
+  work_.Reset();
   inProgress_ = false;
 }
 
@@ -160,7 +167,7 @@ std::uint8_t EarlyScaler::Scale(const pix::ScaleBand& band) {
     width_ = band.srcWidth, lines_ = band.srcLines, targetWidth_ = band.targetWidth, targetLines_ = band.targetLines;
     inProgress_ = true;
   }
-  if (const std::uint8_t r = BandRun(band, tables_, bpp_, BandPlace{seen_, produced_}, outLines).Run(history)) {
+  if (const std::uint8_t r = BandRun(band, tables_, work_, bpp_, BandPlace{seen_, produced_}, outLines).Run(history)) {
     EndImage();
     return r;
   }
@@ -189,7 +196,8 @@ std::uint8_t EarlyScaler::ScaleAlone(const pix::ScaleBand& band) const {
     history = own.get();
   }
   const std::uint32_t outLines = pix::BandOutputLines(band.bandLines, 0, band.srcLines, band.targetLines);
-  return BandRun(band, tables, bpp_, BandPlace{0, 0}, outLines).Run(history);
+  Workspace work;
+  return BandRun(band, tables, work, bpp_, BandPlace{0, 0}, outLines).Run(history);
 }
 
 }  // namespace pixcore

@@ -31,6 +31,18 @@ class EarlyScaler {
 
   bool InProgress() const { return inProgress_; }
 
+  // Working lines between the passes, kept from band to band of an image.
+  struct Workspace {
+    pix::HeapArray<std::uint8_t> lines, line;
+    pix::HeapArray<float> sums, across;
+    void Reset() {
+      lines.Reset();
+      line.Reset();
+      sums.Reset();
+      across.Reset();
+    }
+  };
+
   struct Tables {
     pix::HeapArray<EnlargeEntry> hEnlarge, vEnlarge;
     ReduceTable hReduce, vReduce;
@@ -51,6 +63,7 @@ class EarlyScaler {
   std::uint32_t produced_ = 0;
   std::uint32_t width_ = 0, lines_ = 0, targetWidth_ = 0, targetLines_ = 0;
   Tables tables_;
+  Workspace work_;
 };
 
 }  // namespace pixcore

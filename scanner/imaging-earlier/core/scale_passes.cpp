@@ -36,16 +36,38 @@ void EnlargeAcrossOf(const std::uint8_t* in, std::uint8_t* out, std::uint32_t wi
   }
 }
 
+// Each source byte is read by several windows: it is made a float once.
+// Two outputs are summed side by side, each in its pairs' order, so that
+// their two chains of additions overlap.
 template <std::uint32_t B>
-void ReduceAcrossOf(const std::uint8_t* in, std::uint8_t* out, std::uint32_t outputs, const ReduceTable& table) {
-  for (std::uint32_t j = 0; j < outputs; ++j) {
+void ReduceAcrossOf(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width, std::uint32_t outputs,
+                    const ReduceTable& table, float* line) {
+  for (std::size_t i = 0; i < std::size_t{width} * B; ++i) line[i] = static_cast<float>(in[i]);
+  const auto add = [line](const ReducePair& p, float* s) {
+    const float* px = line + static_cast<std::size_t>(p.index) * B;
+    for (std::uint32_t c = 0; c < B; ++c) s[c] += px[c] * p.weight;
+  };
+  std::uint32_t j = 0;
+  for (; j + 1 < outputs; j += 2) {
     const ReducePair* p = table.Pairs(j);
-    const std::uint32_t n = table.Count(j);
-    float s[B] = {};
-    for (std::uint32_t k = 0; k < n; ++k) {
-      const std::uint8_t* px = in + static_cast<std::size_t>(p[k].index) * B;
-      for (std::uint32_t c = 0; c < B; ++c) s[c] += static_cast<float>(px[c]) * p[k].weight;
+    const ReducePair* q = table.Pairs(j + 1);
+    const std::uint32_t n = table.Count(j), m = table.Count(j + 1);
+    float s[B] = {}, t[B] = {};
+    std::uint32_t k = 0;
+    for (; k < n && k < m; ++k) {
+      add(p[k], s);
+      add(q[k], t);
     }
+    for (std::uint32_t r = k; r < n; ++r) add(p[r], s);
+    for (std::uint32_t r = k; r < m; ++r) add(q[r], t);
+    for (std::uint32_t c = 0; c < B; ++c) {
+      out[std::size_t{j} * B + c] = RoundSum(s[c]);
+      out[std::size_t{j + 1} * B + c] = RoundSum(t[c]);
+    }
+  }
+  if (j < outputs) {
+    float s[B] = {};
+    for (std::uint32_t k = 0; k < table.Count(j); ++k) add(table.Pairs(j)[k], s);
     for (std::uint32_t c = 0; c < B; ++c) out[std::size_t{j} * B + c] = RoundSum(s[c]);
   }
 }
@@ -61,12 +83,12 @@ void EnlargeAcross(const std::uint8_t* in, std::uint8_t* out, std::uint32_t widt
   }
 }
 
-void ReduceAcross(const std::uint8_t* in, std::uint8_t* out, std::uint32_t outputs, const ReduceTable& table,
-                  std::uint32_t bytesPerPixel) {
+void ReduceAcross(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width, std::uint32_t outputs,
+                  const ReduceTable& table, std::uint32_t bytesPerPixel, float* line) {
   if (bytesPerPixel == 3) {
-    ReduceAcrossOf<3>(in, out, outputs, table);
+    ReduceAcrossOf<3>(in, out, width, outputs, table, line);
   } else {
-    ReduceAcrossOf<1>(in, out, outputs, table);
+    ReduceAcrossOf<1>(in, out, width, outputs, table, line);
   }
 }
 

@@ -26,9 +26,10 @@ struct OutRows {
 // One line of `width` pixels to `outputs` pixels.
 void EnlargeAcross(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width, std::uint32_t outputs,
                    const EnlargeEntry* table, std::uint32_t bytesPerPixel);
-// The reducing table's indices must already be inside the line.
-void ReduceAcross(const std::uint8_t* in, std::uint8_t* out, std::uint32_t outputs, const ReduceTable& table,
-                  std::uint32_t bytesPerPixel);
+// The reducing table's indices must already be inside the line; `line`
+// holds width x bytesPerPixel floats of working room.
+void ReduceAcross(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width, std::uint32_t outputs,
+                  const ReduceTable& table, std::uint32_t bytesPerPixel, float* line);
 // Reflects the table's indices into a line of `width` pixels (-1 reads
 // pixel 1, width reads the last, width + 1 the one before), then clamps.
 void ReflectIndices(ReduceTable* table, std::uint32_t width);
