@@ -21,26 +21,12 @@ std::uint8_t CheckBand(const pix::RotateBand& b) {
   return IPR_OK;
 }
 
-pix::RotateBox RightBox(std::uint32_t width, std::uint32_t height, std::int32_t right) {
-  const auto w = static_cast<std::int32_t>(width), h = static_cast<std::int32_t>(height);
-  switch (right) {
-    case 90:
-      return {h, w, h - 1, 0};
-    case 180:
-      return {w, h, w - 1, h - 1};
-    case 270:
-      return {h, w, 0, w - 1};
-    default:
-      return {w, h, 0, 0};
-  }
-}
-
 pix::Extremes Corners(std::uint32_t width, std::uint32_t height, const pix::Turn& t) {
   return pix::TurnedCorners(static_cast<double>(width) - 1, static_cast<double>(height) - 1, t);
 }
 
 pix::RotateBox WholeOf(std::uint32_t width, std::uint32_t height, const pix::Turn& t) {
-  if (t.right >= 0) return RightBox(width, height, t.right);
+  if (t.right >= 0) return pix::RightAngleBox(width, height, t.right);
   const pix::Extremes e = Corners(width, height, t);
   return {static_cast<std::int32_t>(std::ceil(e.maxX) - std::floor(e.minX) + 1),
           static_cast<std::int32_t>(std::ceil(e.maxY) - std::floor(e.minY) + 1),
@@ -48,7 +34,7 @@ pix::RotateBox WholeOf(std::uint32_t width, std::uint32_t height, const pix::Tur
 }
 
 pix::RotateBox InnerOf(std::uint32_t width, std::uint32_t height, const pix::Turn& t) {
-  if (t.right >= 0) return RightBox(width, height, t.right);
+  if (t.right >= 0) return pix::RightAngleBox(width, height, t.right);
   double r = t.degrees;
   while (r > 90) r -= 90;
   const double cr = static_cast<float>(std::cos(r * kRadiansPerDegree));

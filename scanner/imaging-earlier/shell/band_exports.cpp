@@ -25,12 +25,6 @@ pix::ScaleBand Band(std::uint8_t* src, std::uint8_t* dst, std::uint32_t srcBytes
 
 extern "C" {
 
-std::int32_t WINAPI GetExtraLineNum(std::uint32_t flags) {
-  return qwin::Guarded("GetExtraLineNum", std::int32_t{0}, [&] {
-    return static_cast<std::int32_t>(pix::LookAheadLines(static_cast<std::uint16_t>(flags & 0xFFFF)));
-  });
-}
-
 std::int32_t WINAPI DoImageProcess(std::uint8_t* src, std::uint8_t* dst, ImageProcessInfo* info) {
   return pixshell::Run<std::int32_t>("DoImageProcess", pixrec::IPR_NO_MEMORY, [&] {
     return pixcore::ProcessEarlyState().pipeline.Run(src, dst, info, nullptr, pix::CallBuild());
@@ -101,7 +95,6 @@ std::int32_t WINAPI GetScaleSrcByDst(std::uint32_t srcOrigin, std::uint32_t srcS
 
 }  // extern "C"
 
-static_assert(std::is_same_v<decltype(&GetExtraLineNum), PFN_GetExtraLineNum>);
 static_assert(std::is_same_v<decltype(&DoImageProcess), PFN_DoImageProcess>);
 static_assert(std::is_same_v<decltype(&ScalingGray), PFN_ScalingGray>);
 static_assert(std::is_same_v<decltype(&ScalingColor), PFN_ScalingColor>);

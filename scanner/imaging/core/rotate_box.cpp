@@ -45,6 +45,8 @@ std::uint32_t ToUint32(double v) {
   return static_cast<std::uint32_t>(v);
 }
 
+}  // namespace
+
 RotateBox RightAngleBox(std::uint32_t width, std::uint32_t height, std::int32_t right) {
   const auto w = static_cast<std::int32_t>(width), h = static_cast<std::int32_t>(height);
   switch (right) {
@@ -58,6 +60,8 @@ RotateBox RightAngleBox(std::uint32_t width, std::uint32_t height, std::int32_t 
       return {w, h, 0, 0};
   }
 }
+
+namespace {
 
 // The inner boxes exist only while the aspect lies between tan and cot of
 // the angle.

@@ -49,6 +49,10 @@ Extremes TurnedCorners(double w1, double h1, const Turn& t);
 // is 1 for the exact inner box and 2 for a requested one.
 RotateBox Centred(const Extremes& e, double w, double h, int extra);
 
+// The box of a right angle (0, 90, 180 or 270): the source's size or its
+// transpose, with the corner the source's top-left pixel lands in.
+RotateBox RightAngleBox(std::uint32_t width, std::uint32_t height, std::int32_t right);
+
 // The bounding box of the turned width x height image.
 RotateBox FullBox(std::uint32_t width, std::uint32_t height, const Turn& turn);
 

@@ -28,4 +28,15 @@ Result Run(const char* name, Result failed, Body&& body) {
   return r;
 }
 
+// A film frame routine through its export: a failure inside answers -2, as
+// bad arguments do.
+using FilmRoutine = std::int32_t (*)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t, std::int32_t,
+                                     ImageRect*, std::uint8_t);
+inline std::int32_t FilmFrames(const char* name, FilmRoutine routine, const std::uint8_t* image,
+                               std::uint32_t bytesPerLine, std::uint32_t width, std::uint32_t height, std::int32_t dpi,
+                               ImageRect* frames, std::uint32_t bottomUp) {
+  return qwin::Guarded<std::int32_t>(
+      name, -2, [&] { return routine(image, bytesPerLine, width, height, dpi, frames, Low8(bottomUp)); });
+}
+
 }  // namespace pixshell
