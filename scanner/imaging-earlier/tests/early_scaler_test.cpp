@@ -156,6 +156,16 @@ TEST(EarlyScaler, BandSplitsAndOrientationEqualOneBand) {
   }
 }
 
+TEST(EarlyScaler, LineCountsPastThirtyTwoBitProducts) {
+  // 100000 x 65536 overflows 32 bits: the bands still add up to the target.
+  Picture p(1, 70000, 1);
+  for (std::uint32_t y = 0; y < p.h; ++y) p.Line(y)[0] = static_cast<std::uint8_t>(y * 7);
+  pixcore::EarlyScaler s(1);
+  const Bytes one = ScaleInBands(s, p, 1, 100000, {70000}, false);
+  ASSERT_EQ(one.size(), std::size_t{4} * 100000);
+  EXPECT_EQ(ScaleInBands(s, p, 1, 100000, {65536}, false), one);
+}
+
 TEST(EarlyScaler, RefusalsAndSameSize) {
   pixcore::EarlyScaler s(1);
   Bytes src(64, 9), dst(64, 0);
