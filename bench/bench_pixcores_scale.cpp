@@ -47,21 +47,6 @@ bool ScalePage(pix::Scaler& scaler, bool colour, const std::uint8_t* page, std::
   return true;
 }
 
-std::uint64_t VipsResize(bool colour, const std::uint8_t* page, std::uint32_t tw, std::uint32_t tl) {
-  VipsImage* in = vipspeer::Wrap(page, kPage.width, kPage.height, colour ? 3 : 1);
-  VipsImage* out = nullptr;
-  int status;
-  if (tw > static_cast<std::uint32_t>(kPage.width)) {
-    status = vips_resize(in, &out, double(tw) / kPage.width, "vscale", double(tl) / kPage.height, "kernel",
-                         VIPS_KERNEL_CUBIC, nullptr);
-  } else {
-    status = vips_reduce(in, &out, double(kPage.width) / tw, double(kPage.height) / tl, "kernel", VIPS_KERNEL_CUBIC,
-                         nullptr);
-  }
-  g_object_unref(in);
-  return vipspeer::Finish(status, out);
-}
-
 // Args: colour (0/1), target in percent, band lines (0: one band).
 void BM_PixCoreSScale(benchmark::State& state) {
   const bool colour = state.range(0) != 0;
@@ -78,7 +63,7 @@ void BM_PixCoreSScale(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         return done ? std::uint64_t{tw} * tl : 0;
       },
-      [&] { return VipsResize(colour, page, tw, tl); });
+      [&] { return vipspeer::ResizeCubic(page, kPage.width, kPage.height, colour ? 3 : 1, tw, tl); });
 }
 
 }  // namespace

@@ -30,4 +30,20 @@ std::uint64_t Finish(int status, VipsImage* out) {
   return pixels;
 }
 
+std::uint64_t ResizeCubic(const std::uint8_t* pixels, int width, int height, int bands, std::uint32_t targetWidth,
+                          std::uint32_t targetLines) {
+  VipsImage* in = Wrap(pixels, width, height, bands);
+  VipsImage* out = nullptr;
+  int status;
+  if (targetWidth > static_cast<std::uint32_t>(width)) {
+    status = vips_resize(in, &out, double(targetWidth) / width, "vscale", double(targetLines) / height, "kernel",
+                         VIPS_KERNEL_CUBIC, nullptr);
+  } else {
+    status = vips_reduce(in, &out, double(width) / targetWidth, double(height) / targetLines, "kernel",
+                         VIPS_KERNEL_CUBIC, nullptr);
+  }
+  g_object_unref(in);
+  return Finish(status, out);
+}
+
 }  // namespace vipspeer

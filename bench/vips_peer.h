@@ -19,6 +19,12 @@ bool Start();
 // alive by the caller).
 VipsImage* Wrap(const std::uint8_t* pixels, int width, int height, int bands);
 
+// Resizes an 8-bit image of `bands` channels to targetWidth x targetLines
+// with the cubic kernel (vips_reduce to shrink, vips_resize to enlarge);
+// the output pixel count, 0 on failure.
+std::uint64_t ResizeCubic(const std::uint8_t* pixels, int width, int height, int bands, std::uint32_t targetWidth,
+                          std::uint32_t targetLines);
+
 // Writes an operation's result to memory and frees both; returns the
 // output pixel count, 0 when the operation failed.
 std::uint64_t Finish(int status, VipsImage* out);

@@ -77,6 +77,20 @@ std::uint32_t LookAheadLines(std::uint16_t flags) {
          ((flags & IPF_DESCREEN) ? 2 : 0);
 }
 
+void Pipeline::Preset(ImageProcessInfo* info) {
+  info->outBytesPerLine = info->bytesPerLine;
+  info->outWidth = info->width;
+  info->outLines = info->bandLines;
+}
+
+// The flags the build acts on: the earlier build ignores the curves and
+// scales no 1-bit image.
+std::uint16_t Pipeline::EffectiveFlags(std::uint16_t flags, std::uint8_t type) const {
+  if (!options_.curves) flags = static_cast<std::uint16_t>(flags & ~(IPF_LUM_CURVE | IPF_LUM_CURVE_EX));
+  if (!options_.scaleBW && type == PIXEL_BW) flags = static_cast<std::uint16_t>(flags & ~IPF_SCALE);
+  return flags;
+}
+
 void Pipeline::EndImage() {
   inProgress_ = false;
   history_.Reset();
@@ -85,10 +99,11 @@ void Pipeline::EndImage() {
 std::int32_t Pipeline::Run(std::uint8_t* src, std::uint8_t* dst, ImageProcessInfo* info, ImageProcessInfoEx* ex,
                            Build build) {
   if (info == nullptr || src == nullptr || dst == nullptr) return IPR_NULL_POINTER;
-  const std::uint16_t flags = info->flags;
-  if (flags == 0) return 0;
-  const std::uint32_t look = LookAheadLines(flags);
+  if (options_.presetsFirst) Preset(info);
+  if (info->flags == 0) return 0;
   const std::uint8_t type = info->pixelType;
+  const std::uint16_t flags = EffectiveFlags(info->flags, type);
+  const std::uint32_t look = LookAheadLines(flags);
   const bool starts = info->bandPosition == BAND_FIRST || info->bandPosition == BAND_SINGLE;
   if (info->bytesPerLine == 0 || info->width == 0 || info->bandLines == 0 || info->totalLines == 0)
     return IPR_BAD_SIZE;
@@ -118,11 +133,13 @@ std::int32_t Pipeline::Run(std::uint8_t* src, std::uint8_t* dst, ImageProcessInf
   HeapArray<std::uint8_t> history;
   if (starts && slots > 0 && !history.Allocate(std::uint64_t{slots} * 2 * info->bytesPerLine)) return IPR_NO_MEMORY;
   Curves curves;
-  if (const std::uint8_t r = BuildCurves(*info, ex, flags, &curves)) return r;
+  if (options_.curves) {
+    if (const std::uint8_t r = BuildCurves(*info, ex, flags, &curves)) return r;
+  }
 
   PipelineBand band{src,      dst,      info,   ex,      build, flags, bottomUp, position, image.height, seen,
                     slots,    starts ? history.get() : history_.get(),
-                    nullptr,  curves.plain.get(), curves.extended.get()};
+                    nullptr,  curves.plain.get(), curves.extended.get(), &options_};
   const bool conversion = type == PIXEL_GRAY && (flags & (IPF_HALFTONE | IPF_GRAY_TO_BW)) != 0;
   if (conversion && (flags & IPF_SCALE)) {
     const std::uint64_t scaled =
@@ -145,13 +162,13 @@ std::int32_t Pipeline::Run(std::uint8_t* src, std::uint8_t* dst, ImageProcessInf
   }
   if (completes) info->bandPosition = position;
   if (ex && (flags & IPF_MIRROR) && ex->mirrorMode == 0) ex->mirrorMode = MIRROR_HORIZONTAL;
-  info->outBytesPerLine = info->bytesPerLine;
-  info->outWidth = info->width;
-  info->outLines = info->bandLines;
-  // Bottom-up buffers are passed by the address just past their band.
+  Preset(info);
+  // Bottom-up buffers are passed by the address just past their band (or,
+  // in the earlier build, by its last byte).
   if (bottomUp) {
-    band.src = src - std::size_t{info->bandLines} * info->bytesPerLine;
-    band.dst = dst - static_cast<std::size_t>(outBytes);
+    const std::size_t end = options_.bottomUpAtLastByte ? 1 : 0;
+    band.src = src + end - std::size_t{info->bandLines} * info->bytesPerLine;
+    band.dst = dst + end - static_cast<std::size_t>(outBytes);
   }
   const std::uint32_t made = FilterStageLines(band);
   if (const std::uint8_t r = RunPipelineSteps(band)) {

@@ -8,7 +8,9 @@
 #include <cstdint>
 
 #include "scanner/imaging/core/cpu_build.h"
+#include "scanner/imaging/core/descreen.h"
 #include "scanner/imaging/core/heap_array.h"
+#include "scanner/imaging/core/scaler.h"
 #include "shared/image_process_info.h"
 
 namespace pix {
@@ -23,9 +25,33 @@ struct BandShape {
   std::uint32_t bytesPerLine;
 };
 
+// The scaling of gray and colour bands, for a build with a scaler of its own.
+class BandScaling {
+ public:
+  virtual std::uint8_t Scale(ScaleKind kind, const ScaleBand& band) = 0;
+
+ protected:
+  ~BandScaling() = default;
+};
+
+// How a library build runs the pipeline; the defaults are this library's.
+// The earlier build applies no curves and does not scale 1-bit images,
+// writes the output presets before it looks at the flag word, takes
+// bottom-up buffers by their last byte, and brings its own descreen table
+// and scaler.
+struct PipelineOptions {
+  bool curves = true;
+  bool scaleBW = true;
+  bool presetsFirst = false;
+  bool bottomUpAtLastByte = false;
+  const DescreenTable* descreen = nullptr;  // null: kDescreenTable
+  BandScaling* scaling = nullptr;           // null: the process-wide scalers
+};
+
 class Pipeline {
  public:
   Pipeline() = default;
+  explicit Pipeline(const PipelineOptions& options) : options_(options) {}
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
@@ -55,7 +81,10 @@ class Pipeline {
 
  private:
   void EndImage();
+  static void Preset(ImageProcessInfo* info);
+  std::uint16_t EffectiveFlags(std::uint16_t flags, std::uint8_t type) const;
 
+  PipelineOptions options_{};
   bool inProgress_ = false;
   Image image_{};
   std::uint32_t seen_ = 0;  // lines the filter stage has produced

@@ -152,7 +152,7 @@ class BandSteps {
     }
     if (b_.flags & IPF_DESCREEN) {
       const std::uint8_t filter =
-          DescreenFilterFor(kDescreenTable, info_.screenLpi, info_.resolutionY, info_.resolutionX);
+          DescreenFilterFor(b_.options->descreen ? *b_.options->descreen : kDescreenTable, info_.screenLpi, info_.resolutionY, info_.resolutionX);
       if (const std::uint8_t r = Filter(2, [&](std::uint8_t* d, std::uint8_t* slot) {
             return RunDescreen(colour, Band(d, slot), filter, b_.build);
           }))
@@ -224,7 +224,9 @@ class BandSteps {
       if (b_.seen == 0) position = b_.position == BAND_LAST || b_.position == BAND_SINGLE ? BAND_SINGLE : BAND_FIRST;
       const ScaleBand scale{from,  d,  cur_.bytesPerLine, cur_.width, lines, b_.height, outBytes,
                             tw,    tl, b_.bottomUp,       position,   slot};
-      if (const std::uint8_t r = ProcessScaler(KindOf(type_)).Scale(scale)) return r;
+      BandScaling* own = b_.options->scaling;
+      if (const std::uint8_t r = own ? own->Scale(KindOf(type_), scale) : ProcessScaler(KindOf(type_)).Scale(scale))
+        return r;
     }
     std::memcpy(slot, scratchLine, cur_.bytesPerLine);
     cur_ = {d, outBytes, tw, o};

@@ -9,6 +9,8 @@
 
 namespace pix {
 
+struct PipelineOptions;
+
 struct PipelineBand {
   std::uint8_t* src;  // the band's first byte (the source band is the work area)
   std::uint8_t* dst;  // the output's first byte
@@ -25,6 +27,7 @@ struct PipelineBand {
   std::uint8_t* scratch;  // the scaled gray band before a 1-bit conversion
   const float* curve;     // IPF_LUM_CURVE table, or null
   const float* curveEx;   // IPF_LUM_CURVE_EX table, or null
+  const PipelineOptions* options;
 };
 
 // The lines the filter stage makes of a band, and (with IPF_SCALE) those

@@ -11,13 +11,11 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRightTolerance = 1.0 / (1 << 23);  // 2^-23
 
-struct Extremes {
-  float minX, maxX, minY, maxY;
-};
-
 // The four corners (0,0), (w1,0), (w1,h1), (0,h1) turned by the forward
 // mapping X = x cos - y sin, Y = x sin + y cos, each coordinate rounded to
 // single precision.
+}  // namespace
+
 Extremes TurnedCorners(double w1, double h1, const Turn& t) {
   const double c = t.cosA, s = t.sinA;
   const double xs[4] = {0, w1, w1, 0}, ys[4] = {0, 0, h1, h1};
@@ -33,6 +31,8 @@ Extremes TurnedCorners(double w1, double h1, const Turn& t) {
   return e;
 }
 
+namespace {
+
 std::int32_t ToInt32(double v) {
   if (!(v > INT32_MIN)) return INT32_MIN;
   if (!(v < INT32_MAX)) return INT32_MAX;
@@ -44,6 +44,8 @@ std::uint32_t ToUint32(double v) {
   if (!(v < UINT32_MAX)) return UINT32_MAX;
   return static_cast<std::uint32_t>(v);
 }
+
+}  // namespace
 
 RotateBox RightAngleBox(std::uint32_t width, std::uint32_t height, std::int32_t right) {
   const auto w = static_cast<std::int32_t>(width), h = static_cast<std::int32_t>(height);
@@ -59,6 +61,8 @@ RotateBox RightAngleBox(std::uint32_t width, std::uint32_t height, std::int32_t 
   }
 }
 
+namespace {
+
 // The inner boxes exist only while the aspect lies between tan and cot of
 // the angle.
 bool AspectFits(std::uint32_t width, std::uint32_t height, const Turn& t) {
@@ -69,14 +73,16 @@ bool AspectFits(std::uint32_t width, std::uint32_t height, const Turn& t) {
   return !(aspect < m || aspect > M);
 }
 
-// A box of (real) size w x h centred in the full box of the extremes; `extra`
-// is 1 for the exact inner box and 2 for a requested one.
+}  // namespace
+
 RotateBox Centred(const Extremes& e, double w, double h, int extra) {
   const double x0 = e.minX + ((static_cast<double>(e.maxX) - e.minX + 1) - w) / 2;
   const double y0 = e.minY + ((static_cast<double>(e.maxY) - e.minY + 1) - h) / 2;
   return {ToInt32(std::floor(x0 + w - 1) - std::ceil(x0) + extra),
           ToInt32(std::floor(y0 + h - 1) - std::ceil(y0) + extra), ToInt32(-std::ceil(x0)), ToInt32(-std::ceil(y0))};
 }
+
+namespace {
 
 // Both sides of the largest inscribed rectangle, before centring.
 void InscribedSides(std::uint32_t width, std::uint32_t height, const Turn& t, double* w, double* h) {

@@ -37,6 +37,22 @@ struct RotateBox {
   std::int32_t offY;
 };
 
+// The extremes of the corners (0,0), (w1,0), (w1,h1), (0,h1) turned by the
+// forward mapping X = x cos - y sin, Y = x sin + y cos, each coordinate
+// rounded to single precision.
+struct Extremes {
+  float minX, maxX, minY, maxY;
+};
+Extremes TurnedCorners(double w1, double h1, const Turn& t);
+
+// A box of (real) size w x h centred in the full box of the extremes; `extra`
+// is 1 for the exact inner box and 2 for a requested one.
+RotateBox Centred(const Extremes& e, double w, double h, int extra);
+
+// The box of a right angle (0, 90, 180 or 270): the source's size or its
+// transpose, with the corner the source's top-left pixel lands in.
+RotateBox RightAngleBox(std::uint32_t width, std::uint32_t height, std::int32_t right);
+
 // The bounding box of the turned width x height image.
 RotateBox FullBox(std::uint32_t width, std::uint32_t height, const Turn& turn);
 

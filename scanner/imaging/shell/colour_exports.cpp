@@ -71,14 +71,6 @@ void Enhance(std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t widt
 
 extern "C" {
 
-std::uint8_t WINAPI HueSaturation(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t bytesPerLine,
-                                  std::uint32_t width, std::uint32_t lines, float hue, float saturation,
-                                  float lightness, std::uint32_t order) {
-  return pixshell::Run<std::uint8_t>("HueSaturation", pixrec::IPR_NO_MEMORY, [&] {
-    return pix::HueSaturation(src, dst, bytesPerLine, width, lines, hue, saturation, lightness, Low8(order));
-  });
-}
-
 void WINAPI EnhanceSaturation(std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
                               std::uint32_t lines, std::uint32_t, const char* folder) {
   qwin::GuardedVoid("EnhanceSaturation", [&] { Enhance(image, bytesPerLine, width, lines, folder); });
@@ -93,6 +85,5 @@ void WINAPI DenoiseRow(std::uint8_t* line, std::uint32_t, std::uint32_t width, s
 
 }  // extern "C"
 
-static_assert(std::is_same_v<decltype(&HueSaturation), PFN_HueSaturation>);
 static_assert(std::is_same_v<decltype(&EnhanceSaturation), PFN_EnhanceSaturation>);
 static_assert(std::is_same_v<decltype(&DenoiseRow), PFN_DenoiseRow>);

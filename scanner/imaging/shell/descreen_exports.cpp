@@ -1,5 +1,5 @@
-// Exports of the descreen (bands and rectangles), with this library's
-// filter choice.
+// Exports of the descreen (bands and rectangles), with the filter choice
+// of the library they are built into.
 #include <windows.h>
 
 #include <type_traits>
@@ -17,7 +17,7 @@ std::uint8_t Descreen(const char* name, bool colour, std::uint8_t* src, std::uin
                       std::uint32_t resolutionY, std::uint32_t resolutionX, std::uint32_t bandPosition,
                       std::uint8_t* history, ImageRect* rect) {
   // Resolutions travel in the low 16 bits of their words.
-  const std::uint8_t filter = pix::DescreenFilterFor(pix::kDescreenTable, Low8(screenLpi),
+  const std::uint8_t filter = pix::DescreenFilterFor(pixshell::LibraryDescreenTable(), Low8(screenLpi),
                                                      static_cast<std::uint16_t>(resolutionY & 0xFFFF),
                                                      static_cast<std::uint16_t>(resolutionX & 0xFFFF));
   const pix::FilterBand band{src, dst, bytesPerLine, width, lines, Low8(bottomUp), Low8(bandPosition), history, rect};

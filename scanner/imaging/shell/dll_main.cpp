@@ -1,5 +1,9 @@
-// PixCoreS.dll's entry point: the library keeps no per-load state, so
-// loading and unloading do nothing.
+// PixCoreS.dll's entry point and build choices: the library keeps no
+// per-load state, so loading and unloading do nothing.
 #include <windows.h>
+
+#include "scanner/imaging/shell/export_frame.h"
+
+const pix::DescreenTable& pixshell::LibraryDescreenTable() { return pix::kDescreenTable; }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

@@ -1,10 +1,12 @@
-// Exports of the neighbourhood filters (bands and rectangles) and the
-// single-line blur and sharpen.
+// Exports of the neighbourhood filters (bands and rectangles), the
+// look-ahead lines they need in the pipeline, and the single-line blur and
+// sharpen.
 #include <windows.h>
 
 #include <type_traits>
 
 #include "scanner/imaging/core/filters.h"
+#include "scanner/imaging/core/pipeline.h"
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
@@ -27,6 +29,13 @@ std::uint8_t Filter(const char* name, NeighbourFilter filter, bool colour, std::
 }  // namespace
 
 extern "C" {
+
+std::int32_t WINAPI GetExtraLineNum(std::uint32_t flags) {
+  return qwin::Guarded("GetExtraLineNum", std::int32_t{0}, [&] {
+    return static_cast<std::int32_t>(pix::LookAheadLines(static_cast<std::uint16_t>(flags & 0xFFFF)));
+  });
+}
+
 
 std::uint8_t WINAPI BlurGray(std::uint8_t* src, std::uint8_t* dst, std::uint32_t bytesPerLine, std::uint32_t width,
                              std::uint32_t lines, std::uint32_t bottomUp, std::uint32_t level,
@@ -137,3 +146,4 @@ static_assert(std::is_same_v<decltype(&BlurLine), PFN_BlurLine>);
 static_assert(std::is_same_v<decltype(&SharpenLine), PFN_SharpenLine>);
 static_assert(std::is_same_v<decltype(&BlurLineEX), PFN_BlurLineEX>);
 static_assert(std::is_same_v<decltype(&SharpenLineEX), PFN_SharpenLineEX>);
+static_assert(std::is_same_v<decltype(&GetExtraLineNum), PFN_GetExtraLineNum>);

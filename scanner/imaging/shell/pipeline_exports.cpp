@@ -9,12 +9,6 @@
 
 extern "C" {
 
-std::int32_t WINAPI GetExtraLineNum(std::uint32_t flags) {
-  return qwin::Guarded("GetExtraLineNum", std::int32_t{0}, [&] {
-    return static_cast<std::int32_t>(pix::LookAheadLines(static_cast<std::uint16_t>(flags & 0xFFFF)));
-  });
-}
-
 std::int32_t WINAPI DoImageProcess(std::uint8_t* src, std::uint8_t* dst, ImageProcessInfo* info) {
   return pixshell::Run<std::int32_t>("DoImageProcess", pixrec::IPR_NO_MEMORY, [&] {
     return pix::ProcessPipeline().Run(src, dst, info, nullptr, pix::CallBuild());
@@ -29,6 +23,5 @@ std::int32_t WINAPI DoImageProcessEx(std::uint8_t* src, std::uint8_t* dst, Image
 
 }  // extern "C"
 
-static_assert(std::is_same_v<decltype(&GetExtraLineNum), PFN_GetExtraLineNum>);
 static_assert(std::is_same_v<decltype(&DoImageProcess), PFN_DoImageProcess>);
 static_assert(std::is_same_v<decltype(&DoImageProcessEx), PFN_DoImageProcessEx>);

@@ -1,33 +1,16 @@
-// Exports of the tilt angle, screen frequency and document type detections.
+// Exports of the screen frequency and document type detections.
 #include <windows.h>
 
 #include <type_traits>
 
 #include "scanner/imaging/core/region_classifier.h"
 #include "scanner/imaging/core/screen_detect.h"
-#include "scanner/imaging/core/tilt_angle.h"
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
 using pixshell::Low8;
 
 extern "C" {
-
-float WINAPI RotateAngleColor(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
-                              std::uint32_t height, std::uint32_t bottomUp, std::uint32_t threshold,
-                              const ImageRect* area) {
-  return qwin::Guarded<float>("RotateAngleColor", 0.0f, [&] {
-    return pix::RotateAngle(image, bytesPerLine, width, height, Low8(bottomUp) == 1, Low8(threshold), area, 3);
-  });
-}
-
-float WINAPI RotateAngleGray(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
-                             std::uint32_t height, std::uint32_t bottomUp, std::uint32_t threshold,
-                             const ImageRect* area) {
-  return qwin::Guarded<float>("RotateAngleGray", 0.0f, [&] {
-    return pix::RotateAngle(image, bytesPerLine, width, height, Low8(bottomUp) == 1, Low8(threshold), area, 1);
-  });
-}
 
 ImageRect WINAPI AutoDescreenColor(const std::uint8_t* src, std::uint32_t bytesPerLine, std::uint32_t width,
                                    std::uint32_t lines, ImageRect* channelWindows, std::uint32_t windowLines,
@@ -59,8 +42,6 @@ std::int32_t WINAPI AutoTypeColor(const std::uint8_t* src, std::uint32_t bytesPe
 
 }  // extern "C"
 
-static_assert(std::is_same_v<decltype(&RotateAngleColor), PFN_RotateAngleColor>);
-static_assert(std::is_same_v<decltype(&RotateAngleGray), PFN_RotateAngleGray>);
 static_assert(std::is_same_v<decltype(&AutoDescreenColor), PFN_AutoDescreenColor>);
 static_assert(std::is_same_v<decltype(&DetectLpiColor), PFN_DetectLpiColor>);
 static_assert(std::is_same_v<decltype(&AutoTypeColor), PFN_AutoTypeColor>);

@@ -1,0 +1,55 @@
+// PixCore's document type and 60-dpi film frame exports, and the
+// automatic crop, screen and background exports still to be built (they
+// change nothing yet).
+#include <windows.h>
+
+#include <type_traits>
+
+#include "scanner/imaging-earlier/core/early_state.h"
+#include "scanner/imaging-earlier/pixcore_api.h"
+#include "scanner/imaging/core/region_classifier.h"
+#include "scanner/imaging/shell/export_frame.h"
+
+extern "C" {
+
+// Rows always from the lowest address up; no working memory reads as 0.
+std::int32_t WINAPI AutoTypeColor(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                                  std::uint32_t height, const ImageRect* area) {
+  return qwin::Guarded<std::int32_t>("AutoTypeColor", 0, [&] {
+    const int type = pix::AutoTypeClass(image, bytesPerLine, width, height, area, 0);
+    if (type != pix::kClassifierNoMemory) return type;
+    dbg::DebugPrint("AutoTypeColor: no working memory, %d\n", 10);
+    return 0;
+  });
+}
+
+std::int32_t WINAPI TPOPositiveAutoRegionAlder(const std::uint8_t* image, std::uint32_t bytesPerLine,
+                                               std::uint32_t width, std::uint32_t height, std::int32_t dpi,
+                                               ImageRect* frames, std::uint32_t bottomUp) {
+  return pixshell::FilmFrames("TPOPositiveAutoRegionAlder", pixcore::EarlyPositiveFramesAlder, image, bytesPerLine,
+                              width, height, dpi, frames, bottomUp);
+}
+
+// Still to be built: they write nothing.
+void WINAPI AutoCropColor(const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t, ImageRect*, float*,
+                          std::uint32_t, const ImageRect*) {}
+void WINAPI AutoCropColorEx(const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t, ImageRect*, float*,
+                            std::uint32_t, const ImageRect*, const ImageRect*) {}
+void WINAPI AutoDescreenColor(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t, ImageRect*,
+                              const ImageRect*) {}
+void WINAPI DetectLpiColor(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t*,
+                           const ImageRect*) {}
+void WINAPI Bkground_Remove_Gray(const std::uint8_t*, std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
+                                 std::uint32_t, std::uint32_t) {}
+void WINAPI Bkground_Remove_Color(const std::uint8_t*, std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
+                                  std::uint32_t, std::uint32_t) {}
+
+}  // extern "C"
+
+static_assert(std::is_same_v<decltype(&AutoTypeColor), PFN_PixCoreAutoTypeColor>);
+static_assert(std::is_same_v<decltype(&TPOPositiveAutoRegionAlder), PFN_TPOPositiveAutoRegionAlder>);
+static_assert(std::is_same_v<decltype(&AutoCropColor), PFN_AutoCropColor>);
+static_assert(std::is_same_v<decltype(&AutoCropColorEx), PFN_AutoCropColorEx>);
+static_assert(std::is_same_v<decltype(&AutoDescreenColor), PFN_PixCoreAutoDescreenColor>);
+static_assert(std::is_same_v<decltype(&DetectLpiColor), PFN_PixCoreDetectLpiColor>);
+static_assert(std::is_same_v<decltype(&Bkground_Remove_Gray), PFN_Bkground_Remove_Gray>);

@@ -1,0 +1,188 @@
+// PixCore.dll under Wine: its 57 names at their ordinals, its version, a
+// few operations through their stdcall exports, and the scan dialog's
+// binding refusing it when it is the only image library in the folder.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/testsupport/debug_capture.h"
+#include "scanner/imaging-earlier/pixcore_api.h"
+#include "scanner/panel/core/bindings.h"
+#include "scanner/panel/shell/windows_environment.h"
+#include "shared/win/proc_lookup.h"
+
+namespace {
+
+const char* const kOrdinals[57] = {
+    "GetExtraLineNum", "DoImageProcess", "InvertImg", "MirrorGray", "MirrorColor", "MirrorBW", "GrayToBW",
+    "GrayToHalftone", "BlurGray", "BlurColor", "SharpenGray", "SharpenColor", "UnsharpmaskGray", "UnsharpmaskColor",
+    "MakeClearGray", "MakeClearColor", "DescreenGray", "DescreenColor", "ScalingGray", "ScalingColor", "MedianGray",
+    "MedianColor", "EraseImageShiftGray", "EraseImageShiftColor", "HueSaturation", "RotateBandImg", "RotateDIBBandImg",
+    "RotateGrayBandImg", "RotateGrayDIBBandImg", "GetRotateSize", "RotationGray", "RotationColor", "Rotation90Gray",
+    "Rotation90Color", "GetRotateSmallSize", "RotationSmallGray", "RotationSmallColor", "AutoCropColor",
+    "RotateAngleColor", "RotateAngleGray", "AutoTypeColor", "AutoDescreenColor", "DetectLpiColor",
+    "TPOPositiveAutoRegion", "TPONegativeAutoRegion", "GetRotateSmallSizeEx", "RotationSmallGrayEx",
+    "RotationSmallColorEx", "TPONegativeAutoRegionAlder", "TPOPositiveAutoRegionAlder", "AutoCropColorEx",
+    "Bkground_Remove_Gray", "Bkground_Remove_Color", "GetScaleSrcByDst", "ScalingColorByBand", "ScalingGrayByBand",
+    "ScalingColorNN"};
+
+// The scan dialog's names that the earlier library lacks.
+const std::set<std::string> kLacking = {
+    "LumCurveParam", "LumCurveBuild", "PixelLumTuneGray", "PixelLumTuneColor", "GetMultiCropRectColor",
+    "DelRectListElement", "DoIPSpecific", "GetMultiCropRectColorEx", "AutoCropColorPro", "LumCurveParamEx",
+    "LumCurveBuildEx", "PixelLumTuneColorEx", "PixelLumTuneGrayEx", "DoImageProcessEx", "DoIPSpecificEx",
+    "TPONegativeAutoRegionBirch", "BlurLine", "SharpenLine", "TPOPositiveAutoRegionBirch", "AutoMultiCropColor",
+    "DelAutoCropRectListElement", "TPONegativeAutoRegionCedar", "TPOPositiveAutoRegionCedar", "TPOAutoRegionEntry",
+    "AutoDetectInfoColor", "DelAutoDetectInfoRectListElement", "Rotation90BW", "RotationBW", "RotationSmallBWEx",
+    "DelAutoDetectInfoList", "EnhanceSaturation", "DenoiseRow", "MirrorV", "BlurLineEX", "SharpenLineEX",
+    "TruncateImg", "GetRotateExternSize"};
+
+HMODULE PixCore() {
+  static const HMODULE dll = LoadLibraryW(L"PixCore.dll");
+  return dll;
+}
+
+template <typename Fn>
+Fn Bind(const char* name) {
+  const Fn fn = qwin::ProcAddress<Fn>(PixCore(), name);
+  EXPECT_NE(fn, nullptr) << name;
+  return fn;
+}
+
+std::string ProgramFolder() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string folder = path;
+  return folder.substr(0, folder.find_last_of('\\'));
+}
+
+TEST(PixCoreDll, NamesAtTheirOrdinalsAndVersion) {
+  ASSERT_NE(PixCore(), nullptr);
+  for (int i = 0; i < 57; ++i) {
+    void* named = qwin::ProcAddress<void*>(PixCore(), kOrdinals[i]);
+    EXPECT_NE(named, nullptr) << kOrdinals[i];
+    EXPECT_EQ(qwin::ProcAddress<void*>(PixCore(), MAKEINTRESOURCEA(i + 1)), named) << "ordinal " << i + 1;
+  }
+  EXPECT_EQ(qwin::ProcAddress<void*>(PixCore(), MAKEINTRESOURCEA(58)), nullptr);
+
+  const std::string file = ProgramFolder() + "\\PixCore.dll";
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSizeA(file.c_str(), &handle);
+  ASSERT_GT(size, 0u);
+  std::vector<char> block(size);
+  ASSERT_TRUE(GetFileVersionInfoA(file.c_str(), 0, size, block.data()));
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&info), &length));
+  EXPECT_EQ(info->dwFileVersionMS, 0x00010005u);
+  EXPECT_EQ(info->dwFileVersionLS, 0x00000002u);
+}
+
+TEST(PixCoreDll, OperationsThroughTheirExports) {
+  // The pipeline: flag word 0 writes the presets only.
+  auto process = Bind<PFN_DoImageProcess>("DoImageProcess");
+  ImageProcessInfo rec{};
+  rec.bytesPerLine = 8, rec.width = 8, rec.bandLines = 2, rec.totalLines = 2, rec.pixelType = 1;
+  std::uint8_t src[16] = {}, dst[16] = {};
+  EXPECT_EQ(process(src, dst, &rec), 0);
+  EXPECT_EQ(rec.outBytesPerLine, 8u);
+  EXPECT_EQ(rec.outLines, 2u);
+
+  // Rotation sizes with the rounded angle (floats on the stack).
+  auto size = Bind<PFN_GetRotateSize>("GetRotateSize");
+  std::uint32_t w = 0, h = 0;
+  size(100, 50, &w, &h, 30.0f);
+  EXPECT_EQ(w, 112u);
+  EXPECT_EQ(h, 93u);
+  size(100, 50, &w, &h, 89.96f);
+  EXPECT_EQ(w, 50u);
+  std::uint32_t bw = 0, bh = 10;
+  std::int32_t x = 5, y = 5;
+  Bind<PFN_GetRotateSmallSizeEx>("GetRotateSmallSizeEx")(100, 50, &bw, &bh, &x, &y, 20.0f);
+  EXPECT_EQ(bw + bh + static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(y), 0u) << "a box of 0: all zeros";
+  std::vector<std::uint8_t> band(100 * 50, 9), out(128 * 128, 7), carry(100);
+  EXPECT_EQ(Bind<PFN_RotationSmallGrayEx>("RotationSmallGrayEx")(band.data(), out.data(), 100, 100, 50, 50, 128, 0,
+                                                                  20, 20.0f, 0, 3, carry.data()),
+            9);
+
+  // Scaling: 10, 20 enlarged to 4 pixels; the band-wise call copies a same-size band.
+  std::uint8_t line[4] = {10, 20, 0, 0}, wide[4] = {};
+  EXPECT_EQ(Bind<PFN_ScalingGray>("ScalingGray")(line, wide, 4, 2, 1, 1, 4, 4, 1, 0, 3, nullptr), 0);
+  EXPECT_EQ(std::vector<std::uint8_t>(wide, wide + 4), (std::vector<std::uint8_t>{5, 10, 15, 20}));
+  std::uint8_t copy[4] = {};
+  EXPECT_EQ(Bind<PFN_ScalingGrayByBand>("ScalingGrayByBand")(line, copy, 4, 2, 1, 4, 2, 1, 0, nullptr), 0);
+  EXPECT_EQ(std::memcmp(copy, line, 4), 0);
+  EXPECT_EQ(Bind<PFN_ScalingColorNN>("ScalingColorNN")(nullptr, copy, 4, 1, 1, 1, 4, 2, 2, 0, 0, 0), 11);
+
+  // The destination rectangle mapped back (packed 16-bit halves).
+  std::int16_t r[4] = {};
+  auto map = Bind<PFN_GetScaleSrcByDst>("GetScaleSrcByDst");
+  EXPECT_EQ(map(10 | 20u << 16, 100 | 200u << 16, 0, 50 | 100u << 16, 5 | 10u << 16, 25 | 30u << 16, r, 0), 1);
+  EXPECT_EQ((std::vector<int>{r[0], r[1], r[2], r[3]}), (std::vector<int>{20, 40, 60, 80}));
+
+  // Film frames at 60 dpi only.
+  std::vector<std::uint8_t> preview(std::size_t{600} * 3 * 750, 5);
+  ImageRect frames[6] = {};
+  EXPECT_EQ(Bind<PFN_TPOPositiveAutoRegionAlder>("TPOPositiveAutoRegionAlder")(preview.data(), 600 * 3, 600, 750, 75,
+                                                                              frames, 0),
+            -2);
+}
+
+// A loader that counts what the binding loads and releases.
+struct CountingLoader : panel::shell::WindowsLoader {
+  int loaded = 0, released = 0;
+  void* Load(const std::string& path) override {
+    void* m = WindowsLoader::Load(path);
+    loaded += m != nullptr;
+    return m;
+  }
+  int Release(void* module) override {
+    ++released;
+    return WindowsLoader::Release(module);
+  }
+};
+
+TEST(PixCoreBinding, TheScanDialogRefusesTheEarlierLibrary) {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string folder = std::string(temp) + "pixcore_binding_" + std::to_string(GetCurrentProcessId());
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const std::string copy = folder + "\\PixCore.dll";
+  ASSERT_TRUE(CopyFileA((ProgramFolder() + "\\PixCore.dll").c_str(), copy.c_str(), FALSE));
+
+  SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", L"1");
+  testsupport::DebugCapture capture;
+  panel::shell::WindowsFacts facts;
+  CountingLoader loader;
+  panel::shell::WindowsScreen screen;
+  const panel::PanelEnvironment env{&facts, nullptr, &loader, &screen};
+  panel::ImageLibrary library;
+  const int result = library.Bind(env, folder);
+  EXPECT_LT(result, -1) << "a name is missing";
+  EXPECT_EQ(result, -2 - panel::kDoImageProcessEx) << "the first missing name in binding order";
+  EXPECT_FALSE(library.Bound());
+  EXPECT_EQ(loader.loaded, 1);
+  EXPECT_EQ(loader.released, 1) << "the module is released";
+  EXPECT_TRUE(capture.Contains("MessageBox: PixCore.dll v1.6.0.23 or laster vesion is required:\n")) << capture.Text();
+  SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
+
+  // Which of the dialog's names the earlier library lacks.
+  const HMODULE module = LoadLibraryA(copy.c_str());
+  ASSERT_NE(module, nullptr);
+  std::set<std::string> lacking;
+  for (int i = 0; i < panel::kPixNameCount; ++i)
+    if (qwin::ProcAddress<void*>(module, panel::kPixNames[i]) == nullptr) lacking.insert(panel::kPixNames[i]);
+  FreeLibrary(module);
+  EXPECT_EQ(lacking.size(), 37u);
+  EXPECT_EQ(lacking, kLacking);
+
+  DeleteFileA(copy.c_str());
+  RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
