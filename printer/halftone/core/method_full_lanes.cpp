@@ -128,8 +128,6 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
 
   const __m128i zero = _mm_setzero_si128();
   const __m128i dotValue = _mm_set1_epi32(kDotValue);
-  // (w, w) . (a, b) = w x kDotValue with a + b = kDotValue, both in 16 bits.
-  const __m128i dotWeight = _mm_set1_epi32(static_cast<std::int32_t>((kDotValue - 32767) << 16 | 32767));
   const __m128i topBit = _mm_set1_epi32(0x80);
   const __m128i lowByte = _mm_set1_epi32(0xFF);
   __m128i e[kGroups], behind[kGroups], here[kGroups], bits[kGroups];
@@ -204,7 +202,7 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
         // pass: its product is taken before the decision and the dot's
         // share of it, w3 x kDotValue, taken off after (the same value
         // modulo 2^32).
-        e[r] = ShareLess(w[3], sum, _mm_and_si128(dot, _mm_madd_epi16(w[3], dotWeight)));
+        e[r] = ShareLess(w[3], sum, _mm_and_si128(dot, TimesLarge(w[3], kDotValue)));
         // Dots shift into the byte from the side the pass comes from.
         bits[r] = kLeftToRight ? _mm_sub_epi32(_mm_slli_epi32(bits[r], 1), dot)
                                : _mm_or_si128(_mm_srli_epi32(bits[r], 1), _mm_and_si128(dot, topBit));
