@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "printer/colorpipe/core/colorpipe_core.h"
+#include "printer/colorpipe/core/render_bands.h"
 #include "shared/quince_devmode.h"
 #include "tools/testpage/testpage.h"
 
@@ -111,6 +112,7 @@ void RunPage(benchmark::State& state, const QUINCEDEVMODE& settings, int workers
   state.counters["s/page"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["workers"] = workers;
+  state.counters["round"] = colorpipe::render::RoundSize(workers, static_cast<std::uint32_t>(bands.bits.front().size()));
 }
 
 void BM_ChrWritePrinterA4Page600(benchmark::State& state) {

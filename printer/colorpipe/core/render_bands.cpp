@@ -55,12 +55,14 @@ bool WriteEncoded(Host& host, CHRDATA* chr, int slot) {
   return true;
 }
 
-int Workers(Host& host) {
-  const int n = host.BandWorkers();
-  return n < 1 ? 1 : (n > kMaxBandWorkers ? kMaxBandWorkers : n);
-}
-
 }  // namespace
+
+int RoundSize(int workers, std::uint32_t count) {
+  const int n = workers < 1 ? 1 : (workers > kMaxBandWorkers ? kMaxBandWorkers : workers);
+  const std::uint64_t perBand = count + tagstream::MidbBufferCapacity(count);
+  const std::uint64_t fit = 1 + kRoundBytes / perBand;
+  return fit < static_cast<std::uint64_t>(n) ? static_cast<int>(fit) : n;
+}
 
 BandRecords::~BandRecords() {
   for (std::uint8_t* copy : copies_) mem::BigFree(copy);
@@ -111,7 +113,7 @@ bool FlushBands(Host& host, CHRDATA* chr) {
 
 bool QueueBand(Host& host, CHRDATA* chr, const ChrBandRect& band, const std::uint8_t* bits, std::uint32_t count) {
   BandRecords& records = Records(chr);
-  const int workers = Workers(host);
+  const int workers = RoundSize(host.BandWorkers(), count);
   int slot = records.held;
   const std::uint8_t* held = bits;
   if (slot + 1 < workers) {

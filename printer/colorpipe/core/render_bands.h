@@ -15,6 +15,15 @@ namespace colorpipe::render {
 
 // Bands compressed at once, whatever the processors.
 constexpr int kMaxBandWorkers = 8;
+// What a round may hold beyond one band at a time (each further band a copy
+// of its bits and a record buffer), so that the workers add no more than
+// this to the host's memory: bands of an A4 600 dpi page (6 MB) go three to
+// a round.
+constexpr std::uint64_t kRoundBytes = 24u << 20;
+
+// Bands to a round of `count`-byte bands: one per worker (1..8), no more than
+// kRoundBytes holds.
+int RoundSize(int workers, std::uint32_t count);
 
 // The job's record buffer (CHRDATA's lpBandRecord is the first one) and the
 // bands of the round being filled.

@@ -8,8 +8,10 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "printer/colorpipe/core/colorpipe_core.h"
+#include "printer/colorpipe/core/render_bands.h"
 #include "printer/colorpipe/tests/colorpipe_test_util.h"
 #include "shared/memory.h"
+#include "shared/tag_stream.h"
 
 namespace {
 
@@ -27,9 +29,11 @@ class WorkerSpooler : public FakeSpooler {
   int BandWorkers() override { return workers_; }
   void RunJobs(int count, void (*job)(void*, int), void* context) override {
     ++rounds;
+    largestRound = count > largestRound ? count : largestRound;
     for (int i = count - 1; i >= 0; --i) job(context, i);
   }
   int rounds = 0;
+  int largestRound = 0;
 
  private:
   int workers_;
@@ -109,6 +113,41 @@ TEST(RenderBands, ABandThatFailsInAWorkerEndsTheJobAfterTheBandsBeforeIt) {
   EXPECT_EQ(job.results[5], 0) << "the round's call fails";
   EXPECT_EQ(job.lines.front(), expected.lines.front());
   EXPECT_EQ(job.lines.front(), "CreateCHRDATA: BIG_MALLOC fail\n");
+}
+
+// The round holds no more than its budget beyond one band: big bands go
+// fewer to a round, whatever the processors.
+TEST(RenderBands, RoundsHoldNoMoreThanTheirBudget) {
+  const auto a4Band = static_cast<std::uint32_t>(tagstream::MidbRowBytes(4960) * 400);  // A4 600 dpi, 400 rows
+  struct Case {
+    int workers;
+    std::uint32_t count;
+    int round;
+  };
+  const Case cases[] = {{8, a4Band, 3}, {2, a4Band, 2},  {8, 1000, 8},   {64, 1000, 8},
+                        {0, 1000, 1},   {8, 30u << 20, 1}, {1, a4Band, 1}, {8, 0, 8}};
+  for (const Case& c : cases) {
+    const int round = colorpipe::render::RoundSize(c.workers, c.count);
+    EXPECT_EQ(round, c.round) << c.workers << " workers, " << c.count << " bytes";
+    const std::uint64_t perBand = c.count + tagstream::MidbBufferCapacity(c.count);
+    EXPECT_LE((round - 1) * perBand, colorpipe::render::kRoundBytes) << c.workers << " workers, " << c.count << " bytes";
+  }
+  // Seven A4 600 dpi bands on eight workers: rounds of three, then one.
+  WorkerSpooler spooler(8);
+  QUINCEDEVMODE dm = DefaultSettings();
+  CHRDATA* chr = colorpipe::ChrStartDoc(spooler, &dm, kPrinter);
+  ASSERT_NE(chr, nullptr);
+  colorpipe::ChrStartPage(spooler, chr);
+  Bytes blank(a4Band, 0xFF);
+  for (int band = 0; band < 7; ++band) {
+    const ChrBandRect rect{0, 400 * band, 4960, 400 * band + 400};
+    ASSERT_TRUE(colorpipe::ChrWritePrinter(spooler, chr, &rect, blank.data(), a4Band));
+  }
+  EXPECT_TRUE(colorpipe::ChrEndPage(spooler, chr));
+  EXPECT_TRUE(colorpipe::ChrEndDoc(spooler, chr));
+  EXPECT_EQ(spooler.rounds, 2);
+  EXPECT_EQ(spooler.largestRound, 3);
+  EXPECT_EQ(Tags(spooler.stream).size(), 3u + 1 + 7 + 1 + 1);
 }
 
 }  // namespace

@@ -15,6 +15,9 @@ namespace detail {
 constexpr int kThresholdWrap = 1984;
 constexpr int kWeightWrap = 14000;
 
+// The lane passes take w x kDotValue in one 16-bit multiply-add (TimesLarge).
+static_assert(kDotValue >= 32767 && kDotValue <= 65534, "kDotValue splits into two 16-bit factors");
+
 // Method 0, full error diffusion, every core type 0..3.
 void FullLine(HalftoneEngine& engine, const std::uint8_t* planes, std::uint8_t* out, std::uint16_t line, int start,
               int count);

@@ -27,6 +27,21 @@ inline __m128i Share(__m128i w, __m128i e) {
   return _mm_srai_epi32(_mm_add_epi32(lo, _mm_slli_epi32(hi, 16)), 7);
 }
 
+// w x v per lane, w in both halves of its lane: (w, w) . (v - 32767, 32767)
+// in one multiply-add, for 32767 <= v <= 65534 (both factors fit 16 bits).
+inline __m128i TimesLarge(__m128i w, std::int32_t v) {
+  return _mm_madd_epi16(w, _mm_set1_epi32(static_cast<std::int32_t>(static_cast<std::uint32_t>(v - 32767) << 16 | 32767u)));
+}
+
+// (w x e - less) >> 7 per lane, wrapping in 32 bits like Share; `less` is
+// taken off the low halves' product while the high half's is still on its
+// way.
+inline __m128i ShareLess(__m128i w, __m128i e, __m128i less) {
+  const __m128i lo = _mm_sub_epi32(_mm_mullo_epi16(e, w), less);
+  const __m128i hi = _mm_mulhi_epu16(e, w);
+  return _mm_srai_epi32(_mm_add_epi32(lo, _mm_slli_epi32(hi, 16)), 7);
+}
+
 }  // namespace detail
 }  // namespace halftone
 #endif

@@ -195,9 +195,14 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
         __m128i w[4];
         Widen(all, w);
         const __m128i cells = full ? LoadCells<4>(read + cell) : LoadCells<kLast>(read + cell);
-        __m128i ej = _mm_add_epi32(e[r], _mm_add_epi32(add[r], _mm_and_si128(cells, take[r])));
-        const __m128i dot = _mm_cmpgt_epi32(ej, DotThresholds(turned[r], d));
-        ej = _mm_sub_epi32(ej, _mm_and_si128(dot, dotValue));
+        const __m128i sum = _mm_add_epi32(e[r], _mm_add_epi32(add[r], _mm_and_si128(cells, take[r])));
+        const __m128i dot = _mm_cmpgt_epi32(sum, DotThresholds(turned[r], d));
+        const __m128i ej = _mm_sub_epi32(sum, _mm_and_si128(dot, dotValue));
+        // The error carried to the next dot is the chain that bounds the
+        // pass: its product is taken before the decision and the dot's
+        // share of it, w3 x kDotValue, taken off after (the same value
+        // modulo 2^32).
+        e[r] = ShareLess(w[3], sum, _mm_and_si128(dot, TimesLarge(w[3], kDotValue)));
         // Dots shift into the byte from the side the pass comes from.
         bits[r] = kLeftToRight ? _mm_sub_epi32(_mm_slli_epi32(bits[r], 1), dot)
                                : _mm_or_si128(_mm_srli_epi32(bits[r], 1), _mm_and_si128(dot, topBit));
@@ -208,7 +213,6 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
           StoreBehind<kLast, kLeftToRight>(write + cell + kBehind, done);
         behind[r] = _mm_add_epi32(here[r], Share(w[1], ej));
         here[r] = Share(w[2], ej);
-        e[r] = Share(w[3], ej);
       }
     }
 
