@@ -13,11 +13,6 @@ namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string LowerText(std::string text) {
-  for (char& c : text) c = Lower(c);
-  return text;
-}
-
 // The first `n` characters of `text` equal those of `prefix`, case ignored
 // (a shorter text matches as far as it goes, as a bounded compare does).
 bool StartsLike(const std::string& text, const char* prefix, std::size_t n) {

@@ -11,16 +11,6 @@
 namespace panel {
 namespace {
 
-bool SameText(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
 // Reads the extra data of the record just enumerated into `entry`. The
 // call is made whatever the size, so that the catalog's two enumerators
 // stay on the same element.
@@ -80,7 +70,7 @@ int TargetAppList::FindId(std::uint16_t id) const {
 int TargetAppList::FindExeName(const std::string& exeName) const {
   for (int i = 0; i < Count(); ++i) {
     const std::string own = FieldText(entries_[static_cast<std::size_t>(i)].record.szExeName);
-    if (SameText(own.c_str(), exeName.c_str())) return i;
+    if (LowerText(own) == LowerText(exeName)) return i;
   }
   return -1;
 }
@@ -111,6 +101,12 @@ CatalogSession::~CatalogSession() {
   if (!bound_) return;
   catalog_.CloseFile();
   catalog_.Unbind(*ctx_.Environment().loader);
+}
+
+std::string LowerText(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
 }
 
 void SetField(char* field, std::size_t capacity, const std::string& text) {

@@ -78,6 +78,9 @@ class CatalogSession {
   bool open_ = false;
 };
 
+// `text` with ASCII letters in lower case (names compare without regard to case).
+std::string LowerText(std::string text);
+
 // Text fields the pages set: copied and cut to the field, zero-ended.
 void SetField(char* field, std::size_t capacity, const std::string& text);
 template <std::size_t N>

@@ -10,19 +10,13 @@
 namespace panel {
 namespace {
 
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 bool DeviceName(const std::string& stem) {
-  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
-  const std::string upper = Upper(stem);
+  static const char* const kDevices[] = {"con", "prn", "aux", "nul", "clock$"};
+  const std::string lower = LowerText(stem);
   for (const char* device : kDevices)
-    if (upper == device) return true;
-  return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
-         upper[3] >= '1' && upper[3] <= '9';
+    if (lower == device) return true;
+  return lower.size() == 4 && (lower.compare(0, 3, "com") == 0 || lower.compare(0, 3, "lpt") == 0) &&
+         lower[3] >= '1' && lower[3] <= '9';
 }
 
 }  // namespace

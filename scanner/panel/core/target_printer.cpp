@@ -5,17 +5,7 @@
 #include "scanner/panel/core/scan_context.h"
 
 namespace panel {
-namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-}  // namespace
-
-bool FaxPrinter(const std::string& name) { return Lower(name).find("fax") != std::string::npos; }
+bool FaxPrinter(const std::string& name) { return LowerText(name).find("fax") != std::string::npos; }
 
 void PrinterTargetModel::Fill(PrinterSource& source) {
   std::string preferred;
@@ -24,7 +14,7 @@ void PrinterTargetModel::Fill(PrinterSource& source) {
   selected_ = -1;
   for (const std::string& name : source.Printers()) {
     if (FaxPrinter(name)) continue;
-    if (selected_ < 0 && !preferred.empty() && Lower(name) == Lower(preferred))
+    if (selected_ < 0 && !preferred.empty() && LowerText(name) == LowerText(preferred))
       selected_ = static_cast<int>(printers_.size());
     printers_.push_back(name);
   }
@@ -46,7 +36,7 @@ void PrinterTargetModel::Pick(int position) {
 void PrinterTargetModel::Resolution(PrinterSource& source, int* x, int* y) const {
   const std::string name = SelectedName();
   const std::vector<std::uint8_t> none;
-  const bool own = !devmode_.empty() && Lower(devmodeName_) == Lower(name);
+  const bool own = !devmode_.empty() && LowerText(devmodeName_) == LowerText(name);
   if (name.empty() || !source.Resolution(name, own ? devmode_ : none, x, y)) *x = *y = 600;
 }
 
@@ -59,7 +49,7 @@ int PrinterTargetModel::MaxResolution(PrinterSource& source) const {
 std::vector<std::uint8_t>* PrinterTargetModel::DevModeForSetup(PrinterSource& source) {
   const std::string name = SelectedName();
   if (name.empty()) return nullptr;
-  if (Lower(name) != Lower(devmodeName_)) {
+  if (LowerText(name) != LowerText(devmodeName_)) {
     devmode_.clear();
     devmodeName_ = name;
   }

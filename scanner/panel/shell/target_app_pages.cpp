@@ -27,52 +27,36 @@ int FormatString(std::uint32_t format) {
 
 }  // namespace
 
-BOOL AppTargetPage::OnInitDialog() {
+template <class Model, int Combo>
+BOOL ListTargetPage<Model, Combo>::OnInitDialog() {
   if (!StartPage()) return FALSE;
   const int selected = model_.Init(*context_, context_->Libraries().catalog);
-  for (int i = 0; i < model_.List().Count(); ++i) AddEntry(9018, model_.List().At(i)->record.szDisplayName);
-  if (selected >= 0) SendMessageA(Item(9018), CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  for (int i = 0; i < model_.List().Count(); ++i) AddEntry(Combo, model_.List().At(i)->record.szDisplayName);
+  if (selected >= 0) SendMessageA(Item(Combo), CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  // The OCR page's empty list is disabled; the application page's stays as it is.
+  if (Combo == 9025) EnableWindow(Item(Combo), selected >= 0);
   ProcessTranslator().TranslateWindow(Handle());
   return TRUE;
 }
 
-bool AppTargetPage::OnCommand(WORD id, WORD code, HWND control) {
-  if (id == 9018 && code == CBN_SELCHANGE) {
-    model_.Pick(*context_, Selection(9018));
+template <class Model, int Combo>
+bool ListTargetPage<Model, Combo>::OnCommand(WORD id, WORD code, HWND control) {
+  if (id == Combo && code == CBN_SELCHANGE) {
+    model_.Pick(*context_, Selection(Combo));
     return true;
   }
   return TargetPage::OnCommand(id, code, control);
 }
 
-int AppTargetPage::Commit(const std::string& catalogPath) {
-  if (Selection(9018) < 0) return 0;
-  model_.Select(Selection(9018));
+template <class Model, int Combo>
+int ListTargetPage<Model, Combo>::Commit(const std::string& catalogPath) {
+  if (Selection(Combo) < 0) return 0;
+  model_.Select(Selection(Combo));
   return model_.Commit(*context_, catalogPath);
 }
 
-BOOL OcrTargetPage::OnInitDialog() {
-  if (!StartPage()) return FALSE;
-  const int selected = model_.Init(*context_, context_->Libraries().catalog);
-  for (int i = 0; i < model_.List().Count(); ++i) AddEntry(9025, model_.List().At(i)->record.szDisplayName);
-  if (selected >= 0) SendMessageA(Item(9025), CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-  EnableWindow(Item(9025), selected >= 0);
-  ProcessTranslator().TranslateWindow(Handle());
-  return TRUE;
-}
-
-bool OcrTargetPage::OnCommand(WORD id, WORD code, HWND control) {
-  if (id == 9025 && code == CBN_SELCHANGE) {
-    model_.Pick(*context_, Selection(9025));
-    return true;
-  }
-  return TargetPage::OnCommand(id, code, control);
-}
-
-int OcrTargetPage::Commit(const std::string& catalogPath) {
-  if (Selection(9025) < 0) return 0;
-  model_.Select(Selection(9025));
-  return model_.Commit(*context_, catalogPath);
-}
+template class ListTargetPage<AppTargetModel, 9018>;
+template class ListTargetPage<OcrTargetModel, 9025>;
 
 BOOL OfficeTargetPage::OnInitDialog() {
   if (!StartPage()) return FALSE;

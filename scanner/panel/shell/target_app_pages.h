@@ -6,33 +6,32 @@
 
 namespace panel::shell {
 
-class AppTargetPage : public TargetPage {
+// A page with one list of catalog targets (combo box `Combo`), committed
+// through its model: the application page and the OCR page.
+template <class Model, int Combo>
+class ListTargetPage : public TargetPage {
  public:
-  AppTargetPage() : TargetPage(kAppPageTemplate, {{9018, 9183}}, {9018}) {}
+  ListTargetPage(int templateId, int hint) : TargetPage(templateId, {{Combo, hint}}, {Combo}) {}
   int QueryTargetId() override { return model_.TargetId(); }
   int Commit(const std::string& catalogPath) override;
-  const AppTargetModel& Model() const { return model_; }
+  const Model& ListModel() const { return model_; }
 
  protected:
   BOOL OnInitDialog() override;
   bool OnCommand(WORD id, WORD code, HWND control) override;
 
  private:
-  AppTargetModel model_;
+  Model model_;
 };
 
-class OcrTargetPage : public TargetPage {
+class AppTargetPage : public ListTargetPage<AppTargetModel, 9018> {
  public:
-  OcrTargetPage() : TargetPage(kOcrPageTemplate, {{9025, 9192}}, {9025}) {}
-  int QueryTargetId() override { return model_.TargetId(); }
-  int Commit(const std::string& catalogPath) override;
+  AppTargetPage() : ListTargetPage(kAppPageTemplate, 9183) {}
+};
 
- protected:
-  BOOL OnInitDialog() override;
-  bool OnCommand(WORD id, WORD code, HWND control) override;
-
- private:
-  OcrTargetModel model_;
+class OcrTargetPage : public ListTargetPage<OcrTargetModel, 9025> {
+ public:
+  OcrTargetPage() : ListTargetPage(kOcrPageTemplate, 9192) {}
 };
 
 class OfficeTargetPage : public TargetPage {
