@@ -54,6 +54,9 @@ class TargetPage : public PanelDialog {
   void AddEntry(int combo, const std::string& text, LPARAM data = 0);
   void OnOK() override {}
   void OnCancel() override {}
+  // A page that cannot fill itself closes: its window goes, and the parent
+  // finds no page there.
+  void OnClose() override { DestroyWindow(Handle()); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:

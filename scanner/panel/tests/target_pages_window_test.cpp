@@ -346,6 +346,25 @@ TEST_F(TargetPagesTest, WallpaperPageAppliesAndRestoresThroughTheRegistry) {
   for (const std::string& file : {old, scanned}) DeleteFileA(file.c_str());
 }
 
+// A desktop whose settings cannot be read: the wallpaper page closes itself.
+struct LockedDesktop : DesktopSettings {
+  bool WebDesktop() override { return false; }
+  bool ActiveDesktopWallpaper(std::string*) override { return false; }
+  bool ApplyActiveDesktop(const std::string&, std::uint32_t) override { return false; }
+  bool OpenDesktopKey() override { return false; }
+  bool ReadDesktopValue(const char*, std::size_t, std::string*) override { return false; }
+  bool WriteDesktopValue(const char*, const std::string&) override { return false; }
+  void CloseDesktopKey() override {}
+  bool SetDeskWallpaper(const std::string&) override { return false; }
+  bool FileExists(const std::string&) override { return false; }
+};
+
+TEST_F(TargetPagesTest, WallpaperPageWithoutReadableSettingsClosesItself) {
+  LockedDesktop desktop;
+  WallpaperTargetPage page(&desktop);
+  RunPage(page, "scanpanel_target_wallpaper_closed.bmp", {[&] { EXPECT_FALSE(IsWindow(page.Handle())); }});
+}
+
 // The save dialog run from a timer: the quality controls show only for the
 // JPEG type.
 CFileDialogEx* gRunning = nullptr;
