@@ -134,6 +134,10 @@ const std::vector<PanelPictureSpec>& PanelPictures() {
     // The HSL page's wheel labels, from red counter-clockwise.
     static const char* const kWheelLabels[6] = {"R", "Y", "G", "C", "B", "M"};
     for (int i = 0; i < 6; ++i) p.push_back({536 + i, 10, 20, PanelShape::kMaskedLabel, kWhite, 0, kWheelLabels[i]});
+    // The wallpaper page's display styles.
+    p.push_back({498, 80, 60, PanelShape::kRoundButton, 2, 0, "TILE"});
+    p.push_back({499, 80, 60, PanelShape::kRoundButton, 2, 0, "FIT"});
+    p.push_back({500, 80, 60, PanelShape::kRoundButton, 2, 0, "CTR"});
     return p;
   }();
   return pictures;

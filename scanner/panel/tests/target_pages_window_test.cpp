@@ -1,0 +1,408 @@
+// The scan-to pages under Wine: each page made in a host dialog while the
+// host holds the fixture catalog open (as the occasion page does), its
+// list, its commit read back through TargetApp.dll, the save dialog's
+// quality controls, and the wallpaper cycle through the registry.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <map>
+
+#include "platform/testsupport/screenshot.h"
+#include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/core/target_list.h"
+#include "scanner/panel/shell/save_dialog.h"
+#include "scanner/panel/shell/target_app_pages.h"
+#include "scanner/panel/shell/target_file_page.h"
+#include "scanner/panel/shell/target_mail_page.h"
+#include "scanner/panel/shell/target_printer_page.h"
+#include "scanner/panel/shell/target_wallpaper_page.h"
+#include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/targetapp/core/catalog.h"
+#include "scanner/targetapp/shell/ole_files.h"
+#include "scanner/targetapp/shell/windows_sources.h"
+#include "shared/win/proc_lookup.h"
+#include "tools/targetgen/targetgen.h"
+
+namespace panel::shell {
+namespace {
+
+// A dialog that holds one page, as the occasion page does, and keeps what
+// the page sends up.
+class PageHost : public qui::Dialog {
+ public:
+  explicit PageHost(TargetPage& page, std::string catalog) : qui::Dialog(9990), page_(page), catalog_(catalog) {}
+  std::vector<std::pair<UINT, WPARAM>> received;
+  std::map<WPARAM, LPARAM> values;
+  bool made = false;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CatalogSession session(*TheApp()->Context(), catalog_);
+    made = session.Open() && page_.Create(Handle());
+    if (made) ShowWindow(page_.Handle(), SW_SHOW);
+    return TRUE;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message >= kPageCommandMessage && message <= kPageHintMessage) {
+      received.push_back({message, wParam});
+      values[wParam] = lParam;
+      return 1;
+    }
+    return qui::Dialog::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  TargetPage& page_;
+  std::string catalog_;
+};
+
+std::vector<std::string> ComboTexts(HWND combo) {
+  std::vector<std::string> texts;
+  const auto count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char text[300] = {};
+    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+struct FixedMailKey : MailClientKey {
+  bool ReadDefault(const std::string& subkey, std::string* value) override {
+    *value = subkey == "Software\\clients\\mail" ? "Courier" : "\"C:\\Courier\\COURIER.EXE\" /m";
+    return true;
+  }
+};
+
+struct FixedPrinters : PrinterSource {
+  bool DefaultPrinter(std::string* name) override {
+    *name = "Photo Jet";
+    return true;
+  }
+  std::vector<std::string> Printers() override { return {"Office Fax", "Laser", "Photo Jet"}; }
+  bool PrinterDevMode(const std::string&, std::vector<std::uint8_t>* devmode) override {
+    devmode->assign(8, 7);
+    return true;
+  }
+  bool Resolution(const std::string& name, const std::vector<std::uint8_t>&, int* x, int* y) override {
+    *x = name == "Photo Jet" ? 1200 : 300;
+    *y = 600;
+    return true;
+  }
+  bool Page(const std::string&, const std::vector<std::uint8_t>&, PrinterPage* page) override {
+    *page = {1200, 600, 203, 289};
+    return true;
+  }
+};
+
+class TargetPagesTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    catalog_ = data_ + "\\InTargetApp.dat";
+    DeleteFileA(catalog_.c_str());
+    targetapp::shell::OleFiles files;
+    targetapp::shell::WindowsSources sources;
+    targetapp::AppCatalog catalog(files, sources);
+    ASSERT_EQ(0, targetgen::WriteFixtureCatalog(catalog, catalog_));
+    App();
+  }
+  // Runs the page in a host; `steps` run while it shows. What the page
+  // sent up.
+  std::vector<std::pair<UINT, WPARAM>> RunPage(TargetPage& page, const std::string& shot,
+                                               std::vector<std::function<void()>> steps) {
+    PageHost host(page, catalog_);
+    steps.insert(steps.begin(), [&] {
+      ASSERT_TRUE(host.made);
+      Screenshot(host.Handle(), shot);
+    });
+    RunModal(host, std::move(steps));
+    values_ = host.values;
+    return host.received;
+  }
+  // Job 0's record and extra data read through TargetApp.dll.
+  bool ReadJob0(AppBaseInfo* record, std::vector<std::uint8_t>* extra) {
+    HMODULE dll = LoadLibraryA((install_ + "\\TargetApp.dll").c_str());
+    if (dll == nullptr) return false;
+    auto make = qwin::ProcAddress<targetapp::api::PFN_NewTargetApp>(dll, "NewTargetApp");
+    auto open = qwin::ProcAddress<targetapp::api::PFN_OpenApFile>(dll, "OpenApFile");
+    auto info = qwin::ProcAddress<targetapp::api::PFN_Index2Info>(dll, "Index2Info");
+    auto data = qwin::ProcAddress<targetapp::api::PFN_Index2ExtData>(dll, "Index2ExtData");
+    auto release = qwin::ProcAddress<targetapp::api::PFN_FreeTargetApp>(dll, "FreeTargetApp");
+    targetapp::api::Handle h = nullptr;
+    bool ok = make && open && info && data && release && make(&h) == 0 && open(h, catalog_.c_str(), 0x10) == 0 &&
+              info(h, 0, record) == 0;
+    if (ok) {
+      extra->assign(record->dwExtraSize, 0);
+      ok = extra->empty() || data(h, 0, extra->data(), record->dwExtraSize) == 0;
+    }
+    if (h) release(&h);
+    FreeLibrary(dll);
+    return ok;
+  }
+
+  std::string catalog_;
+  std::map<WPARAM, LPARAM> values_;
+};
+
+TEST_F(TargetPagesTest, ApplicationPageListsItsClassAndCommitsWithTheRecordsOwnExtraData) {
+  AppTargetPage page;
+  TheApp()->Context()->SetJobTarget(4152, -1, 1);
+  const auto sent = RunPage(page, "scanpanel_target_application.bmp", {[&] {
+            HWND combo = GetDlgItem(page.Handle(), 9018);
+            EXPECT_EQ(std::vector<std::string>({"Photo Studio", "Picture Board"}), ComboTexts(combo));
+            EXPECT_EQ(1, SendMessageA(combo, CB_GETCURSEL, 0, 0));
+            EXPECT_EQ(4152, page.QueryTargetId());
+            ASSERT_EQ(1, page.Commit(catalog_));
+            // Hovering the list sends its hint once.
+            SendMessageA(page.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(combo), 0);
+            SendMessageA(page.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(combo), 0);
+          }});
+  EXPECT_EQ((std::vector<std::pair<UINT, WPARAM>>{{kPageHintMessage, 9183}}), sent);
+  AppBaseInfo job = {};
+  std::vector<std::uint8_t> extra;
+  ASSERT_TRUE(ReadJob0(&job, &extra));
+  EXPECT_STREQ("Picture Board", job.szDisplayName);
+  EXPECT_STREQ(".bmp", job.szExtension);
+  EXPECT_EQ((std::vector<std::uint8_t>{'b', 'o', 'a', 'r', 'd', 0}), extra);
+}
+
+
+TEST_F(TargetPagesTest, OcrOfficeAndMailPagesListTheirClasses) {
+  OcrTargetPage ocr;
+  RunPage(ocr, "scanpanel_target_ocr.bmp", {[&] {
+            HWND combo = GetDlgItem(ocr.Handle(), 9025);
+            // Compound files list a storage's elements shorter names first.
+            EXPECT_EQ(std::vector<std::string>({"Letter Lens", "Glyph Reader", "Han Text OCR"}), ComboTexts(combo));
+            EXPECT_EQ(4108, ocr.QueryTargetId());
+            ASSERT_EQ(1, ocr.Commit(catalog_));
+          }});
+  AppBaseInfo job = {};
+  std::vector<std::uint8_t> extra;
+  ASSERT_TRUE(ReadJob0(&job, &extra));
+  EXPECT_STREQ("Letter Lens", job.szDisplayName);
+
+  OfficeTargetPage office;
+  RunPage(office, "scanpanel_target_office.bmp", {[&] {
+            EXPECT_EQ(std::vector<std::string>({"Grid Sheets", "Page Writer"}),
+                      ComboTexts(GetDlgItem(office.Handle(), 9019)));
+            EXPECT_EQ(std::vector<std::string>({"Letter Lens", "Han Text OCR"}),
+                      ComboTexts(GetDlgItem(office.Handle(), 9025)));
+            EXPECT_EQ(std::vector<std::string>({"TXT", "XLS"}), ComboTexts(GetDlgItem(office.Handle(), 9024)));
+            SendMessageA(GetDlgItem(office.Handle(), 9024), CB_SETCURSEL, 1, 0);
+            SendMessageA(office.Handle(), WM_COMMAND, MAKEWPARAM(9024, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(GetDlgItem(office.Handle(), 9024)));
+            ASSERT_EQ(1, office.Commit(catalog_));
+          }});
+  ASSERT_TRUE(ReadJob0(&job, &extra));
+  EXPECT_STREQ("Grid Sheets", job.szDisplayName);
+  EXPECT_STREQ(".xls", job.szExtension);
+  ASSERT_EQ(sizeof(OcrEngineBlock), extra.size());
+  EXPECT_EQ(4108, extra[0] | extra[1] << 8);
+
+  FixedMailKey key;
+  MailTargetPage mail(&key);
+  RunPage(mail, "scanpanel_target_mail.bmp", {[&] {
+            EXPECT_EQ(std::vector<std::string>({"Pigeon Post", "Courier Mail"}),
+                      ComboTexts(GetDlgItem(mail.Handle(), 9017)));
+            EXPECT_EQ(1, SendMessageA(GetDlgItem(mail.Handle(), 9017), CB_GETCURSEL, 0, 0));
+            EXPECT_EQ(std::vector<std::string>({"BMP"}), ComboTexts(GetDlgItem(mail.Handle(), 9024)));
+            // A colon is refused when the box loses the focus.
+            SetDlgItemTextA(mail.Handle(), 9060, "scan:1");
+            SendMessageA(mail.Handle(), WM_COMMAND, MAKEWPARAM(9060, EN_KILLFOCUS),
+                         reinterpret_cast<LPARAM>(GetDlgItem(mail.Handle(), 9060)));
+            char text[64] = {};
+            GetDlgItemTextA(mail.Handle(), 9060, text, sizeof(text));
+            EXPECT_STREQ("attach", text);
+            SetDlgItemTextA(mail.Handle(), 9060, "holiday_1");
+            ASSERT_EQ(1, mail.Commit(catalog_));
+          }});
+  ASSERT_TRUE(ReadJob0(&job, &extra));
+  EXPECT_STREQ("Courier Mail", job.szDisplayName);
+  EXPECT_STREQ("holiday_1", job.szFileName);
+  EXPECT_STREQ(".bmp", job.szExtension);
+}
+
+TEST_F(TargetPagesTest, FilePageCommitsTheDefaultPathAndStoresItsBlock) {
+  FileTargetPage page;
+  RunPage(page, "scanpanel_target_file.bmp", {[&] {
+            const auto paths = ComboTexts(GetDlgItem(page.Handle(), 9016));
+            ASSERT_EQ(1u, paths.size());
+            EXPECT_NE(std::string::npos, paths[0].find("\\My Pictures\\Scan Pictures\\Image.bmp"));
+            EXPECT_EQ(4000, page.QueryTargetId());
+            ASSERT_EQ(1, page.Commit(catalog_));
+          }});
+  AppBaseInfo job = {};
+  std::vector<std::uint8_t> extra;
+  ASSERT_TRUE(ReadJob0(&job, &extra));
+  EXPECT_STREQ("Save as File", job.szDisplayName);
+  EXPECT_STREQ("Image", job.szFileName);
+  EXPECT_STREQ(".bmp", job.szExtension);
+  EXPECT_EQ(95, +job.wJpegQuality);
+  ASSERT_EQ(sizeof(RecentPathBlock), extra.size());
+  RecentPathBlock block;
+  std::memcpy(&block, extra.data(), sizeof(block));
+  EXPECT_EQ(1, +block.count);
+}
+
+TEST_F(TargetPagesTest, PrinterPageLeavesOutFaxPrintersAndReportsTheResolution) {
+  FixedPrinters printers;
+  PrinterTargetPage page(&printers);
+  RunPage(page, "scanpanel_target_printer.bmp", {[&] {
+            EXPECT_EQ(std::vector<std::string>({"Laser", "Photo Jet"}), ComboTexts(GetDlgItem(page.Handle(), 9021)));
+            EXPECT_EQ(1, SendMessageA(GetDlgItem(page.Handle(), 9021), CB_GETCURSEL, 0, 0));
+            EXPECT_NE(nullptr, GetDlgItem(page.Handle(), kPrinterSetupCommand));
+            ASSERT_EQ(1, page.Commit(catalog_));
+          }});
+  EXPECT_EQ(1200, values_[kPrinterResolutionCode]);
+  AppBaseInfo job = {};
+  std::vector<std::uint8_t> extra;
+  ASSERT_TRUE(ReadJob0(&job, &extra));
+  EXPECT_STREQ("Photo Jet", job.szExePath);
+  EXPECT_EQ(std::vector<std::uint8_t>(8, 7), extra);
+}
+
+// The desktop values of the test's user, put back when the test ends.
+class DesktopValues {
+ public:
+  DesktopValues() {
+    for (const char* name : kNames) saved_[name] = Read(name);
+  }
+  ~DesktopValues() {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+      return;
+    for (const auto& value : saved_) {
+      if (value.second.first)
+        RegSetValueExA(key, value.first.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.second.second.c_str()),
+                       static_cast<DWORD>(value.second.second.size() + 1));
+      else
+        RegDeleteValueA(key, value.first.c_str());
+    }
+    RegCloseKey(key);
+  }
+  static void Write(const char* name, const std::string& text) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0,
+                                             KEY_SET_VALUE, nullptr, &key, nullptr));
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(key);
+  }
+  static std::pair<bool, std::string> Read(const char* name) {
+    char text[300] = {};
+    DWORD size = sizeof(text) - 1;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+      return {false, ""};
+    const bool found =
+        RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return {found, text};
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"Wallpaper", "TileWallpaper", "WallpaperStyle"};
+  std::map<std::string, std::pair<bool, std::string>> saved_;
+};
+
+TEST_F(TargetPagesTest, WallpaperPageAppliesAndRestoresThroughTheRegistry) {
+  DesktopValues keep;
+  const std::string old = data_ + "\\old_wallpaper.bmp", scanned = data_ + "\\scan_wallpaper.bmp";
+  for (const std::string& file : {old, scanned}) {
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    CloseHandle(h);
+  }
+  DesktopValues::Write("Wallpaper", old);
+  DesktopValues::Write("TileWallpaper", "1");
+  WallpaperTargetPage page;
+  RunPage(page, "scanpanel_target_wallpaper.bmp", {[&] {
+            EXPECT_EQ(9, SendMessageA(GetDlgItem(page.Handle(), 9025), CB_GETCOUNT, 0, 0));
+            EXPECT_EQ(2, SendMessageA(GetDlgItem(page.Handle(), 9061), CB_GETCURSEL, 0, 0));  // tile
+            EXPECT_EQ(4300, page.QueryTargetId());
+            ASSERT_EQ(1, page.Commit(catalog_));
+            // The host program sets the scan as the wallpaper, then the
+            // parent passes code 64 on.
+            DesktopValues::Write("Wallpaper", scanned);
+            DesktopValues::Write("TileWallpaper", "0");
+            SendMessageA(page.Handle(), kPageCommandMessage, kWallpaperScannedCode, 0);
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page.Handle(), 9062)));
+            SendMessageA(page.Handle(), WM_COMMAND, MAKEWPARAM(9062, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(page.Handle(), 9062)));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page.Handle(), 9062)));
+            EXPECT_EQ("1", DesktopValues::Read("TileWallpaper").second);
+            EXPECT_EQ(old, DesktopValues::Read("Wallpaper").second);
+          }});
+  AppBaseInfo job = {};
+  std::vector<std::uint8_t> extra;
+  ASSERT_TRUE(ReadJob0(&job, &extra));
+  EXPECT_STREQ("Wallpaper", job.szDisplayName);
+  ASSERT_EQ(sizeof(WallpaperOptions), extra.size());
+  EXPECT_EQ(1, extra[0]);  // the tile style in place at the start
+  for (const std::string& file : {old, scanned}) DeleteFileA(file.c_str());
+}
+
+// A desktop whose settings cannot be read: the wallpaper page closes itself.
+struct LockedDesktop : DesktopSettings {
+  bool WebDesktop() override { return false; }
+  bool ActiveDesktopWallpaper(std::string*) override { return false; }
+  bool ApplyActiveDesktop(const std::string&, std::uint32_t) override { return false; }
+  bool OpenDesktopKey() override { return false; }
+  bool ReadDesktopValue(const char*, std::size_t, std::string*) override { return false; }
+  bool WriteDesktopValue(const char*, const std::string&) override { return false; }
+  void CloseDesktopKey() override {}
+  bool SetDeskWallpaper(const std::string&) override { return false; }
+  bool FileExists(const std::string&) override { return false; }
+};
+
+TEST_F(TargetPagesTest, WallpaperPageWithoutReadableSettingsClosesItself) {
+  LockedDesktop desktop;
+  WallpaperTargetPage page(&desktop);
+  RunPage(page, "scanpanel_target_wallpaper_closed.bmp", {[&] { EXPECT_FALSE(IsWindow(page.Handle())); }});
+}
+
+// The save dialog run from a timer: the quality controls show only for the
+// JPEG type.
+CFileDialogEx* gRunning = nullptr;
+bool gShownForJpeg = false, gHiddenForBmp = false;
+
+void CALLBACK InspectSaveDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND child = gRunning->Child();
+  if (child == nullptr) return;
+  KillTimer(nullptr, id);
+  HWND box = GetParent(child);
+  char value[16] = {};
+  GetDlgItemTextA(child, 9137, value, sizeof(value));
+  gShownForJpeg = IsWindowVisible(GetDlgItem(child, 9026)) && std::string(value) == "40";
+  testsupport::SaveScreenshot(box, testsupport::ScreenshotPath("scanpanel_save_dialog.bmp"));
+  HWND types = GetDlgItem(box, 1136);
+  SendMessageA(types, CB_SETCURSEL, 1, 0);
+  SendMessageA(box, WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+  SendMessageA(box, WM_COMMAND, MAKEWPARAM(1136, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
+  gHiddenForBmp = !IsWindowVisible(GetDlgItem(child, 9026));
+  PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(TargetPagesTest, SaveDialogShowsQualityOnlyForJpeg) {
+  CFileDialogEx dialog(false, nullptr, "scan", OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+                       "jpg(*.jpg)|*.jpg|BMP(*.bmp)|*.bmp||", nullptr);
+  dialog.SetQuality(40);
+  dialog.SetInitialFolder(data_);
+  gRunning = &dialog;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 500, &InspectSaveDialog);
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  KillTimer(nullptr, timer);
+  gRunning = nullptr;
+  EXPECT_TRUE(gShownForJpeg);
+  EXPECT_TRUE(gHiddenForBmp);
+  char extension[8] = "none";
+  dialog.GetTypeExtension(extension);
+  EXPECT_STREQ(".bmp", extension);
+}
+
+}  // namespace
+}  // namespace panel::shell
