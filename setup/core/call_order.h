@@ -16,13 +16,21 @@ struct ExtensionCall {
 
 // The printer extension's exports, in the order printhook calls them.
 enum class PrintCall { kCopyPolyglotFile, kCopyAndRunSTM, kCopyUpdateFile, kCopyTXDll, kCount };
-extern const ExtensionCall kPrintCalls[];
+//  export               arguments
+inline constexpr ExtensionCall kPrintCalls[] = {
+    {"CopyPolyglotFile", CallArgs::kSourceAndDestination},
+    {"CopyAndRunSTM", CallArgs::kSourceOnly},
+    {"CopyUpdateFile", CallArgs::kSourceAndDestination},
+    {"CopyTXDll", CallArgs::kSourceOnly},
+};
+static_assert(sizeof kPrintCalls / sizeof kPrintCalls[0] == static_cast<std::size_t>(PrintCall::kCount),
+              "one row per call");
 
 // The library printhook copies from the media and loads, and the earlier
 // build it takes when that one does not load.
-extern const char kPrintExtension[];
-extern const char kPrintExtensionEarlier[];
+inline constexpr char kPrintExtension[] = "PrintAssist02Ex.dll";
+inline constexpr char kPrintExtensionEarlier[] = "PrintAssist02.dll";
 // Folder of the extension beside the source folder (parent\PrintAssist).
-extern const char kPrintExtensionFolder[];
+inline constexpr char kPrintExtensionFolder[] = "PrintAssist";
 
 }  // namespace qsetup
