@@ -7,7 +7,7 @@
 namespace qprintassist {
 namespace {
 
-constexpr DWORD kUsersModify = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
+constexpr DWORD kUserGroups[] = {DOMAIN_ALIAS_RID_USERS, DOMAIN_ALIAS_RID_POWER_USERS};
 
 // A built-in group or well-known account: S-1-5-<rid> or S-1-5-32-<rid>.
 // Windows 2000 has no CreateWellKnownSid.
@@ -32,8 +32,26 @@ class Sid {
   PSID sid_ = nullptr;
 };
 
-// Every entry that allows something names Administrators or SYSTEM.
-bool OnlyAdminsAndSystem(const std::wstring& path) {
+// The rights with which somebody could put a file into the folder or swap
+// one there.
+constexpr DWORD kWriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD |
+                               FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+
+// The installing account's own security id (it may write where it stages).
+std::string InstallingAccount() {
+  HANDLE token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return std::string();
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::string buffer(size, '\0');
+  if (size == 0 || !GetTokenInformation(token, TokenUser, &buffer[0], size, &size)) buffer.clear();
+  CloseHandle(token);
+  return buffer;
+}
+
+// Nobody but Administrators, SYSTEM and the installing account may write
+// in the folder: reading is harmless, anybody else's write access is not.
+bool OnlyTrustedWriters(const std::wstring& path) {
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (GetNamedSecurityInfoW(const_cast<LPWSTR>(path.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
@@ -42,6 +60,8 @@ bool OnlyAdminsAndSystem(const std::wstring& path) {
   }
   const Sid admins(DOMAIN_ALIAS_RID_ADMINS);
   const Sid system(SECURITY_LOCAL_SYSTEM_RID, false);
+  const std::string token = InstallingAccount();
+  PSID self = token.empty() ? nullptr : reinterpret_cast<const TOKEN_USER*>(token.data())->User.Sid;
   bool only = dacl != nullptr;  // no list at all lets everybody in
   for (DWORD i = 0; only && i < dacl->AceCount; ++i) {
     void* ace = nullptr;
@@ -50,13 +70,15 @@ bool OnlyAdminsAndSystem(const std::wstring& path) {
       break;
     }
     const auto* header = static_cast<const ACE_HEADER*>(ace);
-    if (header->AceType == ACCESS_DENIED_ACE_TYPE) continue;
+    if (header->AceType == ACCESS_DENIED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE)) continue;
     if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
       only = false;
       break;
     }
-    PSID sid = &static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart;
-    only = EqualSid(sid, admins.get()) || EqualSid(sid, system.get());
+    const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+    if (!(allowed->Mask & kWriteRights)) continue;
+    PSID sid = const_cast<DWORD*>(&allowed->SidStart);
+    only = EqualSid(sid, admins.get()) || EqualSid(sid, system.get()) || (self && EqualSid(sid, self));
   }
   LocalFree(descriptor);
   return only;
@@ -100,6 +122,18 @@ bool MakeProtectedFolder(const std::string& folder, const std::wstring& wide) {
 
 }  // namespace
 
+PACL AddAceToAcl(PACL old_dacl, PSID trustee, DWORD access, ACCESS_MODE mode, DWORD inheritance) {
+  EXPLICIT_ACCESS_W entry = {};
+  entry.grfAccessPermissions = access;
+  entry.grfAccessMode = mode;
+  entry.grfInheritance = inheritance;
+  entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+  entry.Trustee.ptstrName = static_cast<LPWSTR>(trustee);
+  PACL new_dacl = nullptr;
+  return SetEntriesInAclW(1, &entry, old_dacl, &new_dacl) == ERROR_SUCCESS ? new_dacl : nullptr;
+}
+
 int AddAceToObjectsSecurityDescriptor(LPWSTR object_name, SE_OBJECT_TYPE object_type, PSID trustee, DWORD access,
                                       ACCESS_MODE mode, DWORD inheritance) {
   if (!object_name || !trustee) return 0;
@@ -109,16 +143,8 @@ int AddAceToObjectsSecurityDescriptor(LPWSTR object_name, SE_OBJECT_TYPE object_
                             &descriptor) != ERROR_SUCCESS) {
     return 0;
   }
-  EXPLICIT_ACCESS_W entry = {};
-  entry.grfAccessPermissions = access;
-  entry.grfAccessMode = mode;
-  entry.grfInheritance = inheritance;
-  entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-  entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-  entry.Trustee.ptstrName = static_cast<LPWSTR>(trustee);
-  PACL new_dacl = nullptr;
   int ok = 0;
-  if (SetEntriesInAclW(1, &entry, old_dacl, &new_dacl) == ERROR_SUCCESS) {
+  if (PACL new_dacl = AddAceToAcl(old_dacl, trustee, access, mode, inheritance)) {
     ok = SetNamedSecurityInfoW(object_name, object_type, DACL_SECURITY_INFORMATION, nullptr, nullptr, new_dacl,
                                nullptr) == ERROR_SUCCESS;
     LocalFree(new_dacl);
@@ -127,17 +153,31 @@ int AddAceToObjectsSecurityDescriptor(LPWSTR object_name, SE_OBJECT_TYPE object_
   return ok;
 }
 
-void GrantUsersModify(const std::string& path) {
-  if (!qsetupwin::Exists(path)) return;
+PACL WithUsersModify(PACL old_dacl) {
+  PACL acl = old_dacl;
+  for (DWORD group : kUserGroups) {
+    const Sid sid(group);
+    PACL next = sid.get() ? AddAceToAcl(acl, sid.get(), kUsersModify, GRANT_ACCESS, NO_INHERITANCE) : nullptr;
+    if (acl != old_dacl) LocalFree(acl);
+    if (!next) return nullptr;
+    acl = next;
+  }
+  return acl;
+}
+
+int GrantUsersModify(const std::string& path) {
+  if (!qsetupwin::Exists(path)) return 0;
   std::wstring wide = qsetupwin::Wide(path);
-  if (wide.empty()) return;
-  for (DWORD group : {DWORD{DOMAIN_ALIAS_RID_USERS}, DWORD{DOMAIN_ALIAS_RID_POWER_USERS}}) {
+  if (wide.empty()) return 0;
+  int added = 0;
+  for (DWORD group : kUserGroups) {
     const Sid sid(group);
     if (sid.get()) {
-      AddAceToObjectsSecurityDescriptor(&wide[0], SE_FILE_OBJECT, sid.get(), kUsersModify, GRANT_ACCESS,
-                                        NO_INHERITANCE);
+      added += AddAceToObjectsSecurityDescriptor(&wide[0], SE_FILE_OBJECT, sid.get(), kUsersModify, GRANT_ACCESS,
+                                                 NO_INHERITANCE);
     }
   }
+  return added;
 }
 
 std::string StagingArea(const std::string& temp_dir) {
@@ -145,11 +185,11 @@ std::string StagingArea(const std::string& temp_dir) {
   if (temp_dir.empty() || !qsetup::JoinPath(&folder, temp_dir, "Update")) return std::string();
   const std::wstring wide = qsetupwin::Wide(folder);
   if (qsetupwin::Exists(folder)) {
-    return qsetupwin::IsFolder(folder) && OnlyAdminsAndSystem(wide) ? folder : std::string();
+    return qsetupwin::IsFolder(folder) && OnlyTrustedWriters(wide) ? folder : std::string();
   }
   // Checked again: a folder that kept more than the two entries is no
   // staging area either.
-  return MakeProtectedFolder(folder, wide) && OnlyAdminsAndSystem(wide) ? folder : std::string();
+  return MakeProtectedFolder(folder, wide) && OnlyTrustedWriters(wide) ? folder : std::string();
 }
 
 }  // namespace qprintassist
