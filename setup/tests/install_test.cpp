@@ -9,11 +9,6 @@
 namespace setuptest {
 namespace {
 
-bool SameFile(const std::string& a, const std::string& b) {
-  const std::string x = ReadText(a);
-  return !x.empty() && x == ReadText(b);
-}
-
 // Where a delayed deletion of `target` and the renaming onto it stand in
 // the list (-1: not there).
 struct Staged {
@@ -39,14 +34,6 @@ void ExpectStaged(const std::vector<DelayedOp>& ops, const std::string& target) 
   EXPECT_GE(s.deleted, 0) << target;
   EXPECT_GT(s.renamed, s.deleted) << target;
   EXPECT_EQ(s.staged.rfind(TempDir() + "\\Update\\", 0), 0u) << s.staged;
-}
-
-void ExpectInstalled(const devinstall::Report& report) {
-  ASSERT_EQ(report.error, 0u) << report.failed_step;
-  ASSERT_EQ(report.calls.size(), 2u);
-  EXPECT_EQ(report.calls[0].result, 0xE0000226u);
-  EXPECT_EQ(report.calls[1].result, 0u);
-  EXPECT_EQ(report.install_result, 0u);
 }
 
 void ExpectLanguage(const std::string& media, const char* folder) {

@@ -214,6 +214,19 @@ devinstall::Report InstallPrinter(const std::string& media_root, DI_FUNCTION fun
   return devinstall::Run(request);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  const std::string x = ReadText(a);
+  return !x.empty() && x == ReadText(b);
+}
+
+void ExpectInstalled(const devinstall::Report& report) {
+  ASSERT_EQ(report.error, 0u) << report.failed_step;
+  ASSERT_EQ(report.calls.size(), 2u);
+  EXPECT_EQ(report.calls[0].result, 0xE0000226u);
+  EXPECT_EQ(report.calls[1].result, 0u);
+  EXPECT_EQ(report.install_result, 0u);
+}
+
 void SetupTest::SetUp() {
   ASSERT_TRUE(spooladmin::Reset()) << GetLastError();
   SetEnvironmentVariableA("QTEST_SETUP_SOURCE_LIST", nullptr);

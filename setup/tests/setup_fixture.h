@@ -47,12 +47,19 @@ std::vector<DelayedOp> PendingRenames();
 // The restart: Wine carries out the delayed operations.
 void Restart();
 
+// Both files there with the same bytes.
+bool SameFile(const std::string& a, const std::string& b);
+
 // The printer installed from a media root's printer INF by the host.
 devinstall::Report InstallPrinter(const std::string& media_root, DI_FUNCTION function = DIF_INSTALLDEVICE);
 
 // Each test starts from a system without the package: no set-up files, no
 // driver files, no staging area, no pending renames, no Run value, no
 // AutoRunPatch, an empty spooler and no source list.
+// The host's installation went through: printhook asked for post-processing
+// and answered 0 in it.
+void ExpectInstalled(const devinstall::Report& report);
+
 class SetupTest : public ::testing::Test {
  protected:
   void SetUp() override;
