@@ -2,12 +2,12 @@
 #include "setup/printassist/run_steps.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include "setup/core/inst_ini.h"
 #include "setup/core/paths.h"
 #include "setup/printassist/access_entries.h"
 #include "setup/shell/setup_win.h"
+#include "shared/win/launch.h"
 
 namespace qprintassist {
 namespace {
@@ -78,7 +78,7 @@ void InstallProgram(const std::string& from, const std::string& to) {
                    static_cast<DWORD>(to.size() + 1));
     RegCloseKey(key);
   }
-  ShellExecuteA(nullptr, nullptr, to.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  qwin::ShellExecuteSeamA(nullptr, nullptr, to.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace
