@@ -2,16 +2,23 @@
 #include "platform/winspool/core/spool_model.h"
 
 namespace qspool {
+namespace {
 
-void PutDriver(Database& db, const Driver& driver) {
-  for (Driver& d : db.drivers) {
-    if (SameName(d.name, driver.name) && SameName(d.environment, driver.environment)) {
-      d = driver;
+// Replaces the record of the same name and environment, or adds it.
+template <typename Record>
+void Put(std::vector<Record>& records, const Record& record) {
+  for (Record& r : records) {
+    if (SameName(r.name, record.name) && SameName(r.environment, record.environment)) {
+      r = record;
       return;
     }
   }
-  db.drivers.push_back(driver);
+  records.push_back(record);
 }
+
+}  // namespace
+
+void PutDriver(Database& db, const Driver& driver) { Put(db.drivers, driver); }
 
 const Driver* FindDriver(const Database& db, std::u16string_view name, std::u16string_view environment) {
   for (const Driver& d : db.drivers) {
@@ -26,15 +33,7 @@ std::uint32_t PutMonitor(Database& db, const Module& monitor) {
   return err::kOk;
 }
 
-void PutPrintProcessor(Database& db, const Module& processor) {
-  for (Module& m : db.print_processors) {
-    if (SameName(m.name, processor.name) && SameName(m.environment, processor.environment)) {
-      m = processor;
-      return;
-    }
-  }
-  db.print_processors.push_back(processor);
-}
+void PutPrintProcessor(Database& db, const Module& processor) { Put(db.print_processors, processor); }
 
 const Module* FindModule(const std::vector<Module>& modules, std::u16string_view name) {
   for (const Module& m : modules) {
