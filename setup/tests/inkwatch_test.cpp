@@ -4,25 +4,35 @@
 
 #include <tlhelp32.h>
 
+#include "platform/winspool/admin/spooladmin.h"
+
 namespace setuptest {
 namespace {
 
-// The id of a running "inkwatch.exe", waiting up to 10 s for it; 0 if none.
+// The id of a running "inkwatch.exe", or 0.
+DWORD FindInkwatch() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  DWORD found = 0;
+  for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry)) {
+    if (lstrcmpiA(entry.szExeFile, "inkwatch.exe") == 0) found = entry.th32ProcessID;
+  }
+  CloseHandle(snapshot);
+  return found;
+}
+
+// The started instance, waiting up to 60 s (a first window program in the
+// prefix brings up Wine's desktop first); 0 if none came.
 DWORD RunningInkwatch() {
-  for (int tries = 0; tries < 100; ++tries) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    DWORD found = 0;
-    for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry)) {
-      if (lstrcmpiA(entry.szExeFile, "inkwatch.exe") == 0) found = entry.th32ProcessID;
-    }
-    CloseHandle(snapshot);
-    if (found) return found;
+  for (int tries = 0; tries < 600; ++tries) {
+    if (DWORD pid = FindInkwatch()) return pid;
     Sleep(100);
   }
   return 0;
 }
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 void Stop(DWORD pid) {
   HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
@@ -36,11 +46,17 @@ class SetupInkwatch : public SetupTest {
  protected:
   void SetUp() override {
     SetupTest::SetUp();
-    while (DWORD pid = RunningInkwatch()) Stop(pid);
+    while (DWORD pid = FindInkwatch()) Stop(pid);
     ASSERT_TRUE(Exists(MediaRoot() + "\\Printer\\AP\\Win2KXP\\inkwatch.exe"));
-    // The monitor runs on its own, as after a logon: with the system's
-    // spooler, not the stand-in this process loaded.
-    SetEnvironmentVariableA("WINEDLLOVERRIDES", nullptr);
+    // The monitor starts in the system directory and inherits the stand-in
+    // spooler's override, and Wine looks for the stand-in only beside the
+    // program: it goes there (the set-up tests' prefix is their own).
+    ASSERT_TRUE(CopyFileW(spooladmin::StandInPath().c_str(), Wide(SystemDir() + "\\winspool.drv").c_str(), FALSE));
+    SetEnvironmentVariableA("QTEST_LAUNCH", nullptr);
+  }
+  // A running monitor would also hold the test's output open.
+  void TearDown() override {
+    while (DWORD pid = FindInkwatch()) Stop(pid);
   }
 };
 

@@ -230,6 +230,8 @@ void ExpectInstalled(const devinstall::Report& report) {
 void SetupTest::SetUp() {
   ASSERT_TRUE(spooladmin::Reset()) << GetLastError();
   SetEnvironmentVariableA("QTEST_SETUP_SOURCE_LIST", nullptr);
+  // The status monitor is not started (only its own test starts it).
+  SetEnvironmentVariableA("QTEST_LAUNCH", "1");
   SetAutoRunPatch("");
   DeleteValue(HKEY_LOCAL_MACHINE, kRunKey, "MFP_TX6200");
   DeleteValue(HKEY_LOCAL_MACHINE, kSessionManager, "PendingFileRenameOperations");

@@ -55,7 +55,8 @@ devinstall::Report InstallPrinter(const std::string& media_root, DI_FUNCTION fun
 
 // Each test starts from a system without the package: no set-up files, no
 // driver files, no staging area, no pending renames, no Run value, no
-// AutoRunPatch, an empty spooler and no source list.
+// AutoRunPatch, an empty spooler and no source list; programs the set-up
+// would start are not started (QTEST_LAUNCH).
 // The host's installation went through: printhook asked for post-processing
 // and answered 0 in it.
 void ExpectInstalled(const devinstall::Report& report);
