@@ -208,6 +208,13 @@ bool SetJobMachine(DWORD job_id, const std::wstring& machine) {
   });
 }
 
+bool ReadDatabase(qspool::Database* db) {
+  return Read([&](const qspool::Database& d) {
+    *db = d;
+    return DWORD{ERROR_SUCCESS};
+  });
+}
+
 bool GetJob(DWORD job_id, qspool::Job* job) {
   return Read([&](const qspool::Database& db) {
     for (const qspool::Job& j : db.jobs) {

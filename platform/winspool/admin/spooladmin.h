@@ -100,6 +100,10 @@ bool RemoveDeviceInterfaces();
 // The entry's subkey name below the class key.
 std::wstring DeviceInterfaceSubkey(const std::wstring& name);
 
+// The whole database as the stand-in keeps it (drivers, monitors and print
+// processors that AddPrinterDriver, AddMonitor and AddPrintProcessor put there).
+bool ReadDatabase(qspool::Database* db);
+
 // A copy of a job's record; false with ERROR_INVALID_PARAMETER when the
 // job is not (or no longer) in the queue.
 bool GetJob(DWORD job_id, qspool::Job* job);

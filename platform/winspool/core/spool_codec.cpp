@@ -60,6 +60,16 @@ const JobText kJobText[] = {
     {"user", &Job::user},
     {"machine", &Job::machine},
 };
+struct DriverText {
+  const char* key;
+  std::u16string Driver::*field;
+};
+const DriverText kDriverText[] = {
+    {"environment", &Driver::environment}, {"driver-file", &Driver::driver_file},
+    {"data-file", &Driver::data_file},     {"config-file", &Driver::config_file},
+    {"help-file", &Driver::help_file},     {"monitor", &Driver::monitor},
+    {"datatype", &Driver::datatype},
+};
 const JobNumber kJobNumber[] = {
     {"status", &Job::status},
     {"priority", &Job::priority},
@@ -242,6 +252,38 @@ bool ParseJobLine(const Tokens& tk, Job* job) {
   return false;
 }
 
+bool ParseDriverLine(const Tokens& tk, Driver* d) {
+  if (tk.count != 2) return false;
+  if (const DriverText* row = FindKey(kDriverText, tk.t[0])) return GetText(tk.t[1], &(d->*row->field));
+  if (tk.t[0] != "dependent") return false;
+  d->dependent_files.emplace_back();
+  return GetText(tk.t[1], &d->dependent_files.back());
+}
+
+// "monitor" and "print-processor" lines: name, environment, file.
+bool ParseModule(const Tokens& tk, std::vector<Module>* modules) {
+  Module m;
+  if (tk.count != 4 || !GetText(tk.t[1], &m.name) || m.name.empty() || !GetText(tk.t[2], &m.environment) ||
+      !GetText(tk.t[3], &m.file) || FindModule(*modules, m.name)) {
+    return false;
+  }
+  modules->push_back(std::move(m));
+  return true;
+}
+
+void PutModules(const char* key, const std::vector<Module>& modules, std::string* out) {
+  for (const Module& m : modules) {
+    out->append(key);
+    out->push_back(' ');
+    PutText(m.name, out);
+    out->push_back(' ');
+    PutText(m.environment, out);
+    out->push_back(' ');
+    PutText(m.file, out);
+    out->push_back('\n');
+  }
+}
+
 }  // namespace
 
 std::string Serialize(const Database& db) {
@@ -311,13 +353,31 @@ std::string Serialize(const Database& db) {
     PutBytes(job.devmode, &out);
     out.append("\nend\n");
   }
+  for (const Driver& d : db.drivers) {
+    out.append("driver ");
+    PutText(d.name, &out);
+    out.push_back('\n');
+    for (const DriverText& row : kDriverText) {
+      Line(&out, row.key);
+      PutText(d.*row.field, &out);
+      out.push_back('\n');
+    }
+    for (const std::u16string& file : d.dependent_files) {
+      Line(&out, "dependent");
+      PutText(file, &out);
+      out.push_back('\n');
+    }
+    out.append("end\n");
+  }
+  PutModules("monitor", db.monitors, &out);
+  PutModules("print-processor", db.print_processors, &out);
   return out;
 }
 
 bool Parse(std::string_view text, Database* db, std::string* error) {
   *db = Database();
   Database result;
-  enum class In { kTop, kPrinter, kJob } in = In::kTop;
+  enum class In { kTop, kPrinter, kJob, kDriver } in = In::kTop;
   bool header = false;
   std::size_t line_no = 0;
   std::size_t pos = 0;
@@ -352,6 +412,15 @@ bool Parse(std::string_view text, Database* db, std::string* error) {
         if (FindPrinter(result, p.name)) return fail("printer listed twice");
         result.printers.push_back(std::move(p));
         in = In::kPrinter;
+      } else if (key == "driver" && tk.count == 2) {
+        Driver d;
+        if (!GetText(tk.t[1], &d.name) || d.name.empty()) return fail("bad driver name");
+        result.drivers.push_back(std::move(d));
+        in = In::kDriver;
+      } else if (key == "monitor") {
+        if (!ParseModule(tk, &result.monitors)) return fail("bad monitor");
+      } else if (key == "print-processor") {
+        if (!ParseModule(tk, &result.print_processors)) return fail("bad print processor");
       } else if (key == "job" && tk.count == 2) {
         Job job;
         if (!GetU32(tk.t[1], &job.id) || job.id == 0) return fail("bad job id");
@@ -369,6 +438,8 @@ bool Parse(std::string_view text, Database* db, std::string* error) {
     }
     if (in == In::kPrinter) {
       if (!ParsePrinterLine(tk, &result.printers.back())) return fail("bad printer field");
+    } else if (in == In::kDriver) {
+      if (!ParseDriverLine(tk, &result.drivers.back())) return fail("bad driver field");
     } else if (!ParseJobLine(tk, &result.jobs.back())) {
       return fail("bad job field");
     }

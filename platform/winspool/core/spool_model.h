@@ -36,6 +36,7 @@ constexpr std::uint32_t kInvalidDatatype = 1804;
 constexpr std::uint32_t kInvalidEnvironment = 1805;
 constexpr std::uint32_t kInvalidPrinterState = 1906;
 constexpr std::uint32_t kSplNoStartDoc = 3003;
+constexpr std::uint32_t kMonitorAlreadyInstalled = 3006;
 }  // namespace err
 
 // JOB_STATUS_*, JOB_CONTROL_*, PRINTER_CONTROL_*, PRINTER_STATUS_PAUSED and
@@ -142,11 +143,36 @@ struct Job {
   Bytes devmode;
 };
 
+// A printer driver installed with AddPrinterDriver: its files by name, in
+// the driver directory's version folder "3".
+struct Driver {
+  std::u16string name;
+  std::u16string environment;
+  std::u16string driver_file;
+  std::u16string data_file;
+  std::u16string config_file;
+  std::u16string help_file;
+  std::u16string monitor;
+  std::u16string datatype;
+  std::vector<std::u16string> dependent_files;
+};
+
+// A print monitor (AddMonitor) or print processor (AddPrintProcessor): its
+// name, environment and library file.
+struct Module {
+  std::u16string name;
+  std::u16string environment;
+  std::u16string file;
+};
+
 struct Database {
   std::uint32_t next_job_id = 1;
   std::u16string default_printer;
   std::vector<Printer> printers;
   std::vector<Job> jobs;
+  std::vector<Driver> drivers;
+  std::vector<Module> monitors;
+  std::vector<Module> print_processors;
 };
 
 // What a state change did: an error, or success and the jobs it removed
@@ -184,6 +210,16 @@ std::uint32_t JobCount(const Database& db, std::u16string_view printer);
 std::uint32_t JobPosition(const Database& db, const Job& job);
 const DataValue* FindData(const Printer& p, std::u16string_view name);
 void SetData(Printer& p, std::u16string_view name, std::uint32_t type, const std::uint8_t* data, std::size_t size);
+
+// --- Drivers, monitors and print processors -----------------------------------
+// Adds a driver, or replaces the one of that name and environment.
+void PutDriver(Database& db, const Driver& driver);
+const Driver* FindDriver(const Database& db, std::u16string_view name, std::u16string_view environment);
+// Adds a monitor; ERROR_PRINT_MONITOR_ALREADY_INSTALLED for a name there.
+std::uint32_t PutMonitor(Database& db, const Module& monitor);
+// Adds a print processor, or replaces the one of that name and environment.
+void PutPrintProcessor(Database& db, const Module& processor);
+const Module* FindModule(const std::vector<Module>& modules, std::u16string_view name);
 
 // --- Printers ----------------------------------------------------------------
 // Adds or replaces a printer (keeping the jobs of a replaced one); the first

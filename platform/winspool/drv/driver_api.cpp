@@ -1,4 +1,5 @@
-// GetPrinterDriver and GetPrinterDriverDirectory of the stand-in spooler.
+// GetPrinterDriver, GetPrinterDriverDirectory and GetPrintProcessorDirectory
+// of the stand-in spooler.
 #include "platform/winspool/drv/shell.h"
 
 namespace qspool {
@@ -65,14 +66,14 @@ BOOL GetDriverCommon(HANDLE hPrinter, bool our_environment, DWORD level, LPBYTE 
 }
 
 // The folder, in the caller's character set.
-BOOL DirectoryCommon(bool local, bool our_environment, DWORD level, LPBYTE buf, DWORD cb, LPDWORD needed, bool ansi) {
+BOOL DirectoryCommon(const std::wstring& dir, bool local, bool our_environment, DWORD level, LPBYTE buf, DWORD cb,
+                     LPDWORD needed, bool ansi) {
   ApiLock lock;
   if (!needed) return Fail(RPC_X_NULL_REF_POINTER);
   *needed = 0;
   if (!local) return Fail(RPC_S_SERVER_UNAVAILABLE);
   if (!our_environment) return Fail(ERROR_INVALID_ENVIRONMENT);
   if (level != 1) return Fail(ERROR_INVALID_LEVEL);
-  const std::wstring dir = DriverDir();
   // The folder exists on every Windows; a fresh prefix may lack it.
   MakeFolders(dir);
   std::string bytes;
@@ -115,8 +116,8 @@ BOOL WINAPI GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD Level, 
 BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverDirectory,
                                        DWORD cbBuf, LPDWORD pcbNeeded) {
   return qwin::Guarded<BOOL>("GetPrinterDriverDirectoryW", FALSE, [&]() {
-    return DirectoryCommon(IsLocalServer(pName), IsOurEnvironment(pEnvironment), Level, pDriverDirectory, cbBuf,
-                           pcbNeeded, false);
+    return DirectoryCommon(DriverDir(), IsLocalServer(pName), IsOurEnvironment(pEnvironment), Level, pDriverDirectory,
+                           cbBuf, pcbNeeded, false);
   });
 }
 
@@ -125,8 +126,26 @@ BOOL WINAPI GetPrinterDriverDirectoryA(LPSTR pName, LPSTR pEnvironment, DWORD Le
   return qwin::Guarded<BOOL>("GetPrinterDriverDirectoryA", FALSE, [&]() {
     const std::u16string name = FromAnsi(pName);
     const std::u16string env = FromAnsi(pEnvironment);
-    return DirectoryCommon(IsLocalServer(W(name)), IsOurEnvironment(W(env)), Level, pDriverDirectory, cbBuf, pcbNeeded,
-                           true);
+    return DirectoryCommon(DriverDir(), IsLocalServer(W(name)), IsOurEnvironment(W(env)), Level, pDriverDirectory,
+                           cbBuf, pcbNeeded, true);
+  });
+}
+
+BOOL WINAPI GetPrintProcessorDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pPrintProcessorInfo,
+                                        DWORD cbBuf, LPDWORD pcbNeeded) {
+  return qwin::Guarded<BOOL>("GetPrintProcessorDirectoryW", FALSE, [&]() {
+    return DirectoryCommon(PrintProcessorDir(), IsLocalServer(pName), IsOurEnvironment(pEnvironment), Level,
+                           pPrintProcessorInfo, cbBuf, pcbNeeded, false);
+  });
+}
+
+BOOL WINAPI GetPrintProcessorDirectoryA(LPSTR pName, LPSTR pEnvironment, DWORD Level, LPBYTE pPrintProcessorInfo,
+                                        DWORD cbBuf, LPDWORD pcbNeeded) {
+  return qwin::Guarded<BOOL>("GetPrintProcessorDirectoryA", FALSE, [&]() {
+    const std::u16string name = FromAnsi(pName);
+    const std::u16string env = FromAnsi(pEnvironment);
+    return DirectoryCommon(PrintProcessorDir(), IsLocalServer(W(name)), IsOurEnvironment(W(env)), Level,
+                           pPrintProcessorInfo, cbBuf, pcbNeeded, true);
   });
 }
 

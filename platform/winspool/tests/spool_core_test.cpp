@@ -58,6 +58,20 @@ TEST(SpoolCodec, EveryFieldSurvivesTheFile) {
   start.devmode = {9, 8, 7};
   Job& job = CreateJob(db, *FindPrinter(db, p.name), start);
   CountPage(job);
+  Driver driver;
+  driver.name = u"TX6200 Series";
+  driver.environment = u"Windows NT x86";
+  driver.driver_file = u"rasterdrv.dll";
+  driver.monitor = u"TX6200 Monitor";
+  driver.dependent_files = {u"colorpipe.dll", u"QV28 RES.dll"};
+  PutDriver(db, driver);
+  driver.name = u"Other";
+  driver.dependent_files.clear();
+  PutDriver(db, driver);
+  ASSERT_EQ(PutMonitor(db, {u"TX6200 Monitor", u"Windows NT x86", u"langmon.dll"}), err::kOk);
+  EXPECT_EQ(PutMonitor(db, {u"tx6200 monitor", u"", u"other.dll"}), err::kMonitorAlreadyInstalled);
+  PutPrintProcessor(db, {u"jobproc", u"Windows NT x86", u"old.dll"});
+  PutPrintProcessor(db, {u"JobProc", u"Windows NT x86", u"jobproc.dll"});
 
   const std::string text = Serialize(db);
   Database back;
@@ -81,6 +95,16 @@ TEST(SpoolCodec, EveryFieldSurvivesTheFile) {
   EXPECT_EQ(back.jobs[0].submitted, 0x01D0000012345678ull);
   EXPECT_EQ(back.jobs[0].status, job::kSpooling);
   EXPECT_EQ(back.next_job_id, 2u);
+  ASSERT_EQ(back.drivers.size(), 2u);
+  const Driver* d = FindDriver(back, u"tx6200 series", u"Windows NT x86");
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->driver_file == u"rasterdrv.dll" && d->monitor == u"TX6200 Monitor");
+  EXPECT_EQ(d->dependent_files, (std::vector<std::u16string>{u"colorpipe.dll", u"QV28 RES.dll"}));
+  EXPECT_TRUE(FindDriver(back, u"Other", u"Windows NT x86")->dependent_files.empty());
+  ASSERT_EQ(back.monitors.size(), 1u);
+  EXPECT_EQ(back.monitors[0].file, u"langmon.dll");
+  ASSERT_EQ(back.print_processors.size(), 1u);
+  EXPECT_EQ(FindModule(back.print_processors, u"JOBPROC")->file, u"jobproc.dll");
 }
 
 TEST(SpoolCodec, DamagedFilesAreRefused) {
@@ -110,6 +134,11 @@ TEST(SpoolCodec, DamagedFilesAreRefused) {
       {"double blank", head + "printer a\n port  USB001\nend\n"},
       {"trailing blank", head + "printer a\n port USB001 \nend\n"},
       {"extra token", head + "printer a\n port USB001 x\nend\n"},
+      {"unknown driver field", head + "driver d\n colour red\nend\n"},
+      {"driver not ended", head + "driver d\n driver-file a.dll\n"},
+      {"short monitor", head + "monitor m %-\n"},
+      {"monitor twice", head + "monitor m e a.dll\nmonitor M e b.dll\n"},
+      {"nameless print processor", head + "print-processor %- e a.dll\n"},
   };
   for (const Case& c : cases) {
     Database db;

@@ -1,0 +1,140 @@
+// The Windows side shared by the set-up libraries.
+#include "setup/shell/setup_win.h"
+
+#include <setupapi.h>
+#include <winspool.h>
+
+#include <vector>
+
+#include "setup/core/paths.h"
+#include "shared/test_switches.h"
+
+namespace qsetupwin {
+namespace {
+
+constexpr char kSettingKey[] = "SOFTWARE\\Vantor TX6200 Multifunction\\Setting";
+constexpr char kAutoRunPatch[] = "AutoRunPatch";
+
+std::string FromBuffer(const char* text, UINT size) {
+  if (size == 0 || size >= qsetup::kMaxPath) return std::string();
+  return std::string(qsetup::StripTrailingSeparators(std::string_view(text, size)));
+}
+
+// A spooler folder query (GetPrinterDriverDirectoryA and
+// GetPrintProcessorDirectoryA answer the same way).
+template <typename Query>
+std::string SpoolerFolder(Query query) {
+  char folder[qsetup::kMaxPath] = {};
+  DWORD needed = 0;
+  if (!query(reinterpret_cast<BYTE*>(folder), sizeof folder - 1, &needed)) return std::string();
+  return std::string(qsetup::StripTrailingSeparators(folder));
+}
+
+}  // namespace
+
+std::string SystemDir() {
+  char dir[qsetup::kMaxPath];
+  return FromBuffer(dir, GetSystemDirectoryA(dir, sizeof dir));
+}
+
+std::string WindowsDir() {
+  char dir[qsetup::kMaxPath];
+  return FromBuffer(dir, GetWindowsDirectoryA(dir, sizeof dir));
+}
+
+std::string TempDir() {
+  char dir[qsetup::kMaxPath];
+  return FromBuffer(dir, GetTempPathA(sizeof dir, dir));
+}
+
+std::string PrinterDriverDir() {
+  return SpoolerFolder([](BYTE* buf, DWORD cb, DWORD* needed) {
+    return GetPrinterDriverDirectoryA(nullptr, nullptr, 1, buf, cb, needed);
+  });
+}
+
+std::string PrintProcessorDir() {
+  return SpoolerFolder([](BYTE* buf, DWORD cb, DWORD* needed) {
+    return GetPrintProcessorDirectoryA(nullptr, nullptr, 1, buf, cb, needed);
+  });
+}
+
+std::uint16_t SystemLanguage() { return GetSystemDefaultLangID(); }
+
+bool NtFamily() {
+  OSVERSIONINFOA info = {};
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExA(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+std::optional<std::string> ReadAutoRunPatch() {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSettingKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return std::nullopt;
+  char value[qsetup::kMaxPath + 1] = {};
+  DWORD type = 0;
+  DWORD size = qsetup::kMaxPath;
+  const LONG result = RegQueryValueExA(key, kAutoRunPatch, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
+  // A value stored without its terminator still ends here.
+  const std::string text(value, strnlen(value, size));
+  if (text.size() >= qsetup::kMaxPath) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> FirstSourceListEntry() {
+  if (qtest::SwitchesBuilt()) {
+    const std::string list = qtest::Switch("QTEST_SETUP_SOURCE_LIST");
+    const std::string first = list.substr(0, list.find(';'));
+    if (first.empty() || first.size() >= qsetup::kMaxPath) return std::nullopt;
+    return first;
+  }
+  PCSTR* list = nullptr;
+  UINT count = 0;
+  if (!SetupQuerySourceListA(SRCLIST_SYSTEM | SRCLIST_USER, &list, &count)) return std::nullopt;
+  std::optional<std::string> first;
+  if (count > 0 && list[0] && strnlen(list[0], qsetup::kMaxPath) < qsetup::kMaxPath) first = std::string(list[0]);
+  SetupFreeSourceListA(&list, count);
+  return first;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void ClearAttributes(const std::string& path) {
+  if (Exists(path)) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+bool CopyOver(const std::string& from, const std::string& to) {
+  ClearAttributes(to);
+  return CopyFileA(from.c_str(), to.c_str(), FALSE) != FALSE;
+}
+
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<std::string> text;
+  const DWORD size = GetFileSize(file, nullptr);
+  if (size != INVALID_FILE_SIZE && size <= limit) {
+    std::string bytes(size, '\0');
+    DWORD read = 0;
+    if (size == 0 || (ReadFile(file, &bytes[0], size, &read, nullptr) && read == size)) text = std::move(bytes);
+  }
+  CloseHandle(file);
+  return text;
+}
+
+std::wstring Wide(const std::string& ansi) {
+  if (ansi.empty()) return std::wstring();
+  const int size = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  if (size <= 0) return std::wstring();
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0], size);
+  return wide;
+}
+
+}  // namespace qsetupwin

@@ -1,0 +1,48 @@
+// The Windows side shared by the set-up libraries: system folders, the
+// package's Setting key, the installation source list and file copies.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qsetupwin {
+
+// Folders without a trailing separator; empty when they cannot be had.
+std::string SystemDir();
+std::string WindowsDir();
+std::string TempDir();
+// The printer driver directory and the print processor directory of the
+// local computer for the current environment.
+std::string PrinterDriverDir();
+std::string PrintProcessorDir();
+
+std::uint16_t SystemLanguage();
+bool NtFamily();
+
+// HKLM "SOFTWARE\Vantor TX6200 Multifunction\Setting" "AutoRunPatch",
+// opened for reading only; unset when the key or a string value is missing
+// or the value does not fit in a path buffer.
+std::optional<std::string> ReadAutoRunPatch();
+
+// The first entry of the installation source lists (the system's and the
+// user's). The test trees read it from the switch QTEST_SETUP_SOURCE_LIST
+// (entries separated by ';', unset: an empty list), since Wine's
+// SetupQuerySourceList aborts the calling process.
+std::optional<std::string> FirstSourceListEntry();
+
+bool Exists(const std::string& path);
+bool IsFolder(const std::string& path);
+// Clears a file's attributes (read-only, hidden, system) where it exists.
+void ClearAttributes(const std::string& path);
+// Copies a file over the target after clearing the target's attributes.
+bool CopyOver(const std::string& from, const std::string& to);
+
+// A whole small file (at most `limit` bytes); unset when it cannot be read.
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit);
+
+std::wstring Wide(const std::string& ansi);
+
+}  // namespace qsetupwin
