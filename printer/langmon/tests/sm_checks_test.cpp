@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/testsupport/debug_capture.h"
+#include "printer/langmon/core/alerts.h"
+#include "printer/langmon/core/msg_dialogs.h"
 #include "printer/langmon/core/sm_checks.h"
 #include "printer/langmon/core/status_packet.h"
 #include "printer/langmon/core/status_protocol.h"
@@ -16,7 +18,10 @@ using lmtest::Status;
 
 class StatusMonitorHost : public lmtest::FakeHost {
  public:
+  int linkChecks = 0;
+  int linkFailsAt = -1;  // the check that finds the device path gone
   bool StatusMonitorBuild() const override { return true; }
+  bool DevicePathResolves(const DVDATAREC*) override { return ++linkChecks != linkFailsAt; }
 };
 
 TEST(StatusMonitorProtocol, PanelPackets) {
@@ -91,6 +96,29 @@ TEST(StatusMonitorProtocol, SkipDialogForgetsTheJointWarningWhenEitherInkRecover
   EXPECT_EQ(langmon::status::NextSkipDialog(0x1C, blackLow.data(), false), 0x18u) << "langmon keeps it";
   const Block noCartridges = Status(0x01, 0, 0x00, 0x14);
   EXPECT_EQ(langmon::status::NextSkipDialog(0x1F, noCartridges.data(), true), 0x1Fu);
+}
+
+TEST(StatusMonitorProtocol, TheAlignmentValuesDialogWatchesTheDevicePathInsteadOfReading) {
+  clk::UseVirtualTime(true);
+  ASSERT_TRUE(langmon::msgdlg::UseScript("0x250000 never"));
+  testsupport::DebugCapture capture;
+  StatusMonitorHost host;
+  host.linkFailsAt = 3;
+  DVDATAREC record = {};
+  EXPECT_EQ(langmon::proto::WaitForDialog(0x250000, &record, 0xFFFFFFFF, host), 1);
+  EXPECT_EQ(host.linkChecks, 3);
+  EXPECT_EQ(record.dwOffline, 1u);
+  EXPECT_TRUE(capture.Has("WaitForDialog: GetSymbolicLink fail\n"));
+  EXPECT_EQ(clk::SleptMs(), 2u * 500) << "a check every 500 ms";
+  EXPECT_FALSE(capture.Has("WaitForDialog: ReadIn fail\n")) << "the device is not read";
+
+  // 0x310000 never ends by itself in this build (langmon's knows no such id).
+  capture.Clear();
+  std::int32_t answer = 0;
+  EXPECT_FALSE(langmon::proto::IsDialogAbort(&record, 0x310000, &answer, host));
+  EXPECT_TRUE(capture.Lines().empty());
+  langmon::msgdlg::ClearScript();
+  clk::UseVirtualTime(false);
 }
 
 }  // namespace

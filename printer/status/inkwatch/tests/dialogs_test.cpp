@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/debug_capture.h"
 #include "platform/testsupport/screenshot.h"
 #include "printer/langmon/core/msg_dialogs.h"
 #include "printer/langmon/dialogs/transparent_bitmap.h"
 #include "printer/langmon/tests/devlib_fixture.h"
 #include "printer/status/inkwatch/shell/dialogs.h"
+#include "shared/page_info.h"
 
 namespace {
 
@@ -109,6 +111,24 @@ TEST_F(Dialogs, CancelConfirmationByTheCheckPrintQualityFlag) {
                             : "Cancel Align Print Head - Vantor TX6200 Series");
     langmon::msgdlg::Delete(0x180000);
   }
+}
+
+TEST_F(Dialogs, TheProgressDialogReadsTheJobRecordThroughTheDeviceRecord) {
+  testsupport::DebugCapture capture;
+  record.bLeftCart = 3;
+  record.bRightCart = 1;
+  EXPECT_EQ(langmon::msgdlg::Show(0x1d0000, &record), 1);
+  const DWORD start = GetTickCount();
+  while (!capture.Has("CProgressDlg::OnInitDialog: pPageInfo is NULL\n") && GetTickCount() - start < 5000) Sleep(10);
+  EXPECT_TRUE(capture.Has("CProgressDlg::OnInitDialog: pPageInfo is NULL\n")) << "no mapping: ends at once";
+  langmon::msgdlg::Delete(0x1d0000);
+
+  PageInfo info = {};
+  record.pPageInfo = &info;
+  HWND d = Show(0x1d0000, &record);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(Text(d), "Clean Print Head - Vantor TX6200 Series");
+  langmon::msgdlg::Delete(0x1d0000);
 }
 
 TEST(Transparency, TheTopLeftColourIsTransparentWhereverItOccurs) {
