@@ -9,18 +9,12 @@
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/langmon/shell/registry.h"
 #include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/status/inkwatch/tests/settings_values.h"
 
 namespace {
 
-void SetSetting(const wchar_t* name, DWORD value) {
-  ASSERT_TRUE(langmon::SetRegData(langmon::reg::kSetting, name, REG_DWORD, &value, sizeof value));
-}
-
-DWORD Setting(const wchar_t* name) {
-  DWORD value = 0xDEAD;
-  langmon::GetRegData(langmon::reg::kSetting, name, &value, sizeof value);
-  return value;
-}
+using iwtest::SetSetting;
+using iwtest::Setting;
 
 struct Search {
   DWORD pid;

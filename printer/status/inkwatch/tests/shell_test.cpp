@@ -11,21 +11,15 @@
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/langmon/shell/registry.h"
 #include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/status/inkwatch/tests/settings_values.h"
 #include "printer/status/inkwatch/shell/polling.h"
 #include "printer/status/inkwatch/shell/switches.h"
 #include "shared/clock.h"
 
 namespace {
 
-void SetSetting(const wchar_t* name, DWORD value) {
-  ASSERT_TRUE(langmon::SetRegData(langmon::reg::kSetting, name, REG_DWORD, &value, sizeof value));
-}
-
-DWORD Setting(const wchar_t* name) {
-  DWORD value = 0xDEAD;
-  langmon::GetRegData(langmon::reg::kSetting, name, &value, sizeof value);
-  return value;
-}
+using iwtest::SetSetting;
+using iwtest::Setting;
 
 class Shell : public ::testing::Test {
  protected:
@@ -115,6 +109,30 @@ TEST_F(Shell, WithoutAPrinterThePollingThreadSearchesOnceASecondUntilStmExit) {
   EXPECT_GE(searches, 3);
   EXPECT_EQ(slept, 1000u * static_cast<std::uint64_t>(searches)) << "one search a second";
   EXPECT_TRUE(capture.Has("ThreadFunc: IsExitApplication\n"));
+}
+
+// Run by UnderWindows2000ThePollingThreadOnlyIdles in a process that Wine
+// gives the Windows version "win2k".
+TEST_F(Shell, DISABLED_Windows2000Child) {
+  clk::UseVirtualTime(true);
+  HANDLE thread = CreateThread(nullptr, 0, inkwatch::ThreadFunc, nullptr, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  const DWORD start = GetTickCount();
+  while (clk::SleepCount() < 3 && GetTickCount() - start < 10000) Sleep(5);
+  SetSetting(langmon::reg::kStmExit, 1);
+  EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  clk::UseVirtualTime(false);
+  EXPECT_EQ(lmtest::CountLines(capture.Lines(), "ThreadFunc: FindFinch fail\n"), 0);
+  EXPECT_EQ(lmtest::CountLines(capture.Lines(), "FindFinch: ", true), 0);
+  EXPECT_TRUE(capture.Has("ThreadFunc: IsExitApplication\n"));
+}
+
+TEST_F(Shell, UnderWindows2000ThePollingThreadOnlyIdles) {
+  const wchar_t version[] = L"win2k";
+  lmtest::ScopedUserValue win2k(L"Software\\Wine\\AppDefaults\\inkwatch_shell_test.exe", L"Version", REG_SZ,
+                                version, sizeof version);
+  EXPECT_EQ(lmtest::RunChild(L"Shell.DISABLED_Windows2000Child"), 0u);
 }
 
 }  // namespace
