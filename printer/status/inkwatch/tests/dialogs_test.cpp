@@ -12,6 +12,7 @@
 #include "platform/testsupport/debug_capture.h"
 #include "platform/testsupport/screenshot.h"
 #include "printer/langmon/core/msg_dialogs.h"
+#include "printer/langmon/dialogs/core/layout_rules.h"
 #include "printer/langmon/dialogs/transparent_bitmap.h"
 #include "printer/langmon/tests/devlib_fixture.h"
 #include "printer/status/inkwatch/shell/dialogs.h"
@@ -167,12 +168,16 @@ TEST(Transparency, TheTopLeftColourIsTransparentWhereverItOccurs) {
 // here). The test entry inkwatch_dialogs_hebrew_test runs the disabled test
 // with Hebrew as the user's language (Wine takes it from LC_ALL).
 TEST_F(Dialogs, MirroredByTheUserDefaultLanguageNotByLangId) {
-  lmtest::SetLangID(GetUserDefaultLangID() == 0x040D ? 0x0409 : 0x040D);
+  lmtest::SetLangID(GetUserDefaultLangID() == 0x040D ? 0x0409 : 0x040D);  // langmon's language
   HWND d = Show(0x50000, &record);
   ASSERT_NE(d, nullptr);
   const bool hebrew = GetUserDefaultLangID() == 0x040D;
   EXPECT_EQ((GetWindowLongA(d, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, hebrew);
-  if (hebrew) Screenshot(d, "0x50000_mirrored");
+  if (hebrew) {
+    Screenshot(d, "0x50000_mirrored");
+    EXPECT_FALSE(lmdlg::IsRightToLeft(lmdlg::DialogLanguage(true, 0x0409, GetUserDefaultUILanguage())))
+        << "langmon's dialogs follow its LangID, English";
+  }
   langmon::msgdlg::Delete(0x50000);
   lmtest::DeleteLangID();
 }
