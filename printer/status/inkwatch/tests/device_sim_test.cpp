@@ -73,6 +73,19 @@ TEST_F(MonitorDevice, CartridgeTypesAndPanelPackets) {
   EXPECT_TRUE(capture.Has("InitDataRecord2: QueryPrintHeadID fail\n"));
 }
 
+TEST_F(MonitorDevice, TheAlignmentChartScanStartsWithTheScanPacketAndIsSeenRunning) {
+  StartDevice("set scan ok 20");
+  DVDATAREC record;
+  ASSERT_TRUE(Open2(&record, false)) << capture.Text();
+  const std::uint64_t slept = clk::SleptMs();
+  EXPECT_TRUE(langmon::sm::ScanAlignmentChart(&record));
+  EXPECT_TRUE(PanelCounts({0, 0, 1}));
+  const std::uint64_t waited = clk::SleptMs() - slept;
+  EXPECT_GE(waited, 1000u);
+  EXPECT_LT(waited, 2000u) << "seen scanning at the first read, a second after the packet";
+  langmon::CloseDataRecord(&record);
+}
+
 TEST_F(MonitorDevice, APendingReadIsCancelledAfter15500MsAndTheFifthGivesUpWithThePanelCancel) {
   PendingReadGivesUp(false);
 }
