@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "printer/langmon/shell/device_io.h"
+#include "printer/langmon/shell/status.h"
 #include "printer/langmon/shell/status_monitor.h"
 #include "printer/langmon/tests/devlib_fixture.h"
 #include "printer/langmon/tests/sim_fixture.h"
+#include "printer/status/inkwatch/core/stand_alone.h"
 #include "shared/clock.h"
 
 namespace {
@@ -83,6 +85,29 @@ TEST_F(MonitorDevice, TheAlignmentChartScanStartsWithTheScanPacketAndIsSeenRunni
   const std::uint64_t waited = clk::SleptMs() - slept;
   EXPECT_GE(waited, 1000u);
   EXPECT_LT(waited, 2000u) << "seen scanning at the first read, a second after the packet";
+  langmon::CloseDataRecord(&record);
+}
+
+TEST_F(MonitorDevice, TheStandAloneCheckOverTheDeviceLibrary) {
+  // A copy runs (byte 13 0x08) with no cartridge: 0xb0000, answered 1 (the
+  // script's default), and the copy is cancelled at the device.
+  StartDevice("set cartridges 0 0\nbusy 8");
+  DVDATAREC record;
+  ASSERT_TRUE(Open2(&record, false)) << capture.Text();
+  std::uint8_t status[1024] = {};
+  EXPECT_TRUE(inkwatch::CheckStatusInStandAlone(&record, status, langmon::LibraryHost()));
+  EXPECT_EQ(lmtest::DialogsShown(), (std::vector<std::uint32_t>{0xb0000}));
+  EXPECT_TRUE(PanelCounts({1, 0, 0}));
+  EXPECT_EQ(record.dwStandAloneFlags, 0x30u);
+  // Shown once while the condition lasts: the next check waits, reading
+  // every 200 ms, until the copy stops (after 10 more status queries).
+  std::uint64_t queries = 0;
+  sim.With([&](const psim::Device& d) {
+    for (std::uint64_t n : d.counters().queries) queries += n;
+  });
+  Sim("at query=" + std::to_string(queries + 10) + " clear busy");
+  EXPECT_TRUE(inkwatch::CheckStatusInStandAlone(&record, status, langmon::LibraryHost()));
+  EXPECT_EQ(lmtest::DialogsShown().size(), 1u);
   langmon::CloseDataRecord(&record);
 }
 
