@@ -21,11 +21,13 @@ function(langmon_device_library name)
       ${dir}/registry.cpp
       ${dir}/security.cpp
       ${dir}/setup_message_box.cpp
+      ${dir}/skip_mask.cpp
       ${dir}/status.cpp
       ${dir}/status_host.cpp
       ${dir}/usb_port_advice.cpp
     LIBS langmon_core langmon_usbpath winspool)
   if(A_STATUS_MONITOR)
+    target_sources(${name} PRIVATE ${dir}/status_monitor.cpp)
     target_compile_definitions(${name} PUBLIC LANGMON_STATUS_MONITOR)
   endif()
 endfunction()

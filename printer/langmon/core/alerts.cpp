@@ -8,6 +8,7 @@
 #include "printer/langmon/core/msg_dialogs.h"
 #include "printer/langmon/core/page_info_core.h"
 #include "printer/langmon/core/protocol_lines.h"
+#include "printer/langmon/core/sm_checks.h"
 #include "printer/langmon/core/status_packet.h"
 #include "printer/langmon/core/status_protocol.h"
 #include "shared/clock.h"
@@ -173,7 +174,9 @@ bool RoundFails(DVDATAREC* record, DeviceHost& host) {
 
 bool HandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarded, DeviceHost& host) {
   *discarded = 0;
-  if (!CheckAbortStatus(record, alert, true, host)) {
+  const bool goOn = host.StatusMonitorBuild() ? sm::CheckAbortStatus(record, alert, true, host)
+                                              : CheckAbortStatus(record, alert, true, host);
+  if (!goOn) {
     record->dwDeviceAbort = 1;
     return false;
   }
@@ -214,7 +217,10 @@ std::int32_t WaitForDialog(std::uint32_t msgId, DVDATAREC* record, std::uint32_t
     host.StartOfflineThread();
     return msgid::kStop;
   }
-  const bool readsDevice = msgId != msgid::kNotReady && msgId != msgid::kBusy;
+  // The status monitor's alignment values dialog leaves the device alone
+  // and only watches that it is still there.
+  const bool watchesPath = host.StatusMonitorBuild() && msgId == msgid::kAlignValues;
+  const bool readsDevice = msgId != msgid::kNotReady && msgId != msgid::kBusy && !watchesPath;
   std::uint8_t block[reply::kReplyBytes];
   if (readsDevice && !host.ReadIn(record, block, sizeof block)) {
     dbg::DebugPrint("WaitForDialog: ReadIn fail\n");
@@ -233,6 +239,12 @@ std::int32_t WaitForDialog(std::uint32_t msgId, DVDATAREC* record, std::uint32_t
     }
     if (readsDevice && !host.ReadIn(record, block, sizeof block)) {
       dbg::DebugPrint("WaitForDialog: ReadIn fail\n");
+      break;
+    }
+    if (watchesPath && !host.DevicePathResolves(record)) {
+      dbg::DebugPrint("WaitForDialog: GetSymbolicLink fail\n");
+      record->dwOffline = 1;
+      answer = msgid::kStop;
       break;
     }
     if (host.StopRequested(record)) {
@@ -261,7 +273,8 @@ bool IsDialogAbort(DVDATAREC* record, std::uint32_t msgId, std::int32_t* answer,
     case msgid::kAligning: return ScanDialogAbort(record, msgId, answer, host);
     default: break;
   }
-  if (!NeverEnds(msgId)) dbg::DebugPrint("Unknown dwMsgId: %lu\n", static_cast<unsigned long>(msgId));
+  const bool known = NeverEnds(msgId) || (host.StatusMonitorBuild() && msgId == msgid::kUnsupportedPhoto);
+  if (!known) dbg::DebugPrint("Unknown dwMsgId: %lu\n", static_cast<unsigned long>(msgId));
   return false;
 }
 

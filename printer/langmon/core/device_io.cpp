@@ -42,7 +42,7 @@ unsigned long Ul(std::uint32_t v) { return static_cast<unsigned long>(v); }
 // went off-line.
 template <typename Step>
 bool Transfer(DVDATAREC* record, Transport* transport, Path path, std::uint32_t count, std::uint32_t piece,
-              const Lines& lines, Step step) {
+              int maxFailures, const Lines& lines, Step step) {
   std::uint32_t done = 0;
   int failures = 0;
   while (done < count) {
@@ -66,7 +66,7 @@ bool Transfer(DVDATAREC* record, Transport* transport, Path path, std::uint32_t 
     // An attempt that still moved bytes shows the device at work: the run
     // of failures starts again (each such attempt moves the end closer).
     failures = a.done > 0 ? 0 : failures + 1;
-    if (failures >= kMaxFailures || !transport->LinkPresent()) {
+    if (failures >= maxFailures || !transport->LinkPresent()) {
       dbg::DebugPrint("%s", lines.linkBroken);
       record->dwOffline = 1;
       return false;
@@ -78,7 +78,8 @@ bool Transfer(DVDATAREC* record, Transport* transport, Path path, std::uint32_t 
 
 }  // namespace
 
-bool ReadIn(DVDATAREC* record, Transport* transport, Path path, std::uint8_t* buffer, std::uint32_t count) {
+bool ReadIn(DVDATAREC* record, Transport* transport, Path path, std::uint8_t* buffer, std::uint32_t count,
+            int maxFailures) {
   if (record->dwOffline) {
     dbg::DebugPrint("%s", kRead.offline);
     return false;
@@ -89,12 +90,13 @@ bool ReadIn(DVDATAREC* record, Transport* transport, Path path, std::uint8_t* bu
     dbg::DebugPrint("%s", kRead.noPort);
     return false;
   }
-  return Transfer(record, transport, path, count, count, kRead, [&](std::uint32_t at, std::uint32_t want) {
+  return Transfer(record, transport, path, count, count, maxFailures, kRead, [&](std::uint32_t at, std::uint32_t want) {
     return transport->Read(buffer + at, want);
   });
 }
 
-bool WriteOut(DVDATAREC* record, Transport* transport, Path path, const std::uint8_t* data, std::uint32_t count) {
+bool WriteOut(DVDATAREC* record, Transport* transport, Path path, const std::uint8_t* data, std::uint32_t count,
+              int maxFailures) {
   if (record->dwOffline) {
     dbg::DebugPrint("%s", kWrite.offline);
     return false;
@@ -104,7 +106,7 @@ bool WriteOut(DVDATAREC* record, Transport* transport, Path path, const std::uin
     dbg::DebugPrint("%s", kWrite.noPort);
     return false;
   }
-  return Transfer(record, transport, path, count, kWritePiece, kWrite, [&](std::uint32_t at, std::uint32_t want) {
+  return Transfer(record, transport, path, count, kWritePiece, maxFailures, kWrite, [&](std::uint32_t at, std::uint32_t want) {
     return transport->Write(data + at, want);
   });
 }

@@ -39,7 +39,11 @@ constexpr std::uint32_t kRetryPauseMs = 1000;
 // the device is gone, which puts the record off-line. An off-line record fails at once, and so
 // does a null transport ("No port to use"). Reads sleep the record's read
 // delay first when its read-delay mode is on.
-bool ReadIn(DVDATAREC* record, Transport* transport, Path path, std::uint8_t* buffer, std::uint32_t count);
-bool WriteOut(DVDATAREC* record, Transport* transport, Path path, const std::uint8_t* data, std::uint32_t count);
+// `maxFailures` is the run of failed attempts that gives up (the status
+// monitor allows 4 retries: 5).
+bool ReadIn(DVDATAREC* record, Transport* transport, Path path, std::uint8_t* buffer, std::uint32_t count,
+            int maxFailures = kMaxFailures);
+bool WriteOut(DVDATAREC* record, Transport* transport, Path path, const std::uint8_t* data, std::uint32_t count,
+              int maxFailures = kMaxFailures);
 
 }  // namespace langmon::devio

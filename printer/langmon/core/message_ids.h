@@ -22,6 +22,7 @@ constexpr std::uint32_t kPrinterError = 0x60000;
 constexpr std::uint32_t kCoverOpen = 0x70000;
 constexpr std::uint32_t kBusy = 0x80000;
 constexpr std::uint32_t kWrongSize = 0x90000;
+constexpr std::uint32_t kPhotoCartAlone = 0xa0000;
 constexpr std::uint32_t kNoCartridge = 0xb0000;
 constexpr std::uint32_t kWizardStart = 0xc0000;
 constexpr std::uint32_t kWizardBlackOut = 0xd0000;
@@ -36,8 +37,10 @@ constexpr std::uint32_t kWaitCartridge = 0x150000;
 constexpr std::uint32_t kWaitInk = 0x160000;
 constexpr std::uint32_t kAlignmentError = 0x170000;
 constexpr std::uint32_t kAlignScanSheet = 0x210000;
+constexpr std::uint32_t kAlignValues = 0x250000;
 constexpr std::uint32_t kAligning = 0x240000;
 constexpr std::uint32_t kCancelling = 0x270000;  // a status only
+constexpr std::uint32_t kUnsupportedPhoto = 0x310000;  // the status monitor's
 
 // Answers.
 constexpr std::int32_t kStop = 1;

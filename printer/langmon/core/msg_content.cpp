@@ -158,6 +158,20 @@ void DiskSpaceText(const ErrorInputs& in, Content* out) {
   if (in.resumeWithoutCopy) out->extras.push_back({ctl::kErrCheck, Split("Print just one copy to continue this job")});
 }
 
+void UnsupportedPhotoText(const ErrorInputs& in, Content* out) {
+  Add(&out->text,
+      in.noPanelCancel ? "Unsupported photo cartridge is detected."
+                       : "Unsupported photo cartridge is detected. The current printing job will be canceled.",
+      true);
+  Add(&out->text, "\n\n", false);
+  // The other model's name is the text as the translators have it.
+  Add(&out->text,
+      "Vantor TX5100 Series Multifunction does not support photo cartridge. Please remove the photo cartridge and "
+      "install the black cartridge instead.",
+      true);
+  Add(&out->text, "\n", false);
+}
+
 bool HasMiddle(std::uint32_t msgId) {
   const ErrorRow* row = FindError(msgId);
   return row != nullptr && row->middle != nullptr && msgId != 0x180000;
@@ -190,6 +204,7 @@ bool ErrorContent(std::uint32_t msgId, const ErrorInputs& in, Content* out) {
   if (msgId == 0x60000) FatalErrorText(in, out);
   if (msgId == 0x180000) CancelConfirmText(in, out);
   if (msgId == 0x190000) DiskSpaceText(in, out);
+  if (msgId == 0x310000) UnsupportedPhotoText(in, out);
   if (msgId == 0x170000) {
     out->extras.push_back(
         {ctl::kErrAuto,

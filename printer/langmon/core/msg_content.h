@@ -78,6 +78,7 @@ struct ErrorInputs {
   bool haveJobType = false;          // 0x180000: "MaintainJobType" read
   std::uint32_t jobType = 0;
   std::uint16_t language = 0;        // "LangID", or the UI language
+  bool noPanelCancel = false;        // 0x310000: no print job is cancelled
 };
 
 // False for an id the dialog does not show.

@@ -157,8 +157,10 @@ const ErrorRow kErrorRows[] = {
      "The PictBridge direct printing function only supports the jpg image type that is less than 3.0MB. Please "
      "reselect an appropriate image and try to print it again.\n",
      nullptr, "OK", 1, nullptr, 0},
+    // The status monitor's; its text depends on the record (ErrorInputs).
+    {0x310000, "Unsupported Photo Cartridge Installed", 1512, 0, nullptr, nullptr, "OK", 1, nullptr, 0},
 };
-static_assert(std::size(kErrorRows) == 38, "the error dialog shows 38 ids");
+static_assert(std::size(kErrorRows) == 39, "the error dialog shows 39 ids");
 const std::size_t kErrorRowCount = std::size(kErrorRows);
 
 const MaintainRow kMaintainRows[] = {

@@ -1,10 +1,23 @@
 // The message-dialog interface's rules over a presenter.
 #include "printer/langmon/core/msg_interface.h"
 
+#include <atomic>
+
 #include "shared/debug_print.h"
 
 namespace langmon::msgdlg {
 namespace {
+
+std::atomic<bool> g_statusMonitorIds{false};
+
+// The status monitor's lines for a class's slot, by DialogClass.
+const char* const kSlotNames[] = {"g_pErrorDlg", "g_pMaintainDlg", "g_pProgressDlg", "g_pAlignmentDlg"};
+static_assert(sizeof kSlotNames / sizeof kSlotNames[0] == kDialogClassCount);
+
+void SlotLine(const char* function, DialogClass cls) {
+  if (!g_statusMonitorIds.load()) return;
+  dbg::DebugPrint("%s: %s is not NULL\n", function, kSlotNames[static_cast<int>(cls)]);
+}
 
 // The class of a known id; else the debug line and false.
 bool SelectClass(std::uint32_t msgId, DialogClass* cls) {
@@ -19,7 +32,13 @@ bool IsWarning(std::uint32_t msgId) {
   return msgId == 1 || msgId == 2 || msgId == 4 || msgId == 8 || msgId == 16;
 }
 
+void EnableStatusMonitorBuild(bool on) { g_statusMonitorIds.store(on); }
+
 bool ClassOf(std::uint32_t msgId, DialogClass* cls) {
+  if (msgId == 0x310000 && g_statusMonitorIds.load()) {
+    *cls = DialogClass::kError;
+    return true;
+  }
   if (IsWarning(msgId)) {
     *cls = DialogClass::kError;
     return true;
@@ -79,7 +98,10 @@ int MessageDialogs::Show(std::uint32_t msgId, DVDATAREC* record) {
     return 1;
   }
   Slot& slot = slots_[static_cast<int>(cls)];
-  if (slot.occupied) return 0;
+  if (slot.occupied) {
+    SlotLine("ShowMsgDlg", cls);
+    return 0;
+  }
   auto answer = std::make_shared<AnswerCell>();
   // Making a dialog only starts its thread: the lock is not held for long.
   std::unique_ptr<OpenDialog> dialog = presenter_->Open(cls, msgId, record, answer);
@@ -120,7 +142,10 @@ int MessageDialogs::Delete(std::uint32_t msgId) {
     plat::LockGuard guard(lock_);
     FreeEndedParkedLocked();
     Slot& slot = slots_[static_cast<int>(cls)];
-    if (!slot.occupied || slot.closing) return 1;
+    if (!slot.occupied || slot.closing) {
+      if (!slot.occupied) SlotLine("DeleteMsgDlg", cls);
+      return 1;
+    }
     slot.closing = true;
     dialog = slot.dialog.get();
   }

@@ -19,6 +19,11 @@ constexpr int kDialogClassCount = 4;
 
 // False for an unknown id (0x270000 and 0 included).
 bool ClassOf(std::uint32_t msgId, DialogClass* cls);
+// The status monitor's build: 0x310000 (unsupported photo cartridge) is an
+// error dialog too, and a show refused because the class's dialog is open,
+// or a delete with none open, writes its "g_pXxxDlg is not NULL" line.
+// langmon's build knows no such id and is silent.
+void EnableStatusMonitorBuild(bool on);
 // The five warnings, one SkipDialog bit each.
 bool IsWarning(std::uint32_t msgId);
 

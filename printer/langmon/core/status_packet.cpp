@@ -5,7 +5,9 @@
 
 namespace langmon::status {
 
-CartTypes GetCartType(const std::uint8_t* s) {
+namespace {
+
+CartTypes KindsAsTypes(const std::uint8_t* s) {
   CartTypes t;
   switch (s[kCartridges] >> 4) {
     case 0: t.left = kCartNone; break;
@@ -21,6 +23,23 @@ CartTypes GetCartType(const std::uint8_t* s) {
     case 6: t.right = 6; break;
     default: t.right = kCartFaulty; break;
   }
+  return t;
+}
+
+}  // namespace
+
+bool GetCartTypeStrict(const std::uint8_t* s, CartTypes* types) {
+  *types = KindsAsTypes(s);
+  return types->left != kCartFaulty && types->right != kCartFaulty;
+}
+
+void MaskFaultyCartridges(std::uint8_t* s) {
+  if (s[kFaults] & kLeftFault) s[kInk] &= 0xF2;
+  if (s[kFaults] & kRightFault) s[kInk] &= 0xCD;
+}
+
+CartTypes GetCartType(const std::uint8_t* s) {
+  CartTypes t = KindsAsTypes(s);
   if (t.left != kCartNone && (s[kFaults] & kLeftFault)) t.left = kCartFaulty;
   if (t.right != kCartNone && (s[kFaults] & kRightFault)) t.right = kCartFaulty;
   return t;
@@ -57,14 +76,14 @@ cmdpkt::CommandPacket PanelCancelPacket() { return cmdpkt::MakePacket(cmdpkt::CM
 cmdpkt::CommandPacket PanelResumePacket() { return cmdpkt::MakePacket(cmdpkt::CMD_PANEL, 0x11); }
 cmdpkt::CommandPacket ScanStartPacket() { return cmdpkt::MakePacket(cmdpkt::CMD_PANEL, 0x80); }
 
-std::uint32_t NextSkipDialog(std::uint32_t mask, const std::uint8_t* s) {
+std::uint32_t NextSkipDialog(std::uint32_t mask, const std::uint8_t* s, bool eitherEndsBoth) {
   if (LeftPresent(s)) mask &= ~kSkipLeftMissing;
   if (RightPresent(s)) mask &= ~kSkipRightMissing;
   const bool colourOk = !(s[kInk] & kLeftLow);
   const bool blackOk = !(s[kInk] & kRightLow);
   if (colourOk) mask &= ~kSkipColourLow;
   if (blackOk) mask &= ~kSkipBlackLow;
-  if (colourOk && blackOk) mask &= ~kSkipBothLow;
+  if (eitherEndsBoth ? (colourOk || blackOk) : (colourOk && blackOk)) mask &= ~kSkipBothLow;
   return mask;
 }
 

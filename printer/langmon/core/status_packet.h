@@ -70,6 +70,12 @@ inline bool RightFault(const std::uint8_t* s) { return (s[kFaults] & kRightFault
 
 // A side without a cartridge reports no fault, ink state or new cartridge.
 void NormaliseStatus(std::uint8_t* status);
+// The status monitor's first step: a faulty cartridge's ink and
+// new-cartridge bits are dropped as for an absent one.
+void MaskFaultyCartridges(std::uint8_t* status);
+// Byte 11's kinds as types without fault marking; an unknown kind gives 10
+// for its side and false.
+bool GetCartTypeStrict(const std::uint8_t* status, CartTypes* types);
 
 // What a 56-byte read holds.
 enum class Read {
@@ -97,6 +103,8 @@ constexpr std::uint32_t kSkipBlackLow = 8;
 constexpr std::uint32_t kSkipBothLow = 16;
 // The mask once the warnings whose condition is gone are forgotten: a
 // cartridge present again, an ink no longer low (both: the joint warning).
-std::uint32_t NextSkipDialog(std::uint32_t mask, const std::uint8_t* status);
+// The status monitor forgets the joint warning as soon as either ink is
+// no longer low (`eitherEndsBoth`).
+std::uint32_t NextSkipDialog(std::uint32_t mask, const std::uint8_t* status, bool eitherEndsBoth = false);
 
 }  // namespace langmon::status

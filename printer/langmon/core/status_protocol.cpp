@@ -89,6 +89,7 @@ bool GetStatus(DVDATAREC* record, std::uint8_t* buffer, std::uint32_t size, bool
     bool again = false;
     switch (kind) {
       case status::Read::kStatus:
+        if (host.StatusMonitorBuild()) status::MaskFaultyCartridges(block);
         status::NormaliseStatus(block);
         if (!(block[status::kState] & status::kCoverOpen)) host.StatusSeen(block);
         if (!alertMet) {

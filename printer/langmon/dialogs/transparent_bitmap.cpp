@@ -2,6 +2,26 @@
 #include "printer/langmon/dialogs/transparent_bitmap.h"
 
 namespace lmdlg {
+namespace {
+
+// The status monitor's build (ANSI) takes the transparent colour from the
+// picture's top-left pixel and composes the result off-screen, so the
+// window never shows a half-drawn picture.
+#ifdef UNICODE
+constexpr bool kTopLeftOffScreen = false;
+#else
+constexpr bool kTopLeftOffScreen = true;
+#endif
+
+// (target ^ image) & mask ^ image: the target where the mask is white, the
+// image where it is black.
+void Combine(HDC target, int x, int y, int w, int h, HDC image, HDC mask) {
+  BitBlt(target, x, y, w, h, image, 0, 0, SRCINVERT);
+  BitBlt(target, x, y, w, h, mask, 0, 0, SRCAND);
+  BitBlt(target, x, y, w, h, image, 0, 0, SRCINVERT);
+}
+
+}  // namespace
 
 void CTransparentBitmap::DrawTransparent(HDC target, int x, int y, COLORREF transparent) const {
   BITMAP record = {};
@@ -16,15 +36,23 @@ void CTransparentBitmap::DrawTransparent(HDC target, int x, int y, COLORREF tran
     if (image && maskDc && mask) {
       qui::SelectGuard imageSelected(image.Get(), Get());
       qui::SelectGuard maskSelected(maskDc.Get(), mask.Get());
+      if (kTopLeftOffScreen) transparent = GetPixel(image.Get(), 0, 0);
       // Colour to monochrome: pixels of the background colour become white,
       // all others black.
       SetBkColor(image.Get(), transparent);
       BitBlt(maskDc.Get(), 0, 0, w, h, image.Get(), 0, 0, SRCCOPY);
-      // (target ^ image) & mask ^ image: the target where the mask is white,
-      // the image where it is black.
-      BitBlt(target, x, y, w, h, image.Get(), 0, 0, SRCINVERT);
-      BitBlt(target, x, y, w, h, maskDc.Get(), 0, 0, SRCAND);
-      BitBlt(target, x, y, w, h, image.Get(), 0, 0, SRCINVERT);
+      qui::MemoryDC work(target);
+      qui::Bitmap workBitmap(kTopLeftOffScreen ? CreateCompatibleBitmap(target, w, h) : nullptr);
+      if (kTopLeftOffScreen && work && workBitmap) {
+        qui::SelectGuard workSelected(work.Get(), workBitmap.Get());
+        SetBkColor(work.Get(), backgroundColor_);
+        SetTextColor(work.Get(), textColor_);
+        BitBlt(work.Get(), 0, 0, w, h, target, x, y, SRCCOPY);
+        Combine(work.Get(), 0, 0, w, h, image.Get(), maskDc.Get());
+        BitBlt(target, x, y, w, h, work.Get(), 0, 0, SRCCOPY);
+      } else {
+        Combine(target, x, y, w, h, image.Get(), maskDc.Get());
+      }
     }
   }
   SetBkColor(target, oldBackground);

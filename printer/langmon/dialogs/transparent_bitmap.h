@@ -16,7 +16,8 @@ class CTransparentBitmap : public qui::Bitmap {
   CTransparentBitmap() = default;
 
   // Draws the whole picture with its top-left corner at x, y of `target`,
-  // leaving the target untouched where a pixel has the colour `transparent`.
+  // leaving the target untouched where a pixel has the colour `transparent`
+  // (the status monitor's build: the colour of the top-left pixel).
   void DrawTransparent(HDC target, int x, int y, COLORREF transparent) const;
 
   int Width() const;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "printer/langmon/core/status_packet.h"
 #include "printer/langmon/dialogs/dialog_layout.h"
 #include "printer/langmon/dialogs/dialog_services.h"
 #include "printer/langmon/msgdlg/services.h"
@@ -35,8 +36,11 @@ msgdlg::ErrorInputs CErrorDlg::ReadInputs() const {
   msgdlg::ErrorInputs in;
   const std::uint32_t id = MsgId();
   DVDATAREC* record = Record();
-  if (id == 4 || id == 8 || id == 16 || id == 0x120000 || id == 0x130000 || id == 0x140000)
-    in.photoHead = lmdlg::IsPhotoHead() != FALSE;
+  if (id == 4 || id == 8 || id == 16 || id == 0x120000 || id == 0x130000 || id == 0x140000) {
+    in.photoHead = kStatusMonitorBuild ? record != nullptr && status::IsPhotoCart(record->bRightCart)
+                                       : lmdlg::IsPhotoHead() != FALSE;
+  }
+  if (id == 0x310000) in.noPanelCancel = record != nullptr && record->dwNoPanelCancel != 0;
   if (id == 0x60000 && record != nullptr) {
     in.errorKind = record->dwErrorKind;
     in.errorCode = record->bErrorCode;
@@ -45,7 +49,11 @@ msgdlg::ErrorInputs CErrorDlg::ReadInputs() const {
     in.resumeWithoutCopy = record != nullptr && record->dwResumeNoCopy != 0;
     if (in.resumeWithoutCopy) in.language = DialogLanguage();
   }
-  if (id == 0x180000) {
+  if (id == 0x180000 && kStatusMonitorBuild) {
+    // The test-page flow sets the record's check-print-quality flag.
+    in.haveJobType = true;
+    in.jobType = record != nullptr && record->dwCheckPrintQuality ? 0x1a0000 : 0x1e0000;
+  } else if (id == 0x180000) {
     const MessageDialogServices& s = GetMessageDialogServices();
     DWORD type = 0;
     in.haveJobType = s.readSettingDword != nullptr && s.readSettingDword(L"MaintainJobType", &type);

@@ -19,6 +19,15 @@
 
 namespace langmon::msgwin {
 
+// The ANSI build of the dialogs is the status monitor's: it reads the
+// device record where langmon's build reads registry values and the job
+// mapping.
+#ifdef UNICODE
+constexpr bool kStatusMonitorBuild = false;
+#else
+constexpr bool kStatusMonitorBuild = true;
+#endif
+
 class MsgDialog : public qui::Dialog {
  public:
   MsgDialog(int templateId, const char* className, std::uint32_t msgId, DVDATAREC* record,

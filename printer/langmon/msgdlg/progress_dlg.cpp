@@ -26,6 +26,12 @@ CProgressDlg::CProgressDlg(std::uint32_t msgId, DVDATAREC* record, std::shared_p
 CProgressDlg::~CProgressDlg() { Unmap(); }
 
 bool CProgressDlg::MapJobRecord() {
+  if (kStatusMonitorBuild) {
+    // The polling loop attached the job record to the device record.
+    view_ = Record() != nullptr ? Record()->pPageInfo : nullptr;
+    if (view_ == nullptr) dbg::DebugPrint("CProgressDlg::OnInitDialog: pPageInfo is NULL\n");
+    return view_ != nullptr;
+  }
   mapping_ = OpenFileMapping(FILE_MAP_READ, FALSE, TEXT("TX6200_JOBDATA"));
   if (mapping_ == nullptr) {
     dbg::DebugPrint("OnInitDialog: OpenFileMapping fail\n");
@@ -40,7 +46,7 @@ bool CProgressDlg::MapJobRecord() {
 }
 
 void CProgressDlg::Unmap() {
-  if (view_ != nullptr) UnmapViewOfFile(view_);
+  if (view_ != nullptr && mapping_ != nullptr) UnmapViewOfFile(view_);
   if (mapping_ != nullptr) CloseHandle(mapping_);
   view_ = nullptr;
   mapping_ = nullptr;
@@ -60,11 +66,14 @@ BOOL CProgressDlg::OnInitDialog() {
   Layout(msgdlg::kProgressWidth, msgdlg::kProgressHeight, msgdlg::ProgressPlaces());
   ApplyFont({kPrgText, kPrgBar});
   BYTE left = 0, right = 0;
-  if (!ReadType(TEXT("LHeadIDType"), &left)) {
+  if (kStatusMonitorBuild) {
+    left = Record()->bLeftCart;
+    right = Record()->bRightCart;
+  } else if (!ReadType(TEXT("LHeadIDType"), &left)) {
     dbg::DebugPrint("CProgressDlg::OnInitDialog: GetRegData fail for LHEAD_ID_TYPE\n");
     return EndAtOnce();
   }
-  if (!ReadType(TEXT("RHeadIDType"), &right)) {
+  if (!kStatusMonitorBuild && !ReadType(TEXT("RHeadIDType"), &right)) {
     dbg::DebugPrint("CProgressDlg::OnInitDialog: GetRegData fail for RHEAD_ID_TYPE\n");
     return EndAtOnce();
   }

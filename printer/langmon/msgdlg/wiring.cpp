@@ -12,6 +12,7 @@
 #include "printer/langmon/msgdlg/window_presenter.h"
 #include "printer/langmon/shell/mlg.h"
 #include "printer/langmon/shell/registry.h"
+#include "printer/langmon/shell/skip_mask.h"
 #include "printer/langmon/shell/status.h"
 
 namespace langmon::msgwin {
@@ -44,35 +45,12 @@ BOOL ReadSettingDword(const wchar_t* name, DWORD* value) {
   return GetRegData(reg::kSetting, name, value, sizeof *value);
 }
 
-// Query and set-value rights only: users may not have more on the key.
-void AddSkipDialog(DWORD msgId) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, reg::kStatus, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
-                      &key, nullptr) != ERROR_SUCCESS)
-    return;
-  DWORD mask = 0, size = sizeof mask, type = 0;
-  if (RegQueryValueExW(key, reg::kSkipDialog, nullptr, &type, reinterpret_cast<BYTE*>(&mask), &size) !=
-          ERROR_SUCCESS ||
-      type != REG_DWORD || size != sizeof mask)
-    mask = 0;
-  mask |= msgId;
-  RegSetValueExW(key, reg::kSkipDialog, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mask), sizeof mask);
-  RegCloseKey(key);
-}
-
 BOOL QueryValues(DVDATAREC* record, dvrec::AlignValues* values) {
   return record != nullptr ? QueryAlignment(record, values) : FALSE;
 }
 
 BOOL SetValues(DVDATAREC* record, const dvrec::AlignValues& values) {
   return record != nullptr ? SetAlignment(record, values) : FALSE;
-}
-
-bool ReadSkipMask(std::uint32_t* mask) {
-  DWORD value = 0;
-  if (!GetRegData(reg::kStatus, reg::kSkipDialog, &value, sizeof value)) return false;
-  *mask = value;
-  return true;
 }
 
 WindowPresenter& Presenter() {
@@ -90,11 +68,11 @@ void InstallMessageDialogs() {
   lmdlg::SetDialogServices(shared);
   MessageDialogServices own;
   own.readSettingDword = &ReadSettingDword;
-  own.addSkipDialog = &AddSkipDialog;
+  own.addSkipDialog = &langmon::AddSkipDialog;
   own.queryAlignment = &QueryValues;
   own.setAlignment = &SetValues;
   SetMessageDialogServices(own);
-  msgdlg::SetSkipMaskReader(&ReadSkipMask);
+  msgdlg::SetSkipMaskReader(&langmon::ReadSkipMask);
   msgdlg::InstallWindows(&Presenter());
 }
 

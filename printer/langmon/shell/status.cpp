@@ -7,6 +7,7 @@
 #include "printer/langmon/core/status_packet.h"
 #include "printer/langmon/core/status_protocol.h"
 #include "printer/langmon/shell/admin_printer.h"
+#include "printer/langmon/shell/devlib_options.h"
 #include "printer/langmon/shell/registry.h"
 #include "shared/debug_print.h"
 
@@ -119,7 +120,7 @@ BOOL UpdateRegCartId(const BYTE* s) {
 BOOL UpdateSkipDialog(const BYTE* s) {
   DWORD mask = 0;
   if (!GetRegData(reg::kStatus, reg::kSkipDialog, &mask, sizeof mask)) return TRUE;
-  const DWORD next = status::NextSkipDialog(mask, s);
+  const DWORD next = status::NextSkipDialog(mask, s, options::kStatusMonitor);
   if (next == mask) return TRUE;
   return SetRegData(reg::kStatus, reg::kSkipDialog, REG_DWORD, &next, sizeof next);
 }

@@ -8,6 +8,7 @@
 #include "printer/langmon/shell/devlib_options.h"
 #include "printer/langmon/shell/setup_message_box.h"
 #include "printer/langmon/shell/status.h"
+#include "printer/langmon/shell/usb_path.h"
 #include "shared/debug_print.h"
 
 namespace langmon {
@@ -72,6 +73,10 @@ class Host : public DeviceHost {
     void (*start)(DVDATAREC*) = g_alignmentStarter.load();
     if (start != nullptr) start(record);
     else dbg::DebugPrint("StartAlignmentThread: no alignment wizard linked\n");
+  }
+  bool StatusMonitorBuild() const override { return options::kStatusMonitor; }
+  bool DevicePathResolves(const DVDATAREC* record) override {
+    return GetSymbolicLink(record->szPrinterName, nullptr) != FALSE;
   }
   bool StopRequested(const DVDATAREC* record) override {
     bool (*probe)(const DVDATAREC*) = g_stopProbe.load();

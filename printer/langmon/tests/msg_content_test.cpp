@@ -76,6 +76,7 @@ const ErrorCase kErrorCases[] = {
     {0x2e0000, "PictBridge Connection Fail", kShown, 1536, 1536, "Your printing operation has been canceled", "OK", 1, false, "", 0, false, {}},
     {0x2f0000, "Unsupported PictBridge Device", kShown, 1537, 1537, "The PictBridge interface is inserted", "OK", 1, false, "", 0, false, {}},
     {0x300000, "PictBridge Image Error", kHidden, 0, 0, "The PictBridge direct printing function", "OK", 1, false, "", 0, false, {}},
+    {0x310000, "Unsupported Photo Cartridge Installed", kShown, 1512, 1512, "Unsupported photo cartridge is detected.", "OK", 1, false, "", 0, false, {}},
 };
 
 const Place* Find(const Content& c, int id) {
@@ -85,7 +86,7 @@ const Place* Find(const Content& c, int id) {
 }
 
 TEST(ErrorDialogContent, EveryIdAsWritten) {
-  ASSERT_EQ(std::size(kErrorCases), 38u);
+  ASSERT_EQ(std::size(kErrorCases), 39u);
   for (const ErrorCase& e : kErrorCases) {
     SCOPED_TRACE(testing::Message() << std::hex << e.id);
     for (bool photo : {false, true}) {
@@ -242,6 +243,23 @@ TEST(ErrorDialogContent, WordingsAndOptionsFromSettings) {
   manual.manualOption = true;
   EXPECT_EQ(ErrorButton(0x170000, Button::kMiddle, manual).answer, 4);
   EXPECT_EQ(ErrorButton(0x170000, Button::kMiddle, ButtonState{}).answer, 1);
+}
+
+TEST(ErrorDialogContent, UnsupportedPhotoCartridgeByTheNoPanelCancelFlag) {
+  for (bool noPanelCancel : {true, false}) {
+    ErrorInputs in;
+    in.noPanelCancel = noPanelCancel;
+    Content c;
+    ASSERT_TRUE(ErrorContent(0x310000, in, &c));
+    const std::string first = noPanelCancel
+                                  ? "Unsupported photo cartridge is detected."
+                                  : "Unsupported photo cartridge is detected. The current printing job will be canceled.";
+    EXPECT_EQ(JoinEnglish(c.text),
+              first +
+                  "\n\nVantor TX5100 Series Multifunction does not support photo cartridge. Please remove the photo "
+                  "cartridge and install the black cartridge instead.\n");
+  }
+  for (unsigned key : {kVkReturn, kVkEscape}) EXPECT_EQ(ErrorKey(0x310000, key, true, false), KeyAction::kRight);
 }
 
 TEST(ErrorDialogKeys, EscapeEnterTabAndTheRest) {

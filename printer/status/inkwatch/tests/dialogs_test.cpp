@@ -1,0 +1,189 @@
+// The status monitor's dialogs (the ANSI build over inkwatch's services):
+// the unsupported photo cartridge in both wordings, the cancel confirmation
+// by the record's flag, the pictures' top-left transparency and the
+// mirroring by the user's default language.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/testsupport/debug_capture.h"
+#include "platform/testsupport/screenshot.h"
+#include "printer/langmon/core/msg_dialogs.h"
+#include "printer/langmon/dialogs/core/layout_rules.h"
+#include "printer/langmon/dialogs/transparent_bitmap.h"
+#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/status/inkwatch/shell/dialogs.h"
+#include "shared/page_info.h"
+
+namespace {
+
+constexpr int kText = 1585, kPicture = 1584, kRight = 1582;
+
+BOOL CALLBACK Collect(HWND window, LPARAM data) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  char cls[32] = {};
+  GetClassNameA(window, cls, 32);
+  if (pid == GetCurrentProcessId() && IsWindowVisible(window) && std::string(cls) == "#32770")
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+  return TRUE;
+}
+
+HWND WaitDialog() {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 5000) {
+    std::vector<HWND> found;
+    EnumWindows(&Collect, reinterpret_cast<LPARAM>(&found));
+    if (!found.empty()) return found.back();
+    Sleep(10);
+  }
+  return nullptr;
+}
+
+std::string Text(HWND window) {
+  char text[2048] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+void Screenshot(HWND window, const std::string& name) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_BLOCK, 2000, nullptr);
+  EXPECT_TRUE(testsupport::SaveScreenshot(window, testsupport::ScreenshotPath("inkwatch_" + name + ".bmp")));
+}
+
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // No Lingua in the system folder: its failure box goes to the debug output.
+    SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", L"1");
+    inkwatch::InstallDialogs();
+  }
+  void TearDown() override {
+    inkwatch::UninstallDialogs();
+    SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
+  }
+  // Shows `id` for `record` and returns its window.
+  HWND Show(std::uint32_t id, DVDATAREC* record) {
+    EXPECT_EQ(langmon::msgdlg::Show(id, record), 1);
+    return WaitDialog();
+  }
+  DVDATAREC record = {};
+};
+
+TEST_F(Dialogs, UnsupportedPhotoCartridgeInBothWordings) {
+  const struct {
+    std::uint32_t noPanelCancel;
+    const char* first;
+    const char* name;
+  } cases[] = {
+      {1, "Unsupported photo cartridge is detected.", "0x310000_standalone"},
+      {0, "Unsupported photo cartridge is detected. The current printing job will be canceled.", "0x310000_job"},
+  };
+  for (const auto& c : cases) {
+    record.dwNoPanelCancel = c.noPanelCancel;
+    HWND d = Show(0x310000, &record);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Text(d), "Unsupported Photo Cartridge Installed - Vantor TX6200 Series");
+    std::string text = Text(GetDlgItem(d, kText));
+    EXPECT_EQ(text.rfind(c.first, 0), 0u) << text;
+    EXPECT_NE(text.find("Vantor TX5100 Series Multifunction does not support photo cartridge."), std::string::npos);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, kPicture)));
+    EXPECT_EQ(Text(GetDlgItem(d, kRight)), "OK");
+    Screenshot(d, c.name);
+    PostMessageA(d, WM_COMMAND, MAKEWPARAM(kRight, BN_CLICKED), 0);
+    std::int32_t answer = 0;
+    const DWORD start = GetTickCount();
+    while (!langmon::msgdlg::Peek(0x310000, &answer) && GetTickCount() - start < 5000) Sleep(10);
+    EXPECT_EQ(answer, 1);
+    langmon::msgdlg::Delete(0x310000);
+  }
+}
+
+TEST_F(Dialogs, CancelConfirmationByTheCheckPrintQualityFlag) {
+  for (std::uint32_t flag : {1u, 0u}) {
+    record.dwCheckPrintQuality = flag;
+    HWND d = Show(0x180000, &record);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Text(d), flag ? "Cancel Check Print Quality - Vantor TX6200 Series"
+                            : "Cancel Align Print Head - Vantor TX6200 Series");
+    langmon::msgdlg::Delete(0x180000);
+  }
+}
+
+TEST_F(Dialogs, TheProgressDialogReadsTheJobRecordThroughTheDeviceRecord) {
+  testsupport::DebugCapture capture;
+  record.bLeftCart = 3;
+  record.bRightCart = 1;
+  EXPECT_EQ(langmon::msgdlg::Show(0x1d0000, &record), 1);
+  const DWORD start = GetTickCount();
+  while (!capture.Has("CProgressDlg::OnInitDialog: pPageInfo is NULL\n") && GetTickCount() - start < 5000) Sleep(10);
+  EXPECT_TRUE(capture.Has("CProgressDlg::OnInitDialog: pPageInfo is NULL\n")) << "no mapping: ends at once";
+  langmon::msgdlg::Delete(0x1d0000);
+
+  PageInfo info = {};
+  record.pPageInfo = &info;
+  HWND d = Show(0x1d0000, &record);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(Text(d), "Clean Print Head - Vantor TX6200 Series");
+  langmon::msgdlg::Delete(0x1d0000);
+}
+
+TEST(Transparency, TheTopLeftColourIsTransparentWhereverItOccurs) {
+  HDC screen = GetDC(nullptr);
+  // A 4 x 4 picture: red at the top left and in the middle, blue elsewhere.
+  HDC pictureDc = CreateCompatibleDC(screen);
+  lmdlg::CTransparentBitmap picture;
+  picture.Reset(CreateCompatibleBitmap(screen, 4, 4));
+  HGDIOBJ old = SelectObject(pictureDc, picture.Get());
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) SetPixel(pictureDc, x, y, RGB(0, 0, 255));
+  SetPixel(pictureDc, 0, 0, RGB(255, 0, 0));
+  SetPixel(pictureDc, 2, 1, RGB(255, 0, 0));
+  SetPixel(pictureDc, 1, 2, RGB(0, 164, 144));  // the colour the dialogs pass: not transparent here
+  SelectObject(pictureDc, old);
+  DeleteDC(pictureDc);
+
+  HDC target = CreateCompatibleDC(screen);
+  HBITMAP canvas = CreateCompatibleBitmap(screen, 8, 8);
+  HGDIOBJ oldCanvas = SelectObject(target, canvas);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) SetPixel(target, x, y, RGB(0, 255, 0));
+  picture.DrawTransparent(target, 2, 2, lmdlg::kPictureBackground);
+  EXPECT_EQ(GetPixel(target, 2, 2), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(target, 4, 3), RGB(0, 255, 0)) << "the same colour inside the picture";
+  EXPECT_EQ(GetPixel(target, 3, 2), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(target, 3, 4), RGB(0, 164, 144));
+  EXPECT_EQ(GetPixel(target, 1, 1), RGB(0, 255, 0)) << "nothing outside the picture";
+  SelectObject(target, oldCanvas);
+  DeleteObject(canvas);
+  DeleteDC(target);
+  ReleaseDC(nullptr, screen);
+}
+
+// The user's default language decides, not langmon's "LangID" (English
+// here). The test entry inkwatch_dialogs_hebrew_test runs the disabled test
+// with Hebrew as the user's language (Wine takes it from LC_ALL).
+TEST_F(Dialogs, MirroredByTheUserDefaultLanguageNotByLangId) {
+  lmtest::SetLangID(GetUserDefaultLangID() == 0x040D ? 0x0409 : 0x040D);  // langmon's language
+  HWND d = Show(0x50000, &record);
+  ASSERT_NE(d, nullptr);
+  const bool hebrew = GetUserDefaultLangID() == 0x040D;
+  EXPECT_EQ((GetWindowLongA(d, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, hebrew);
+  if (hebrew) {
+    Screenshot(d, "0x50000_mirrored");
+    EXPECT_FALSE(lmdlg::IsRightToLeft(lmdlg::DialogLanguage(true, 0x0409, GetUserDefaultUILanguage())))
+        << "langmon's dialogs follow its LangID, English";
+  }
+  langmon::msgdlg::Delete(0x50000);
+  lmtest::DeleteLangID();
+}
+
+TEST_F(Dialogs, DISABLED_HebrewUser) {
+  ASSERT_EQ(GetUserDefaultLangID(), 0x040D);
+}
+
+}  // namespace
