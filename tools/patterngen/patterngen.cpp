@@ -11,8 +11,7 @@
 namespace patterngen {
 namespace {
 
-constexpr int kPageRows = 240;  // 0.8 inch at 300 dpi
-constexpr int kSwathWidth = 2608;
+constexpr int kPageRows = 240;  // page rows: 0.8 inch at 300 dpi
 
 // The port the core writes through: commands (buffers 3 and 4, in call
 // order) are kept; the thermal query the core sends to the port monitor is
@@ -56,7 +55,7 @@ void SetUpRecord(DVDATAREC* rec, RecordingPort* port, Heads heads) {
   rec->hWrite = rec->hRead = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
   rec->pPort = port;
   rec->wTransport = dvrec::PT_PORTMON;
-  rec->wSwathWidth = kSwathWidth;
+  rec->wSwathWidth = static_cast<std::uint16_t>(mode.swathWidth);
   const std::uint8_t align[4] = {8, 8, 16, 8};
   std::memcpy(rec->bAlign, align, sizeof align);
   rec->bLeftCart = heads == Heads::kBlackOnly ? 0 : 5;
@@ -66,7 +65,7 @@ void SetUpRecord(DVDATAREC* rec, RecordingPort* port, Heads heads) {
   rec->bColorPlanes = static_cast<std::uint8_t>(mode.planes);
   rec->bHeadCode = 1;
   rec->bQuality = static_cast<std::uint8_t>(mode.resolution);
-  rec->lPrintQuality = -1;
+  rec->lPrintQuality = mode.printQuality;
   rec->pfnSendToParseBuffer = Record;
   rec->wModel = 0x10;
   rec->dwReadDelayOn = 1;

@@ -22,9 +22,12 @@ struct PatternFile {
 constexpr int kFileCount = 12;
 extern const PatternFile kFiles[kFileCount];
 
-// The mode a head configuration prints in (planes, resolution code, media).
+// The mode a head configuration prints in: modes whose resolution and
+// swath width the device tells from the stream itself. Draft at 300 dpi,
+// except where black must fire its own nozzles (draft prints black with the
+// colour inks when both heads are in) and six inks (no draft mode): 600 dpi.
 struct Mode {
-  int planes, resolution, media;
+  int planes, resolution, media, swathWidth, printQuality;
 };
 Mode ModeOf(Heads heads);
 

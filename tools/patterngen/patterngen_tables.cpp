@@ -14,14 +14,14 @@ const PatternFile kFiles[kFileCount] = {
 };
 
 Mode ModeOf(Heads heads) {
-  // planes, resolution code, media (300 dpi normal quality)
+  // planes, resolution code, media, swath width, print quality
   switch (heads) {
-    case Heads::kColourOnly: return {3, 2, 3};
-    case Heads::kColourPhoto: return {6, 2, 3};
-    case Heads::kColourBlack: return {4, 2, 0};
-    case Heads::kBlackOnly: return {1, 2, 3};
+    case Heads::kColourOnly: return {3, 0, 0, 2608, -1};
+    case Heads::kColourPhoto: return {6, 4, 0, 5200, -2};
+    case Heads::kColourBlack: return {4, 4, 0, 5200, -2};
+    case Heads::kBlackOnly: return {1, 0, 0, 2608, -1};
   }
-  return {4, 2, 0};
+  return {4, 0, 0, 2608, -1};
 }
 
 }  // namespace patterngen

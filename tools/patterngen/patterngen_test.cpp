@@ -22,7 +22,7 @@ cmddec::PrintMode DecodeMode(Heads heads) {
   mode.media = m.media;
   mode.paper = 6;
   mode.align_d = 8;
-  mode.swath_width = 2608;
+  mode.swath_width = m.swathWidth;
   return mode;
 }
 

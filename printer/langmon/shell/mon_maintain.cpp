@@ -2,6 +2,7 @@
 // PausePolling flag and the loop of steps; and the alignment wizard that a
 // new cartridge starts in a thread of its own.
 #include <cstring>
+#include <cwchar>
 #include <new>
 
 #include "printer/langmon/langmon_api.h"
@@ -66,7 +67,7 @@ void AlignThroughExport(const wchar_t* printerName) {
     dbg::DebugPrint("MonDoAlignment: LoadLibrary fail, error %lu, path %ls\n",
                     static_cast<unsigned long>(GetLastError()), path);
     wchar_t text[MAX_PATH + 32];
-    wsprintfW(text, L"LoadLibrary fail for %s\n", path);
+    std::swprintf(text, sizeof text / sizeof text[0], L"LoadLibrary fail for %ls\n", path);
     qwin::MessageBoxSeamW(nullptr, text, nullptr, MB_OK | MB_ICONERROR);
     return;
   }
