@@ -5,7 +5,10 @@
 #include <functional>
 
 #include "printer/langmon/langmon_api.h"
+#include "printer/langmon/core/msg_dialogs.h"
+#include "printer/langmon/shell/maintenance_entry.h"
 #include "printer/langmon/shell/registry.h"
+#include "shared/clock.h"
 #include "printer/langmon/tests/devlib_fixture.h"
 #include "printer/langmon/tests/host_fixture.h"
 #include "shared/win/proc_lookup.h"
@@ -396,6 +399,40 @@ TEST_F(Maintain, DeviceChecks) {
   ClosePrinter(printer);
   EXPECT_EQ(mon.render(nullptr), 0);
   EXPECT_TRUE(capture.Has("MonRenderCheckPortStatus: GetPrinter fail due to invalid printer handle\n"));
+}
+
+// The wizard a new cartridge starts (here in the test program's own copy of
+// the monitor) asks in its thread, then runs langmon.dll's MonDoAlignment
+// from the system folder after 5000 ms.
+TEST_F(Maintain, AlignmentThread) {
+  struct Case {
+    const char* answer;
+    bool aligns, resets;
+  };
+  // answer to 0x1f0000 -> MonDoAlignment called, alignment reset
+  const Case cases[] = {{"1", false, false}, {"9", false, true}, {"2", true, false}, {"8", true, true}};
+  Start("", false);
+  for (const Case& c : cases) {
+    langmon::msgdlg::UseScript(std::string("0x1f0000 ") + c.answer);
+    Script("0x200000 1\n");
+    capture.Clear();
+    const std::uint64_t slept = clk::SleptMs();
+    const std::uint64_t resets = Counter(&psim::Counters::alignmentPackets);
+    DVDATAREC record = {};
+    lstrcpyW(record.szPrinterName, kPrinter);
+    langmon::StartAlignmentThread(&record);
+    EXPECT_EQ(DialogsShown(1), std::vector<std::uint32_t>{0x1f0000}) << c.answer;
+    if (c.aligns) {
+      EXPECT_TRUE(WaitDialogLine("delete 0x200000")) << c.answer;
+      EXPECT_GE(clk::SleptMs() - slept, 5000u) << c.answer;
+    }
+    // The thread closes its record and ends.
+    Sleep(500);
+    EXPECT_TRUE(capture.Has("DoAlignmentThread: Printer Name TX6200 Sim\n")) << c.answer << capture.Text();
+    EXPECT_EQ(Shown(), c.aligns ? std::vector<std::string>{"0x200000"} : std::vector<std::string>{}) << c.answer;
+    EXPECT_EQ(Counter(&psim::Counters::alignmentPackets) > resets, c.resets) << c.answer;
+    EXPECT_TRUE(LockFreeForOthers()) << c.answer;
+  }
 }
 
 }  // namespace
