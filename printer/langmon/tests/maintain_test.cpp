@@ -103,30 +103,23 @@ DWORD SettingDword(const wchar_t* name) {
 // Watches PausePolling from a thread of its own while a maintenance runs.
 class PauseWatch {
  public:
-  PauseWatch() { thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr); }
-  ~PauseWatch() { Stop(); }
+  ~PauseWatch() { stop_ = true; }
   bool Stop() {
-    if (thread_ != nullptr) {
-      stop_ = true;
-      WaitForSingleObject(thread_, INFINITE);
-      CloseHandle(thread_);
-      thread_ = nullptr;
-    }
+    stop_ = true;
+    worker_.Result();
     return seen_;
   }
 
  private:
-  static DWORD WINAPI Run(void* self) {
-    auto* w = static_cast<PauseWatch*>(self);
-    while (!w->stop_) {
-      if (SettingDword(langmon::reg::kPausePolling) == 1) w->seen_ = true;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> seen_{false};
+  Worker worker_{[this] {
+    while (!stop_) {
+      if (SettingDword(langmon::reg::kPausePolling) == 1) seen_ = true;
       Sleep(5);
     }
     return 0;
-  }
-  HANDLE thread_ = nullptr;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> seen_{false};
+  }};
 };
 
 class Maintain : public ThroughHost {

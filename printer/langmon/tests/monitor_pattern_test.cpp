@@ -53,41 +53,49 @@ class MonitorPattern : public MonitorTest {
   }
 };
 
-TEST_F(MonitorPattern, PatternPageSettingsAndFile) {
-  struct Case {
-    std::uint32_t pattern;
-    const char* cartridges;  // simulator kinds: left right
-    std::uint32_t flags;     // of the shared record, beyond the job's own
-    std::size_t inks;        // of the page printed
+// Every pattern file through the parser to the simulator, chosen by the
+// cartridges the device reports.
+TEST_F(MonitorPattern, EveryPatternFilePlays) {
+  struct Heads {
+    patterngen::Heads heads;
+    const char* kinds;  // simulator cartridge kinds: left right
+    std::size_t inks;   // of the page printed
   };
-  // pattern, cartridge kinds -> shared-record flags, inks printed
-  const Case cases[] = {
-      {1, "3 1", pageinfo::PI_TOTAL_KNOWN, 4},
-      {2, "0 1", pageinfo::PI_TOTAL_KNOWN, 1},
-      {3, "3 0", pageinfo::PI_TOTAL_KNOWN | pageinfo::PI_ALIGNMENT, 3},
+  // heads -> simulator kinds, inks printed
+  const Heads heads[] = {
+      {patterngen::Heads::kColourOnly, "3 0", 3},
+      {patterngen::Heads::kColourPhoto, "3 6", 6},
+      {patterngen::Heads::kColourBlack, "3 1", 4},
+      {patterngen::Heads::kBlackOnly, "0 1", 1},
   };
   StartDevice();
-  for (const Case& c : cases) {
-    Sim(std::string("set cartridges ") + c.cartridges);
+  for (const patterngen::PatternFile& f : patterngen::kFiles) {
+    const Heads* h = nullptr;
+    for (const Heads& c : heads)
+      if (c.heads == f.heads) h = &c;
+    ASSERT_NE(h, nullptr);
+    Sim(std::string("set cartridges ") + h->kinds);
     const std::size_t before = Pages().size();
     HANDLE port = nullptr;
-    ASSERT_TRUE(RunPatternJob(c.pattern, &port)) << c.pattern << "\n" << capture.Text();
+    ASSERT_TRUE(RunPatternJob(f.pattern, &port)) << f.name << "\n" << capture.Text();
     const langmon::COneJob* job = JobOf(port);
-    EXPECT_EQ(job->pdm->dmPublic.dmCopies, 1) << c.pattern;
-    EXPECT_EQ(job->pdm->dmPublic.dmPaperLength, 2700) << c.pattern;
-    EXPECT_EQ(job->pdm->dmPublic.dmPrintQuality, -2) << c.pattern;
-    EXPECT_TRUE(job->dwJobFlags & langmon::JB_TOTALPAGES) << c.pattern;
+    EXPECT_EQ(job->pdm->dmPublic.dmCopies, 1) << f.name;
+    EXPECT_EQ(job->pdm->dmPublic.dmPaperLength, 2700) << f.name;
+    EXPECT_EQ(job->pdm->dmPublic.dmPrintQuality, -2) << f.name;
+    EXPECT_TRUE(job->dwJobFlags & langmon::JB_TOTALPAGES) << f.name;
     const PageInfo* info = langmon::JobDataMapping();
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->dwTotalPages, 1u) << c.pattern;
-    EXPECT_EQ(info->dwFlags & (pageinfo::PI_TOTAL_KNOWN | pageinfo::PI_ALIGNMENT), c.flags) << c.pattern;
+    EXPECT_EQ(info->dwTotalPages, 1u) << f.name;
+    const std::uint32_t flags = pageinfo::PI_TOTAL_KNOWN | (f.pattern == 3 ? pageinfo::PI_ALIGNMENT : 0);
+    EXPECT_EQ(info->dwFlags & (pageinfo::PI_TOTAL_KNOWN | pageinfo::PI_ALIGNMENT), flags) << f.name;
     EXPECT_TRUE(langmon::VantorMonEndDocPort(port));
     langmon::VantorMonClosePort(port);
     const std::vector<psim::PageRecord> pages = Pages();
-    ASSERT_EQ(pages.size(), before + 1) << c.pattern << "\n" << capture.Text();
-    EXPECT_TRUE(pages.back().printed) << c.pattern;
-    EXPECT_TRUE(pages.back().errors.empty()) << c.pattern;
-    EXPECT_EQ(pages.back().inks.size(), c.inks) << c.pattern;
+    ASSERT_EQ(pages.size(), before + 1) << f.name << "\n" << capture.Text();
+    EXPECT_TRUE(pages.back().printed) << f.name;
+    EXPECT_TRUE(pages.back().errors.empty()) << f.name << ": " << pages.back().errors.front();
+    EXPECT_EQ(pages.back().inks.size(), h->inks) << f.name;
+    EXPECT_EQ(pages.back().outside, 0u) << f.name;
   }
 }
 
