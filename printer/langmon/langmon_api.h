@@ -31,3 +31,17 @@ typedef std::int32_t(DV_STDCALL* PFN_MONSETALIGNMENT)(const wchar_t* printer, co
 // Six 32-bit dot counters (24 bytes): cyan, magenta, yellow, black first.
 typedef std::int32_t(DV_STDCALL* PFN_MONQUERYDOTCOUNTS)(const wchar_t* printer, const wchar_t* port,
                                                        std::uint32_t* counts);
+
+// The dot counters are cleared by nothing; the cartridge-change query
+// always answers "no change" (both bytes 0).
+typedef std::int32_t(DV_STDCALL* PFN_MONSETDOTCOUNTCLEAR)(const wchar_t* printer, const wchar_t* port, void* reserved1,
+                                                         void* reserved2);
+typedef std::int32_t(DV_STDCALL* PFN_MONCHECKCARTCHANGE)(const wchar_t* printer, const wchar_t* port,
+                                                        std::uint8_t* leftChanged, std::uint8_t* rightChanged);
+// Exchanges the printer information with the device (1), or 0 when the
+// device lock or the device could not be had within 100 ms.
+typedef std::int32_t(DV_STDCALL* PFN_MONSTARTLOADER)(const wchar_t* printer, const wchar_t* port);
+// Whether a job can be rendered for the printer (a printer handle): 1 for a
+// network printer that is on-line or a printer whose device is present; 0
+// otherwise, after the not-ready dialog for a missing device.
+typedef std::int32_t(DV_STDCALL* PFN_MONRENDERCHECKPORTSTATUS)(void* printer);

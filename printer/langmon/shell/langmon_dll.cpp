@@ -4,7 +4,9 @@
 
 #include "printer/langmon/core/msg_dialogs.h"
 #include "printer/langmon/msgdlg/wiring.h"
+#include "printer/langmon/shell/maintenance_entry.h"
 #include "printer/langmon/shell/mlg.h"
+#include "printer/langmon/shell/status.h"
 #include "shared/win/export_guard.h"
 
 extern "C" {
@@ -12,7 +14,11 @@ extern "C" {
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   // Lingua goes when langmon is unloaded; at process exit the loader frees
   // both anyway.
-  if (reason == DLL_PROCESS_ATTACH) langmon::msgwin::InstallMessageDialogs();
+  if (reason == DLL_PROCESS_ATTACH) {
+    langmon::msgwin::InstallMessageDialogs();
+    // A cartridge put in while a dialog waits starts the alignment wizard.
+    langmon::SetAlignmentThreadStarter(langmon::StartAlignmentThread);
+  }
   if (reason == DLL_PROCESS_DETACH && reserved == nullptr) langmon::msgwin::UninstallMessageDialogs();
   if (reason == DLL_PROCESS_DETACH && reserved == nullptr) langmon::FreeMlgModule();
   return TRUE;

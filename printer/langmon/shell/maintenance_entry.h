@@ -1,5 +1,8 @@
-// The maintenance steps a print job runs inside itself after a new
-// cartridge; each returns the message-dialog answer it ended with.
+// The maintenance functions: the test page, cleaning and alignment steps
+// (outside a job through a pattern job of the spooler, inside a job by
+// feeding the pattern records to its parser), the pattern job itself and
+// the alignment chart's checks. Each step returns the message-dialog answer
+// it ended with (1 stops).
 #pragma once
 
 #include <windows.h>
@@ -9,19 +12,29 @@
 namespace langmon {
 
 class COneJob;
+class CPort;
 
 int DoAlignHeadJob(DVDATAREC* record, BOOL afterNewCartridge, BOOL skipPrinting, COneJob* job);
 int DoCleanNozzleJob(DVDATAREC* record, BOOL noClosingDialog, BOOL skipPrinting, COneJob* job);
 int DoTestPageJob(DVDATAREC* record, BOOL askFirst, COneJob* job);
 
-// Until the maintenance functions are linked: the steps forward to this
-// table (tests answer it); unset, each step answers 1 (stop) with a debug
-// line.
-struct MaintenanceStandIn {
-  int (*align)(DVDATAREC* record, BOOL afterNewCartridge, BOOL skipPrinting, COneJob* job);
-  int (*clean)(DVDATAREC* record, BOOL noClosingDialog, BOOL skipPrinting, COneJob* job);
-  int (*testPage)(DVDATAREC* record, BOOL askFirst, COneJob* job);
-};
-void SetMaintenanceStandIn(const MaintenanceStandIn* standIn);
+// A RAW spooler job of the 24 bytes; returns once the job has left the
+// queue (FALSE when it was deleted meanwhile).
+BOOL MakePatternJob(const wchar_t* printerName, const wchar_t* documentName, DWORD pattern);
+BOOL InsertPatternPageInJob(COneJob* job, DWORD pattern);
+// Plays a pattern file (gzip or plain) through the job's replay buffer.
+BOOL PlayPatternPage(CPort* port, const wchar_t* path);
+
+BOOL IsAlignmentChartPrinted(DVDATAREC* record);
+constexpr DWORD kScanStart = 1;
+constexpr DWORD kScanStop = 2;
+BOOL ScanAlignmentChart(DVDATAREC* record, DWORD mode);
+
+// The alignment wizard after a new cartridge, in a thread of its own.
+void StartAlignmentThread(DVDATAREC* record);
+
+// The maintenance exports' work: the device lock, PausePolling and the
+// loop of steps (type 1 test page, 2 cleaning, 3 alignment).
+BOOL MonDoMaintain(const wchar_t* printerName, DWORD type);
 
 }  // namespace langmon

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/testsupport/debug_capture.h"
 #include "printer/langmon/tests/dll_exports.h"
 
 
@@ -57,6 +59,38 @@ TEST(LangmonDll, ScriptFromTheEnvironment) {
   EXPECT_EQ(text.str(), "show 0x1B0000\nshow 0x50000\nanswer 0x50000 2\ndelete 0x50000\ndelete 0x1B0000\n");
   DeleteFileA(script.c_str());
   DeleteFileA(log.c_str());
+}
+
+// The exports kept for their callers answer fixed values.
+TEST(LangmonDll, FixedMonExports) {
+  HMODULE dll = Dll().dll;
+  ASSERT_NE(dll, nullptr);
+  auto query = qwin::ProcAddress<PFN_MONQUERYALIGNMENT>(dll, "MonQueryAlignment");
+  auto set = qwin::ProcAddress<PFN_MONSETALIGNMENT>(dll, "MonSetAlignment");
+  auto counts = qwin::ProcAddress<PFN_MONQUERYDOTCOUNTS>(dll, "MonQueryDotCounts");
+  auto clear = qwin::ProcAddress<PFN_MONSETDOTCOUNTCLEAR>(dll, "MonSetDotCountClear");
+  auto change = qwin::ProcAddress<PFN_MONCHECKCARTCHANGE>(dll, "MonCheckCartChange");
+  ASSERT_TRUE(query && set && counts && clear && change);
+  testsupport::DebugCapture capture;
+  std::uint8_t values[4] = {1, 1, 1, 1};
+  EXPECT_EQ(query(L"any", L"USB001", values), 1);
+  EXPECT_EQ(std::vector<std::uint8_t>(values, values + 4), (std::vector<std::uint8_t>{8, 8, 16, 8}));
+  std::uint32_t dots[7] = {1, 2, 3, 4, 5, 6, 7};
+  EXPECT_EQ(counts(L"any", L"USB001", dots), 1);
+  EXPECT_EQ(std::vector<std::uint32_t>(dots, dots + 7), (std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0, 7}));
+  std::uint8_t left = 9, right = 9;
+  EXPECT_EQ(change(L"any", L"USB001", &left, &right), 1);
+  EXPECT_EQ(left + right, 0);
+  EXPECT_EQ(set(L"any", L"USB001", values), 1);
+  EXPECT_EQ(clear(L"any", L"USB001", nullptr, nullptr), 1);
+  for (const char* line : {"MonQueryAlignment is a dumb function\n", "MonQueryDotCounts is a dumb function\n",
+                           "MonCheckCartChange is a dumb function\n", "MonSetAlignment is a dumb function\n",
+                           "MonSetDotCountClear is a dumb function\n"})
+    EXPECT_TRUE(capture.Has(line)) << line << capture.Text();
+  // Null outputs are refused rather than written through.
+  EXPECT_EQ(query(L"any", L"USB001", nullptr), 0);
+  EXPECT_EQ(counts(L"any", L"USB001", nullptr), 0);
+  EXPECT_EQ(change(L"any", L"USB001", nullptr, &right), 0);
 }
 
 }  // namespace

@@ -61,7 +61,6 @@ void MonitorTest::TearDown() {
   }
   if (printer_ != nullptr) ClosePrinter(printer_);
   langmon::SetParseBufferStandIn(nullptr);
-  langmon::SetMaintenanceStandIn(nullptr);
   InstallColorpipe(nullptr);
   SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
   g_test = nullptr;

@@ -5,7 +5,6 @@
 
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/shell/maintenance_entry.h"
 #include "printer/langmon/tests/devlib_fixture.h"
 
 namespace lmtest {
@@ -13,51 +12,31 @@ namespace {
 
 using MonitorJob = MonitorTest;
 
-std::vector<std::string> g_steps;
-
-int Align(DVDATAREC* record, BOOL afterNew, BOOL skip, langmon::COneJob* job) {
-  g_steps.push_back("align " + std::to_string(afterNew) + std::to_string(skip) +
-                    (job != nullptr && &job->DataRec == record ? " in job" : ""));
-  return 2;
-}
-int Clean(DVDATAREC*, BOOL, BOOL, langmon::COneJob*) {
-  g_steps.push_back("clean");
-  return 2;
-}
-int TestPage(DVDATAREC*, BOOL askFirst, langmon::COneJob*) {
-  g_steps.push_back("test " + std::to_string(askFirst));
-  return 1;
-}
-const langmon::MaintenanceStandIn kSteps = {Align, Clean, TestPage};
-
-
-
 TEST_F(MonitorJob, NewCartridgeAnswers) {
   StartDevice();
-  langmon::SetMaintenanceStandIn(&kSteps);
   HANDLE port = OpenPort();
   struct Case {
     const char* answer;
     bool prints, resets;
-    std::vector<std::string> steps;
+    std::vector<std::uint32_t> dialogs;
   };
-  // dialog answer -> document prints, alignment reset, maintenance steps
+  // dialog answer -> document prints, alignment reset, dialogs (the
+  // alignment's question answered 1 ends the maintenance)
   const Case cases[] = {
-      {"1", true, false, {}},
-      {"9", true, true, {}},
-      {"8", false, true, {"align 00 in job", "test 0"}},
-      {"2", false, false, {"align 00 in job", "test 0"}},
+      {"1", true, false, {0x1f0000}},
+      {"9", true, true, {0x1f0000}},
+      {"8", false, true, {0x1f0000, 0x200000}},
+      {"2", false, false, {0x1f0000, 0x200000}},
   };
   for (const Case& c : cases) {
     langmon::msgdlg::UseScript(std::string("0x1f0000 ") + c.answer);
-    g_steps.clear();
     Sim("raise left-new");
     std::uint64_t packets = 0;
     sim.With([&](const psim::Device& d) { packets = d.counters().alignmentPackets; });
     const DWORD job = NewJob();
     ASSERT_NE(job, 0u);
     EXPECT_EQ(StartJob(port, job), c.prints ? TRUE : FALSE) << c.answer;
-    EXPECT_EQ(DialogsShown(1), (std::vector<std::uint32_t>{0x1f0000})) << c.answer;
+    EXPECT_EQ(DialogsShown(c.dialogs.size()), c.dialogs) << c.answer;
     // ResetAlignment writes the device's reset values back as a packet (the
     // simulator takes it on its own thread).
     std::uint64_t after = 0;
@@ -67,7 +46,6 @@ TEST_F(MonitorJob, NewCartridgeAnswers) {
       Sleep(10);
     }
     EXPECT_EQ(after > packets, c.resets) << c.answer;
-    EXPECT_EQ(g_steps, c.steps) << c.answer;
     EXPECT_EQ((JobStatus(job) & JOB_STATUS_DELETING) != 0, !c.prints) << c.answer;
     if (c.prints) {
       EXPECT_TRUE(langmon::VantorMonEndDocPort(port));

@@ -39,6 +39,7 @@ void SimTest::StartDevice(const std::string& script, const wchar_t* port, DWORD 
   printer.name = kPrinter;
   printer.port = port;
   if (monitor != nullptr) printer.monitor = monitor;
+  printer.attributes = printerAttributes;
   ASSERT_TRUE(spooladmin::AddPrinter(printer));
   spooladmin::DeviceInterface device;
   device.name = L"sim";

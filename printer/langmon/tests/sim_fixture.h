@@ -43,6 +43,9 @@ class SimTest : public ::testing::Test {
 
   psim::Server sim;
   testsupport::DebugCapture capture;
+  // The printer's attributes for StartDevice (the set-up helper keeps
+  // printed jobs by default).
+  DWORD printerAttributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS;
   std::wstring pipe;
 };
 

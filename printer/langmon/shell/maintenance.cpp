@@ -1,0 +1,168 @@
+// The maintenance steps and their dialog sequences: test page, cleaning and
+// the alignment wizard with the chart's scan.
+#include "printer/langmon/shell/maintenance_entry.h"
+
+#include "printer/langmon/core/msg_dialogs.h"
+#include "printer/langmon/core/pattern_table.h"
+#include "printer/langmon/shell/device_lock.h"
+#include "printer/langmon/shell/registry.h"
+#include "printer/langmon/shell/status.h"
+#include "shared/clock.h"
+#include "shared/debug_print.h"
+
+namespace langmon {
+namespace {
+
+// Dialog ids of the maintenance sequences.
+constexpr DWORD kAskTestPage = 0x1a0000;
+constexpr DWORD kPrintingTestPage = 0x1b0000;
+constexpr DWORD kLookAtTestPage = 0x1c0000;
+constexpr DWORD kCleaning = 0x1d0000;
+constexpr DWORD kCleaningDone = 0x1e0000;
+constexpr DWORD kAskAlignment = 0x200000;
+constexpr DWORD kAlignmentDone = 0x220000;
+constexpr DWORD kPrintingChart = 0x230000;
+constexpr DWORD kScanSheet = 0x210000;
+constexpr DWORD kScanning = 0x240000;
+constexpr DWORD kScanError = 0x170000;
+constexpr DWORD kManualValues = 0x250000;
+constexpr DWORD kAllDone = 0x260000;
+
+// Answers.
+constexpr int kStop = 1;
+constexpr int kGoOn = 2;
+constexpr int kRescan = 3;
+constexpr int kByHand = 4;
+constexpr int kClean = 5;
+constexpr int kAlign = 6;
+constexpr int kScanStarted = 10;
+constexpr int kChartGone = 11;
+constexpr int kScanFailed = 12;
+
+constexpr DWORD kPauseMs = 500;
+constexpr DWORD kForever = 0xFFFFFFFF;
+
+int Ask(DWORD msgId, DVDATAREC* record) { return WaitForDialog(msgId, record, kForever); }
+
+void SetMaintainJobType(DWORD type, const char* line) {
+  if (!SetRegData(reg::kSetting, reg::kMaintainJobType, REG_DWORD, &type, sizeof type)) dbg::DebugPrint("%s", line);
+}
+
+// One pattern printed: fed into the job, or as a spooler job of its own
+// (the job's port code takes the device lock meanwhile).
+BOOL PrintPattern(DVDATAREC* record, COneJob* job, DWORD pattern) {
+  if (job != nullptr) return InsertPatternPageInJob(job, pattern);
+  wchar_t document[32] = {};
+  const char* name = pattern::DocumentName(pattern);
+  for (int i = 0; name[i] != '\0' && i < 31; ++i) document[i] = static_cast<wchar_t>(name[i]);
+  UnlockUSB();
+  const BOOL ok = MakePatternJob(record->szPrinterName, document, pattern);
+  LockUSB(kForever);
+  return ok;
+}
+
+// The manual values or the scan and its result; returns the step's answer.
+int AfterChartPlaced(DVDATAREC* record, int answer, DWORD closing) {
+  for (;;) {
+    if (answer == kByHand) {
+      if (Ask(kManualValues, record) == kStop) {
+        ScanAlignmentChart(record, kScanStop);
+        return kStop;
+      }
+      const int result = Ask(closing, record);
+      clk::Sleep(kPauseMs);
+      return result;
+    }
+    if (answer != kScanStarted && !ScanAlignmentChart(record, kScanStart)) {
+      dbg::DebugPrint("DoAlignHeadJob: ScanAlignmentChart fail for STARTING_SCAN\n");
+      return kStop;
+    }
+    answer = 0;
+    int scan = Ask(kScanning, record);
+    if (scan == kStop) return kStop;
+    if (scan == kScanFailed) {
+      clk::Sleep(kPauseMs);
+      const int error = Ask(kScanError, record);
+      if (error == kStop) {
+        ScanAlignmentChart(record, kScanStop);
+        return kStop;
+      }
+      if (error == kRescan || error == kByHand) {
+        answer = error;
+        continue;
+      }
+      if (error == kScanStarted) {
+        answer = kScanStarted;
+        continue;
+      }
+      if (error == kChartGone) return kStop;
+    }
+    clk::Sleep(kPauseMs);
+    const int result = Ask(closing, record);
+    clk::Sleep(kPauseMs);
+    return result;
+  }
+}
+
+}  // namespace
+
+int DoTestPageJob(DVDATAREC* record, BOOL askFirst, COneJob* job) {
+  SetMaintainJobType(kAskTestPage, "DoTestPageJob: SetRegData fail for MAINTAIN_JOB_TYPE\n");
+  if (askFirst) {
+    if (Ask(kAskTestPage, record) == kStop) return kStop;
+    clk::Sleep(kPauseMs);
+  }
+  for (;;) {
+    msgdlg::Show(kPrintingTestPage, record);
+    const BOOL printed = PrintPattern(record, job, pattern::kNozzleCheck);
+    msgdlg::Delete(kPrintingTestPage);
+    clk::Sleep(kPauseMs);
+    // A pattern job that failed in the spooler still leaves the questions
+    // to the user; only a failed insertion into a job stops.
+    if (!printed && job != nullptr) return kStop;
+    const int answer = Ask(kLookAtTestPage, record);
+    if (answer == kStop || answer == kClean || answer == kAlign) return answer;
+    clk::Sleep(kPauseMs);
+    if (DoCleanNozzleJob(record, TRUE, FALSE, job) == kStop) return kStop;
+    const int aligned = DoAlignHeadJob(record, TRUE, FALSE, job);
+    if (aligned != kGoOn) return aligned;
+  }
+}
+
+int DoCleanNozzleJob(DVDATAREC* record, BOOL noClosingDialog, BOOL skipPrinting, COneJob* job) {
+  if (!skipPrinting) {
+    msgdlg::Show(kCleaning, record);
+    const BOOL printed = PrintPattern(record, job, pattern::kCleaning);
+    msgdlg::Delete(kCleaning);
+    clk::Sleep(kPauseMs);
+    if (!printed && job != nullptr) return kStop;
+    if (noClosingDialog) return 0;
+  }
+  return Ask(kCleaningDone, record);
+}
+
+int DoAlignHeadJob(DVDATAREC* record, BOOL afterNewCartridge, BOOL skipPrinting, COneJob* job) {
+  SetMaintainJobType(afterNewCartridge ? kAskTestPage : kAskAlignment,
+                     "DoAlignHeadJob: SetRegData fail for MAINTAIN_JOB_TYPE\n");
+  if (!skipPrinting) {
+    if (Ask(kAskAlignment, record) == kStop) return kStop;
+    clk::Sleep(kPauseMs);
+    msgdlg::Show(kPrintingChart, record);
+    BOOL printed = PrintPattern(record, job, pattern::kAlignment);
+    if (job == nullptr) printed = IsAlignmentChartPrinted(record);
+    msgdlg::Delete(kPrintingChart);
+    clk::Sleep(kPauseMs);
+    if (!printed) return kStop;
+  }
+  const DWORD closing = afterNewCartridge ? kAllDone : kAlignmentDone;
+  const int answer = Ask(kScanSheet, record);
+  if (answer == kStop) {
+    ScanAlignmentChart(record, kScanStop);
+    return kStop;
+  }
+  if (answer == kChartGone) return kStop;
+  if (answer != kScanStarted) clk::Sleep(kPauseMs);
+  return AfterChartPlaced(record, answer, closing);
+}
+
+}  // namespace langmon

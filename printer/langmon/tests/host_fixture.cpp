@@ -1,0 +1,104 @@
+// The despooling host's fixture of langmon.dll's tests.
+#include "printer/langmon/tests/host_fixture.h"
+
+#include <fstream>
+
+#include "printer/langmon/shell/port_object.h"
+#include "printer/langmon/tests/devlib_fixture.h"
+
+namespace lmtest {
+namespace {
+
+DWORD WINAPI RunHost(void* arg) { return static_cast<DWORD>(static_cast<qhost::Host*>(arg)->Run()); }
+
+}  // namespace
+
+std::wstring SystemFile(const wchar_t* name) {
+  wchar_t system[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  return std::wstring(system, n) + L"\\" + name;
+}
+
+std::vector<std::string> Lines(const std::wstring& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path.c_str());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& start) {
+  for (const std::string& l : lines)
+    if (l.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+void ThroughHost::SetUp() {
+  MonitorTest::SetUp();
+  ASSERT_TRUE(CopyFileW((BinFolder() + L"langmon.dll").c_str(), SystemFile(L"langmon.dll").c_str(), FALSE));
+  folder = BinFolder() + L"langmon_host_" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(folder.c_str(), nullptr);
+  for (const wchar_t* f : {L"\\calls.txt", L"\\dialogs.txt"}) DeleteFileW((folder + f).c_str());
+  // The library's own clock and dialogs follow the test program.
+  SetEnvironmentVariableW(L"QTEST_VIRTUAL_TIME", L"1");
+  Script("* 1\n");
+  SetEnvironmentVariableW(L"QTEST_MSGDLG_LOG", (folder + L"\\dialogs.txt").c_str());
+  DeleteFileW(langmon::kPrnFilePath);
+}
+
+void ThroughHost::TearDown() {
+  StopHost();
+  for (const wchar_t* v : {L"QTEST_VIRTUAL_TIME", L"QTEST_MSGDLG_SCRIPT", L"QTEST_MSGDLG_LOG"})
+    SetEnvironmentVariableW(v, nullptr);
+  DeleteFileW(SystemFile(L"langmon.dll").c_str());
+  DeleteFileW(langmon::kPrnFilePath);
+  MonitorTest::TearDown();
+}
+
+// The library reads a script when its name changes: each script a new file.
+void ThroughHost::Script(const std::string& text) {
+  const std::wstring path = folder + L"\\script" + std::to_wstring(++scripts_) + L".txt";
+  std::ofstream(path.c_str()) << text;
+  SetEnvironmentVariableW(L"QTEST_MSGDLG_SCRIPT", path.c_str());
+  DeleteFileW((folder + L"\\dialogs.txt").c_str());
+}
+
+void ThroughHost::StartHost() {
+  qhost::HostOptions options;
+  options.callLog = folder + L"\\calls.txt";
+  host = std::make_unique<qhost::Host>(options);
+  thread = CreateThread(nullptr, 0, RunHost, host.get(), 0, nullptr);
+}
+
+void ThroughHost::StopHost() {
+  if (!host) return;
+  host->Stop();
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  host.reset();
+}
+
+DWORD ThroughHost::SubmitJob(const std::vector<std::uint8_t>& bytes, const wchar_t* document) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(const_cast<wchar_t*>(kPrinter), &h, nullptr)) return 0;
+  DOC_INFO_1W doc = {const_cast<wchar_t*>(document), nullptr, const_cast<wchar_t*>(L"RAW")};
+  const DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+  DWORD written = 0;
+  const bool ok = id && StartPagePrinter(h) &&
+                  WritePrinter(h, const_cast<std::uint8_t*>(bytes.data()), static_cast<DWORD>(bytes.size()),
+                               &written) &&
+                  EndPagePrinter(h) && EndDocPrinter(h);
+  ClosePrinter(h);
+  return ok ? id : 0;
+}
+
+bool ThroughHost::WaitDone(DWORD job) {
+  for (int round = 0; round < 1500; ++round) {
+    const DWORD status = JobStatus(job);
+    if (status == ~DWORD{0} || ((status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR)) && !(status & JOB_STATUS_PRINTING)))
+      return true;
+    Sleep(20);
+  }
+  return false;
+}
+
+}  // namespace lmtest

@@ -1,0 +1,43 @@
+// langmon.dll as the spooler loads it: a test that runs the despooling host
+// over the USB port stand-in and the printer simulator, with langmon.dll in
+// the system folder, virtual time and dialogs answered from a script file.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/winspool/host/host.h"
+#include "printer/langmon/tests/monitor_fixture.h"
+
+namespace lmtest {
+
+std::wstring SystemFile(const wchar_t* name);
+std::vector<std::string> Lines(const std::wstring& path);
+bool HasLine(const std::vector<std::string>& lines, const std::string& start);
+
+class ThroughHost : public MonitorTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void StartHost();
+  void StopHost();
+  // A whole RAW job of kPrinter.
+  DWORD SubmitJob(const std::vector<std::uint8_t>& bytes, const wchar_t* document = L"Report");
+  // Waits until the job has left the queue or is printed or in error.
+  bool WaitDone(DWORD job);
+  std::vector<std::string> Calls() { return Lines(folder + L"\\calls.txt"); }
+  std::vector<std::string> Dialogs() { return Lines(folder + L"\\dialogs.txt"); }
+  // The dialog script the library reads from its next dialog on; the
+  // dialog log starts empty.
+  void Script(const std::string& text);
+
+  std::wstring folder;
+  std::unique_ptr<qhost::Host> host;
+  HANDLE thread = nullptr;
+
+ private:
+  int scripts_ = 0;
+};
+
+}  // namespace lmtest

@@ -1,0 +1,432 @@
+// langmon.dll's maintenance exports called while the despooling host prints
+// their pattern jobs: the dialog sequences, the patterns at the simulator,
+// the device lock, PausePolling and MaintainJobType.
+#include <atomic>
+#include <functional>
+
+#include "printer/langmon/langmon_api.h"
+#include "printer/langmon/core/msg_dialogs.h"
+#include "printer/langmon/shell/maintenance_entry.h"
+#include "printer/langmon/shell/registry.h"
+#include "shared/clock.h"
+#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/langmon/tests/host_fixture.h"
+#include "shared/win/proc_lookup.h"
+#include "tools/patterngen/patterngen.h"
+
+namespace lmtest {
+namespace {
+
+struct MonExports {
+  PFN_MONCHECKNOZZLE check = nullptr;
+  PFN_MONCLEANNOZZLE clean = nullptr;
+  PFN_MONDOALIGNMENT align = nullptr;
+  PFN_MONQUERYCARTRIDGEID cartridges = nullptr;
+  PFN_MONCHECKUSBCONNECT connected = nullptr;
+  PFN_MONSTARTLOADER loader = nullptr;
+  PFN_MONRENDERCHECKPORTSTATUS render = nullptr;
+};
+
+// Another process holding the device lock until it is ended.
+class OtherHolder {
+ public:
+  OtherHolder() {
+    const std::wstring ready = L"langmon_maintain_holder_" + std::to_wstring(GetCurrentProcessId());
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
+    std::wstring command = L"\"" + BinFolder() + L"langmon_lock_holder.exe\" " + ready;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
+      HANDLE waits[] = {event, process_.hProcess};
+      holding_ = WaitForMultipleObjects(2, waits, FALSE, 20000) == WAIT_OBJECT_0;
+    }
+    CloseHandle(event);
+  }
+  ~OtherHolder() {
+    if (process_.hProcess == nullptr) return;
+    TerminateProcess(process_.hProcess, 9);
+    WaitForSingleObject(process_.hProcess, INFINITE);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+  bool holding() const { return holding_; }
+
+ private:
+  PROCESS_INFORMATION process_ = {};
+  bool holding_ = false;
+};
+
+void SetCartridgeValue(const wchar_t* name, const BYTE* value) {
+  if (value != nullptr) {
+    langmon::SetRegData(langmon::reg::kStatus, name, REG_BINARY, value, 1);
+    return;
+  }
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, langmon::reg::kStatus, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+    RegDeleteValueW(key, name);
+    RegCloseKey(key);
+  }
+}
+
+// A function of the test run in a thread of its own.
+class Worker {
+ public:
+  explicit Worker(std::function<int()> body) : body_(std::move(body)) {
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+  }
+  ~Worker() { Result(); }
+  int Result() {
+    if (thread_ != nullptr) {
+      WaitForSingleObject(thread_, INFINITE);
+      CloseHandle(thread_);
+      thread_ = nullptr;
+    }
+    return result_;
+  }
+
+ private:
+  static DWORD WINAPI Run(void* self) {
+    auto* w = static_cast<Worker*>(self);
+    w->result_ = w->body_();
+    return 0;
+  }
+  std::function<int()> body_;
+  HANDLE thread_ = nullptr;
+  int result_ = -1;
+};
+
+DWORD SettingDword(const wchar_t* name) {
+  DWORD v = 0xDEAD;
+  return langmon::GetRegData(langmon::reg::kSetting, name, &v, sizeof v) ? v : 0xDEAD;
+}
+
+// Watches PausePolling from a thread of its own while a maintenance runs.
+class PauseWatch {
+ public:
+  ~PauseWatch() { stop_ = true; }
+  bool Stop() {
+    stop_ = true;
+    worker_.Result();
+    return seen_;
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> seen_{false};
+  Worker worker_{[this] {
+    while (!stop_) {
+      if (SettingDword(langmon::reg::kPausePolling) == 1) seen_ = true;
+      Sleep(5);
+    }
+    return 0;
+  }};
+};
+
+class Maintain : public ThroughHost {
+ protected:
+  void SetUp() override {
+    ThroughHost::SetUp();
+    std::wstring wide = DriverFolder();
+    const std::string folder(wide.begin(), wide.end());
+    std::string error;
+    ASSERT_EQ(patterngen::WriteAll(folder, true, &error), patterngen::kFileCount) << error;
+    // MakePatternJob waits for its job to leave the queue.
+    printerAttributes = PRINTER_ATTRIBUTE_LOCAL;
+  }
+  void TearDown() override {
+    StopHost();
+    if (dll_ != nullptr) FreeLibrary(dll_);
+    ThroughHost::TearDown();
+  }
+  void Start(const std::string& simScript = std::string(), bool host = true) {
+    StartDevice(simScript, L"USB001", 1, L"langmon");
+    if (host) StartHost();
+    dll_ = LoadLibraryW(SystemFile(L"langmon.dll").c_str());
+    ASSERT_NE(dll_, nullptr);
+    ASSERT_TRUE(qwin::BindProc(dll_, "MonCheckNozzle", mon.check) && qwin::BindProc(dll_, "MonCleanNozzle", mon.clean) &&
+                qwin::BindProc(dll_, "MonDoAlignment", mon.align) &&
+                qwin::BindProc(dll_, "MonQueryCartridgeId", mon.cartridges) &&
+                qwin::BindProc(dll_, "MonCheckUsbConnect", mon.connected) &&
+                qwin::BindProc(dll_, "MonStartLoader", mon.loader) &&
+                qwin::BindProc(dll_, "MonRenderCheckPortStatus", mon.render));
+  }
+  // Waits up to 20 s for a dialog log line.
+  bool WaitDialogLine(const std::string& line) {
+    for (int round = 0; round < 2000; ++round) {
+      for (const std::string& l : Dialogs())
+        if (l == line) return true;
+      Sleep(10);
+    }
+    return false;
+  }
+  std::vector<DWORD> QueuedJobs() {
+    std::vector<DWORD> ids;
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(const_cast<wchar_t*>(kPrinter), &h, nullptr)) return ids;
+    DWORD needed = 0, count = 0;
+    EnumJobsW(h, 0, 64, 1, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buffer(needed + 1);
+    if (needed && EnumJobsW(h, 0, 64, 1, buffer.data(), needed, &needed, &count)) {
+      const auto* jobs = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
+      for (DWORD i = 0; i < count; ++i) ids.push_back(jobs[i].JobId);
+    }
+    ClosePrinter(h);
+    return ids;
+  }
+  std::vector<std::string> Shown() {
+    std::vector<std::string> shown;
+    for (const std::string& l : Dialogs())
+      if (l.rfind("show ", 0) == 0) shown.push_back(l.substr(5));
+    return shown;
+  }
+  int DocumentsNamed(const std::string& name) {
+    int n = 0;
+    for (const std::string& l : Calls())
+      if (l.rfind("StartDocPort(", 0) == 0 && l.find("{\"" + name + "\", RAW}") != std::string::npos) ++n;
+    return n;
+  }
+  // Pages the simulator printed, each decoded without error.
+  std::uint64_t CleanPages() {
+    std::uint64_t clean = 0;
+    sim.With([&](const psim::Device& d) {
+      for (const psim::PageRecord& p : d.pages()) {
+        EXPECT_TRUE(p.printed) << p.dropped;
+        EXPECT_TRUE(p.errors.empty()) << p.errors.front();
+        if (p.printed && p.errors.empty()) ++clean;
+      }
+    });
+    return clean;
+  }
+  std::uint64_t Counter(std::uint64_t psim::Counters::*member) {
+    std::uint64_t v = 0;
+    sim.With([&](const psim::Device& d) { v = d.counters().*member; });
+    return v;
+  }
+
+  std::uint64_t InfoQueries() {
+    std::uint64_t v = 0;
+    sim.With([&](const psim::Device& d) { v = d.counters().queries[1]; });
+    return v;
+  }
+
+  MonExports mon;
+
+ private:
+  HMODULE dll_ = nullptr;
+};
+
+TEST_F(Maintain, TestPageThenCleaningThenTestPage) {
+  Start();
+  Script("0x1a0000 2\n0x1c0000 5\n0x1c0000 1\n0x1e0000 2\n");
+  PauseWatch watch;
+  EXPECT_EQ(mon.check(kPrinter, L"USB001"), 1);
+  EXPECT_TRUE(watch.Stop()) << "PausePolling was never 1";
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1A0000", "0x1B0000", "0x1C0000", "0x1D0000", "0x1E0000",
+                                               "0x1B0000", "0x1C0000"}));
+  EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 2);
+  EXPECT_EQ(DocumentsNamed("Clean Nozzles"), 1);
+  EXPECT_EQ(CleanPages(), 3u);
+  EXPECT_EQ(SettingDword(langmon::reg::kPausePolling), 0u);
+  EXPECT_EQ(SettingDword(langmon::reg::kMaintainJobType), 0x1a0000u);
+  EXPECT_TRUE(LockFreeForOthers());
+}
+
+TEST_F(Maintain, DeviceLockHeldElsewhere) {
+  Start();
+  const BYTE left = 3, right = 1;
+  SetCartridgeValue(langmon::reg::kLHeadIDType, &left);
+  SetCartridgeValue(langmon::reg::kRHeadIDType, &right);
+  {
+    OtherHolder holder;
+    ASSERT_TRUE(holder.holding());
+    std::uint8_t l = 0, r = 0;
+    EXPECT_EQ(mon.cartridges(kPrinter, L"USB001", &l, &r), 1);
+    EXPECT_EQ(l, 3);
+    EXPECT_EQ(r, 1);
+    EXPECT_TRUE(capture.Has("MonQueryCartridgeId: LockUSB fail\n")) << capture.Text();
+    SetCartridgeValue(langmon::reg::kRHeadIDType, nullptr);
+    EXPECT_EQ(mon.cartridges(kPrinter, L"USB001", &l, &r), 0);
+    EXPECT_TRUE(capture.Has("MonQueryCartridgeId: GetRegData fail for RHEAD_ID_TYPE\n"));
+    EXPECT_EQ(mon.check(kPrinter, L"USB001"), 0);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"0x80000"});
+    EXPECT_EQ(mon.loader(kPrinter, L"USB001"), 0);
+    EXPECT_TRUE(capture.Has("MonStartLoader: LockUSB fail\n"));
+  }
+  // The lock free again: the device answers (kinds 4 and 2 are types 5 and 4).
+  std::uint8_t l = 0, r = 0;
+  EXPECT_EQ(mon.cartridges(kPrinter, L"USB001", &l, &r), 1);
+  EXPECT_EQ(l, 5);
+  EXPECT_EQ(r, 4);
+}
+
+TEST_F(Maintain, AlignmentWizard) {
+  struct Case {
+    const char* name;
+    const char* dialogs;   // the script
+    const char* scanEnd;   // the simulator's scan result
+    std::vector<std::string> shown;
+    std::uint64_t scans, cancels;
+  };
+  // The device's status ends the scanning dialog (0x240000 never answers by
+  // script) with the scan's result.
+  const Case cases[] = {
+      {"started at the device", "0x200000 2\n0x210000 10\n0x240000 never\n0x220000 1\n", "ok",
+       {"0x200000", "0x230000", "0x210000", "0x240000", "0x220000"}, 0, 0},
+      {"failed, scanned again, then by hand",
+       "0x200000 2\n0x210000 2\n0x240000 never\n0x170000 3\n0x170000 4\n0x250000 2\n0x220000 1\n", "failed",
+       {"0x200000", "0x230000", "0x210000", "0x240000", "0x170000", "0x240000", "0x170000", "0x250000", "0x220000"},
+       2, 0},
+      {"1 at the question", "0x200000 1\n", "ok", {"0x200000"}, 0, 0},
+      {"1 at the chart", "0x200000 2\n0x210000 1\n", "ok", {"0x200000", "0x230000", "0x210000"}, 0, 1},
+      {"1 while scanning", "0x200000 2\n0x210000 2\n0x240000 1\n", "ok",
+       {"0x200000", "0x230000", "0x210000", "0x240000"}, 1, 0},
+      {"1 at the failed scan", "0x200000 2\n0x210000 2\n0x240000 never\n0x170000 1\n", "failed",
+       {"0x200000", "0x230000", "0x210000", "0x240000", "0x170000"}, 1, 1},
+      {"1 at the values by hand", "0x200000 2\n0x210000 4\n0x250000 1\n", "ok",
+       {"0x200000", "0x230000", "0x210000", "0x250000"}, 0, 1},
+  };
+  Start();
+  for (const Case& c : cases) {
+    // The chart is reported once printed (a job does not start while the
+    // device reports it).
+    std::size_t pages = 0;
+    sim.With([&](const psim::Device& d) { pages = d.pages().size(); });
+    Sim("at eject=" + std::to_string(pages + 1) + " chart");
+    Sim(std::string("set scan ") + c.scanEnd);
+    Script(c.dialogs);
+    const std::uint64_t scans = Counter(&psim::Counters::panelScan);
+    const std::uint64_t cancels = Counter(&psim::Counters::panelCancel);
+    EXPECT_EQ(mon.align(kPrinter, L"USB001", 0), 1) << c.name;
+    EXPECT_EQ(Shown(), c.shown) << c.name;
+    EXPECT_EQ(Counter(&psim::Counters::panelScan) - scans, c.scans) << c.name;
+    EXPECT_EQ(Counter(&psim::Counters::panelCancel) - cancels, c.cancels) << c.name;
+    EXPECT_EQ(SettingDword(langmon::reg::kMaintainJobType), 0x200000u) << c.name;
+    Sim("clear chart");
+  }
+  EXPECT_EQ(DocumentsNamed("Alignment"), 6);
+  EXPECT_EQ(CleanPages(), 6u);
+}
+
+TEST_F(Maintain, PatternJobWaitsForThePrintJobBeforeIt) {
+  Start("", false);
+  const std::vector<std::uint8_t> empty = {'J', 'O', 'B', 0, 4, 0, 0, 0, 2, 0, 0, 0};
+  const DWORD first = SubmitJob(empty);
+  ASSERT_NE(first, 0u);
+  Script("0x1a0000 2\n0x1c0000 1\n");
+  Worker run([&] { return mon.check(kPrinter, L"USB001"); });
+  ASSERT_TRUE(WaitDialogLine("show 0x1B0000"));
+  for (int round = 0; round < 500 && QueuedJobs().size() < 2; ++round) Sleep(10);
+  EXPECT_EQ(QueuedJobs().size(), 2u);
+  StartHost();
+  EXPECT_EQ(run.Result(), 1);
+  std::vector<std::string> documents;
+  for (const std::string& l : Calls())
+    if (l.rfind("StartDocPort(", 0) == 0) documents.push_back(l.substr(l.find("{\"")));
+  EXPECT_EQ(documents, (std::vector<std::string>{"{\"Report\", RAW}) -> 1", "{\"Print Test Pattern\", RAW}) -> 1"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1A0000", "0x1B0000", "0x1C0000"}));
+}
+
+TEST_F(Maintain, DeletedPatternJobFailsButTheDialogsGoOn) {
+  Start("", false);
+  Script("0x1a0000 2\n0x1c0000 1\n");
+  Worker run([&] { return mon.check(kPrinter, L"USB001"); });
+  std::vector<DWORD> jobs;
+  for (int round = 0; round < 2000 && jobs.empty(); ++round) {
+    jobs = QueuedJobs();
+    Sleep(10);
+  }
+  ASSERT_EQ(jobs.size(), 1u);
+  ASSERT_TRUE(spooladmin::SetJobStatus(jobs[0], JOB_STATUS_DELETING, 0));
+  EXPECT_EQ(run.Result(), 1);
+  EXPECT_TRUE(capture.Has("MakePatternJob: JOB_STATUS_DELETING\n")) << capture.Text();
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1A0000", "0x1B0000", "0x1C0000"}));
+}
+
+TEST_F(Maintain, NewCartridgeInAPrintJobInsertsThePatterns) {
+  Start("raise left-new");
+  Script("0x1f0000 2\n0x200000 2\n0x210000 11\n");
+  const std::vector<std::uint8_t> empty = {'J', 'O', 'B', 0, 4, 0, 0, 0, 2, 0, 0, 0};
+  const DWORD job = SubmitJob(empty);
+  ASSERT_NE(job, 0u);
+  ASSERT_TRUE(WaitDone(job));
+  StopHost();
+  EXPECT_EQ(JobStatus(job), ~DWORD{0}) << "deleted, not printed";
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1F0000", "0x200000", "0x230000", "0x210000"}));
+  // The alignment chart was printed inside the job.
+  EXPECT_EQ(CleanPages(), 1u);
+  EXPECT_EQ(DocumentsNamed("Alignment"), 0);
+  EXPECT_TRUE(LockFreeForOthers());
+}
+
+TEST_F(Maintain, DeviceChecks) {
+  Start("", false);
+  EXPECT_EQ(mon.connected(kPrinter, L"USB001"), 1);
+  const std::uint64_t infos = InfoQueries();
+  EXPECT_EQ(mon.loader(kPrinter, L"USB001"), 1);
+  EXPECT_GT(InfoQueries(), infos) << SimReport();
+  EXPECT_TRUE(LockFreeForOthers());
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr));
+  EXPECT_EQ(mon.render(printer), 1);
+  Sim("unplug");
+  EXPECT_EQ(mon.connected(kPrinter, L"USB001"), 0);
+  EXPECT_TRUE(capture.Has("MonCheckUsbConnect: GetSymbolicLink fail\n"));
+  // The not-ready dialog closes by itself once the device is back.
+  Script("0x30000 never\n");
+  Worker render([&] { return mon.render(printer); });
+  ASSERT_TRUE(WaitDialogLine("show 0x30000"));
+  Sim("replug");
+  EXPECT_EQ(render.Result(), 0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"0x30000"});
+  EXPECT_EQ(mon.connected(kPrinter, L"USB001"), 1);
+  // Network printers: on-line or working off-line, whatever the device.
+  Sim("unplug");
+  for (DWORD attributes : {DWORD{PRINTER_ATTRIBUTE_NETWORK}, DWORD{PRINTER_ATTRIBUTE_NETWORK | PRINTER_ATTRIBUTE_WORK_OFFLINE}}) {
+    spooladmin::PrinterSetup setup;
+    setup.name = kPrinter;
+    setup.monitor = L"langmon";
+    setup.attributes = attributes;
+    ASSERT_TRUE(spooladmin::AddPrinter(setup));
+    EXPECT_EQ(mon.render(printer), (attributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) ? 0 : 1) << attributes;
+  }
+  ClosePrinter(printer);
+  EXPECT_EQ(mon.render(nullptr), 0);
+  EXPECT_TRUE(capture.Has("MonRenderCheckPortStatus: GetPrinter fail due to invalid printer handle\n"));
+}
+
+// The wizard a new cartridge starts (here in the test program's own copy of
+// the monitor) asks in its thread, then runs langmon.dll's MonDoAlignment
+// from the system folder after 5000 ms.
+TEST_F(Maintain, AlignmentThread) {
+  struct Case {
+    const char* answer;
+    bool aligns, resets;
+  };
+  // answer to 0x1f0000 -> MonDoAlignment called, alignment reset
+  const Case cases[] = {{"1", false, false}, {"9", false, true}, {"2", true, false}, {"8", true, true}};
+  Start("", false);
+  for (const Case& c : cases) {
+    langmon::msgdlg::UseScript(std::string("0x1f0000 ") + c.answer);
+    Script("0x200000 1\n");
+    capture.Clear();
+    const std::uint64_t slept = clk::SleptMs();
+    const std::uint64_t resets = Counter(&psim::Counters::alignmentPackets);
+    DVDATAREC record = {};
+    lstrcpyW(record.szPrinterName, kPrinter);
+    langmon::StartAlignmentThread(&record);
+    EXPECT_EQ(DialogsShown(1), std::vector<std::uint32_t>{0x1f0000}) << c.answer;
+    if (c.aligns) {
+      EXPECT_TRUE(WaitDialogLine("delete 0x200000")) << c.answer;
+      EXPECT_GE(clk::SleptMs() - slept, 5000u) << c.answer;
+    }
+    // The thread closes its record and ends.
+    Sleep(500);
+    EXPECT_TRUE(capture.Has("DoAlignmentThread: Printer Name TX6200 Sim\n")) << c.answer << capture.Text();
+    EXPECT_EQ(Shown(), c.aligns ? std::vector<std::string>{"0x200000"} : std::vector<std::string>{}) << c.answer;
+    EXPECT_EQ(Counter(&psim::Counters::alignmentPackets) > resets, c.resets) << c.answer;
+    EXPECT_TRUE(LockFreeForOthers()) << c.answer;
+  }
+}
+
+}  // namespace
+}  // namespace lmtest
