@@ -118,23 +118,6 @@ void SquareRule(const Box& b, ImageRect* r) {
   if (b.bottom - b.top == b.right - b.left) ++r->top, --r->bottom;
 }
 
-// The sides where the corner lines meet; false when two of the lines used are parallel.
-bool LineSides(const CornerMeasure k[4], const bool usable[4], const Box& box, double* top, double* left,
-               double* bottom, double* right) {
-  auto meet = [&](int i, int j, double* y) {
-    if (k[i].m == k[j].m) return false;
-    *y = (k[i].c - k[j].c) / (k[i].m - k[j].m);
-    return true;
-  };
-  double y = 0;
-  *top = box.top, *left = box.left, *bottom = box.bottom, *right = box.right;
-  if (usable[0] && usable[1] && !(meet(0, 1, &y) && (*top = y + 1, true))) return false;
-  if (usable[0] && usable[2] && !(meet(0, 2, &y) && (*left = k[0].c - k[0].m * y + 1, true))) return false;
-  if (usable[2] && usable[3] && !(meet(2, 3, &y) && (*bottom = y - 1, true))) return false;
-  if (usable[1] && usable[3] && !(meet(1, 3, &y) && (*right = k[1].c - k[1].m * y - 1, true))) return false;
-  return true;
-}
-
 pix::CropResult Crop(const pix::CropImage& picture, const ImageRect* area, const ImageRect* outer, bool ex) {
   const pix::CropResult none;
   const Frame f = pix::crop::TakeFrame(picture, area, outer, ex);
@@ -175,7 +158,7 @@ pix::CropResult Crop(const pix::CropImage& picture, const ImageRect* area, const
   for (int i = 0; i < 4; ++i) usable[i] = vote.a[i] != 0.0 && i != vote.outlier;
   double top, left, bottom, right;
   const pix::CropResult plain{Inset(box, f, 1), 0.0f, {0, 0, 0, 0}};
-  if (!LineSides(k, usable, box, &top, &left, &bottom, &right)) return plain;
+  if (!crop::LineSides(k, usable, box, &top, &left, &bottom, &right)) return plain;
   const double lm = f.leftMargin, tm = f.topMargin, rm = f.rightMargin, bm = f.bottomMargin;
   if (ex) {
     if (right > w + lm + rm + 5 || top + tm < -5 || left + lm < -5 || bottom > h + tm + bm + 5) return plain;
@@ -204,6 +187,26 @@ pix::CropResult Crop(const pix::CropImage& picture, const ImageRect* area, const
 }
 
 }  // namespace
+
+namespace crop {
+
+bool LineSides(const CornerMeasure k[4], const bool usable[4], const Box& box, double* top, double* left,
+               double* bottom, double* right) {
+  auto meet = [&](int i, int j, double* y) {
+    if (k[i].m == k[j].m) return false;
+    *y = (k[i].c - k[j].c) / (k[i].m - k[j].m);
+    return true;
+  };
+  double y = 0;
+  *top = box.top, *left = box.left, *bottom = box.bottom, *right = box.right;
+  if (usable[0] && usable[1] && !(meet(0, 1, &y) && (*top = y + 1, true))) return false;
+  if (usable[0] && usable[2] && !(meet(0, 2, &y) && (*left = k[0].c - k[0].m * y + 1, true))) return false;
+  if (usable[2] && usable[3] && !(meet(2, 3, &y) && (*bottom = y - 1, true))) return false;
+  if (usable[1] && usable[3] && !(meet(1, 3, &y) && (*right = k[1].c - k[1].m * y - 1, true))) return false;
+  return true;
+}
+
+}  // namespace crop
 
 pix::CropResult EarlyAutoCropColor(const pix::CropImage& picture, const ImageRect* area) {
   return Crop(picture, area, nullptr, false);

@@ -51,5 +51,12 @@ void FindCuts(const EdgeMap& map, const Box& box, Cuts cuts[4]);
 // cannot be had.
 bool MeasureCorner(const EdgeMap& map, const Box& box, int corner, const Cuts& cuts, CornerMeasure* out);
 
+// The box sides where the usable corner lines meet (top from top-left and
+// top-right, left from top-left and bottom-left, and so on; a side with an
+// unusable corner keeps the box's); false when two lines to be met are
+// parallel.
+bool LineSides(const CornerMeasure k[4], const bool usable[4], const Box& box, double* top, double* left,
+               double* bottom, double* right);
+
 }  // namespace crop
 }  // namespace pixcore

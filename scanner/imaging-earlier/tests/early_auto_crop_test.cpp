@@ -118,6 +118,22 @@ TEST(EarlyAutoCrop, SquareBoxMovesTopAndBottomInOnceMore) {
   EXPECT_EQ(r.box.bottom - r.box.top, r.box.right - r.box.left - 2);
 }
 
+TEST(EarlyAutoCrop, CornerLinesMeetOrRefuseWhenParallel) {
+  using pixcore::crop::CornerMeasure;
+  // x = c - m y: top-left x = 10 + 0.05 y, top-right x = 300 - 20 y (meets it at y = 14.15...).
+  CornerMeasure k[4] = {{true, true, 0.05, -0.05, 10}, {true, true, 0.9, 20, 300}, {}, {}};
+  const pixcore::crop::Box box{5, 400, 8, 310};
+  const bool usable[4] = {true, true, false, false};
+  double top = 0, left = 0, bottom = 0, right = 0;
+  ASSERT_TRUE(pixcore::crop::LineSides(k, usable, box, &top, &left, &bottom, &right));
+  EXPECT_NEAR(top, 290.0 / 20.05 + 1, 1e-9);
+  EXPECT_EQ(left, 8);  // bottom-left not usable: the box's sides
+  EXPECT_EQ(bottom, 400);
+  EXPECT_EQ(right, 310);
+  k[1].m = k[0].m;  // parallel: no vertex
+  EXPECT_FALSE(pixcore::crop::LineSides(k, usable, box, &top, &left, &bottom, &right));
+}
+
 TEST(EarlyAutoCrop, RefusedMemoryFindsNothing) {
   const Picture p = DocumentOnDark(kW, kH, 200, 250, 250, 320, 2);
   for (int ex = 0; ex < 2; ++ex)
