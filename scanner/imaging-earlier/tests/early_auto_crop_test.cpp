@@ -79,7 +79,7 @@ TEST(EarlyAutoCrop, TurnedPagesGiveTheirTilt) {
   // degrees counterclockwise as displayed, expected angle
   const struct {
     double turn, angle;
-  } cases[] = {{2, 2}, {-2, 358}, {1.5, 1.5}, {-3, 357}};
+  } cases[] = {{2, 2}, {-2, 358}, {1.5, 1.5}, {-3, 357}, {10, 10}, {-10, 350}, {20, 20}};
   for (const auto& c : cases) {
     const Picture p = DocumentOnDark(kW, kH, 200, 250, 250, 320, c.turn);
     const pix::CropResult r = EarlyAutoCropColor(Of(p), nullptr);
@@ -93,6 +93,10 @@ TEST(EarlyAutoCrop, TurnedPagesGiveTheirTilt) {
     EXPECT_NEAR(r.box.bottom, 250 + hh, 4) << c.turn;
     const pix::CropResult ex = EarlyAutoCropColorEx(Of(p), nullptr, nullptr);
     EXPECT_LT(AngleOff(ex.angle, c.angle), 0.5) << c.turn << " got " << ex.angle;
+    EXPECT_NEAR(ex.box.left, 200 - hw, 4) << c.turn;
+    EXPECT_NEAR(ex.box.right, 200 + hw, 4) << c.turn;
+    EXPECT_NEAR(ex.box.top, 250 - hh, 4) << c.turn;
+    EXPECT_NEAR(ex.box.bottom, 250 + hh, 4) << c.turn;
     // Stored bottom-up, the same answer.
     const pix::CropResult up = EarlyAutoCropColor(Of(p.AsDib()), nullptr);
     EXPECT_TRUE(Is(up.box, r.box.left, r.box.top, r.box.right, r.box.bottom)) << c.turn;
