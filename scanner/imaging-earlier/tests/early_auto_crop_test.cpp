@@ -138,6 +138,34 @@ TEST(EarlyAutoCrop, CornerLinesMeetOrRefuseWhenParallel) {
   EXPECT_FALSE(pixcore::crop::LineSides(k, usable, box, &top, &left, &bottom, &right));
 }
 
+TEST(EarlyAutoCrop, RandomPicturesStayInsideTheRegion) {
+  // Small pictures of random bright blocks and noise (the sanitizers watch
+  // every read); a plain answer never leaves the region by more than the
+  // corner lines' allowance.
+  std::uint32_t seed = 7;
+  auto next = [&](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int i = 0; i < 60; ++i) {
+    const std::uint32_t w = 5 + next(60), h = 5 + next(60);
+    Picture p(w, h, 10);
+    for (int b = 0; b < 3; ++b) {
+      const std::uint32_t x0 = next(w), y0 = next(h), x1 = x0 + next(w - x0), y1 = y0 + next(h - y0);
+      for (std::uint32_t y = y0; y <= y1; ++y)
+        for (std::uint32_t x = x0; x <= x1; ++x)
+          p.Set(static_cast<int>(x), static_cast<int>(y), static_cast<std::uint8_t>(next(256)), 200, 220);
+    }
+    const pix::CropResult r = EarlyAutoCropColor(Of(i % 2 ? p.AsDib() : p), nullptr);
+    EarlyAutoCropColorEx(Of(p), nullptr, nullptr);
+    if (Zero(r)) continue;
+    EXPECT_GE(r.box.left, -5) << i;
+    EXPECT_GE(r.box.top, -5) << i;
+    EXPECT_LE(r.box.right, static_cast<std::int32_t>(w) + 5) << i;
+    EXPECT_LE(r.box.bottom, static_cast<std::int32_t>(h) + 5) << i;
+  }
+}
+
 TEST(EarlyAutoCrop, RefusedMemoryFindsNothing) {
   const Picture p = DocumentOnDark(kW, kH, 200, 250, 250, 320, 2);
   for (int ex = 0; ex < 2; ++ex)
