@@ -1,10 +1,11 @@
-// PixCore's document type and 60-dpi film frame exports, and the
-// automatic crop, screen and background exports still to be built (they
-// change nothing yet).
+// PixCore's document type, automatic crop and 60-dpi film frame exports,
+// and the screen and background exports still to be built (they change
+// nothing yet).
 #include <windows.h>
 
 #include <type_traits>
 
+#include "scanner/imaging-earlier/core/early_auto_crop.h"
 #include "scanner/imaging-earlier/core/early_state.h"
 #include "scanner/imaging-earlier/pixcore_api.h"
 #include "scanner/imaging/core/region_classifier.h"
@@ -30,11 +31,32 @@ std::int32_t WINAPI TPOPositiveAutoRegionAlder(const std::uint8_t* image, std::u
                               width, height, dpi, frames, bottomUp);
 }
 
+// The crops report only through their results; without somewhere to write
+// them they do nothing.
+void WINAPI AutoCropColor(const std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width, std::int32_t lines,
+                          ImageRect* box, float* angle, std::uint32_t bottomUp, const ImageRect* area) {
+  qwin::GuardedVoid("AutoCropColor", [&] {
+    if (box == nullptr || angle == nullptr) return;
+    const pix::CropImage picture{image, bytesPerLine, width, lines, pixshell::Low8(bottomUp) == 1};
+    const pix::CropResult r = pixcore::EarlyAutoCropColor(picture, area);
+    *box = r.box;
+    *angle = r.angle;
+  });
+}
+
+void WINAPI AutoCropColorEx(const std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width,
+                            std::int32_t lines, ImageRect* box, float* angle, std::uint32_t bottomUp,
+                            const ImageRect* area, const ImageRect* outer) {
+  qwin::GuardedVoid("AutoCropColorEx", [&] {
+    if (box == nullptr || angle == nullptr) return;
+    const pix::CropImage picture{image, bytesPerLine, width, lines, pixshell::Low8(bottomUp) == 1};
+    const pix::CropResult r = pixcore::EarlyAutoCropColorEx(picture, area, outer);
+    *box = r.box;
+    *angle = r.angle;
+  });
+}
+
 // Still to be built: they write nothing.
-void WINAPI AutoCropColor(const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t, ImageRect*, float*,
-                          std::uint32_t, const ImageRect*) {}
-void WINAPI AutoCropColorEx(const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t, ImageRect*, float*,
-                            std::uint32_t, const ImageRect*, const ImageRect*) {}
 void WINAPI AutoDescreenColor(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t, ImageRect*,
                               const ImageRect*) {}
 void WINAPI DetectLpiColor(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t*,

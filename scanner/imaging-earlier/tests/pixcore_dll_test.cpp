@@ -5,12 +5,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
+#include "scanner/imaging/tests/crop_testkit.h"
 #include "scanner/imaging-earlier/pixcore_api.h"
 #include "scanner/panel/core/bindings.h"
 #include "scanner/panel/shell/windows_environment.h"
@@ -131,6 +133,29 @@ TEST(PixCoreDll, OperationsThroughTheirExports) {
   EXPECT_EQ(Bind<PFN_TPOPositiveAutoRegionAlder>("TPOPositiveAutoRegionAlder")(preview.data(), 600 * 3, 600, 750, 75,
                                                                               frames, 0),
             -2);
+}
+
+TEST(PixCoreDll, AutoCropThroughItsExports) {
+  auto crop = Bind<PFN_AutoCropColor>("AutoCropColor");
+  auto cropEx = Bind<PFN_AutoCropColorEx>("AutoCropColorEx");
+  // An upright page (columns 75..325, lines 90..410): the box inset by 2.
+  const region_test::Picture upright = crop_test::DocumentOnDark(400, 500, 200, 250, 250, 320, 0);
+  ImageRect box{-1, -1, -1, -1};
+  float angle = -1.0f;
+  crop(upright.data.data(), static_cast<std::int32_t>(upright.bytesPerLine), 400, 500, &box, &angle, 0, nullptr);
+  EXPECT_EQ((std::vector<int>{box.left, box.top, box.right, box.bottom}), (std::vector<int>{76, 91, 324, 409}));
+  EXPECT_EQ(angle, 0.0f);
+  // Turned 2 degrees clockwise, stored bottom-up: the angle 358.
+  const region_test::Picture turned = crop_test::DocumentOnDark(400, 500, 200, 250, 250, 320, -2).AsDib();
+  crop(turned.data.data(), static_cast<std::int32_t>(turned.bytesPerLine), 400, 500, &box, &angle, 1, nullptr);
+  EXPECT_LT(std::fabs(angle - 358.0f), 0.5f) << angle;
+  // An outer rectangle smaller than the region: all zeros.
+  const ImageRect area{0, 0, 399, 499}, outer{10, 10, 389, 489};
+  cropEx(turned.data.data(), static_cast<std::int32_t>(turned.bytesPerLine), 400, 500, &box, &angle, 1, &area, &outer);
+  EXPECT_EQ((std::vector<int>{box.left, box.top, box.right, box.bottom}), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(angle, 0.0f);
+  crop(nullptr, 0, 400, 500, &box, &angle, 0, nullptr);
+  EXPECT_EQ(box.right, 0);
 }
 
 // A loader that counts what the binding loads and releases.
