@@ -116,6 +116,8 @@ class TargetPagesTest : public MainWindowTest {
     PageHost host(page, catalog_);
     steps.insert(steps.begin(), [&] {
       ASSERT_TRUE(host.made);
+      // Painted now, so the picture shows the page and not the host behind it.
+      RedrawWindow(host.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
       Screenshot(host.Handle(), shot);
     });
     RunModal(host, std::move(steps));
