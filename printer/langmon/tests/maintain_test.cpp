@@ -103,6 +103,11 @@ DWORD SettingDword(const wchar_t* name) {
 // Watches PausePolling from a thread of its own while a maintenance runs.
 class PauseWatch {
  public:
+  // Returns once the watch has read the value, so a short pause is not
+  // missed while the watching thread is still waiting to be scheduled.
+  PauseWatch() {
+    while (!started_) Sleep(1);
+  }
   ~PauseWatch() { stop_ = true; }
   bool Stop() {
     stop_ = true;
@@ -113,10 +118,12 @@ class PauseWatch {
  private:
   std::atomic<bool> stop_{false};
   std::atomic<bool> seen_{false};
+  std::atomic<bool> started_{false};
   Worker worker_{[this] {
     while (!stop_) {
       if (SettingDword(langmon::reg::kPausePolling) == 1) seen_ = true;
-      Sleep(5);
+      started_ = true;
+      Sleep(1);
     }
     return 0;
   }};
