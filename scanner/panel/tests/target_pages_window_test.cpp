@@ -101,7 +101,11 @@ class TargetPagesTest : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    catalog_ = data_ + "\\InTargetApp.dat";
+    // A folder of this test's own: a scanner host left running by another
+    // test of this prefix may still hold the data folder's catalog open.
+    const std::string folder = data_ + "\\TargetPagesTest";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    catalog_ = folder + "\\InTargetApp.dat";
     DeleteFileA(catalog_.c_str());
     targetapp::shell::OleFiles files;
     targetapp::shell::WindowsSources sources;
