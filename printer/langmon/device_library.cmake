@@ -17,6 +17,7 @@ function(langmon_device_library name)
       ${dir}/device_lock.cpp
       ${dir}/job_mapping.cpp
       ${dir}/mlg.cpp
+      ${dir}/pattern_spool.cpp
       ${dir}/printer_info.cpp
       ${dir}/registry.cpp
       ${dir}/security.cpp

@@ -237,7 +237,7 @@ Device::Result Device::SetValue(const std::vector<std::string>& w) {
        }},
       {"cancel-ms", 1, 0, 3600000,
        [](Device& d, const std::uint64_t* v) { d.cancelMs_ = static_cast<std::uint32_t>(v[0]); }},
-      {"byte", 2, 3, 255,
+      {"byte", 2, 0, 255,
        [](Device& d, const std::uint64_t* v) {
          if (v[0] < kBlockBytes) d.extra_[v[0]] = static_cast<std::uint8_t>(v[1]);
        }},

@@ -201,6 +201,7 @@ TEST(SimConditions, ShowInTheStatusAndAlertWhenTheyArise) {
       {"left-removed", 11, 0x02, true, true},   {"right-removed", 11, 0x40, true, true},
       {"busy 0x08", 13, 0x08, false, false},    {"chart", 13, 0x04, false, true},
       {"set byte 16 0x14", 16, 0x14, false, true},
+      {"set byte 20 2\nset byte 20 0", 20, 0, false, true},
   };
   for (const auto& c : cases) {
     Device d;

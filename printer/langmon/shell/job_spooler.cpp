@@ -5,6 +5,7 @@
 #include "printer/langmon/core/job_pages.h"
 #include "printer/langmon/core/page_info_core.h"
 #include "printer/langmon/shell/one_job.h"
+#include "printer/langmon/shell/pattern_spool.h"
 #include "printer/langmon/shell/port_object.h"
 #include "printer/langmon/shell/setup_message_box.h"
 #include "shared/debug_print.h"
@@ -18,32 +19,7 @@ std::wstring DriverFolderFile(const wchar_t* name) {
   return std::wstring(system, n < MAX_PATH ? n : 0) + L"\\Spool\\Drivers\\W32x86\\3\\" + name;
 }
 
-void* COneJob::GetJobInfo(HANDLE printer, DWORD jobId, DWORD level) {
-  if (level != 1 && level != 2) {
-    dbg::DebugPrint("GetJobInfo: level not supported, level %lu\n", static_cast<unsigned long>(level));
-    return nullptr;
-  }
-  DWORD needed = 0;
-  if (!GetJobW(printer, jobId, level, nullptr, 0, &needed) && GetLastError() == ERROR_INVALID_HANDLE) {
-    dbg::DebugPrint("GetJobInfo: GetJob fail due to invalid printer handle\n");
-    return nullptr;
-  }
-  if (needed == 0) {
-    dbg::DebugPrint("GetJobInfo: GetJob returned an invalid buffer size\n");
-    return nullptr;
-  }
-  void* block = mem::SmallAlloc(needed);
-  if (block == nullptr) {
-    dbg::DebugPrint("GetJobInfo: Memory allocation fail\n");
-    return nullptr;
-  }
-  if (!GetJobW(printer, jobId, level, static_cast<BYTE*>(block), needed, &needed)) {
-    dbg::DebugPrint("GetJobInfo: GetJob fail\n");
-    mem::SmallFree(block);
-    return nullptr;
-  }
-  return block;
-}
+void* COneJob::GetJobInfo(HANDLE printer, DWORD jobId, DWORD level) { return SpoolJobInfo(printer, jobId, level); }
 
 void COneJob::GetTotalPages() {
   PageInfo* info = DataRec.pPageInfo;

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "printer/langmon/shell/pattern_spool.h"
 #include "shared/dvdatarec.h"
 
 namespace langmon {
@@ -18,14 +19,10 @@ int DoAlignHeadJob(DVDATAREC* record, BOOL afterNewCartridge, BOOL skipPrinting,
 int DoCleanNozzleJob(DVDATAREC* record, BOOL noClosingDialog, BOOL skipPrinting, COneJob* job);
 int DoTestPageJob(DVDATAREC* record, BOOL askFirst, COneJob* job);
 
-// A RAW spooler job of the 24 bytes; returns once the job has left the
-// queue (FALSE when it was deleted meanwhile).
-BOOL MakePatternJob(const wchar_t* printerName, const wchar_t* documentName, DWORD pattern);
 BOOL InsertPatternPageInJob(COneJob* job, DWORD pattern);
 // Plays a pattern file (gzip or plain) through the job's replay buffer.
 BOOL PlayPatternPage(CPort* port, const wchar_t* path);
 
-BOOL IsAlignmentChartPrinted(DVDATAREC* record);
 constexpr DWORD kScanStart = 1;
 constexpr DWORD kScanStop = 2;
 BOOL ScanAlignmentChart(DVDATAREC* record, DWORD mode);

@@ -1,13 +1,14 @@
 // HandlePrinterStatus: the device lock every cycle, the record opened when
-// it is not ready, the stand-alone status check, and the record closed
-// without the off-line dialog when the device stops answering.
-#include <cstring>
-
+// it is not ready, the stand-alone status check, the cycle's one reaction
+// to the status, and the record closed without the off-line dialog when the
+// device stops answering.
 #include "printer/langmon/shell/device_io.h"
 #include "printer/langmon/shell/device_lock.h"
 #include "printer/langmon/shell/status.h"
 #include "printer/langmon/shell/status_monitor.h"
 #include "printer/status/inkwatch/core/stand_alone.h"
+#include "printer/status/inkwatch/core/status_events.h"
+#include "printer/status/inkwatch/shell/cycle_services.h"
 #include "printer/status/inkwatch/shell/polling.h"
 #include "printer/status/inkwatch/shell/switches.h"
 #include "shared/clock.h"
@@ -20,36 +21,65 @@ constexpr DWORD kLockWaitMs = 1000;
 constexpr std::uint32_t kLockRetryMs = 1000;
 constexpr std::uint32_t kCycleMs = 2000;
 constexpr std::size_t kStatusBufferBytes = 1024;
+// Under virtual time a cycle still gives the other processes a turn.
+constexpr DWORD kVirtualCycleYieldMs = 20;
 
-// The cycle's device record and whether it is open.
-struct Watched {
-  DVDATAREC record = {};
-  bool ready = false;
+// The cycle's device record, whether it is open, and the dialog it keeps
+// open between cycles.
+class Watched {
+ public:
+  explicit Watched(const char* printerName) : name_(printerName), services_(printerName) {}
 
   // Opens the record again; the stand-alone flags survive, whatever the outcome.
-  bool Open(const char* printerName) {
-    const std::uint32_t flags = record.dwStandAloneFlags;
-    ready = langmon::sm::InitDataRecord2(&record, printerName, nullptr, FALSE, TRUE, FALSE) != FALSE;
-    record.dwStandAloneFlags = flags;
-    return ready;
+  bool Open() {
+    const std::uint32_t flags = record_.dwStandAloneFlags;
+    ready_ = langmon::sm::InitDataRecord2(&record_, name_, nullptr, FALSE, TRUE, FALSE) != FALSE;
+    record_.dwStandAloneFlags = flags;
+    return ready_;
   }
-  // Closes it without the off-line dialog.
+  bool ready() const { return ready_; }
+
+  // The stand-alone check, then the cycle's reaction; false when the device
+  // did not answer (the record and the dialog are closed then).
+  bool Check() {
+    std::uint8_t status[kStatusBufferBytes] = {};
+    if (!CheckStatusInStandAlone(&record_, status, langmon::LibraryHost())) {
+      dbg::DebugPrint("HandlePrinterStatus: CheckStatusInStandAlone fail\n");
+      Close();
+      return false;
+    }
+    ReactToStatus(&record_, status, &open_, langmon::LibraryHost(), services_);
+    return true;
+  }
+  // The lock went to someone else: a pending question goes, to come back.
+  void LockMissed() { WithdrawQuestion(&open_, &record_, services_); }
+
+  // Closes the dialog, and the record without the off-line dialog.
   void Close() {
-    if (!ready) return;
-    record.dwOffline = 0;
-    langmon::CloseDataRecord(&record);
-    ready = false;
+    CloseCycleDialog(&open_, &record_, services_);
+    if (!ready_) return;
+    record_.dwOffline = 0;
+    langmon::CloseDataRecord(&record_);
+    ready_ = false;
   }
+
+ private:
+  const char* name_;
+  ProgramServices services_;
+  DVDATAREC record_ = {};
+  CycleDialog open_;
+  bool ready_ = false;
 };
 
 }  // namespace
 
 DWORD HandlePrinterStatus(const char* printerName) {
-  Watched watched;
+  Watched watched(printerName);
   for (;;) {
     if (!langmon::LockUSB(kLockWaitMs)) {
       clk::Sleep(kLockRetryMs);
       if (IsExitApplication()) break;
+      watched.LockMissed();
       continue;
     }
     if (IsExitApplication()) {
@@ -57,18 +87,14 @@ DWORD HandlePrinterStatus(const char* printerName) {
       break;
     }
     if (!IsPollingDisable()) {
-      if (!watched.ready && !watched.Open(printerName)) {
+      if (!watched.ready() && !watched.Open())
         dbg::DebugPrint("HandlePrinterStatus: InitDataRecord2 fail\n");
-      } else if (watched.ready) {
-        std::uint8_t status[kStatusBufferBytes] = {};
-        if (!CheckStatusInStandAlone(&watched.record, status, langmon::LibraryHost())) {
-          dbg::DebugPrint("HandlePrinterStatus: CheckStatusInStandAlone fail\n");
-          watched.Close();
-        }
-      }
+      else if (watched.ready())
+        watched.Check();
     }
     langmon::UnlockUSB();
     clk::Sleep(kCycleMs);
+    if (clk::VirtualTime()) Sleep(kVirtualCycleYieldMs);
   }
   watched.Close();
   return 0;

@@ -1,6 +1,6 @@
-// A printer for the stand-alone check's tests: each status query is
-// answered by the next scripted status (a read fails when none is left),
-// other reads by flow control; every write kept.
+// A printer for the core's tests: each status query is answered by the
+// next scripted status (a read fails when none is left, unless the last one
+// is kept), other reads by flow control; every write kept.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,8 @@ class PrinterFake : public langmon::DeviceHost {
   std::vector<Block> writes;
   std::vector<std::string> boxes;
   int queries = 0;
+  // The last scripted status answers every later query.
+  bool keepLast = false;
 
   bool WriteOut(DVDATAREC*, const std::uint8_t* data, std::uint32_t count) override {
     writes.emplace_back(data, data + count);
@@ -48,7 +50,7 @@ class PrinterFake : public langmon::DeviceHost {
     }
     if (statuses.empty()) return false;
     std::memcpy(buffer, statuses.front().data(), 56);
-    statuses.pop_front();
+    if (!keepLast || statuses.size() > 1) statuses.pop_front();
     asked_ = false;
     return true;
   }

@@ -1,0 +1,170 @@
+// The maintenance flows of the status monitor: dialog sequences over the
+// device record of the polling loop, pattern jobs outside any print job,
+// panel commands where the printer must let go of the alignment sheet.
+#include "printer/status/inkwatch/core/maintenance_flows.h"
+
+#include "printer/langmon/core/alerts.h"
+#include "printer/langmon/core/msg_dialogs.h"
+#include "printer/langmon/core/pattern_table.h"
+#include "printer/langmon/core/sm_checks.h"
+#include "shared/clock.h"
+#include "shared/debug_print.h"
+
+namespace inkwatch {
+namespace {
+
+// Dialogs.
+constexpr std::uint32_t kAskTestPage = 0x1a0000;
+constexpr std::uint32_t kPrintingTestPage = 0x1b0000;
+constexpr std::uint32_t kLookAtTestPage = 0x1c0000;
+constexpr std::uint32_t kCleaning = 0x1d0000;
+constexpr std::uint32_t kCleaningDone = 0x1e0000;
+constexpr std::uint32_t kAskAlignment = 0x200000;
+constexpr std::uint32_t kPlaceSheet = 0x210000;
+constexpr std::uint32_t kAlignmentDone = 0x220000;
+constexpr std::uint32_t kPrintingSheet = 0x230000;
+constexpr std::uint32_t kScanning = 0x240000;
+constexpr std::uint32_t kManualValues = 0x250000;
+constexpr std::uint32_t kAllDone = 0x260000;
+constexpr std::uint32_t kScanError = 0x170000;
+
+// Answers.
+constexpr int kStop = 1;
+constexpr int kGoOn = 2;
+constexpr int kRescan = 3;
+constexpr int kByHand = 4;
+constexpr int kClean = 5;
+constexpr int kAlign = 6;
+constexpr int kScanStarted = 10;
+constexpr int kSheetGone = 11;
+constexpr int kScanFailed = 12;
+
+constexpr std::uint32_t kPauseMs = 500;
+constexpr std::uint32_t kNoTimeOut = 0xFFFFFFFF;
+
+int Ask(std::uint32_t msgId, DVDATAREC* record, const Flows& flows) {
+  return langmon::proto::WaitForDialog(msgId, record, kNoTimeOut, flows.host);
+}
+
+int CancelOnPanel(DVDATAREC* record, const Flows& flows) {
+  langmon::proto::sm::PanelCommand(record, langmon::proto::sm::kPanelCancel, flows.host);
+  return kStop;
+}
+
+// The progress dialog while a pattern job prints.
+void PrintWithProgress(std::uint32_t progress, DVDATAREC* record, std::uint32_t pattern, const Flows& flows) {
+  langmon::msgdlg::Show(progress, record);
+  flows.services.PrintPattern(record, pattern);
+}
+
+// The closing dialog of an alignment.
+int Finish(DVDATAREC* record, const Flows& flows) {
+  const int answer = Ask(record->dwCheckPrintQuality != 0 ? kAllDone : kAlignmentDone, record, flows);
+  clk::Sleep(kPauseMs);
+  return answer;
+}
+
+// From the sheet placed on the glass: the manual values, or the scan
+// (`answer` 10: the printer started it) and its outcome.
+int ScanOrByHand(DVDATAREC* record, int answer, const Flows& flows) {
+  for (;;) {
+    if (answer == kByHand) {
+      if (Ask(kManualValues, record, flows) == kStop) return CancelOnPanel(record, flows);
+      return Finish(record, flows);
+    }
+    if (answer != kScanStarted && !flows.services.ScanChart(record)) {
+      dbg::DebugPrint("DoAlignHeadJob: ScanAlignmentChart fail\n");
+      return kStop;
+    }
+    const int scan = Ask(kScanning, record, flows);
+    if (scan == kStop) return kStop;
+    if (scan == kScanFailed) {
+      clk::Sleep(kPauseMs);
+      const int error = Ask(kScanError, record, flows);
+      if (error == kStop) return CancelOnPanel(record, flows);
+      if (error == kSheetGone) return kStop;
+      if (error == kRescan || error == kByHand || error == kScanStarted) {
+        answer = error;
+        continue;
+      }
+    }
+    clk::Sleep(kPauseMs);
+    return Finish(record, flows);
+  }
+}
+
+struct CheckPrintQuality {
+  explicit CheckPrintQuality(DVDATAREC* r) : record(r) { record->dwCheckPrintQuality = 1; }
+  ~CheckPrintQuality() { record->dwCheckPrintQuality = 0; }
+  DVDATAREC* record;
+};
+
+}  // namespace
+
+int DoCleanNozzleJob(DVDATAREC* record, bool alreadyDone, const Flows& flows) {
+  if (!alreadyDone) {
+    PrintWithProgress(kCleaning, record, langmon::pattern::kCleaning, flows);
+    langmon::msgdlg::Delete(kCleaning);
+    clk::Sleep(kPauseMs);
+    if (record->dwCheckPrintQuality != 0) return 0;
+  }
+  return Ask(kCleaningDone, record, flows);
+}
+
+int DoTestPageJob(DVDATAREC* record, bool askFirst, const Flows& flows) {
+  const CheckPrintQuality flag(record);
+  if (askFirst) {
+    if (Ask(kAskTestPage, record, flows) == kStop) return kStop;
+    clk::Sleep(kPauseMs);
+  }
+  for (;;) {
+    PrintWithProgress(kPrintingTestPage, record, langmon::pattern::kNozzleCheck, flows);
+    langmon::msgdlg::Delete(kPrintingTestPage);
+    clk::Sleep(kPauseMs);
+    const int answer = Ask(kLookAtTestPage, record, flows);
+    if (answer == kStop || answer == kClean || answer == kAlign) return answer;
+    clk::Sleep(kPauseMs);
+    if (DoCleanNozzleJob(record, false, flows) == kStop) return kStop;
+    const int aligned = DoAlignHeadJob(record, false, flows);
+    if (aligned != kGoOn) return aligned;
+  }
+}
+
+int DoAlignHeadJob(DVDATAREC* record, bool sheetPrinted, const Flows& flows) {
+  if (!sheetPrinted) {
+    if (Ask(kAskAlignment, record, flows) == kStop) return kStop;
+    clk::Sleep(kPauseMs);
+    PrintWithProgress(kPrintingSheet, record, langmon::pattern::kAlignment, flows);
+    const bool printed = flows.services.ChartPrinted(record);
+    langmon::msgdlg::Delete(kPrintingSheet);
+    clk::Sleep(kPauseMs);
+    if (!printed) return kStop;
+  }
+  const int answer = Ask(kPlaceSheet, record, flows);
+  if (answer == kStop) return CancelOnPanel(record, flows);
+  if (answer == kSheetGone) return kStop;
+  if (answer != kScanStarted) clk::Sleep(kPauseMs);
+  return ScanOrByHand(record, answer, flows);
+}
+
+void MaintenanceWizard(DVDATAREC* record, const Flows& flows) {
+  enum class Step { kTestPage, kCleaning, kAlignment };
+  Step step = Step::kTestPage;
+  bool ask = true;
+  for (;;) {
+    if (step == Step::kTestPage) {
+      const int answer = DoTestPageJob(record, ask, flows);
+      if (answer == kStop) return;
+      if (answer == kClean) step = Step::kCleaning;
+      if (answer == kAlign) step = Step::kAlignment;
+      continue;
+    }
+    const int answer =
+        step == Step::kCleaning ? DoCleanNozzleJob(record, false, flows) : DoAlignHeadJob(record, false, flows);
+    if (answer == kStop) return;
+    step = Step::kTestPage;
+    ask = false;
+  }
+}
+
+}  // namespace inkwatch

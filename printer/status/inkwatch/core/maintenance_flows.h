@@ -1,0 +1,40 @@
+// The status monitor's maintenance flows after cleaning or alignment
+// started on the printer's panel: the end of cleaning, the alignment sheet
+// scanned or entered by hand, and the test page from which both can run
+// again. Each flow returns the user's last answer (1 stops); the device lock
+// is held on entry and on return.
+#pragma once
+
+#include <cstdint>
+
+#include "printer/langmon/core/device_host.h"
+#include "shared/dvdatarec.h"
+
+namespace inkwatch {
+
+// What the flows need of the program besides the device and the dialogs.
+class FlowServices {
+ public:
+  virtual ~FlowServices() = default;
+  // A maintenance print job of `pattern` (langmon::pattern::Number) for
+  // the record's printer, the device lock released while it runs.
+  virtual void PrintPattern(DVDATAREC* record, std::uint32_t pattern) = 0;
+  // The device reports the alignment chart printed.
+  virtual bool ChartPrinted(DVDATAREC* record) = 0;
+  // The scan command sent and the printer seen scanning.
+  virtual bool ScanChart(DVDATAREC* record) = 0;
+};
+
+// The flows' dependencies, passed along as one.
+struct Flows {
+  langmon::DeviceHost& host;
+  FlowServices& services;
+};
+
+int DoCleanNozzleJob(DVDATAREC* record, bool alreadyDone, const Flows& flows);
+int DoTestPageJob(DVDATAREC* record, bool askFirst, const Flows& flows);
+int DoAlignHeadJob(DVDATAREC* record, bool sheetPrinted, const Flows& flows);
+// After a panel cleaning or alignment whose end dialog chose the test page.
+void MaintenanceWizard(DVDATAREC* record, const Flows& flows);
+
+}  // namespace inkwatch
