@@ -32,6 +32,27 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& start) {
   return false;
 }
 
+OtherHolder::OtherHolder() {
+  const std::wstring ready = L"langmon_maintain_holder_" + std::to_wstring(GetCurrentProcessId());
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
+  std::wstring command = L"\"" + BinFolder() + L"langmon_lock_holder.exe\" " + ready;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
+    HANDLE waits[] = {event, process_.hProcess};
+    holding_ = WaitForMultipleObjects(2, waits, FALSE, 20000) == WAIT_OBJECT_0;
+  }
+  CloseHandle(event);
+}
+
+OtherHolder::~OtherHolder() {
+  if (process_.hProcess == nullptr) return;
+  TerminateProcess(process_.hProcess, 9);
+  WaitForSingleObject(process_.hProcess, INFINITE);
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+}
+
 void ThroughHost::SetUp() {
   MonitorTest::SetUp();
   ASSERT_TRUE(CopyFileW((BinFolder() + L"langmon.dll").c_str(), SystemFile(L"langmon.dll").c_str(), FALSE));

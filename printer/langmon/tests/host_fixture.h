@@ -16,6 +16,21 @@ std::wstring SystemFile(const wchar_t* name);
 std::vector<std::string> Lines(const std::wstring& path);
 bool HasLine(const std::vector<std::string>& lines, const std::string& start);
 
+// Another process (langmon_lock_holder.exe) holding the device lock until
+// it is ended.
+class OtherHolder {
+ public:
+  OtherHolder();
+  ~OtherHolder();
+  OtherHolder(const OtherHolder&) = delete;
+  OtherHolder& operator=(const OtherHolder&) = delete;
+  bool holding() const { return holding_; }
+
+ private:
+  PROCESS_INFORMATION process_ = {};
+  bool holding_ = false;
+};
+
 class ThroughHost : public MonitorTest {
  protected:
   void SetUp() override;

@@ -27,35 +27,6 @@ struct MonExports {
   PFN_MONRENDERCHECKPORTSTATUS render = nullptr;
 };
 
-// Another process holding the device lock until it is ended.
-class OtherHolder {
- public:
-  OtherHolder() {
-    const std::wstring ready = L"langmon_maintain_holder_" + std::to_wstring(GetCurrentProcessId());
-    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
-    std::wstring command = L"\"" + BinFolder() + L"langmon_lock_holder.exe\" " + ready;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
-      HANDLE waits[] = {event, process_.hProcess};
-      holding_ = WaitForMultipleObjects(2, waits, FALSE, 20000) == WAIT_OBJECT_0;
-    }
-    CloseHandle(event);
-  }
-  ~OtherHolder() {
-    if (process_.hProcess == nullptr) return;
-    TerminateProcess(process_.hProcess, 9);
-    WaitForSingleObject(process_.hProcess, INFINITE);
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
-  }
-  bool holding() const { return holding_; }
-
- private:
-  PROCESS_INFORMATION process_ = {};
-  bool holding_ = false;
-};
-
 void SetCartridgeValue(const wchar_t* name, const BYTE* value) {
   if (value != nullptr) {
     langmon::SetRegData(langmon::reg::kStatus, name, REG_BINARY, value, 1);
