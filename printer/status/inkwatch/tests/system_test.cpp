@@ -116,15 +116,27 @@ const std::vector<std::uint8_t> kCancel = {0x1B, 0x90, 0x70, 0, 0, 0, 0, 0x00};
 const std::vector<std::uint8_t> kScan = {0x1B, 0x90, 0x80, 0, 0, 0, 0, 0x10};
 
 // Cleaning on the panel: its progress, the end dialog answered 2, the test
-// page asked first and printed as a maintenance job of the spooler.
-TEST_F(Watching, PanelCleaningThenTestPage) {
-  Start("set byte 13 2", "0x1d0000 never\n0x1e0000 2\n0x1a0000 2\n0x1b0000 never\n0x1c0000 1\n* 1\n");
+// page asked first; its answer 7 cleans without an end dialog and aligns
+// (the sheet scanned by the printer after the scan command), and the
+// closing 0x260000 answered 2 prints the test page again. Each pattern goes
+// through the spooler as the 24-byte maintenance job and reaches the
+// simulator.
+TEST_F(Watching, PanelCleaningThenTestPageCleaningAndAlignment) {
+  Start("set byte 13 2\nat eject=3 chart",
+        "0x1d0000 never\n0x1e0000 2\n0x1a0000 2\n0x1b0000 never\n0x1c0000 7\n0x1c0000 1\n0x200000 2\n"
+        "0x230000 never\n0x210000 3\n0x240000 never\n0x260000 2\n* 1\n");
   ASSERT_TRUE(WaitFor("show 0x1D0000")) << ::testing::PrintToString(Dialogs());
   Sim("set byte 13 0");
   ASSERT_TRUE(WaitFor("answer 0x1C0000 1")) << ::testing::PrintToString(Dialogs());
-  EXPECT_EQ(Shown(), Log({"0x1D0000", "0x1E0000", "0x1A0000", "0x1B0000", "0x1C0000"}));
-  EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 1);
-  EXPECT_EQ(CleanPages(), 1u);
+  EXPECT_EQ(Shown(), Log({"0x1D0000", "0x1E0000", "0x1A0000", "0x1B0000", "0x1C0000", "0x1D0000", "0x200000",
+                          "0x230000", "0x210000", "0x240000", "0x260000", "0x1B0000", "0x1C0000"}));
+  EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 2);
+  EXPECT_EQ(DocumentsNamed("Clean Nozzles"), 1);
+  EXPECT_EQ(DocumentsNamed("Alignment"), 1);
+  const Log calls = Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "WritePort(USB001, 24) -> 1, 24 written"), 4);
+  EXPECT_EQ(CleanPages(), 4u);
+  EXPECT_EQ(Sent(kScan), 1);
 }
 
 // Alignment on the panel: progress while the sheet prints, then the scan
