@@ -104,10 +104,10 @@ DWORD ThroughHost::SubmitJob(const std::vector<std::uint8_t>& bytes, const wchar
   DOC_INFO_1W doc = {const_cast<wchar_t*>(document), nullptr, const_cast<wchar_t*>(L"RAW")};
   const DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
   DWORD written = 0;
-  const bool ok = id && StartPagePrinter(h) &&
-                  WritePrinter(h, const_cast<std::uint8_t*>(bytes.data()), static_cast<DWORD>(bytes.size()),
-                               &written) &&
-                  EndPagePrinter(h) && EndDocPrinter(h);
+  const bool ok =
+      id && StartPagePrinter(h) &&
+      WritePrinter(h, const_cast<std::uint8_t*>(bytes.data()), static_cast<DWORD>(bytes.size()), &written) &&
+      EndPagePrinter(h) && EndDocPrinter(h);
   ClosePrinter(h);
   return ok ? id : 0;
 }

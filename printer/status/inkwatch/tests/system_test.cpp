@@ -42,13 +42,21 @@ class Watching : public lmtest::ThroughHost {
       CloseHandle(program_.hThread);
     }
     SetSetting(langmon::reg::kStmExit, 0);
+    SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
     ThroughHost::TearDown();
   }
-  // The printer, the host and inkwatch.exe answering from `dialogs`.
+  // The printer, the host and inkwatch.exe answering from `dialogs` (none:
+  // its dialog windows, without Lingua: the failure box through the
+  // message-box switch).
   void Start(const std::string& simScript, const std::string& dialogs) {
     StartDevice(simScript, L"USB001", 1, L"langmon");
     StartHost();
-    Script(dialogs);
+    if (dialogs.empty()) {
+      SetEnvironmentVariableW(L"QTEST_MSGDLG_SCRIPT", nullptr);
+      SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", L"1");
+    } else {
+      Script(dialogs);
+    }
     std::wstring exe = lmtest::BinFolder() + L"inkwatch.exe";
     std::wstring command = L"\"" + exe + L"\"";
     STARTUPINFOW startup = {};
@@ -97,8 +105,7 @@ class Watching : public lmtest::ThroughHost {
   int Sent(const std::vector<std::uint8_t>& packet) {
     const std::vector<std::uint8_t> all = sim.Received();
     int n = 0;
-    for (auto at = all.begin(); (at = std::search(at, all.end(), packet.begin(), packet.end())) != all.end(); ++at)
-      ++n;
+    for (auto at = all.begin(); (at = std::search(at, all.end(), packet.begin(), packet.end())) != all.end(); ++at) ++n;
     return n;
   }
   // Waits until the printer has answered `more` status queries.
@@ -106,6 +113,35 @@ class Watching : public lmtest::ThroughHost {
     std::uint64_t from = 0;
     sim.With([&](const psim::Device& d) { from = d.counters().queries[2]; });
     return sim.WaitFor([&](const psim::Device& d) { return d.counters().queries[2] >= from + more; }, 30000);
+  }
+  // A visible dialog window of inkwatch.exe whose title starts with `title`, waited for up
+  // to 60 s.
+  HWND ProgramDialog(const std::string& title) {
+    struct Search {
+      DWORD pid;
+      std::string title;
+      HWND found;
+      std::vector<std::string> seen;
+    } search = {program_.dwProcessId, title, nullptr, {}};
+    for (int round = 0; round < 3000 && search.found == nullptr; ++round) {
+      EnumWindows(
+          [](HWND w, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            char text[128] = {};
+            GetWindowTextA(w, text, sizeof text);
+            if (pid == s->pid) s->seen.push_back(std::string(text) + (IsWindowVisible(w) ? " (visible)" : ""));
+            if (pid != s->pid || !IsWindowVisible(w) || std::string(text).rfind(s->title, 0) != 0) return TRUE;
+            s->found = w;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&search));
+      if (search.found == nullptr) Sleep(20);
+      if (round < 2999 && search.found == nullptr) search.seen.clear();
+    }
+    if (search.found == nullptr) ADD_FAILURE() << ::testing::PrintToString(search.seen);
+    return search.found;
   }
   bool Ended(DWORD ms) { return WaitForSingleObject(program_.hProcess, ms) == WAIT_OBJECT_0; }
 
@@ -178,6 +214,26 @@ TEST_F(Watching, NewCartridgeNotAligned) {
   EXPECT_TRUE(sim.WaitFor([](const psim::Device& d) { return d.counters().alignmentPackets == 1; }, 10000));
   ASSERT_TRUE(StatusRead(5));
   EXPECT_EQ(Shown(), Log({"0x1F0000"}));
+  EXPECT_EQ(DocumentsNamed("Alignment"), 0);
+  EXPECT_EQ(Counter(&psim::Counters::alignmentPackets), 1u);
+}
+
+// The question in its real window: the box ticked and No clicked answer 9,
+// the alignment sent back and nothing printed.
+TEST_F(Watching, NewCartridgeQuestionInItsWindow) {
+  Start("left-new", "");
+  HWND question = ProgramDialog("Align Print Head");
+  ASSERT_NE(question, nullptr);
+  HWND box = GetDlgItem(question, 1530);
+  HWND no = FindWindowExA(question, nullptr, "Button", "No");
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(no, nullptr);
+  SendMessageTimeoutA(box, BM_CLICK, 0, 0, SMTO_BLOCK, 5000, nullptr);
+  EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+  SendMessageTimeoutA(no, BM_CLICK, 0, 0, SMTO_BLOCK, 5000, nullptr);
+  EXPECT_TRUE(sim.WaitFor([](const psim::Device& d) { return d.counters().alignmentPackets == 1; }, 30000));
+  ASSERT_TRUE(StatusRead(5));
+  EXPECT_FALSE(IsWindowVisible(question));
   EXPECT_EQ(DocumentsNamed("Alignment"), 0);
   EXPECT_EQ(Counter(&psim::Counters::alignmentPackets), 1u);
 }
