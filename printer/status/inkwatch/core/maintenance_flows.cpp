@@ -4,6 +4,7 @@
 #include "printer/status/inkwatch/core/maintenance_flows.h"
 
 #include "printer/langmon/core/alerts.h"
+#include "printer/langmon/core/message_ids.h"
 #include "printer/langmon/core/msg_dialogs.h"
 #include "printer/langmon/core/pattern_table.h"
 #include "printer/langmon/core/sm_checks.h"
@@ -13,31 +14,31 @@
 namespace inkwatch {
 namespace {
 
-// Dialogs.
+// Dialogs (the alignment sheet's and scan's in message_ids.h).
 constexpr std::uint32_t kAskTestPage = 0x1a0000;
 constexpr std::uint32_t kPrintingTestPage = 0x1b0000;
 constexpr std::uint32_t kLookAtTestPage = 0x1c0000;
 constexpr std::uint32_t kCleaning = 0x1d0000;
 constexpr std::uint32_t kCleaningDone = 0x1e0000;
 constexpr std::uint32_t kAskAlignment = 0x200000;
-constexpr std::uint32_t kPlaceSheet = 0x210000;
 constexpr std::uint32_t kAlignmentDone = 0x220000;
 constexpr std::uint32_t kPrintingSheet = 0x230000;
-constexpr std::uint32_t kScanning = 0x240000;
-constexpr std::uint32_t kManualValues = 0x250000;
 constexpr std::uint32_t kAllDone = 0x260000;
-constexpr std::uint32_t kScanError = 0x170000;
+using langmon::msgid::kAligning;
+using langmon::msgid::kAlignmentError;
+using langmon::msgid::kAlignScanSheet;
+using langmon::msgid::kAlignValues;
 
-// Answers.
-constexpr int kStop = 1;
-constexpr int kGoOn = 2;
+// Answers: the user's, and those the device's scan state gives.
 constexpr int kRescan = 3;
 constexpr int kByHand = 4;
 constexpr int kClean = 5;
 constexpr int kAlign = 6;
-constexpr int kScanStarted = 10;
-constexpr int kSheetGone = 11;
-constexpr int kScanFailed = 12;
+constexpr int kStop = langmon::msgid::kStop;
+constexpr int kGoOn = langmon::msgid::kGoOn;
+constexpr int kScanStarted = langmon::msgid::kScanRunning;
+constexpr int kSheetGone = langmon::msgid::kScanFailed;
+constexpr int kScanFailed = langmon::msgid::kScanError;
 
 constexpr std::uint32_t kPauseMs = 500;
 constexpr std::uint32_t kNoTimeOut = 0xFFFFFFFF;
@@ -69,18 +70,18 @@ int Finish(DVDATAREC* record, const Flows& flows) {
 int ScanOrByHand(DVDATAREC* record, int answer, const Flows& flows) {
   for (;;) {
     if (answer == kByHand) {
-      if (Ask(kManualValues, record, flows) == kStop) return CancelOnPanel(record, flows);
+      if (Ask(kAlignValues, record, flows) == kStop) return CancelOnPanel(record, flows);
       return Finish(record, flows);
     }
     if (answer != kScanStarted && !flows.services.ScanChart(record)) {
       dbg::DebugPrint("DoAlignHeadJob: ScanAlignmentChart fail\n");
       return kStop;
     }
-    const int scan = Ask(kScanning, record, flows);
+    const int scan = Ask(kAligning, record, flows);
     if (scan == kStop) return kStop;
     if (scan == kScanFailed) {
       clk::Sleep(kPauseMs);
-      const int error = Ask(kScanError, record, flows);
+      const int error = Ask(kAlignmentError, record, flows);
       if (error == kStop) return CancelOnPanel(record, flows);
       if (error == kSheetGone) return kStop;
       if (error == kRescan || error == kByHand || error == kScanStarted) {
@@ -140,7 +141,7 @@ int DoAlignHeadJob(DVDATAREC* record, bool sheetPrinted, const Flows& flows) {
     clk::Sleep(kPauseMs);
     if (!printed) return kStop;
   }
-  const int answer = Ask(kPlaceSheet, record, flows);
+  const int answer = Ask(kAlignScanSheet, record, flows);
   if (answer == kStop) return CancelOnPanel(record, flows);
   if (answer == kSheetGone) return kStop;
   if (answer != kScanStarted) clk::Sleep(kPauseMs);

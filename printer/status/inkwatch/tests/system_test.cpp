@@ -149,6 +149,7 @@ class Watching : public lmtest::ThroughHost {
 };
 
 const std::vector<std::uint8_t> kCancel = {0x1B, 0x90, 0x70, 0, 0, 0, 0, 0x00};
+const std::vector<std::uint8_t> kResume = {0x1B, 0x90, 0x11, 0, 0, 0, 0, 0xA1};
 const std::vector<std::uint8_t> kScan = {0x1B, 0x90, 0x80, 0, 0, 0, 0, 0x10};
 
 // Cleaning on the panel: its progress, the end dialog answered 2, the test
@@ -280,6 +281,31 @@ TEST_F(Watching, CardMessageUnplugAndEnd) {
   DWORD code = 0xDEAD;
   GetExitCodeProcess(program_.hProcess, &code);
   EXPECT_EQ(code, 0u);
+}
+
+// Paper out while the printer copies on its own: one 0x50000, whose Resume
+// sends the resume packet once.
+TEST_F(Watching, PaperOutDuringACopy) {
+  Start("busy 8\npaper-out until resume", "0x50000 2 after 1\n* 1\n");
+  ASSERT_TRUE(WaitFor("answer 0x50000 2")) << ::testing::PrintToString(Dialogs());
+  ASSERT_TRUE(sim.WaitFor([](const psim::Device& d) { return !d.Active(psim::Cond::kPaperOut); }, 10000));
+  Sim("clear busy");
+  ASSERT_TRUE(StatusRead(10));
+  EXPECT_EQ(Count("show 0x50000"), 1);
+  EXPECT_EQ(Sent(kResume), 1);
+}
+
+// PausePolling 1: the program leaves the device alone until it is 0 again.
+TEST_F(Watching, PausePollingStopsDeviceTraffic) {
+  Start("", "* 1\n");
+  ASSERT_TRUE(StatusRead(3));
+  SetSetting(langmon::reg::kPausePolling, 1);
+  Sleep(1500);  // a cycle under way ends
+  const std::uint64_t before = sim.Received().size();
+  Sleep(2000);
+  EXPECT_EQ(sim.Received().size(), before);
+  SetSetting(langmon::reg::kPausePolling, 0);
+  EXPECT_TRUE(StatusRead(3));
 }
 
 }  // namespace
