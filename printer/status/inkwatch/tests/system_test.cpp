@@ -193,6 +193,25 @@ TEST_F(Watching, PanelAlignmentScannedOnThePrinter) {
   EXPECT_EQ(Sent(kCancel), 0);
 }
 
+// An alignment left before its sheet was printed only closes the progress
+// dialog; one cancelled at the sheet dialog sends the panel cancel, once per
+// answer.
+TEST_F(Watching, PanelAlignmentLeftOrCancelled) {
+  Start("set byte 13 0x24", "0x230000 never\n0x210000 1\n* 1\n");
+  ASSERT_TRUE(WaitFor("show 0x230000")) << ::testing::PrintToString(Dialogs());
+  Sim("set byte 13 0");
+  ASSERT_TRUE(WaitFor("delete 0x230000")) << ::testing::PrintToString(Dialogs());
+  ASSERT_TRUE(StatusRead(5));
+  EXPECT_EQ(Shown(), Log({"0x230000"}));
+
+  Sim("set byte 13 0x04");
+  ASSERT_TRUE(WaitFor("answer 0x210000 1")) << ::testing::PrintToString(Dialogs());
+  Sim("set byte 13 0");
+  ASSERT_TRUE(StatusRead(5));
+  EXPECT_GE(Count("answer 0x210000 1"), 1);
+  EXPECT_EQ(Sent(kCancel), Count("answer 0x210000 1"));
+}
+
 // A new cartridge: answer 2 runs langmon's alignment wizard in inkwatch's
 // process; its chart reaches the simulator through the host, which needs
 // the device lock inkwatch let go of. The question is not asked again.
