@@ -1,11 +1,12 @@
-// PixCore's document type, automatic crop and 60-dpi film frame exports,
-// and the screen and background exports still to be built (they change
+// PixCore's document type, automatic crop, screen and 60-dpi film frame
+// exports, and the background exports still to be built (they change
 // nothing yet).
 #include <windows.h>
 
 #include <type_traits>
 
 #include "scanner/imaging-earlier/core/early_auto_crop.h"
+#include "scanner/imaging-earlier/core/early_screen.h"
 #include "scanner/imaging-earlier/core/early_state.h"
 #include "scanner/imaging-earlier/pixcore_api.h"
 #include "scanner/imaging/core/region_classifier.h"
@@ -56,11 +57,23 @@ void WINAPI AutoCropColorEx(const std::uint8_t* image, std::int32_t bytesPerLine
   });
 }
 
+void WINAPI AutoDescreenColor(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                              std::uint32_t height, ImageRect* window, const ImageRect* area) {
+  qwin::GuardedVoid("AutoDescreenColor", [&] {
+    if (window == nullptr) return;
+    *window = pixcore::EarlyAutoDescreenColor(pixcore::ScreenImage{image, bytesPerLine, width, height}, area).block;
+  });
+}
+
+void WINAPI DetectLpiColor(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                           std::uint32_t height, std::uint8_t* lpi, const ImageRect* area) {
+  qwin::GuardedVoid("DetectLpiColor", [&] {
+    if (lpi == nullptr) return;
+    *lpi = pixcore::EarlyDetectLpiColor(pixcore::ScreenImage{image, bytesPerLine, width, height}, area);
+  });
+}
+
 // Still to be built: they write nothing.
-void WINAPI AutoDescreenColor(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t, ImageRect*,
-                              const ImageRect*) {}
-void WINAPI DetectLpiColor(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t*,
-                           const ImageRect*) {}
 void WINAPI Bkground_Remove_Gray(const std::uint8_t*, std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
                                  std::uint32_t, std::uint32_t) {}
 void WINAPI Bkground_Remove_Color(const std::uint8_t*, std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
