@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "scanner/imaging/core/heap_array.h"
+
 namespace pixcore {
 namespace {
 
@@ -94,28 +96,54 @@ void ApplyGray(const BackgroundImage& im, std::int32_t threshold, int reference)
   }
 }
 
-// Pages repeat their colours run after run: the last pixel's answer is kept.
+namespace {
+
+// Scanned pages hold few distinct colours (paper and its noise, a
+// photograph's smooth tones): each colour's answer is kept in a
+// direct-mapped table and the float conversion runs once per colour held.
+class ColourCache {
+ public:
+  bool Allocate() { return slots_.Allocate(kSlots); }
+  template <typename Compute>
+  const std::uint8_t* Answer(const std::uint8_t* in, Compute compute) {
+    const std::uint32_t key = in[0] | (in[1] << 8) | (in[2] << 16) | (1u << 24);
+    Slot& s = slots_[(key * 2654435761u) >> (32 - kBits)];
+    if (s.key != key) s.key = key, compute(in, s.out);
+    return s.out;
+  }
+
+ private:
+  static constexpr int kBits = 14;
+  static constexpr std::uint32_t kSlots = 1u << kBits;
+  struct Slot {
+    std::uint32_t key;  // 0: empty
+    std::uint8_t out[4];
+  };
+  pix::HeapArray<Slot> slots_;
+};
+
+}  // namespace
+
 void ApplyColor(const BackgroundImage& im, std::int32_t threshold, int reference) {
   const float limit = static_cast<float>(threshold), ref = static_cast<float>(reference);
-  std::uint8_t last[3] = {0, 0, 0}, answer[3] = {0, 0, 0};
-  bool known = false;
+  auto compute = [&](const std::uint8_t* in, std::uint8_t* out) {
+    std::memcpy(out, in, 3);
+    Hls c = ToHls(in[2], in[1], in[0]);
+    const float level = c.l * 255.0f;
+    if (!(level > limit)) return;
+    c.l = std::min(level, ref) / ref;
+    std::uint8_t rgb[3];
+    FromHls(c, rgb);
+    out[0] = rgb[2], out[1] = rgb[1], out[2] = rgb[0];
+  };
+  ColourCache cache;
+  const bool cached = cache.Allocate();
   for (std::uint32_t y = 0; y < im.height; ++y) {
     const std::uint8_t* in = im.src + y * im.bytesPerLine;
     std::uint8_t* out = im.dst + y * im.bytesPerLine;
     for (std::uint32_t x = 0; x < im.width; ++x, in += 3, out += 3) {
-      if (!known || in[0] != last[0] || in[1] != last[1] || in[2] != last[2]) {
-        std::memcpy(last, in, 3);
-        std::memcpy(answer, in, 3);
-        Hls c = ToHls(in[2], in[1], in[0]);
-        const float level = c.l * 255.0f;
-        if (level > limit) {
-          c.l = std::min(level, ref) / ref;
-          std::uint8_t rgb[3];
-          FromHls(c, rgb);
-          answer[0] = rgb[2], answer[1] = rgb[1], answer[2] = rgb[0];
-        }
-        known = true;
-      }
+      std::uint8_t direct[3];
+      const std::uint8_t* answer = cached ? cache.Answer(in, compute) : (compute(in, direct), direct);
       std::memcpy(out, answer, 3);
     }
   }

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
+
+#include "shared/memory.h"
 
 namespace {
 
@@ -159,6 +162,23 @@ TEST(BackgroundColor, PagesWhitenTheirPaper) {
   EXPECT_EQ(page, unchanged) << "threshold 255";
   RemoveBackgroundColor(BackgroundImage{page.data(), page.data(), 3 * kW - 1, kW, kH}, 0, 0);
   EXPECT_EQ(page, unchanged) << "lines shorter than their pixels";
+}
+
+// Colours are answered from a table of those seen; without memory for it
+// every pixel is converted, with the same result.
+TEST(BackgroundColor, KeptAnswersEqualConvertedOnes) {
+  std::mt19937 rng(104);
+  Bytes page(3 * 300 * 40);
+  for (auto& b : page) b = static_cast<std::uint8_t>(rng() % 2 ? 100 + rng() % 156 : 200 + rng() % 4);
+  Bytes kept(page.size()), converted(page.size());
+  RemoveBackgroundColor(BackgroundImage{page.data(), kept.data(), 900, 300, 40}, 120, 0);
+  mem::FailNth(mem::Kind::kHeap, 1);
+  RemoveBackgroundColor(BackgroundImage{page.data(), converted.data(), 900, 300, 40}, 120, 0);
+  const bool failed = mem::AllocCount(mem::Kind::kHeap) >= 1;
+  mem::FailNth(mem::Kind::kHeap, 0);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(kept, converted);
+  EXPECT_NE(kept, page);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "scanner/imaging-earlier/core/early_state.h"
+#include "scanner/imaging/core/descreen.h"
 #include "shared/memory.h"
 
 namespace {
@@ -19,6 +21,8 @@ using pixcore::DescreenBlock;
 using pixcore::EarlyAutoDescreenColor;
 using pixcore::EarlyDetectLpiColor;
 using pixcore::ScreenImage;
+
+constexpr double kPi = 3.14159265358979323846;
 
 struct Image {
   std::uint32_t w, h, stride;
@@ -191,6 +195,21 @@ TEST(EarlyAutoDescreen, NothingToSearchOrNoMemoryGivesZeros) {
   }
 }
 
+TEST(EarlyDescreen, TableDiffersFromTheSharedOneInFiveCells) {
+  // {resolution class, screen class, filter}
+  const int kDiffering[][3] = {{1, 4, 6}, {1, 5, 9}, {4, 3, 3}, {4, 4, 10}, {4, 5, 1}};
+  int differing = 0;
+  for (int r = 0; r < pix::kResolutionClasses; ++r)
+    for (int c = 0; c < pix::kScreenClasses; ++c) {
+      const int* cell = nullptr;
+      for (const auto& d : kDiffering) cell = d[0] == r && d[1] == c ? d : cell;
+      const int want = cell != nullptr ? cell[2] : pix::kDescreenTable[r][c];
+      EXPECT_EQ(pixcore::kEarlyDescreenTable[r][c], want) << r << "," << c;
+      differing += pixcore::kEarlyDescreenTable[r][c] != pix::kDescreenTable[r][c];
+    }
+  EXPECT_EQ(differing, 5);
+}
+
 TEST(EarlyLpi, DecisionRule) {
   // {three squared radii, lines per inch}
   const struct {
@@ -217,7 +236,7 @@ TEST(EarlyLpi, TransformIsTheForwardDft) {
     std::complex<double> want = 0;
     for (int r = 0; r < 128; ++r)
       for (int c = 0; c < 128; ++c)
-        want += x[r * 128 + c] * std::polar(1.0, -2.0 * M_PI * (uv[0] * r + uv[1] * c) / 128.0);
+        want += x[r * 128 + c] * std::polar(1.0, -2.0 * kPi * (uv[0] * r + uv[1] * c) / 128.0);
     const float* got = &data[2 * (uv[0] * 128 + uv[1])];
     EXPECT_NEAR(got[0], want.real(), 0.02) << uv[0] << "," << uv[1];
     EXPECT_NEAR(got[1], want.imag(), 0.02) << uv[0] << "," << uv[1];
@@ -230,7 +249,7 @@ Image DiagonalScreen(std::uint32_t w, std::uint32_t h, int f) {
   Image im(w, h);
   for (std::uint32_t y = 0; y < h; ++y)
     for (std::uint32_t x = 0; x < w; ++x)
-      im.Gray(x, y, static_cast<int>(std::lround(128 + 100 * std::cos(2 * M_PI * f * (x + y) / 128.0 + 0.7))));
+      im.Gray(x, y, static_cast<int>(std::lround(128 + 100 * std::cos(2 * kPi * f * (x + y) / 128.0 + 0.7))));
   return im;
 }
 
