@@ -59,11 +59,15 @@ struct Columns {
     return edges.Allocate(static_cast<std::uint64_t>(w)) && lap.Allocate(static_cast<std::uint64_t>(w)) &&
            prefix.Allocate(static_cast<std::uint64_t>(w) + 1) && lastEdge.Allocate(static_cast<std::uint64_t>(w));
   }
-  void AddRow(const Maps& m, std::int32_t y, std::int32_t lastColumn, bool add) {
-    const std::uint8_t* e = &m.edge[static_cast<std::size_t>(y) * m.w];
-    const std::uint16_t* l = &m.lap[static_cast<std::size_t>(y) * m.w];
-    for (std::int32_t x = 1; x <= lastColumn; ++x)
-      add ? (edges[x] += e[x], lap[x] += l[x]) : (edges[x] -= e[x], lap[x] -= l[x]);
+  // Row `in` joins the window's rows and row `out` (when not -1) leaves.
+  void Slide(const Maps& m, std::int32_t in, std::int32_t out, std::int32_t lastColumn) {
+    const std::uint8_t* e = &m.edge[static_cast<std::size_t>(in) * m.w];
+    const std::uint16_t* l = &m.lap[static_cast<std::size_t>(in) * m.w];
+    for (std::int32_t x = 1; x <= lastColumn; ++x) edges[x] += e[x], lap[x] += l[x];
+    if (out < 0) return;
+    e = &m.edge[static_cast<std::size_t>(out) * m.w];
+    l = &m.lap[static_cast<std::size_t>(out) * m.w];
+    for (std::int32_t x = 1; x <= lastColumn; ++x) edges[x] -= e[x], lap[x] -= l[x];
   }
   void Index(std::int32_t lastColumn) {
     lastEdge[0] = -1;
@@ -81,9 +85,9 @@ bool Search(const Maps& m, DescreenBlock* out) {
   if (lastX < 1 || lastY < 1) return true;
   Columns c;
   if (!c.Allocate(m.w)) return false;
-  for (std::int32_t y = 1; y <= kWindow; ++y) c.AddRow(m, y, lastColumn, true);
+  for (std::int32_t y = 1; y < kWindow; ++y) c.Slide(m, y, -1, lastColumn);
   for (std::int32_t y = 1; y <= lastY; ++y) {
-    if (y > 1) c.AddRow(m, y - 1, lastColumn, false), c.AddRow(m, y + kWindow - 1, lastColumn, true);
+    c.Slide(m, y + kWindow - 1, y > 1 ? y - 1 : -1, lastColumn);
     c.Index(lastColumn);
     for (std::int32_t x = 1; x <= lastX;) {
       const std::int32_t edge = c.lastEdge[x + kWindow - 1];
