@@ -46,8 +46,11 @@ void CopyPixels(const BackgroundImage& im, std::size_t rowBytes) {
     std::memmove(im.dst + y * im.bytesPerLine, im.src + y * im.bytesPerLine, rowBytes);
 }
 
+// ToHls's lightness without its hue and saturation (division by 255 keeps
+// the order, so the extremes are those of the bytes).
 int SampleLightness(const std::uint8_t* p) {
-  return static_cast<int>(background::ToHls(p[2], p[1], p[0]).l * 255.0f);
+  const float mx = std::max({p[0], p[1], p[2]}) / 255.0f, mn = std::min({p[0], p[1], p[2]}) / 255.0f;
+  return static_cast<int>((mx + mn) / 2.0f * 255.0f);
 }
 
 }  // namespace
