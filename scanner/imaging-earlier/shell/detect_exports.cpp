@@ -1,11 +1,12 @@
-// PixCore's document type, automatic crop and 60-dpi film frame exports,
-// and the screen and background exports still to be built (they change
-// nothing yet).
+// PixCore's document type, automatic crop, screen, background and 60-dpi
+// film frame exports.
 #include <windows.h>
 
 #include <type_traits>
 
 #include "scanner/imaging-earlier/core/early_auto_crop.h"
+#include "scanner/imaging-earlier/core/early_background.h"
+#include "scanner/imaging-earlier/core/early_screen.h"
 #include "scanner/imaging-earlier/core/early_state.h"
 #include "scanner/imaging-earlier/pixcore_api.h"
 #include "scanner/imaging/core/region_classifier.h"
@@ -56,15 +57,40 @@ void WINAPI AutoCropColorEx(const std::uint8_t* image, std::int32_t bytesPerLine
   });
 }
 
-// Still to be built: they write nothing.
-void WINAPI AutoDescreenColor(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t, ImageRect*,
-                              const ImageRect*) {}
-void WINAPI DetectLpiColor(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint8_t*,
-                           const ImageRect*) {}
-void WINAPI Bkground_Remove_Gray(const std::uint8_t*, std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                 std::uint32_t, std::uint32_t) {}
-void WINAPI Bkground_Remove_Color(const std::uint8_t*, std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                  std::uint32_t, std::uint32_t) {}
+void WINAPI AutoDescreenColor(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                              std::uint32_t height, ImageRect* window, const ImageRect* area) {
+  qwin::GuardedVoid("AutoDescreenColor", [&] {
+    if (window == nullptr) return;
+    *window = pixcore::EarlyAutoDescreenColor(pixcore::ScreenImage{image, bytesPerLine, width, height}, area).block;
+  });
+}
+
+void WINAPI DetectLpiColor(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                           std::uint32_t height, std::uint8_t* lpi, const ImageRect* area) {
+  qwin::GuardedVoid("DetectLpiColor", [&] {
+    if (lpi == nullptr) return;
+    *lpi = pixcore::EarlyDetectLpiColor(pixcore::ScreenImage{image, bytesPerLine, width, height}, area);
+  });
+}
+
+// Gray rows are `width` bytes whatever the third argument says; the
+// threshold is a signed level.
+void WINAPI Bkground_Remove_Gray(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t, std::uint32_t width,
+                                 std::uint32_t height, std::uint32_t threshold, std::uint32_t mode) {
+  qwin::GuardedVoid("Bkground_Remove_Gray", [&] {
+    pixcore::RemoveBackgroundGray(pixcore::BackgroundImage{src, dst, width, width, height},
+                                  static_cast<std::int32_t>(threshold), mode);
+  });
+}
+
+void WINAPI Bkground_Remove_Color(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t bytesPerLine,
+                                  std::uint32_t width, std::uint32_t height, std::uint32_t threshold,
+                                  std::uint32_t mode) {
+  qwin::GuardedVoid("Bkground_Remove_Color", [&] {
+    pixcore::RemoveBackgroundColor(pixcore::BackgroundImage{src, dst, bytesPerLine, width, height},
+                                   static_cast<std::int32_t>(threshold), mode);
+  });
+}
 
 }  // extern "C"
 
@@ -75,3 +101,4 @@ static_assert(std::is_same_v<decltype(&AutoCropColorEx), PFN_AutoCropColorEx>);
 static_assert(std::is_same_v<decltype(&AutoDescreenColor), PFN_PixCoreAutoDescreenColor>);
 static_assert(std::is_same_v<decltype(&DetectLpiColor), PFN_PixCoreDetectLpiColor>);
 static_assert(std::is_same_v<decltype(&Bkground_Remove_Gray), PFN_Bkground_Remove_Gray>);
+static_assert(std::is_same_v<decltype(&Bkground_Remove_Color), PFN_Bkground_Remove_Color>);

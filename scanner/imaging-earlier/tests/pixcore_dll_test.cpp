@@ -13,7 +13,11 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "scanner/imaging/tests/crop_testkit.h"
+#include "scanner/imaging-earlier/core/early_background.h"
+#include "scanner/imaging-earlier/core/early_screen.h"
 #include "scanner/imaging-earlier/pixcore_api.h"
+#include "scanner/imaging/core/descreen.h"
+#include "scanner/imaging/core/region_classifier.h"
 #include "scanner/panel/core/bindings.h"
 #include "scanner/panel/shell/windows_environment.h"
 #include "shared/win/proc_lookup.h"
@@ -156,6 +160,128 @@ TEST(PixCoreDll, AutoCropThroughItsExports) {
   EXPECT_EQ(angle, 0.0f);
   crop(nullptr, 0, 400, 500, &box, &angle, 0, nullptr);
   EXPECT_EQ(box.right, 0);
+}
+
+// A textured preview: noise with a few sharp blocks and, in its lower right
+// part, a 45-degree screen of 36 periods a block too faint to make edges.
+region_test::Picture ScreenPreview() {
+  region_test::Picture p(300, 260, 128);
+  std::uint32_t seed = 61;
+  for (int y = 0; y < 260; ++y)
+    for (int x = 0; x < 300; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      int v = 120 + static_cast<int>((seed >> 16) % 9);
+      if (x >= 140 && y >= 120)
+        v = static_cast<int>(std::lround(128 + 40 * std::cos(0.0490873852 * 36 * (x + y) + 0.7)));
+      else if ((x / 20) % 5 == 1 && (y / 20) % 4 == 1)
+        v = 250;
+      p.Set(x, y, static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v));
+    }
+  return p;
+}
+
+std::vector<int> Sides(const ImageRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+TEST(PixCoreDll, ScreenExportsAnswerAsTheCore) {
+  auto choose = Bind<PFN_PixCoreAutoDescreenColor>("AutoDescreenColor");
+  auto lpi = Bind<PFN_PixCoreDetectLpiColor>("DetectLpiColor");
+  const region_test::Picture p = ScreenPreview();
+  const pixcore::ScreenImage view{p.data.data(), p.bytesPerLine, p.width, p.lines};
+  const ImageRect areas[] = {{0, 0, 299, 259}, {150, 130, 299, 259}, {10, 20, 25, 35}, {299, 259, 150, 130}};
+  for (const ImageRect& a : areas) {
+    ImageRect window{-1, -1, -1, -1};
+    choose(p.data.data(), p.bytesPerLine, p.width, p.lines, &window, &a);
+    EXPECT_EQ(Sides(window), Sides(pixcore::EarlyAutoDescreenColor(view, &a).block)) << a.left << "," << a.top;
+    std::uint8_t got = 0xEE;
+    lpi(p.data.data(), p.bytesPerLine, p.width, p.lines, &got, &window);
+    EXPECT_EQ(got, pixcore::EarlyDetectLpiColor(view, &window)) << a.left << "," << a.top;
+  }
+  ImageRect window{};
+  const ImageRect screen{150, 130, 299, 259};
+  choose(p.data.data(), p.bytesPerLine, p.width, p.lines, &window, &screen);
+  EXPECT_EQ(Sides(window), (std::vector<int>{151, 131, 279, 259}));
+  std::uint8_t got = 0;
+  const ImageRect block{150, 130, 277, 257};
+  lpi(p.data.data(), p.bytesPerLine, p.width, p.lines, &got, &block);
+  EXPECT_EQ(got, 133);
+  const ImageRect past{173, 0, 300, 127};
+  lpi(p.data.data(), p.bytesPerLine, p.width, p.lines, &got, &past);
+  EXPECT_EQ(got, 0) << "a block past the image";
+  choose(p.data.data(), p.bytesPerLine, p.width, p.lines, nullptr, nullptr);
+  lpi(p.data.data(), p.bytesPerLine, p.width, p.lines, nullptr, nullptr);
+}
+
+TEST(PixCoreDll, BackgroundExportsAnswerAsTheCore) {
+  auto gray = Bind<PFN_Bkground_Remove_Gray>("Bkground_Remove_Gray");
+  auto colour = Bind<PFN_Bkground_Remove_Color>("Bkground_Remove_Color");
+  region_test::Picture page(120, 90, 215);
+  region_test::PaintPhoto(page, ImageRect{20, 10, 90, 60}, region_test::Content::kColour);
+  std::vector<std::uint8_t> plane(120 * 90);
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 120; ++x) plane[y * 120 + x] = page.Pixel(x, y)[1];
+  // {threshold as passed, mode}: a threshold word of all ones is -1.
+  const std::uint32_t kCases[][2] = {{128, 0}, {0xFFFFFFFF, 0}, {100, 1}, {255, 0}};
+  for (const auto& c : kCases) {
+    std::vector<std::uint8_t> got(plane.size()), want(plane.size());
+    gray(plane.data(), got.data(), 12345, 120, 90, c[0], c[1]);
+    pixcore::RemoveBackgroundGray(pixcore::BackgroundImage{plane.data(), want.data(), 120, 120, 90},
+                                  static_cast<std::int32_t>(c[0]), c[1]);
+    EXPECT_EQ(got, want) << c[0] << " " << c[1];
+    std::vector<std::uint8_t> out(page.data.size()), expected(page.data.size());
+    colour(page.data.data(), out.data(), page.bytesPerLine, 120, 90, c[0], c[1]);
+    pixcore::RemoveBackgroundColor(pixcore::BackgroundImage{page.data.data(), expected.data(), page.bytesPerLine, 120,
+                                                            90},
+                                   static_cast<std::int32_t>(c[0]), c[1]);
+    EXPECT_EQ(out, expected) << c[0] << " " << c[1];
+  }
+  std::vector<std::uint8_t> out(page.data.size(), 0);
+  colour(page.data.data(), out.data(), page.bytesPerLine, 120, 90, 128, 0);
+  EXPECT_EQ(out[3 * 5], 255) << "the paper whitened";
+  gray(nullptr, out.data(), 0, 120, 90, 128, 0);
+}
+
+// One band through PixCore's DescreenGray/Color against the shared kernel of
+// the filter its table names.
+TEST(PixCoreDll, DescreenRunsTheKernelItsTableNames) {
+  auto gray = Bind<PFN_DescreenGray>("DescreenGray");
+  auto colour = Bind<PFN_DescreenColor>("DescreenColor");
+  constexpr std::uint32_t kWidth = 40, kLines = 12;
+  std::vector<std::uint8_t> src(3 * kWidth * kLines);
+  for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>((i * 37 + (i / 120) * 91) % 251);
+  // {lpi, first resolution, second resolution, filter}
+  const std::uint32_t kCases[][4] = {{180, 300, 300, 6}, {220, 300, 300, 9},  {160, 600, 600, 3},
+                                     {190, 600, 600, 10}, {220, 600, 600, 1}, {90, 150, 600, 6}};
+  for (int isColour = 0; isColour < 2; ++isColour)
+    for (const auto& c : kCases) {
+      const std::uint32_t bpl = isColour ? 3 * kWidth : kWidth;
+      std::vector<std::uint8_t> got(bpl * kLines, 0), want(bpl * kLines, 0), h1(8 * bpl), h2(8 * bpl);
+      const auto fn = isColour ? colour : gray;
+      EXPECT_EQ(fn(src.data(), got.data(), bpl, kWidth, kLines, 0, c[0], c[1], c[2], pixrec::BAND_SINGLE, h1.data(),
+                   nullptr),
+                0);
+      const pix::FilterBand band{src.data(), want.data(), bpl, kWidth, kLines, 0, pixrec::BAND_SINGLE, h2.data(),
+                                 nullptr};
+      EXPECT_EQ(pix::RunDescreen(isColour != 0, band, static_cast<std::uint8_t>(c[3]), pix::CallBuild()), 0);
+      EXPECT_EQ(got, want) << isColour << ": " << c[0] << " lpi at " << c[1] << "/" << c[2];
+    }
+}
+
+// Rows from the lowest address, whatever a bottom-up reading would say: a
+// picture whose first lines hold a colour photograph and whose last lines
+// a gray one.
+TEST(PixCoreDll, DocumentTypeReadsRowsTopDown) {
+  auto type = Bind<PFN_PixCoreAutoTypeColor>("AutoTypeColor");
+  region_test::Picture p(160, 200, 255);
+  region_test::PaintPhoto(p, ImageRect{10, 10, 150, 90}, region_test::Content::kColour);
+  region_test::PaintPhoto(p, ImageRect{10, 110, 150, 190}, region_test::Content::kGray);
+  const ImageRect areas[] = {{0, 0, 159, 99}, {0, 100, 159, 199}, {0, 0, 159, 199}, {20, 20, 40, 40}};
+  for (const ImageRect& a : areas)
+    EXPECT_EQ(type(p.data.data(), p.bytesPerLine, p.width, p.lines, &a),
+              pix::AutoTypeClass(p.data.data(), p.bytesPerLine, p.width, p.lines, &a, 0))
+        << a.top;
+  EXPECT_EQ(type(p.data.data(), p.bytesPerLine, p.width, p.lines, &areas[0]), 2);
+  EXPECT_EQ(pix::AutoTypeClass(p.data.data(), p.bytesPerLine, p.width, p.lines, &areas[0], 1), 1)
+      << "read bottom-up the same rows are the gray photograph";
 }
 
 // A loader that counts what the binding loads and releases.
