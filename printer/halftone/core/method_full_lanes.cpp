@@ -198,11 +198,7 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
         // so that the least work waits on the error before.
 #if defined(__SSE4_1__)
         if (kGroups == 1) {
-          // w3 x e + (w3 x fresh, less w3 x kDotValue where the dot is
-          // set): the choice is ready by the time the multiply is.
-          const __m128i carried = Times(w[3], fresh);
-          const __m128i carriedDot = _mm_sub_epi32(carried, TimesLarge(w[3], kDotValue));
-          e[r] = _mm_srai_epi32(_mm_add_epi32(Times(w[3], e[r]), _mm_blendv_epi8(carried, carriedDot, dot)), 7);
+          e[r] = CarryNext(w[3], e[r], fresh, dot, kDotValue);
         } else {
           // Two groups' chains overlap each other: fewer instructions
           // count for more than a shorter chain.
