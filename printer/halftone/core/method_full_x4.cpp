@@ -94,7 +94,8 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
     bits = kLeftToRight ? _mm_sub_epi32(_mm_slli_epi32(bits, 1), dot)
                         : _mm_or_si128(_mm_srli_epi32(bits, 1), _mm_and_si128(dot, topBit));
 
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(write + k * kPlanes + kBehind), _mm_add_epi32(behind, Share(w[0], e)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(write + k * kPlanes + kBehind),
+                     _mm_add_epi32(behind, Share(w[0], e)));
     behind = _mm_add_epi32(here, Share(w[1], e));
     here = Share(w[2], e);
     e = Share(w[3], e);

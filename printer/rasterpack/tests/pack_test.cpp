@@ -80,9 +80,11 @@ TEST(BitKernels, PassDotsMatchTheirDefinition) {
         for (int b = w.lo; b < w.hi; ++b)
           for (int t = 0; t < k.d; ++t) {
             const int x = b * k.d + t;
-            expect[x / 8] = static_cast<std::uint8_t>(expect[x / 8] | ((row[b] >> (7 - h - 8 / k.d * t)) & 1) << (7 - x % 8));
+            const int dot = (row[b] >> (7 - h - 8 / k.d * t)) & 1;
+            expect[x / 8] = static_cast<std::uint8_t>(expect[x / 8] | dot << (7 - x % 8));
           }
-        ASSERT_EQ(0, std::memcmp(out, expect, sizeof out)) << "d " << k.d << " h " << h << " bytes " << w.lo << ".." << w.hi;
+        ASSERT_EQ(0, std::memcmp(out, expect, sizeof out))
+            << "d " << k.d << " h " << h << " bytes " << w.lo << ".." << w.hi;
       }
 }
 
