@@ -207,6 +207,14 @@ bool RunChild(const std::vector<std::string>& args, Page* page) {
 // other processes' time, which the spread shows.
 double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
+// The middle page (the mean of the two middle ones for an even count): what
+// a page takes while the machine is as busy as it usually was.
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 int RunParent(int rounds, const std::vector<int>& codes) {
   // One spool file per code: the sample page with the code's settings.
   const std::vector<std::uint8_t> sample =
@@ -241,9 +249,11 @@ int RunParent(int rounds, const std::vector<int>& codes) {
   for (const std::string& s : spools) std::remove(s.c_str());
   rmdir(dir);
 
-  std::printf("best page of each side (slowest in brackets), ratio of the best pages, peak resident KiB\n");
-  std::printf("%-5s %17s %17s %8s %14s %10s %10s\n", "code", "ours s/page", "peer s/page", "ratio", "ratio/decision",
-              "ours KiB", "peer KiB");
+  std::printf(
+      "best page of each side (slowest in brackets), ratio of the best pages, ratio of the median pages, peak "
+      "resident KiB\n");
+  std::printf("%-5s %17s %17s %8s %8s %14s %10s %10s\n", "code", "ours s/page", "peer s/page", "ratio", "median",
+              "ratio/decision", "ours KiB", "peer KiB");
   for (std::size_t i = 0; i < codes.size(); ++i) {
     std::vector<double> a, b;
     long aPeak = 0, bPeak = 0;
@@ -254,8 +264,8 @@ int RunParent(int rounds, const std::vector<int>& codes) {
     for (double x : b) bMax = std::max(bMax, x);
     const double ta = Best(a), tb = Best(b);
     const double perA = ta / ours[i][0].decisions, perB = tb / peer[i][0].decisions;
-    std::printf("%-5d %8.3f (%6.3f) %8.3f (%6.3f) %8.3f %14.3f %10ld %10ld\n", codes[i], ta, aMax, tb, bMax, ta / tb,
-                perA / perB, aPeak, bPeak);
+    std::printf("%-5d %8.3f (%6.3f) %8.3f (%6.3f) %8.3f %8.3f %14.3f %10ld %10ld\n", codes[i], ta, aMax, tb, bMax,
+                ta / tb, Median(a) / Median(b), perA / perB, aPeak, bPeak);
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "printer/halftone/core/halftone_core.h"
 #include "printer/halftone/core/halftone_tables.h"
+#include "printer/halftone/core/kernels.h"
 #include "printer/halftone/core/table_file.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"
@@ -133,6 +134,7 @@ HalftoneEngine* StartPage(int core, int method, std::uint16_t swathWidth, int pa
   en->media = media;
   en->quality = quality;
   en->docType = docType;
+  en->wideMultiply = detail::ProcessorMultipliesWide();
 
   const ModeRow& m = *FindMode(mode);
   en->dotsPerPixel = m.dotsPerPixel;

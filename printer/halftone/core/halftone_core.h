@@ -109,6 +109,11 @@ struct HalftoneEngine {
   // The weight table (kWeightTableBytes), followed by each plane's two fixed
   // sets repeated F times (kFixedAreaBytes).
   std::uint8_t* weights = nullptr;
+
+  // The diffusion's lane passes may use SSE4.1's 32-bit multiply: set by
+  // StartPage where the processor has it. Both forms give the same dots and
+  // errors; tests clear it to run the SSE2 form too.
+  bool wideMultiply = false;
 };
 
 // Error cell of a plane at a dot position (-1 .. F x swath width + 6) in

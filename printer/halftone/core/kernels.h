@@ -33,6 +33,14 @@ bool FullPassFourPlanes(HalftoneEngine& engine, std::uint8_t* out, bool leftToRi
 // where the build has no SSE2 or the core has one plane.
 bool FullPassInLanes(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp);
 
+// The same two passes built for SSE4.1 (a separate object compiled with
+// it), run only where ProcessorMultipliesWide says the processor has it.
+bool FullPassFourPlanesSse41(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g,
+                             int wp);
+bool FullPassInLanesSse41(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g,
+                          int wp);
+bool ProcessorMultipliesWide();
+
 // The four-plane line scratch (plane bytes and edge-rule masks, interleaved
 // by pixel) from the planes and their averages; false where the build has
 // no SSE2.

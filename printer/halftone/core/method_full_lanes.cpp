@@ -3,15 +3,22 @@
 // a register of four and one of two): the per-pixel table look-ups and the
 // weight walk stay scalar, the error chains, thresholds, weight shares and
 // cell writes run for all planes at once. Same decisions and error cells as
-// the scalar pass.
+// the scalar pass. The file is compiled a second time with SSE4.1 and
+// HALFTONE_LANES_SSE41 (FullPassInLanesSse41), whose 32-bit multiply takes a
+// weight share in one instruction instead of four.
 #include "printer/halftone/core/kernels.h"
 #include "printer/halftone/core/lanes.h"
 
 #if defined(__SSE2__)
+#include <cpuid.h>
 #include <emmintrin.h>
 
 #include <cstddef>
 #include <cstring>
+#endif
+
+#if defined(HALFTONE_LANES_SSE41) && !defined(__SSE4_1__)
+#error "the SSE4.1 passes need a build with -msse4.1"
 #endif
 
 namespace halftone {
@@ -49,19 +56,6 @@ inline void Turn(__m128i t0, __m128i t1, __m128i t2, __m128i t3, __m128i* x) {
     x[2] = _mm_unpacklo_epi32(c, e);
     x[3] = _mm_unpackhi_epi32(c, e);
   }
-}
-
-// One dot's weight bytes of four planes, plane-major (a0 b0 c0 d0 a1 b1 ..),
-// widened so that register i holds wi of every plane in both halves of its
-// lane.
-inline void Widen(__m128i all, __m128i* w) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i w01 = _mm_unpacklo_epi8(all, zero);
-  const __m128i w23 = _mm_unpackhi_epi8(all, zero);
-  w[0] = _mm_unpacklo_epi16(w01, w01);
-  w[1] = _mm_unpackhi_epi16(w01, w01);
-  w[2] = _mm_unpacklo_epi16(w23, w23);
-  w[3] = _mm_unpackhi_epi16(w23, w23);
 }
 
 // Four planes' weight bytes of one dot (32-bit loads) or of two dots in a
@@ -195,14 +189,26 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
         __m128i w[4];
         Widen(all, w);
         const __m128i cells = full ? LoadCells<4>(read + cell) : LoadCells<kLast>(read + cell);
-        const __m128i sum = _mm_add_epi32(e[r], _mm_add_epi32(add[r], _mm_and_si128(cells, take[r])));
+        const __m128i fresh = _mm_add_epi32(add[r], _mm_and_si128(cells, take[r]));
+        const __m128i sum = _mm_add_epi32(e[r], fresh);
         const __m128i dot = _mm_cmpgt_epi32(sum, DotThresholds(turned[r], d));
         const __m128i ej = _mm_sub_epi32(sum, _mm_and_si128(dot, dotValue));
-        // The error carried to the next dot is the chain that bounds the
-        // pass: its product is taken before the decision and the dot's
-        // share of it, w3 x kDotValue, taken off after (the same value
-        // modulo 2^32).
+        // The error carried to the next dot, (w3 x ej) >> 7, is the chain
+        // that bounds the pass: the same value modulo 2^32 is put together
+        // so that the least work waits on the error before.
+#if defined(__SSE4_1__)
+        if (kGroups == 1) {
+          e[r] = CarryNext(w[3], e[r], fresh, dot, kDotValue);
+        } else {
+          // Two groups' chains overlap each other: fewer instructions
+          // count for more than a shorter chain.
+          e[r] = Share(w[3], ej);
+        }
+#else
+        // Its product is taken before the decision and the dot's share of
+        // it, w3 x kDotValue, taken off after.
         e[r] = ShareLess(w[3], sum, _mm_and_si128(dot, TimesLarge(w[3], kDotValue)));
+#endif
         // Dots shift into the byte from the side the pass comes from.
         bits[r] = kLeftToRight ? _mm_sub_epi32(_mm_slli_epi32(bits[r], 1), dot)
                                : _mm_or_si128(_mm_srli_epi32(bits[r], 1), _mm_and_si128(dot, topBit));
@@ -268,9 +274,7 @@ bool ByDots(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, 
   }
 }
 
-}  // namespace
-
-bool FullPassInLanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
+bool ByPlanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
   switch (en.planeCount) {
     case 3: return ByDots<3>(en, out, leftToRight, start, end, g, wp);
     case 4: return ByDots<4>(en, out, leftToRight, start, end, g, wp);
@@ -279,10 +283,34 @@ bool FullPassInLanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, in
   }
 }
 
+}  // namespace
+
+#if defined(HALFTONE_LANES_SSE41)
+bool FullPassInLanesSse41(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
+  return ByPlanes(en, out, leftToRight, start, end, g, wp);
+}
+#else
+bool FullPassInLanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
+  if (en.wideMultiply) return FullPassInLanesSse41(en, out, leftToRight, start, end, g, wp);
+  return ByPlanes(en, out, leftToRight, start, end, g, wp);
+}
+#endif
+
 #else
 
 bool FullPassInLanes(HalftoneEngine&, std::uint8_t*, bool, int, int, int, int) { return false; }
 
+#endif
+
+#if !defined(HALFTONE_LANES_SSE41)
+bool ProcessorMultipliesWide() {
+#if defined(__SSE2__) && (defined(__i386__) || defined(__x86_64__))
+  unsigned a, b, c, d;
+  return __get_cpuid(1, &a, &b, &c, &d) && (c & 1u << 19) != 0;  // leaf 1, ECX bit 19: SSE4.1
+#else
+  return false;
+#endif
+}
 #endif
 
 }  // namespace detail

@@ -3,7 +3,8 @@
 // scalar, the error chain, the weight shares and the cell writes run for all
 // four planes at once. Same decisions and error cells as the scalar pass.
 // The line scratch of the four planes is interleaved sixteen pixels at a
-// time.
+// time. The pass is compiled a second time with SSE4.1 (as the other lane
+// passes: FullPassFourPlanesSse41).
 #include "printer/halftone/core/kernels.h"
 #include "printer/halftone/core/lanes.h"
 
@@ -79,16 +80,11 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
     take = _mm_unpacklo_epi8(take, take);
     take = _mm_unpacklo_epi16(take, take);
     // Weight sets w0..w3 of the four planes, turned so that register i
-    // holds wi of every plane, each in both halves of its lane.
+    // holds wi of every plane.
     const __m128i ab = _mm_unpacklo_epi8(Load32(wa), Load32(wb));  // a0 b0 a1 b1 ..
     const __m128i cd = _mm_unpacklo_epi8(Load32(wc), Load32(wd));
-    const __m128i w = _mm_unpacklo_epi16(ab, cd);  // a0 b0 c0 d0 a1 b1 c1 d1 ..
-    const __m128i w01 = _mm_unpacklo_epi8(w, zero);
-    const __m128i w23 = _mm_unpackhi_epi8(w, zero);
-    const __m128i w0 = _mm_unpacklo_epi16(w01, w01);
-    const __m128i w1 = _mm_unpackhi_epi16(w01, w01);
-    const __m128i w2 = _mm_unpacklo_epi16(w23, w23);
-    const __m128i w3 = _mm_unpackhi_epi16(w23, w23);
+    __m128i w[4];
+    Widen(_mm_unpacklo_epi16(ab, cd), w);  // a0 b0 c0 d0 a1 b1 c1 d1 ..
 
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read + k * kPlanes));
     e = _mm_add_epi32(e, _mm_add_epi32(amount, _mm_and_si128(cells, take)));
@@ -99,10 +95,10 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
                         : _mm_or_si128(_mm_srli_epi32(bits, 1), _mm_and_si128(dot, topBit));
 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(write + k * kPlanes + kBehind),
-                     _mm_add_epi32(behind, Share(w0, e)));
-    behind = _mm_add_epi32(here, Share(w1, e));
-    here = Share(w2, e);
-    e = Share(w3, e);
+                     _mm_add_epi32(behind, Share(w[0], e)));
+    behind = _mm_add_epi32(here, Share(w[1], e));
+    here = Share(w[2], e);
+    e = Share(w[3], e);
 
     // A byte is done after its last pixel of the pass, or at the pass's last
     // pixel, which may leave it part-filled and needing a shift into place.
@@ -127,8 +123,22 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
   _mm_storeu_si128(reinterpret_cast<__m128i*>(write + lastQ * kPlanes + kAhead), here);
 }
 
+bool ByDirection(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
+  if (leftToRight)
+    Pass<true>(en, out, start, end, g, wp);
+  else
+    Pass<false>(en, out, start, end, g, wp);
+  return true;
+}
+
 }  // namespace
 
+#if defined(HALFTONE_LANES_SSE41)
+bool FullPassFourPlanesSse41(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g,
+                             int wp) {
+  return ByDirection(en, out, leftToRight, start, end, g, wp);
+}
+#else
 bool InterleaveFourPlanes(HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
   const std::size_t width = en.swathWidth;
   const std::uint8_t* in[kPlanes];
@@ -182,12 +192,10 @@ bool InterleaveFourPlanes(HalftoneEngine& en, const std::uint8_t* planes, int st
 }
 
 bool FullPassFourPlanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
-  if (leftToRight)
-    Pass<true>(en, out, start, end, g, wp);
-  else
-    Pass<false>(en, out, start, end, g, wp);
-  return true;
+  if (en.wideMultiply) return FullPassFourPlanesSse41(en, out, leftToRight, start, end, g, wp);
+  return ByDirection(en, out, leftToRight, start, end, g, wp);
 }
+#endif
 
 #else
 

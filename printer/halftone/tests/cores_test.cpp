@@ -46,33 +46,40 @@ std::vector<Window> LineSequence(int width) {
   return seq;
 }
 
+// The diffusion's lane passes run in two builds: with SSE4.1's multiply
+// where the processor has it, and SSE2 only. Both must give the same dots.
+const bool kWideMultiply[] = {true, false};
+
 TEST(HalftoneCores, EveryCoreMethodAndModeMatchesTheModel) {
   const int width = 48;
-  for (const std::vector<std::uint8_t>* image : {&PlausibleImage(), &TestImage()})
-    for (int core = 0; core < 4; ++core)
-      for (int method = 0; method < 4; ++method)
-        for (int mode : kModes) {
-          EnginePtr en = Start(*image, core, method, mode, width, 1, 4);
-          ASSERT_TRUE(en);
-          ReferenceCore model(*en);
-          const int planes = halftone::PlaneCount(core);
-          std::vector<std::uint8_t> out(halftone::OutputBytes(*en)), expect(out.size());
-          std::uint32_t seed = 1;
-          for (const Window& w : LineSequence(width)) {
-            const std::vector<std::uint8_t> in = RandomPlanes(seed++, planes, width);
-            halftone::RunCore(*en, in.data(), out.data(), static_cast<std::uint16_t>(w.line),
-                              static_cast<std::uint16_t>(w.start), static_cast<std::uint16_t>(w.count));
-            model.Line(in.data(), expect.data(), static_cast<std::uint16_t>(w.line), w.start, w.count);
-            ASSERT_EQ(out, expect) << "core " << core << " method " << method << " mode " << mode << " line " << w.line
-                                   << (image == &TestImage() ? " test table" : " plausible table");
-            for (int j = 0; j < planes; ++j)
-              for (int r = 0; r < 2; ++r)
-                for (int q = -1; q < en->dotsPerPixel * width + 7; ++q)
-                  ASSERT_EQ(halftone::ErrorCell(*en, j, r, q), model.ErrorRow(j, r)[q + 1])
-                      << "error row " << r << " of plane " << j << " at " << q << ", core " << core << " method "
-                      << method << " mode " << mode << " line " << w.line;
+  for (bool wide : kWideMultiply)
+    for (const std::vector<std::uint8_t>* image : {&PlausibleImage(), &TestImage()})
+      for (int core = 0; core < 4; ++core)
+        for (int method = 0; method < 4; ++method)
+          for (int mode : kModes) {
+            EnginePtr en = Start(*image, core, method, mode, width, 1, 4);
+            ASSERT_TRUE(en);
+            en->wideMultiply = en->wideMultiply && wide;
+            ReferenceCore model(*en);
+            const int planes = halftone::PlaneCount(core);
+            std::vector<std::uint8_t> out(halftone::OutputBytes(*en)), expect(out.size());
+            std::uint32_t seed = 1;
+            for (const Window& w : LineSequence(width)) {
+              const std::vector<std::uint8_t> in = RandomPlanes(seed++, planes, width);
+              halftone::RunCore(*en, in.data(), out.data(), static_cast<std::uint16_t>(w.line),
+                                static_cast<std::uint16_t>(w.start), static_cast<std::uint16_t>(w.count));
+              model.Line(in.data(), expect.data(), static_cast<std::uint16_t>(w.line), w.start, w.count);
+              ASSERT_EQ(out, expect) << "core " << core << " method " << method << " mode " << mode << " line "
+                                     << w.line << (image == &TestImage() ? " test table" : " plausible table")
+                                     << (wide ? "" : ", SSE2 passes");
+              for (int j = 0; j < planes; ++j)
+                for (int r = 0; r < 2; ++r)
+                  for (int q = -1; q < en->dotsPerPixel * width + 7; ++q)
+                    ASSERT_EQ(halftone::ErrorCell(*en, j, r, q), model.ErrorRow(j, r)[q + 1])
+                        << "error row " << r << " of plane " << j << " at " << q << ", core " << core << " method "
+                        << method << " mode " << mode << " line " << w.line << (wide ? "" : ", SSE2 passes");
+            }
           }
-        }
 }
 
 // Every core and method on the plausible table, pinned: a change in any
@@ -87,24 +94,26 @@ TEST(HalftoneCores, GoldenDigests) {
 #include "printer/halftone/tests/golden_digests.inc"
   };
   const int width = 64;
-  for (const Case& c : cases) {
-    EnginePtr en = Start(PlausibleImage(), c.core, c.method, c.mode, width, 2, 6);
-    std::vector<std::uint8_t> out(halftone::OutputBytes(*en));
-    std::uint64_t digest = 1469598103934665603ull;
-    std::uint32_t seed = 77;
-    // Through Convert, each window's line number taken as a row and called
-    // as often as the mode has lines per row.
-    for (const Window& w : LineSequence(width)) {
-      const std::vector<std::uint8_t> in = RandomPlanes(seed++, halftone::PlaneCount(c.core), width);
-      for (int sub = 0; sub < en->linesPerRow; ++sub) {
-        halftone::Convert(en.get(), in.data(), out.data(), static_cast<std::uint16_t>(w.line),
-                          static_cast<std::uint16_t>(w.start), static_cast<std::uint16_t>(w.count));
-        digest = halftone_test::Fnv1a(out.data(), out.size(), digest);
+  for (bool wide : kWideMultiply)
+    for (const Case& c : cases) {
+      EnginePtr en = Start(PlausibleImage(), c.core, c.method, c.mode, width, 2, 6);
+      en->wideMultiply = en->wideMultiply && wide;
+      std::vector<std::uint8_t> out(halftone::OutputBytes(*en));
+      std::uint64_t digest = 1469598103934665603ull;
+      std::uint32_t seed = 77;
+      // Through Convert, each window's line number taken as a row and called
+      // as often as the mode has lines per row.
+      for (const Window& w : LineSequence(width)) {
+        const std::vector<std::uint8_t> in = RandomPlanes(seed++, halftone::PlaneCount(c.core), width);
+        for (int sub = 0; sub < en->linesPerRow; ++sub) {
+          halftone::Convert(en.get(), in.data(), out.data(), static_cast<std::uint16_t>(w.line),
+                            static_cast<std::uint16_t>(w.start), static_cast<std::uint16_t>(w.count));
+          digest = halftone_test::Fnv1a(out.data(), out.size(), digest);
+        }
       }
+      EXPECT_EQ(digest, c.digest) << "{" << c.core << ", " << c.method << ", " << c.mode << ", 0x" << std::hex << digest
+                                  << "ull}," << (wide ? "" : " SSE2 passes");
     }
-    EXPECT_EQ(digest, c.digest) << "{" << c.core << ", " << c.method << ", " << c.mode << ", 0x" << std::hex << digest
-                                << "ull},";
-  }
 }
 
 // An image with all pattern bytes 0 (threshold walk and weight walk start at

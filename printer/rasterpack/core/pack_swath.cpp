@@ -121,6 +121,21 @@ void ExtractPassDots(const std::uint8_t* row, int lo, int hi, const PassSelect& 
   for (; b < hi && b % per; ++b) put(b);
   switch (d) {
     case 4:
+#if defined(__SSE2__)
+      for (; b + 16 <= hi; b += 16) {
+        // Sixteen bytes' bits 7 - h, 5 - h, 3 - h, 1 - h at once: the shift
+        // puts them at 7, 5, 3, 1 (what crosses into the next byte lands on
+        // bits the masks drop), three steps close each byte's four up into
+        // its low nibble, and the bytes go together in pairs, first high.
+        const __m128i m55 = _mm_set1_epi8(0x55);
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + b));
+        v = _mm_and_si128(_mm_srli_epi16(_mm_sll_epi16(v, _mm_cvtsi32_si128(pass.subPosition)), 1), m55);
+        v = _mm_and_si128(_mm_or_si128(v, _mm_srli_epi16(v, 1)), _mm_set1_epi8(0x33));
+        v = _mm_and_si128(_mm_or_si128(v, _mm_srli_epi16(v, 2)), _mm_set1_epi8(0x0F));
+        v = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(v, 4), _mm_set1_epi16(0xF0)), _mm_srli_epi16(v, 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + b / 2), _mm_packus_epi16(v, v));
+      }
+#endif
       for (; b + 2 <= hi; b += 2)
         out[b / 2] =
             static_cast<std::uint8_t>(t.nibble[pass.subPosition][row[b]] << 4 | t.nibble[pass.subPosition][row[b + 1]]);

@@ -58,6 +58,36 @@ TEST(BitKernels, MatchBitByBitDefinitions) {
   }
 }
 
+// A pass's dots of a byte window against their definition: byte b gives
+// its bits 7 - h - (8 / d) t, t = 0 .. d - 1, as dots b d + t. Windows start
+// and end inside output bytes and run past the sixteen-byte steps.
+TEST(BitKernels, PassDotsMatchTheirDefinition) {
+  const struct {
+    int d, positions;
+  } kinds[] = {{8, 1}, {4, 2}, {2, 4}, {1, 8}};
+  const struct {
+    int lo, hi;
+  } windows[] = {{0, 64}, {1, 40}, {3, 35}, {0, 15}, {17, 18}, {5, 5}};
+  Rng rng{99};
+  std::uint8_t row[64];
+  for (auto& v : row) v = static_cast<std::uint8_t>(rng.Next());
+  for (const auto& k : kinds)
+    for (int h = 0; h < k.positions; ++h)
+      for (const auto& w : windows) {
+        const rasterpack::PassSelect pass{k.d, 2, 0, h};
+        std::uint8_t out[64] = {}, expect[64] = {};
+        rasterpack::ExtractPassDots(row, w.lo, w.hi, pass, out);
+        for (int b = w.lo; b < w.hi; ++b)
+          for (int t = 0; t < k.d; ++t) {
+            const int x = b * k.d + t;
+            const int dot = (row[b] >> (7 - h - 8 / k.d * t)) & 1;
+            expect[x / 8] = static_cast<std::uint8_t>(expect[x / 8] | dot << (7 - x % 8));
+          }
+        ASSERT_EQ(0, std::memcmp(out, expect, sizeof out))
+            << "d " << k.d << " h " << h << " bytes " << w.lo << ".." << w.hi;
+      }
+}
+
 TEST(NozzleMaps, TellingRowsAndEveryNozzleOnce) {
   struct Case {
     bool black;
