@@ -25,15 +25,14 @@ std::string Joined(std::initializer_list<std::string_view> parts) {
   return path;
 }
 
-// <folder>\<name>.lnk.
-std::string LinkIn(std::string_view folder, std::string_view name) {
+}  // namespace
+
+std::string LinkFile(std::string_view folder, std::string_view name) {
   if (folder.empty() || name.empty()) return std::string();
   std::string file;
   if (!Concat(&file, {name, ".lnk"})) return std::string();
-  return Joined({folder, file});
+  return Joined({StripTrailingSeparators(folder), file});
 }
-
-}  // namespace
 
 std::string* ScannerValue(ScannerStrings* s, ScannerKey key) {
   switch (key) {
@@ -59,10 +58,10 @@ ScannerHostPaths HostPaths(std::string_view windows_dir, const ScannerStrings& s
 ShortcutPaths ShortcutFiles(std::string_view desktop_dir, std::string_view programs_dir, std::string_view exe_desc,
                             std::string_view uninstall_desc, std::string_view folder_name) {
   ShortcutPaths paths;
-  paths.desktop_link = LinkIn(StripTrailingSeparators(desktop_dir), exe_desc);
+  paths.desktop_link = LinkFile(StripTrailingSeparators(desktop_dir), exe_desc);
   paths.menu_folder = Joined({StripTrailingSeparators(programs_dir), folder_name});
-  paths.menu_link = LinkIn(paths.menu_folder, exe_desc);
-  paths.uninstall_link = LinkIn(paths.menu_folder, uninstall_desc);
+  paths.menu_link = LinkFile(paths.menu_folder, exe_desc);
+  paths.uninstall_link = LinkFile(paths.menu_folder, uninstall_desc);
   return paths;
 }
 

@@ -39,6 +39,9 @@ struct ScannerHostPaths {
 };
 ScannerHostPaths HostPaths(std::string_view windows_dir, const ScannerStrings& strings);
 
+// <folder>\<name>.lnk; empty when either is empty or it would not fit.
+std::string LinkFile(std::string_view folder, std::string_view name);
+
 // The shortcut files CreateLinkAndMenu makes; each empty when it would not
 // fit.
 struct ShortcutPaths {

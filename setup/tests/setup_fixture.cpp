@@ -205,6 +205,16 @@ void Restart() {
   CloseHandle(pi.hProcess);
 }
 
+std::string BinFile(const char* name) { return ModuleFolder() + "\\" + name; }
+
+devinstall::Report InstallScanner(const std::string& inf, DI_FUNCTION function) {
+  devinstall::Request request;
+  request.inf_path.assign(inf.begin(), inf.end());
+  request.hardware_ids = {L"USB\\VID_1F3E&PID_6A17&MI_01"};
+  request.function = function;
+  return devinstall::Run(request);
+}
+
 devinstall::Report InstallPrinter(const std::string& media_root, DI_FUNCTION function) {
   devinstall::Request request;
   const std::string inf = media_root + "\\Printer\\Win2KXP\\printhook.inf";

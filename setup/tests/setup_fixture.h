@@ -50,6 +50,12 @@ void Restart();
 // Both files there with the same bytes.
 bool SameFile(const std::string& a, const std::string& b);
 
+// A file beside the test program (build/<tree>/bin).
+std::string BinFile(const char* name);
+
+// The scanner installed from an INF by the host.
+devinstall::Report InstallScanner(const std::string& inf, DI_FUNCTION function = DIF_INSTALLDEVICE);
+
 // The printer installed from a media root's printer INF by the host.
 devinstall::Report InstallPrinter(const std::string& media_root, DI_FUNCTION function = DIF_INSTALLDEVICE);
 
