@@ -92,6 +92,15 @@ std::vector<std::string> PrinterInfsInStore() {
   return found;
 }
 
+std::string InfOriginalFile(const std::string& inf) {
+  const std::string pnf = ReadText(inf.substr(0, inf.size() - 4) + ".pnf");
+  const std::size_t line = pnf.find('\n');
+  if (line == std::string::npos) return "";
+  std::string path = pnf.substr(line + 1);
+  while (!path.empty() && (path.back() == '\r' || path.back() == '\n' || path.back() == '\0')) path.pop_back();
+  return path;
+}
+
 bool SamePath(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
 
 void ScanSetupTest::SetUp() {

@@ -36,6 +36,12 @@ LinkInfo ReadLink(const std::string& file);
 // The INF store's copies of the media's printhook.inf.
 std::vector<std::string> PrinterInfsInStore();
 
+// Where an INF in the store came from: the original file's full path that
+// Wine's SetupAPI records in the .pnf beside it (its standard query,
+// SetupQueryInfOriginalFileInformation, answers the file name only); empty
+// when there is none.
+std::string InfOriginalFile(const std::string& inf);
+
 bool SamePath(const std::string& a, const std::string& b);
 
 // Each test starts, beyond SetupTest's clean system, without the scanner's

@@ -73,7 +73,11 @@ TEST_F(ScanAssistTest, SourceCheckAndPrinterInfPreinstallation) {
     EXPECT_EQ(ext.polyglot(source.c_str(), ScannerHostDir().c_str()), 1);
     EXPECT_EQ(ext.tx_dll(source.c_str()), 1);
     EXPECT_EQ(ReadText(HostFile("UI.msg")), "\"Scan\" \"" + c.from + "\"\r\n") << c.given << " " << c.list;
-    EXPECT_EQ(PrinterInfsInStore().size(), c.preinstalled ? 1u : 0u) << c.given << " " << c.list;
+    const std::vector<std::string> infs = PrinterInfsInStore();
+    ASSERT_EQ(infs.size(), c.preinstalled ? 1u : 0u) << c.given << " " << c.list;
+    if (c.preinstalled) {
+      EXPECT_TRUE(SamePath(InfOriginalFile(infs[0]), listed + "\\Printer\\Win2KXP\\printhook.inf"));
+    }
     // The uninstaller comes from the media the check settled on.
     EXPECT_EQ(Exists(SystemDir() + "\\TXInst02.dll"), c.from != "qsetup_bare") << c.given << " " << c.list;
   }

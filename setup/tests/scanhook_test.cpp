@@ -58,8 +58,10 @@ TEST_F(ScanhookTest, InstallsFromTheMediaDrive) {
   EXPECT_TRUE(Exists(SystemDir() + "\\StiBridge.dll"));
 
   // The printer INF taken into the INF store from D:\Finch\Printer\Win2KXP.
-  EXPECT_EQ(PrinterInfsInStore().size(), 1u);
-  EXPECT_EQ(media, "D:\\Finch");
+  const std::vector<std::string> infs = PrinterInfsInStore();
+  ASSERT_EQ(infs.size(), 1u);
+  EXPECT_TRUE(SamePath(InfOriginalFile(infs[0]), media + "\\Printer\\Win2KXP\\printhook.inf"))
+      << InfOriginalFile(infs[0]);
 }
 
 // The recording stand-in as the media's extension.
