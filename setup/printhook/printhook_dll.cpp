@@ -60,23 +60,14 @@ extern "C" {
 
 DWORD WINAPI PrintCoInstaller(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA element,
                               PCOINSTALLER_CONTEXT_DATA context) {
-  return qwin::Guarded<DWORD>("PrintCoInstaller", NO_ERROR, [&]() -> DWORD {
-    if (function != DIF_INSTALLDEVICE) return NO_ERROR;
-    if (!context) return NO_ERROR;
-    if (!context->PostProcessing) return ERROR_DI_POSTPROCESSING_REQUIRED;
-    RunExtension(set, element);
-    return NO_ERROR;
+  return qwin::Guarded<DWORD>("PrintCoInstaller", NO_ERROR, [&]() {
+    return qsetupwin::CoInstallerEntry(function, set, element, context, RunExtension);
   });
 }
 
 BOOL WINAPI GetSelectedInfPath(HDEVINFO set, PSP_DEVINFO_DATA element, LPSTR path) {
-  return qwin::Guarded<BOOL>("GetSelectedInfPath", FALSE, [&]() -> BOOL {
-    if (!path) return FALSE;
-    std::string inf;
-    const bool found = qsetupwin::SelectedInfPath(set, element, &inf);
-    qsetupwin::CopyOut(found ? inf : std::string(), path);
-    return found ? TRUE : FALSE;
-  });
+  return qwin::Guarded<BOOL>("GetSelectedInfPath", FALSE,
+                             [&]() { return qsetupwin::SelectedInfPathInto(set, element, path); });
 }
 
 void WINAPI GetPrinterSourcePath(LPCSTR inf_path, LPSTR folder) {

@@ -157,6 +157,22 @@ bool SelectedInfPath(HDEVINFO set, PSP_DEVINFO_DATA element, std::string* path) 
   return true;
 }
 
+DWORD CoInstallerEntry(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA element,
+                       PCOINSTALLER_CONTEXT_DATA context, void (*work)(HDEVINFO, PSP_DEVINFO_DATA)) {
+  if (function != DIF_INSTALLDEVICE || !context) return NO_ERROR;
+  if (!context->PostProcessing) return ERROR_DI_POSTPROCESSING_REQUIRED;
+  work(set, element);
+  return NO_ERROR;
+}
+
+BOOL SelectedInfPathInto(HDEVINFO set, PSP_DEVINFO_DATA element, LPSTR path) {
+  if (!path) return FALSE;
+  std::string inf;
+  const bool found = SelectedInfPath(set, element, &inf);
+  CopyOut(found ? inf : std::string(), path);
+  return found ? TRUE : FALSE;
+}
+
 void CopyOut(const std::string& text, LPSTR out) {
   const std::size_t n = text.size() < qsetup::kMaxPath ? text.size() : 0;
   memcpy(out, text.data(), n);

@@ -51,6 +51,16 @@ std::wstring Wide(const std::string& ansi);
 // none. A detail call short only of room for the hardware-id list counts.
 bool SelectedInfPath(HDEVINFO set, PSP_DEVINFO_DATA element, std::string* path);
 
+// The co-installers' entry: DIF_INSTALLDEVICE asks for post-processing
+// first and does `work` in it; every other function (and a call without a
+// context) answers NO_ERROR at once.
+DWORD CoInstallerEntry(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA element,
+                       PCOINSTALLER_CONTEXT_DATA context, void (*work)(HDEVINFO, PSP_DEVINFO_DATA));
+
+// GetSelectedInfPath of both co-installers: the INF name into `path`
+// (MAX_PATH bytes, emptied when there is none); TRUE when found.
+BOOL SelectedInfPathInto(HDEVINFO set, PSP_DEVINFO_DATA element, LPSTR path);
+
 // A path into a caller's MAX_PATH buffer (empty when it would not fit).
 void CopyOut(const std::string& text, LPSTR out);
 

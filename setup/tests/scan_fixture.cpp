@@ -15,30 +15,11 @@ std::string ShellFolder(int csidl) {
   return SHGetSpecialFolderPathA(nullptr, path, csidl, TRUE) ? std::string(path) : std::string();
 }
 
-void CopyTreeFrom(const std::string& from, const std::string& to) {
-  CreateDirectoryA(to.c_str(), nullptr);
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((from + "\\*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      CopyTreeFrom(from + "\\" + name, to + "\\" + name);
-    } else {
-      CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
-    }
-  } while (FindNextFileA(find, &found));
-  FindClose(find);
-}
-
 }  // namespace
 
 std::string MediaOnDriveD(const std::vector<std::string>& leave_out) {
-  const std::string copy = CopyMedia("qsetup_scan_media", leave_out);
   RemoveTree(kDriveRoot);
-  CopyTreeFrom(copy, kDriveRoot);
-  RemoveTree(copy);
+  CopyTree(MediaRoot(), kDriveRoot, leave_out);
   CopyFileA((std::string(kDriveRoot) + "\\Scanner\\Win2KXP\\scanhook.inf").c_str(), ScannerInfOnD().c_str(), FALSE);
   return kDriveRoot;
 }

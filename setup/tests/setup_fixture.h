@@ -27,6 +27,9 @@ bool Exists(const std::string& path);
 std::string ReadText(const std::string& path);  // empty when missing
 void WriteText(const std::string& path, const std::string& text);
 void RemoveTree(const std::string& path);
+// A copy of a folder tree, leaving out the files whose path below `from`
+// is listed.
+void CopyTree(const std::string& from, const std::string& to, const std::vector<std::string>& leave_out = {});
 // A copy of the media tree (in the temporary folder), leaving out the files
 // whose path below the root (e.g. "Printer\\AP\\Win2KXP\\langmon.dll") is
 // listed.
