@@ -83,6 +83,26 @@ TEST_F(ScanhookTest, CallsTheExtensionInOrder) {
                                   "CopyTXDll|" + source + "\n");
 }
 
+TEST_F(ScanhookTest, InfFromTheStoreTakesAutoRunPatch) {
+  // Installed from a folder whose path does not name the media: the source
+  // folder is AutoRunPatch's, or none; the host program is registered either
+  // way and no printer INF is pre-installed.
+  const std::string media = CopyMedia("qsetup_store");
+  ASSERT_TRUE(CopyFileA(BinFile("scanassist_recorder.dll").c_str(),
+                        (media + "\\Scanner\\ScanAssist\\ScanAssist02Ex.dll").c_str(), FALSE));
+  const std::string inf = media + "\\Scanner\\Win2KXP\\scanhook.inf";
+  ExpectInstalled(InstallScanner(inf));
+  EXPECT_FALSE(Exists(SystemDir() + "\\ScanAssist02Ex.dll"));
+  EXPECT_EQ(ExtensionCalls(), "");
+  EXPECT_NE(StiCalls(), "");
+
+  SetAutoRunPatch(media);
+  ExpectInstalled(InstallScanner(inf));
+  const std::string calls = ExtensionCalls();
+  EXPECT_NE(calls.find("\nCopyTXDll|" + media + "\\Scanner\\Win2KXP\n"), std::string::npos) << calls;
+  EXPECT_TRUE(PrinterInfsInStore().empty());
+}
+
 TEST_F(ScanhookTest, OtherFunctionsAnswerAtOnceAndTouchNothing) {
   RecordingMediaOnD();
   for (DI_FUNCTION function : {DIF_SELECTDEVICE, DIF_REMOVE}) {
