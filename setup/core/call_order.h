@@ -6,8 +6,9 @@
 
 namespace qsetup {
 
-// What a call passes besides the source folder.
-enum class CallArgs { kSourceOnly, kSourceAndDestination };
+// What a call passes: the source folder alone, the source and destination
+// folders, or the program path and the three shortcut names.
+enum class CallArgs { kSourceOnly, kSourceAndDestination, kProgramAndNames };
 
 struct ExtensionCall {
   const char* name;
@@ -32,5 +33,26 @@ inline constexpr char kPrintExtension[] = "PrintAssist02Ex.dll";
 inline constexpr char kPrintExtensionEarlier[] = "PrintAssist02.dll";
 // Folder of the extension beside the source folder (parent\PrintAssist).
 inline constexpr char kPrintExtensionFolder[] = "PrintAssist";
+
+// The scanner extension's exports, in the order scanhook calls them.
+enum class ScanCall { kCreateLinkAndMenu, kCopyPolyglotFile, kCopyUpdateFile, kCopyTXDll, kCount };
+//  export               arguments
+inline constexpr ExtensionCall kScanCalls[] = {
+    {"CreateLinkAndMenu", CallArgs::kProgramAndNames},
+    {"CopyPolyglotFile", CallArgs::kSourceAndDestination},
+    {"CopyUpdateFile", CallArgs::kSourceAndDestination},
+    {"CopyTXDll", CallArgs::kSourceOnly},
+};
+static_assert(sizeof kScanCalls / sizeof kScanCalls[0] == static_cast<std::size_t>(ScanCall::kCount),
+              "one row per call");
+
+inline constexpr char kScanExtension[] = "ScanAssist02Ex.dll";
+inline constexpr char kScanExtensionEarlier[] = "ScanAssist02.dll";
+// Folder of the extension beside the source folder (parent\ScanAssist).
+inline constexpr char kScanExtensionFolder[] = "ScanAssist";
+
+// The Still Image registration library (outside the package) and its entry.
+inline constexpr char kStiEnroll[] = "StiEnroll.dll";
+inline constexpr char kStiRegApp[] = "STI_RegApp";
 
 }  // namespace qsetup

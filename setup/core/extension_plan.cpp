@@ -8,9 +8,9 @@
 
 namespace qsetup {
 
-//                                  finch  scanner-lang  clear-target  stage  full-update
-const BuildOptions kCurrentBuild = {true, true, true, true, true};
-const BuildOptions kEarlierBuild = {false, false, false, false, false};
+//                                  finch  scanner-lang  clear-target  stage  full-update  clear-source
+const BuildOptions kCurrentBuild = {true, true, true, true, true, true};
+const BuildOptions kEarlierBuild = {false, false, false, false, false, true};
 
 namespace {
 

@@ -23,6 +23,8 @@ struct BuildOptions {
   // Update are copied and users get access to the data files (else Update
   // is copied plainly).
   bool full_update;
+  // Folder copies clear the source file's attributes before the copy.
+  bool clear_source_attributes;
 };
 
 extern const BuildOptions kCurrentBuild;

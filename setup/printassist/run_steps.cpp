@@ -41,7 +41,7 @@ void CopyFolder(const qsetup::BuildOptions& build, const std::string& from, cons
   ForEachFile(from, [&](const std::string& file, const std::string& name) {
     std::string target;
     if (!qsetup::JoinPath(&target, to, name)) return;
-    qsetupwin::ClearAttributes(file);
+    if (build.clear_source_attributes) qsetupwin::ClearAttributes(file);
     if (build.clear_target_attributes) qsetupwin::ClearAttributes(target);
     CopyFileA(file.c_str(), target.c_str(), FALSE);
   });

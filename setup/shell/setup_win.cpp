@@ -4,6 +4,7 @@
 #include <setupapi.h>
 #include <winspool.h>
 
+#include <cstring>
 #include <vector>
 
 #include "setup/core/paths.h"
@@ -135,6 +136,63 @@ std::wstring Wide(const std::string& ansi) {
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0], size);
   return wide;
+}
+
+bool SelectedInfPath(HDEVINFO set, PSP_DEVINFO_DATA element, std::string* path) {
+  SP_DRVINFO_DATA_A driver = {};
+  driver.cbSize = sizeof driver;
+  if (!SetupDiGetSelectedDriverA(set, element, &driver)) return false;
+  // The fixed part holds the INF name; a buffer too small for the hardware
+  // id list that follows it still gets that part filled.
+  SP_DRVINFO_DETAIL_DATA_A detail = {};
+  detail.cbSize = sizeof detail;
+  DWORD needed = 0;
+  if (!SetupDiGetDriverInfoDetailA(set, element, &driver, &detail, sizeof detail, &needed) &&
+      GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+    return false;
+  }
+  const std::size_t size = strnlen(detail.InfFileName, sizeof detail.InfFileName);
+  if (size >= qsetup::kMaxPath) return false;
+  path->assign(detail.InfFileName, size);
+  return true;
+}
+
+DWORD CoInstallerEntry(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA element,
+                       PCOINSTALLER_CONTEXT_DATA context, void (*work)(HDEVINFO, PSP_DEVINFO_DATA)) {
+  if (function != DIF_INSTALLDEVICE || !context) return NO_ERROR;
+  if (!context->PostProcessing) return ERROR_DI_POSTPROCESSING_REQUIRED;
+  work(set, element);
+  return NO_ERROR;
+}
+
+BOOL SelectedInfPathInto(HDEVINFO set, PSP_DEVINFO_DATA element, LPSTR path) {
+  if (!path) return FALSE;
+  std::string inf;
+  const bool found = SelectedInfPath(set, element, &inf);
+  CopyOut(found ? inf : std::string(), path);
+  return found ? TRUE : FALSE;
+}
+
+void CopyOut(const std::string& text, LPSTR out) {
+  const std::size_t n = text.size() < qsetup::kMaxPath ? text.size() : 0;
+  memcpy(out, text.data(), n);
+  out[n] = '\0';
+}
+
+HMODULE LoadFromSystemDir(const std::string& system_dir, std::initializer_list<const char*> names) {
+  if (system_dir.empty()) return nullptr;
+  for (const char* name : names) {
+    std::string path;
+    if (!qsetup::JoinPath(&path, system_dir, name)) continue;
+    if (HMODULE module = LoadLibraryA(path.c_str())) return module;
+  }
+  return nullptr;
+}
+
+bool PreinstallPrinterInf(const std::string& printer_folder) {
+  std::string inf;
+  if (printer_folder.empty() || !qsetup::JoinPath(&inf, printer_folder, "printhook.inf")) return false;
+  return SetupCopyOEMInfA(inf.c_str(), printer_folder.c_str(), SPOST_PATH, 0, nullptr, 0, nullptr, nullptr) != FALSE;
 }
 
 }  // namespace qsetupwin

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <windows.h>
+#include <setupapi.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -44,5 +46,32 @@ bool CopyOver(const std::string& from, const std::string& to);
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit);
 
 std::wstring Wide(const std::string& ansi);
+
+// The INF file name of the element's selected driver; false when there is
+// none. A detail call short only of room for the hardware-id list counts.
+bool SelectedInfPath(HDEVINFO set, PSP_DEVINFO_DATA element, std::string* path);
+
+// The co-installers' entry: DIF_INSTALLDEVICE asks for post-processing
+// first and does `work` in it; every other function (and a call without a
+// context) answers NO_ERROR at once.
+DWORD CoInstallerEntry(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA element,
+                       PCOINSTALLER_CONTEXT_DATA context, void (*work)(HDEVINFO, PSP_DEVINFO_DATA));
+
+// GetSelectedInfPath of both co-installers: the INF name into `path`
+// (MAX_PATH bytes, emptied when there is none); TRUE when found.
+BOOL SelectedInfPathInto(HDEVINFO set, PSP_DEVINFO_DATA element, LPSTR path);
+
+// A path into a caller's MAX_PATH buffer (empty when it would not fit).
+void CopyOut(const std::string& text, LPSTR out);
+
+// The first of the named libraries that loads from the system directory by
+// full path: never by bare name, which the search order could answer from
+// elsewhere.
+HMODULE LoadFromSystemDir(const std::string& system_dir, std::initializer_list<const char*> names);
+
+// "printhook.inf" of a printer source folder copied into the system's INF
+// store with that folder recorded as its source (a path); false when it
+// could not be.
+bool PreinstallPrinterInf(const std::string& printer_folder);
 
 }  // namespace qsetupwin

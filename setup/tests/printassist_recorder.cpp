@@ -1,5 +1,6 @@
-// A stand-in of the printer set-up extension: each export appends a line
-// "name|source[|destination]" to %TEMP%\qsetup_calls.txt and returns 1.
+// A stand-in of the set-up extensions (PrintAssist, and with its own export
+// list ScanAssist): each export appends a line "name|argument|..." to
+// %TEMP%\qsetup_calls.txt and returns 1.
 #include <windows.h>
 
 #include <string>
@@ -24,6 +25,12 @@ std::string Text(LPCSTR s) { return s ? s : "(null)"; }
 }  // namespace
 
 extern "C" {
+
+int WINAPI CreateLinkAndMenu(LPCSTR program, LPCSTR description, LPCSTR uninstall_description, LPCSTR folder) {
+  Record("CreateLinkAndMenu|" + Text(program) + "|" + Text(description) + "|" + Text(uninstall_description) + "|" +
+         Text(folder));
+  return 1;
+}
 
 int WINAPI CopyPolyglotFile(LPCSTR source, LPCSTR destination) {
   Record("CopyPolyglotFile|" + Text(source) + "|" + Text(destination));

@@ -12,13 +12,6 @@ namespace {
 
 constexpr DWORD kPostProcessingRequired = 0xE0000226;
 
-std::string BinFile(const char* name) {
-  char path[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p(path, n);
-  return p.substr(0, p.find_last_of('\\') + 1) + name;
-}
-
 // A media copy whose printer set-up extension records its calls.
 std::string RecordingMedia() {
   const std::string media = CopyMedia("qsetup_recorder");

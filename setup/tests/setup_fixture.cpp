@@ -24,7 +24,7 @@ std::string ModuleFolder() {
   return p.substr(0, p.find_last_of('\\'));
 }
 
-void CopyTree(const std::string& from, const std::string& to, const std::string& below,
+void CopyTreeBelow(const std::string& from, const std::string& to, const std::string& below,
               const std::vector<std::string>& leave_out) {
   CreateDirectoryA(to.c_str(), nullptr);
   WIN32_FIND_DATAA found;
@@ -38,7 +38,7 @@ void CopyTree(const std::string& from, const std::string& to, const std::string&
     for (const std::string& l : leave_out) skip = skip || lstrcmpiA(l.c_str(), rel.c_str()) == 0;
     if (skip) continue;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      CopyTree(from + "\\" + name, to + "\\" + name, rel, leave_out);
+      CopyTreeBelow(from + "\\" + name, to + "\\" + name, rel, leave_out);
     } else {
       CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
     }
@@ -142,10 +142,14 @@ void RemoveTree(const std::string& path) {
   RemoveDirectoryA(path.c_str());
 }
 
+void CopyTree(const std::string& from, const std::string& to, const std::vector<std::string>& leave_out) {
+  CopyTreeBelow(from, to, "", leave_out);
+}
+
 std::string CopyMedia(const std::string& name, const std::vector<std::string>& leave_out) {
   const std::string to = TempDir() + "\\" + name;
   RemoveTree(to);
-  CopyTree(MediaRoot(), to, "", leave_out);
+  CopyTree(MediaRoot(), to, leave_out);
   return to;
 }
 
@@ -203,6 +207,16 @@ void Restart() {
   ASSERT_EQ(WaitForSingleObject(pi.hProcess, 120000), WAIT_OBJECT_0);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
+}
+
+std::string BinFile(const char* name) { return ModuleFolder() + "\\" + name; }
+
+devinstall::Report InstallScanner(const std::string& inf, DI_FUNCTION function) {
+  devinstall::Request request;
+  request.inf_path.assign(inf.begin(), inf.end());
+  request.hardware_ids = {L"USB\\VID_1F3E&PID_6A17&MI_01"};
+  request.function = function;
+  return devinstall::Run(request);
 }
 
 devinstall::Report InstallPrinter(const std::string& media_root, DI_FUNCTION function) {

@@ -27,6 +27,9 @@ bool Exists(const std::string& path);
 std::string ReadText(const std::string& path);  // empty when missing
 void WriteText(const std::string& path, const std::string& text);
 void RemoveTree(const std::string& path);
+// A copy of a folder tree, leaving out the files whose path below `from`
+// is listed.
+void CopyTree(const std::string& from, const std::string& to, const std::vector<std::string>& leave_out = {});
 // A copy of the media tree (in the temporary folder), leaving out the files
 // whose path below the root (e.g. "Printer\\AP\\Win2KXP\\langmon.dll") is
 // listed.
@@ -49,6 +52,12 @@ void Restart();
 
 // Both files there with the same bytes.
 bool SameFile(const std::string& a, const std::string& b);
+
+// A file beside the test program (build/<tree>/bin).
+std::string BinFile(const char* name);
+
+// The scanner installed from an INF by the host.
+devinstall::Report InstallScanner(const std::string& inf, DI_FUNCTION function = DIF_INSTALLDEVICE);
 
 // The printer installed from a media root's printer INF by the host.
 devinstall::Report InstallPrinter(const std::string& media_root, DI_FUNCTION function = DIF_INSTALLDEVICE);
