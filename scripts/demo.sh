@@ -39,7 +39,7 @@ cmake --build build/release -- -j"$jobs" testpage_tool spooldump lutgen httgen l
 sh scripts/configure.sh win64
 cmake --build build/win64 -- -j"$jobs" rasterdrv colorpipe profstore gdiengine qwinspool spooladmin gdihost_tool pdgen \
   jobproc pagelayout overlay pageexport gdispool emfplay_standin emfspool \
-  inkcolor Halftone rasterpack langmon spoolhost printersim jobwatch >/dev/null
+  inkcolor Halftone rasterpack langmon spoolhost printersim jobwatch Lingua >/dev/null
 
 out="$top/build/demo"
 rm -rf "$out"
@@ -83,6 +83,7 @@ echo "== the driver's data files, the printer on USB001 with langmon, the device
 t=$(now)
 "$rel/lutgen" "$out/data" >/dev/null
 "$rel/httgen" "$out/data/QV28Htt.bin" >/dev/null
+mkdir -p "$out/patterns"
 "$rel/patterngen" "$out/patterns" >/dev/null
 watermark=$(cd "$out/data" && "$wine" "$win/pdgen.exe" QV28PD.dat --watermark CONFIDENTIAL |
   sed -n 's/^pdgen: watermark \([0-9]*\).*/\1/p')
@@ -90,7 +91,7 @@ watermark=$(cd "$out/data" && "$wine" "$win/pdgen.exe" QV28PD.dat --watermark CO
 "$wine" "$win/spooladmin.exe" remove-devices >/dev/null 2>&1 || true
 set --
 for f in rasterdrv.dll gdiengine.dll colorpipe.dll profstore.dll inkcolor.dll Halftone.dll rasterpack.dll \
-  jobwatch.exe winspool.drv; do
+  jobwatch.exe winspool.drv Lingua.dll; do
   set -- "$@" --install "$(zpath "$win/$f")"
 done
 for f in "$out/data/QV28PD.dat" "$out/data/QV28Crx.lut" "$out/data/QV28Crn.lut" "$out/data/QV28Htt.bin" \
@@ -104,15 +105,6 @@ cp "$win/langmon.dll" "$WINEPREFIX/drive_c/windows/system32/langmon.dll"
 "$wine" "$win/spooladmin.exe" device tx6200 --port 1 --link '\\.\pipe\tx6200' >/dev/null
 report "printer set up" "$t"
 
-echo "== the printer simulator on \\\\.\\pipe\\tx6200"
-mkdir -p "$out/printer"
-"$wine" "$win/printersim.exe" --pipe tx6200 --device tx6200 --out "$(zpath "$out/printer")" >"$out/printersim.txt" 2>&1 &
-sim=$!
-until grep -q serving "$out/printersim.txt" 2>/dev/null; do
-  kill -0 "$sim" 2>/dev/null || { cat "$out/printersim.txt" >&2; exit 1; }
-  sleep 0.2
-done
-
 echo "== printing through the graphics driver (GDI host, rasterdrv, colorpipe)"
 t=$(now)
 printed=$("$wine" "$win/gdihost.exe" "$printer" "$(zpath "$picture")" --doc "demo page" | tr -d '\r')
@@ -123,6 +115,24 @@ job=$("$wine" "$win/spooladmin.exe" jobs "$printer" | awk 'NR == 1 { print $1 }'
 t_driver=$(awk -v a="$(now)" -v b="$t" 'BEGIN { printf "%.1f", a - b }')
 report "spool job $job written" "$t"
 "$rel/spooldump" list "$out/job.spl" | tail -1
+
+# The command stream does not tell print modes of one resolution class
+# apart (ESC 'a' gives the class): the simulator is told the resolution
+# code that colorpipe's language-monitor side chooses for the job's settings.
+lmmode=$("$rel/lanmonhost" "$out/job.spl" "$out/lanmonhost.prn" --tables "$out/data")
+rescode=$(echo "$lmmode" | sed -n 's/.*quality code \([0-9]*\).*/\1/p')
+rm -f "$out/lanmonhost.prn"
+echo "set res $rescode" >"$out/printer.txt"
+
+printf '%s\n' '== the printer simulator on \\.\pipe\tx6200'
+mkdir -p "$out/printer"
+"$wine" "$win/printersim.exe" --pipe tx6200 --device tx6200 --out "$(zpath "$out/printer")" \
+  --script "$(zpath "$out/printer.txt")" >"$out/printersim.txt" 2>&1 &
+sim=$!
+until grep -q serving "$out/printersim.txt" 2>/dev/null; do
+  kill -0 "$sim" 2>/dev/null || { cat "$out/printersim.txt" >&2; exit 1; }
+  sleep 0.2
+done
 
 echo "== despooling (langmon, colorpipe with inkcolor, Halftone, rasterpack, the USB port, the simulator)"
 t=$(now)
@@ -138,8 +148,18 @@ echo "== the decoded page beside the picture (coarse grid)"
 t=$(now)
 mode=$(sed -n '1s/.*; mode planes \([0-9]*\) res \([0-9]*\) media \([0-9]*\) paper \([0-9]*\) width \([0-9]*\) align-d \([0-9]*\).*/--planes \1 --res \2 --media \3 --paper \4 --width \5 --align-d \6/p' "$out/printer/pages.txt" | tr -d '\r')
 # shellcheck disable=SC2086
-"$rel/cmddecode" "$out/printer/print.bin" $mode --compare "$picture" --area "$area" | grep "grid comparison" ||
-  { echo "demo: the decoded page does not follow the picture" >&2; exit 1; }
+compared=$("$rel/cmddecode" "$out/printer/print.bin" $mode --compare "$picture" --area "$area" \
+  2>"$out/decode-errors.txt" | grep "grid comparison" || true)
+echo "$compared"
+if [ -s "$out/decode-errors.txt" ]; then
+  echo "demo: the printer's data does not decode cleanly:" >&2
+  head -3 "$out/decode-errors.txt" >&2
+  exit 1
+fi
+case "$compared" in
+  *passed) ;;
+  *) echo "demo: the decoded page does not follow the picture" >&2; exit 1 ;;
+esac
 report "compared" "$t"
 
 echo
