@@ -54,22 +54,12 @@ now() { date +%s.%N; }
 report() { awk -v what="$1" -v a="$(now)" -v b="$2" 'BEGIN { printf "   %-34s %6.1f s\n", what, a - b }'; }
 zpath() { printf 'Z:%s' "$1"; }
 
-xvfb=
 cleanup() {
   /usr/lib/wine/wineserver -k 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  for n in 91 92 93 94 95 96 97 98 99; do
-    [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=:$n
-    break
-  done
-  sleep 1
-fi
+. "$top/scripts/xvfb.sh"
 
 echo "== the picture"
 t=$(now)

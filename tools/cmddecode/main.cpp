@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
     else if (a == "--scale") ok = number(&scale);
     else if (a == "--png" && v) png = argv[++i];
     else if (a == "--compare" && v) picture = argv[++i];
-    else if (a == "--area" && v) ok = std::sscanf(argv[++i], "%dx%d", &area_w, &area_h) == 2 && area_w > 0 && area_h > 0;
+    else if (a == "--area" && v)
+      ok = std::sscanf(argv[++i], "%dx%d", &area_w, &area_h) == 2 && area_w > 0 && area_h > 0;
     else if (a == "--advance" && v) {
       std::string s = argv[++i];
       ok = s == "after" || s == "before";

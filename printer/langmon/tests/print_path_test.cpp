@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/printersim/core/sim_input.h"
+#include "platform/testsupport/test_files.h"
 #include "printer/langmon/shell/job_mapping.h"
 #include "printer/langmon/shell/port_object.h"
 #include "printer/langmon/tests/devlib_fixture.h"
@@ -22,6 +23,7 @@ namespace lmtest {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testsupport::WriteFileBytes;
 
 constexpr int kRows = 360;  // rows of the A4 page printed
 constexpr const wchar_t* kEngines[] = {L"inkcolor.dll", L"Halftone.dll", L"rasterpack.dll"};
@@ -30,27 +32,6 @@ constexpr const wchar_t* kTables[] = {L"QV28Crx.lut", L"QV28Crn.lut", L"QV28Htt.
 const Bytes& PageJob() {
   static const Bytes job = lmhost::RenderSampleStream(testpage::kA4At300, lmhost::SampleSettings(300), 120, kRows);
   return job;
-}
-
-Bytes ReadAll(const std::wstring& path) {
-  Bytes out;
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return out;
-  std::uint8_t chunk[65536];
-  DWORD got = 0;
-  while (ReadFile(f, chunk, sizeof chunk, &got, nullptr) && got > 0) out.insert(out.end(), chunk, chunk + got);
-  CloseHandle(f);
-  return out;
-}
-
-bool WriteAll(const std::wstring& path, const Bytes& bytes) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
-  CloseHandle(f);
-  return ok;
 }
 
 // The print data of a command stream: the host's own packets (queries,
@@ -73,9 +54,10 @@ class PrintPath : public ThroughHost {
     const std::wstring folder = spooladmin::DriverFolder() + L"\\";
     for (const wchar_t* dll : kEngines)
       ASSERT_TRUE(CopyFileW((BinFolder() + dll).c_str(), (folder + dll).c_str(), FALSE)) << GetLastError();
-    ASSERT_TRUE(WriteAll(folder + kTables[0], lutgen::BuildImage(lutgen::Mode::kPlausible, lutgen::FileId::kBackup)));
-    ASSERT_TRUE(WriteAll(folder + kTables[1], lutgen::BuildImage(lutgen::Mode::kPlausible, lutgen::FileId::kNormal)));
-    ASSERT_TRUE(WriteAll(folder + kTables[2], httgen::BuildTableFile(httgen::Contents::kPlausible)));
+    using lutgen::BuildImage;
+    ASSERT_TRUE(WriteFileBytes(folder + kTables[0], BuildImage(lutgen::Mode::kPlausible, lutgen::FileId::kBackup)));
+    ASSERT_TRUE(WriteFileBytes(folder + kTables[1], BuildImage(lutgen::Mode::kPlausible, lutgen::FileId::kNormal)));
+    ASSERT_TRUE(WriteFileBytes(folder + kTables[2], httgen::BuildTableFile(httgen::Contents::kPlausible)));
     ASSERT_FALSE(PageJob().empty());
   }
   void TearDown() override {
@@ -97,6 +79,13 @@ class PrintPath : public ThroughHost {
     }
     StopHost();
     return JobStatus(id);
+  }
+  // The job submitted and the host started on it; the shared job record.
+  DWORD Start(const Bytes& job, PageInfo** info) {
+    *info = langmon::CreateJobDataMapping();
+    const DWORD id = SubmitJob(job);
+    if (id != 0) StartHost();
+    return id;
   }
   std::vector<psim::PageRecord> Pages() {
     std::vector<psim::PageRecord> pages;
@@ -158,7 +147,7 @@ TEST_F(PrintPath, Write2PrnFileIsThePrintStreamLessTheDeviceTraffic) {
   StartDevice("", L"USB001", 1, L"langmon");
   ASSERT_TRUE(spooladmin::SetPrinterDword(kPrinter, L"Write2Prn", 1));
   EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
-  const Bytes file = ReadAll(langmon::kPrnFilePath);
+  const Bytes file = testsupport::ReadFileBytes(langmon::kPrnFilePath);
   EXPECT_TRUE(sim.Received().empty());
   ASSERT_TRUE(spooladmin::SetPrinterDword(kPrinter, L"Write2Prn", 0));
   EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
@@ -205,11 +194,9 @@ TEST_F(PrintPath, UncollatedCopiesRepeatEachPage) {
   const Bytes job = lmhost::RenderSampleStream(testpage::kA4At300, dm, 120, kRows, 2);
   ASSERT_FALSE(job.empty());
   StartDevice("", L"USB001", 1, L"langmon");
-  PageInfo* info = langmon::CreateJobDataMapping();
-  ASSERT_NE(info, nullptr);
-  const DWORD id = SubmitJob(job);
-  ASSERT_NE(id, 0u);
-  StartHost();
+  PageInfo* info = nullptr;
+  const DWORD id = Start(job, &info);
+  ASSERT_TRUE(id != 0 && info != nullptr);
   // (page, copy) as the record shows them while the job prints.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> seen;
   for (int round = 0; round < 30000 && JobStatus(id) != static_cast<DWORD>(JOB_STATUS_PRINTED); ++round) {
@@ -240,11 +227,9 @@ TEST_F(PrintPath, CancelThroughTheSharedRecordStopsTheJob) {
   ASSERT_FALSE(job.empty());
   // A slow device: the job is still printing page 1 when the cancel comes.
   StartDevice("set buffer 65536 400000\n", L"USB001", 1, L"langmon");
-  PageInfo* info = langmon::CreateJobDataMapping();
-  ASSERT_NE(info, nullptr);
-  const DWORD id = SubmitJob(job);
-  ASSERT_NE(id, 0u);
-  StartHost();
+  PageInfo* info = nullptr;
+  const DWORD id = Start(job, &info);
+  ASSERT_TRUE(id != 0 && info != nullptr);
   ASSERT_TRUE(sim.WaitFor([](const psim::Device& d) { return d.counters().printBytes > 20000; }, 20000));
   info->dwCancel = 1;
   EXPECT_TRUE(WaitDone(id));
