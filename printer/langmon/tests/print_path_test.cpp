@@ -244,5 +244,32 @@ TEST_F(PrintPath, CancelThroughTheSharedRecordStopsTheJob) {
   EXPECT_EQ(sim.PrintStream().size(), printed);
 }
 
+// Paper out as page 1 loads, answered Resume: the job completes.
+TEST_F(PrintPath, PaperOutResolvedCompletesTheJob) {
+  Script("0x50000 2\n* 1\n");
+  StartDevice("at page=1 paper-out\n", L"USB001", 1, L"langmon");
+  EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  EXPECT_EQ(Shown(), std::vector<std::string>{"show 0x50000"});
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_FALSE(pages.empty());
+  EXPECT_TRUE(pages.back().printed);
+  EXPECT_TRUE(pages.back().errors.empty());
+}
+
+// Unplugged mid-job: the off-line dialog, the job deleted, the lock free;
+// plugged in again, the next job prints.
+TEST_F(PrintPath, UnplugDeletesTheJobAndAfterAReplugTheNextPrints) {
+  StartDevice("at page=1+20000 unplug\n", L"USB001", 1, L"langmon");
+  EXPECT_EQ(Print(PageJob()), ~DWORD{0}) << capture.Text();
+  EXPECT_EQ(Shown(), std::vector<std::string>{"show 0x20000"});
+  EXPECT_TRUE(LockFreeForOthers());
+  Sim("replug");
+  Script("* 1\n");
+  EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_FALSE(pages.empty());
+  EXPECT_TRUE(pages.back().printed);
+}
+
 }  // namespace
 }  // namespace lmtest
