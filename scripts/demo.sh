@@ -3,17 +3,24 @@
 # argument) the whole way a Windows print job goes, on this machine:
 #
 #   GDI host -> rasterdrv -> colorpipe (driver side) -> spool job in the
-#   stand-in spooler -> colorpipe (language-monitor side: inkcolor,
-#   Halftone, rasterpack) -> the printer's command stream -> the decoder's
-#   pictures of what each ink would print.
+#   stand-in spooler -> the despooling host -> langmon -> colorpipe
+#   (language-monitor side: inkcolor, Halftone, rasterpack) -> the USB port
+#   monitor's stand-in -> the printer simulator's pipe -> the simulator,
+#   which decodes what it receives into the page's pictures.
+#
+# The decoded page is compared with the picture on a coarse grid, and a
+# summary gives pages, bytes, dots per ink and the time of each stage.
 #
 # Then the EMF road: an application-like job spooled as "NT EMF 1.008" is
 # printed by the stand-in spooler through jobproc, the EMF playback
 # stand-in and pageexport's sheets (pages per sheet, a poster, a watermark
-# from the store) into the same print path.
+# from the store) into the same print path; its language-monitor side is
+# played by lanmonhost (the despooling host sends only RAW jobs to the
+# monitor until the print processor runs under it).
 #
-# The Windows programs run under Wine (x86_64 builds); the language-monitor
-# side runs natively with the engines linked in.
+# The Windows programs run under Wine (x86_64 builds), under an X server of
+# their own when none is given (langmon's dialogs and the job status window
+# are windows).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -27,10 +34,12 @@ sh scripts/install-deps.sh
 jobs=$(nproc)
 echo "== building (native tools and the Windows programs)"
 sh scripts/configure.sh release
-cmake --build build/release -- -j"$jobs" testpage_tool spooldump lutgen httgen lanmonhost_tool cmddecode_tool >/dev/null
+cmake --build build/release -- -j"$jobs" testpage_tool spooldump lutgen httgen lanmonhost_tool cmddecode_tool \
+  patterngen >/dev/null
 sh scripts/configure.sh win64
 cmake --build build/win64 -- -j"$jobs" rasterdrv colorpipe profstore gdiengine qwinspool spooladmin gdihost_tool pdgen \
-  jobproc pagelayout overlay pageexport gdispool emfplay_standin emfspool >/dev/null
+  jobproc pagelayout overlay pageexport gdispool emfplay_standin emfspool \
+  inkcolor Halftone rasterpack langmon spoolhost printersim jobwatch Lingua >/dev/null
 
 out="$top/build/demo"
 rm -rf "$out"
@@ -45,7 +54,12 @@ now() { date +%s.%N; }
 report() { awk -v what="$1" -v a="$(now)" -v b="$2" 'BEGIN { printf "   %-34s %6.1f s\n", what, a - b }'; }
 zpath() { printf 'Z:%s' "$1"; }
 
-trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+cleanup() {
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+. "$top/scripts/xvfb.sh"
 
 echo "== the picture"
 t=$(now)
@@ -55,29 +69,107 @@ if [ -z "$picture" ]; then
 fi
 report "picture ready" "$t"
 
-echo "== the driver's data files and the printer"
+echo "== the driver's data files, the printer on USB001 with langmon, the device"
 t=$(now)
 "$rel/lutgen" "$out/data" >/dev/null
 "$rel/httgen" "$out/data/QV28Htt.bin" >/dev/null
+mkdir -p "$out/patterns"
+"$rel/patterngen" "$out/patterns" >/dev/null
 watermark=$(cd "$out/data" && "$wine" "$win/pdgen.exe" QV28PD.dat --watermark CONFIDENTIAL |
   sed -n 's/^pdgen: watermark \([0-9]*\).*/\1/p')
 "$wine" "$win/spooladmin.exe" reset
+"$wine" "$win/spooladmin.exe" remove-devices >/dev/null 2>&1 || true
 set --
-for f in rasterdrv.dll gdiengine.dll colorpipe.dll profstore.dll; do set -- "$@" --install "$(zpath "$win/$f")"; done
-"$wine" "$win/spooladmin.exe" add "$printer" --driver-file rasterdrv.dll --data-file QV28PD.dat \
-  --install "$(zpath "$out/data/QV28PD.dat")" "$@" >/dev/null
+for f in rasterdrv.dll gdiengine.dll colorpipe.dll profstore.dll inkcolor.dll Halftone.dll rasterpack.dll \
+  jobwatch.exe winspool.drv Lingua.dll; do
+  set -- "$@" --install "$(zpath "$win/$f")"
+done
+for f in "$out/data/QV28PD.dat" "$out/data/QV28Crx.lut" "$out/data/QV28Crn.lut" "$out/data/QV28Htt.bin" \
+  "$out"/patterns/*; do
+  set -- "$@" --install "$(zpath "$f")"
+done
+"$wine" "$win/spooladmin.exe" add "$printer" --port USB001 --monitor langmon --driver-file rasterdrv.dll \
+  --data-file QV28PD.dat --no-keep "$@" >/dev/null
+# The monitor lives in the system folder, where the spooler loads it from.
+cp "$win/langmon.dll" "$WINEPREFIX/drive_c/windows/system32/langmon.dll"
+"$wine" "$win/spooladmin.exe" device tx6200 --port 1 --link '\\.\pipe\tx6200' >/dev/null
 report "printer set up" "$t"
 
 echo "== printing through the graphics driver (GDI host, rasterdrv, colorpipe)"
 t=$(now)
-"$wine" "$win/gdihost.exe" "$printer" "$(zpath "$picture")" --doc "demo page"
+printed=$("$wine" "$win/gdihost.exe" "$printer" "$(zpath "$picture")" --doc "demo page" | tr -d '\r')
+echo "$printed"
+area=$(echo "$printed" | sed -n 's/.*: \([0-9]*\) x \([0-9]*\) dots at.*/\1x\2/p')
 job=$("$wine" "$win/spooladmin.exe" jobs "$printer" | awk 'NR == 1 { print $1 }')
 "$wine" "$win/spooladmin.exe" job-bytes "$job" "$(zpath "$out/job.spl")" >/dev/null
+t_driver=$(awk -v a="$(now)" -v b="$t" 'BEGIN { printf "%.1f", a - b }')
 report "spool job $job written" "$t"
 "$rel/spooldump" list "$out/job.spl" | tail -1
 
-# monitor STREAM PRN: the language-monitor side on one spool record stream;
-# the print mode it chose is kept for the decoder.
+# The command stream does not tell print modes of one resolution class
+# apart (ESC 'a' gives the class): the simulator is told the resolution
+# code that colorpipe's language-monitor side chooses for the job's settings.
+lmmode=$("$rel/lanmonhost" "$out/job.spl" "$out/lanmonhost.prn" --tables "$out/data")
+rescode=$(echo "$lmmode" | sed -n 's/.*quality code \([0-9]*\).*/\1/p')
+rm -f "$out/lanmonhost.prn"
+echo "set res $rescode" >"$out/printer.txt"
+
+printf '%s\n' '== the printer simulator on \\.\pipe\tx6200'
+mkdir -p "$out/printer"
+"$wine" "$win/printersim.exe" --pipe tx6200 --device tx6200 --out "$(zpath "$out/printer")" \
+  --script "$(zpath "$out/printer.txt")" >"$out/printersim.txt" 2>&1 &
+sim=$!
+until grep -q serving "$out/printersim.txt" 2>/dev/null; do
+  kill -0 "$sim" 2>/dev/null || { cat "$out/printersim.txt" >&2; exit 1; }
+  sleep 0.2
+done
+
+echo "== despooling (langmon, colorpipe with inkcolor, Halftone, rasterpack, the USB port, the simulator)"
+t=$(now)
+"$wine" "$win/spoolhost.exe" --idle-ms 1500 --call-log "$(zpath "$out/calls.txt")" \
+  --times "$(zpath "$out/times.txt")" --debug-log "$(zpath "$out/debug.txt")"
+report "job despooled and printed" "$t"
+"$wine" "$win/printersim.exe" --send tx6200 quit >/dev/null 2>&1 || true
+wait "$sim" || true
+grep -q "EndDocPort(USB001) -> 1" "$out/calls.txt" || { echo "demo: the job did not print:" >&2; cat "$out/calls.txt" >&2; exit 1; }
+cp "$out/printer/page-1-composite.png" "$out/decoded-p1-composite.png"
+
+echo "== the decoded page beside the picture (coarse grid)"
+t=$(now)
+mode=$(sed -n '1s/.*; mode planes \([0-9]*\) res \([0-9]*\) media \([0-9]*\) paper \([0-9]*\) width \([0-9]*\) align-d \([0-9]*\).*/--planes \1 --res \2 --media \3 --paper \4 --width \5 --align-d \6/p' "$out/printer/pages.txt" | tr -d '\r')
+# shellcheck disable=SC2086
+compared=$("$rel/cmddecode" "$out/printer/print.bin" $mode --compare "$picture" --area "$area" \
+  2>"$out/decode-errors.txt" | grep "grid comparison" || true)
+echo "$compared"
+if [ -s "$out/decode-errors.txt" ]; then
+  echo "demo: the printer's data does not decode cleanly:" >&2
+  head -3 "$out/decode-errors.txt" >&2
+  exit 1
+fi
+case "$compared" in
+  *passed) ;;
+  *) echo "demo: the decoded page does not follow the picture" >&2; exit 1 ;;
+esac
+report "compared" "$t"
+
+echo
+echo "summary:"
+tr -d '\r' <"$out/printer/pages.txt" | awk '
+  { sub(/;.*/, "")
+    if ($5 == "dropped") { print "  page " $2 ": dropped (" $6 ")"; next }
+    pages++; line = "  page " $2 " (" $3 " bytes of print data):"
+    for (i = 5; i < NF; i += 2) line = line " " $i " " $(i + 1); print line " dots" }
+  END { print "  pages printed: " pages }'
+printf '  bytes: spool job %s, received by the printer %s (print data %s)\n' "$(wc -c <"$out/job.spl")" \
+  "$(wc -c <"$out/printer/received.bin")" "$(wc -c <"$out/printer/print.bin")"
+echo "  time per stage:"
+printf '    %-52s %6s s\n' "GDI host, rasterdrv, colorpipe (spool job written)" "$t_driver"
+tr -d '\r' <"$out/times.txt" | awk '{ gsub(/,/, ""); printf "    %-52s %6.1f s\n", "StartDocPort (langmon: job start, device checks)", $4 / 1000
+  printf "    %-52s %6.1f s\n", "WritePort (colorpipe, engines, USB port, simulator)", $7 / 1000
+  printf "    %-52s %6.1f s\n", "EndDocPort (the end of the document, its 8 s wait)", $10 / 1000 }'
+
+# monitor STREAM PRN: the language-monitor side on one spool record stream
+# (lanmonhost); the print mode it chose is kept for the decoder.
 monitor() {
   mode=$("$rel/lanmonhost" "$1" "$2" --tables "$out/data")
   echo "$mode"
@@ -85,7 +177,6 @@ monitor() {
 
 # pictures PRN PREFIX: the decoder's pictures PREFIX-p<N>-<ink>.png.
 pictures() {
-  # The host names the print mode it chose; the decoder needs it to place dots.
   planes=$(echo "$mode" | sed -n 's/.*planes \([0-9]*\).*/\1/p')
   res=$(echo "$mode" | sed -n 's/.*quality code \([0-9]*\).*/\1/p')
   media=$(echo "$mode" | sed -n 's/.*media \([0-9]*\).*/\1/p')
@@ -94,16 +185,6 @@ pictures() {
   "$rel/cmddecode" "$1" --width "$width" --planes "$planes" --res "$res" --media "$media" \
     --paper "$paper" --png "$2"
 }
-
-echo "== the language-monitor side (colorpipe with inkcolor, Halftone, rasterpack)"
-t=$(now)
-monitor "$out/job.spl" "$out/job.prn"
-report "command stream written" "$t"
-
-echo "== decoding the command stream"
-t=$(now)
-pictures "$out/job.prn" "$out/decoded"
-report "decoded" "$t"
 
 echo "== the EMF road (jobproc, emfplay stand-in, pageexport, then the same print path)"
 t=$(now)
@@ -147,7 +228,9 @@ report "$sheet sheets decoded" "$t"
 echo
 echo "outputs in $out:"
 echo "  $(basename "$picture") (the picture), job.spl (the spool job's record stream),"
-echo "  job.prn (the printer's command stream), decoded-p1-composite.png (what the page would print),"
-echo "  decoded-p1-<ink>.png (each ink's dots)"
+echo "  printer/received.bin (what the printer received), printer/print.bin (its print data),"
+echo "  decoded-p1-composite.png (what the page printed, as the simulator decoded it),"
+echo "  printer/page-1-<ink>.png (each ink's dots), printer/pages.txt, printer/log.txt,"
+echo "  calls.txt (the monitor's calls), times.txt, debug.txt (debug lines of the despooling host)"
 echo "  emf-sheet-1.png, emf-sheet-2.png (five pages 4-up with borders over the watermark),"
 echo "  emf-sheet-3.png .. emf-sheet-6.png (the poster's tiles), emf-job<id>.spl/.prn (their streams)"

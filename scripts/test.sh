@@ -15,16 +15,7 @@ for tree in native win64 win32; do
 done
 
 # One X server for the tests that open windows.
-if [ -z "${DISPLAY:-}" ]; then
-  for n in 91 92 93 94 95 96 97 98 99; do
-    [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=:$n
-    break
-  done
-  sleep 1
-fi
+. "$top/scripts/xvfb.sh"
 
 export WINEPREFIX="$top/build/win64/wineprefix"
 cleanup() {

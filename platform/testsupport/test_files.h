@@ -14,6 +14,8 @@ std::wstring BinFolder();
 
 // The whole file; empty when it cannot be read.
 std::vector<std::uint8_t> ReadFileBytes(const std::wstring& path);
+// Makes or replaces the file with these bytes; false when it cannot.
+bool WriteFileBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes);
 
 // How many folders "<prefix>*" the temporary directory holds (the private
 // folders the print path makes and must remove).

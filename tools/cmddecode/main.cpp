@@ -5,6 +5,7 @@
 //             [--align-d D] [--list] [--swaths] [--png PREFIX] [--scale N]
 //             [--advance after|before] [--fine-shift table|direct|mirror]
 //             [--vertical paper|interleave]
+//             [--compare PICTURE.png --area WxH]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "tools/cmddecode/cmddecode.h"
+#include "tools/cmddecode/grid_compare.h"
 #include "tools/common/png_io.h"
 
 namespace {
@@ -25,7 +27,7 @@ int Usage() {
                "usage: cmddecode FILE --width W [--planes 1|3|4|6] [--res 0|2|3|4|6|8] [--media M] [--paper P]\n"
                "                 [--align-d D] [--list] [--swaths] [--png PREFIX] [--scale N]\n"
                "                 [--advance after|before] [--fine-shift table|direct|mirror]\n"
-               "                 [--vertical paper|interleave]\n");
+               "                 [--vertical paper|interleave] [--compare PICTURE.png --area WxH]\n");
   return 2;
 }
 
@@ -70,6 +72,27 @@ bool WritePictures(const cmddec::Page& page, const cmddec::PrintMode& mode, cons
   return true;
 }
 
+// The page beside the picture it was printed from, fitted into the printable
+// area as an application fits it.
+bool ComparePage(const cmddec::Page& page, const cmddec::PrintMode& mode, const std::string& path, int area_w,
+                 int area_h) {
+  pngio::Image image;
+  std::string error;
+  if (!pngio::ReadRGB(path, &image, &error)) {
+    std::fprintf(stderr, "cmddecode: %s\n", error.c_str());
+    return false;
+  }
+  const cmddec::PictureOnPage place = cmddec::FitIntoArea(image.width, image.height, area_w, area_h);
+  const cmddec::GridCheck grid = cmddec::CompareWithPicture(
+      page, mode, area_w, area_h,
+      [&](int y, std::uint8_t* rgb) {
+        std::memcpy(rgb, &image.pixels[static_cast<std::size_t>(y) * image.width * 3], image.width * 3u);
+      },
+      place);
+  std::printf("  grid comparison with %s: %s\n", path.c_str(), grid.Summary().c_str());
+  return grid.Passed();
+}
+
 bool ParseInt(const char* s, int* out) {
   char* end = nullptr;
   long v = std::strtol(s, &end, 10);
@@ -82,7 +105,8 @@ bool ParseInt(const char* s, int* out) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
-  std::string file = argv[1], png;
+  std::string file = argv[1], png, picture;
+  int area_w = 0, area_h = 0;
   cmddec::PrintMode mode;
   cmddec::Readings readings;
   bool list = false, swaths = false, have_res = false, have_planes = false;
@@ -106,6 +130,9 @@ int main(int argc, char** argv) {
     else if (a == "--align-d") ok = number(&mode.align_d);
     else if (a == "--scale") ok = number(&scale);
     else if (a == "--png" && v) png = argv[++i];
+    else if (a == "--compare" && v) picture = argv[++i];
+    else if (a == "--area" && v)
+      ok = std::sscanf(argv[++i], "%dx%d", &area_w, &area_h) == 2 && area_w > 0 && area_h > 0;
     else if (a == "--advance" && v) {
       std::string s = argv[++i];
       ok = s == "after" || s == "before";
@@ -125,6 +152,7 @@ int main(int argc, char** argv) {
     }
     if (!ok) return Usage();
   }
+  if (!picture.empty() && area_w == 0) return Usage();
 
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -149,6 +177,7 @@ int main(int argc, char** argv) {
               cmddec::LineBytes(mode), seconds);
   for (const std::string& note : d.notes) std::printf("note %s\n", note.c_str());
   std::vector<std::string> inks = cmddec::InkNames(mode.planes);
+  bool compared_ok = true;
   for (std::size_t i = 0; i < d.pages.size(); ++i) {
     const cmddec::Page& p = d.pages[i];
     std::printf("page %zu at %08zx: %zu swaths;", i + 1, p.offset, p.swaths.size());
@@ -163,8 +192,9 @@ int main(int argc, char** argv) {
                     w.columns, w.left_byte, w.fine_shift, w.first_line, w.paper_pos,
                     static_cast<unsigned long long>(w.dots));
     if (!png.empty() && !WritePictures(p, mode, png, static_cast<int>(i + 1), scale)) return 1;
+    if (!picture.empty() && !ComparePage(p, mode, picture, area_w, area_h)) compared_ok = false;
   }
   for (const cmddec::Error& e : d.errors)
     std::fprintf(stderr, "error at %08zx (%s): %s\n", e.offset, cmddec::ErrorKindName(e.kind), e.message.c_str());
-  return d.ok() ? 0 : 1;
+  return d.ok() && compared_ok ? 0 : 1;
 }

@@ -16,7 +16,9 @@ QUINCEDEVMODE SampleSettings(int dpi);
 
 // One page of `page` (its first `rows` rows, all when 0) in bands of
 // `band_rows` rows through CHR_StartDoc .. CHR_EndDoc; empty on failure.
+// With `pages` > 1 (and `rows` given) page N shows the next `rows` rows of
+// the sample, so that no two pages are alike.
 std::vector<std::uint8_t> RenderSampleStream(const testpage::PageSpec& page, const QUINCEDEVMODE& dm,
-                                             int band_rows, int rows = 0);
+                                             int band_rows, int rows = 0, int pages = 1);
 
 }  // namespace lmhost

@@ -83,6 +83,10 @@ void FileOutputs::Page(const PageRecord& record, const cmddec::Page* page) {
   if (!record.printed) line += " dropped " + record.dropped;
   for (std::size_t i = 0; i < record.inks.size() && i < record.dots.size(); ++i)
     line += " " + record.inks[i] + " " + std::to_string(record.dots[i]);
+  const cmddec::PrintMode& m = record.mode;
+  line += "; mode planes " + std::to_string(m.planes) + " res " + std::to_string(m.resolution) + " media " +
+          std::to_string(m.media) + " paper " + std::to_string(m.paper) + " width " + std::to_string(m.swath_width) +
+          " align-d " + std::to_string(m.align_d);
   for (const std::string& e : record.errors) line += "; " + e;
   line += "\r\n";
   Append(pages_, line.data(), line.size());

@@ -103,6 +103,7 @@ int Host::Run() {
   if (!stop_) return 1;
   if (!options_.callLog.empty() && !calls_.Open(options_.callLog)) return 1;
   if (!options_.debugLog.empty() && !debug_.Open(options_.debugLog)) return 1;
+  if (!options_.timesLog.empty() && !times_.Open(options_.timesLog)) return 1;
   std::unique_ptr<DebugLines> lines;
   if (!options_.debugLog.empty()) lines = std::make_unique<DebugLines>(&debug_);
   HANDLE named = nullptr;
@@ -235,6 +236,7 @@ void Host::Despool(Port& port, std::uint32_t id) {
     return;
   }
   DOC_INFO_1W doc = {&job.document[0], nullptr, const_cast<wchar_t*>(L"RAW")};
+  const DWORD started = GetTickCount();
   BOOL ok = m.pfnStartDocPort(port.handle, &job.printer[0], id, 1, reinterpret_cast<LPBYTE>(&doc));
   DWORD error = GetLastError();
   calls_.Line("StartDocPort(" + where + ", " + Quoted(job.printer) + ", " + std::to_string(id) + ", 1, {" +
@@ -246,14 +248,18 @@ void Host::Despool(Port& port, std::uint32_t id) {
   HANDLE spool = CreateFileW(qspool::SpoolFilePath(id).c_str(), GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD feeding = GetTickCount();
   bool fed = false;
   if (spool != INVALID_HANDLE_VALUE) {
     fed = Feed(port, id, spool);
     CloseHandle(spool);
   }
+  const DWORD ending = GetTickCount();
   ok = m.pfnEndDocPort(port.handle);
   error = GetLastError();
   calls_.Line("EndDocPort(" + where + ")" + Result(ok, error));
+  times_.Line("job " + std::to_string(id) + ": StartDocPort " + std::to_string(feeding - started) + " ms, WritePort " +
+              std::to_string(ending - feeding) + " ms, EndDocPort " + std::to_string(GetTickCount() - ending) + " ms");
   Finish(id, fed);
 }
 

@@ -31,6 +31,8 @@ struct HostOptions {
   // The monitor's calls, arguments and results; the process's debug lines.
   std::wstring callLog;
   std::wstring debugLog;
+  // Per job, how long StartDocPort, the writes and EndDocPort took.
+  std::wstring timesLog;
   // How often the queue is looked at.
   DWORD pollMs = 50;
 };
@@ -64,6 +66,7 @@ class Host {
   HANDLE stop_ = nullptr;
   LogFile calls_;
   LogFile debug_;
+  LogFile times_;
   std::vector<std::unique_ptr<class Monitor>> monitors_;
   std::vector<std::wstring> refused_;  // monitors that failed to load
   std::vector<std::unique_ptr<Port>> ports_;

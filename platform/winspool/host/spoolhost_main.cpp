@@ -20,7 +20,8 @@ const char kUsage[] =
     "  --idle-ms N        stop after N ms with nothing to despool\n"
     "  --stop-event NAME  stop once the named event is signalled\n"
     "  --call-log FILE    the language monitor's calls, arguments and results\n"
-    "  --debug-log FILE   the debug lines of this process\n";
+    "  --debug-log FILE   the debug lines of this process\n"
+    "  --times FILE       per job, the time StartDocPort, the writes and EndDocPort took\n";
 
 bool Number(const wchar_t* text, DWORD* out) {
   wchar_t* end = nullptr;
@@ -53,6 +54,8 @@ bool Parse(int argc, wchar_t** argv, qhost::HostOptions* options) {
       options->callLog = value;
     } else if (flag == L"--debug-log") {
       options->debugLog = value;
+    } else if (flag == L"--times") {
+      options->timesLog = value;
     } else {
       return false;
     }

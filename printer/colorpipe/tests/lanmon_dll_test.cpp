@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
+#include "platform/testsupport/test_files.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/colorpipe/shell/lanmon_platform.h"
 #include "shared/tag_stream.h"
@@ -27,21 +28,12 @@
 namespace {
 
 using testsupport::DebugCapture;
+using testsupport::WriteFileBytes;
 using Bytes = std::vector<std::uint8_t>;
 
 const wchar_t kPrinterName[] = L"TX6200 Lanmon";
 
 std::wstring Folder() { return spooladmin::DriverFolder(); }
-
-bool WriteFileBytes(const std::wstring& path, const Bytes& bytes) {
-  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
-  CloseHandle(f);
-  return ok;
-}
 
 std::wstring BinFolder() {
   wchar_t dir[MAX_PATH];

@@ -4,14 +4,13 @@
 // decoder; its composite picture must follow the page.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
 #include "tools/cmddecode/cmddecode.h"
+#include "tools/cmddecode/grid_compare.h"
 #include "tools/lanmonhost/direct_engines.h"
 #include "tools/lanmonhost/job_host.h"
 #include "tools/lanmonhost/playback.h"
@@ -22,84 +21,6 @@
 namespace {
 
 using testsupport::DebugCapture;
-
-// Cell size of the coarse grid, in page pixels.
-constexpr int kCell = 64;
-
-struct Grid {
-  int cols, rows;
-  std::vector<double> v;
-  Grid(int c, int r) : cols(c), rows(r), v(static_cast<std::size_t>(c) * r, 0.0) {}
-  double& at(int cx, int cy) { return v[static_cast<std::size_t>(cy) * cols + cx]; }
-};
-
-// Darkness 0 (white) .. 1 (black) of each cell of the page's first `height` rows.
-Grid PageDarkness(const testpage::PageSpec& page, int height) {
-  Grid g((page.width + kCell - 1) / kCell, (height + kCell - 1) / kCell);
-  std::vector<double> count(g.v.size(), 0.0);
-  std::vector<std::uint8_t> rgb(3 * page.width);
-  for (int y = 0; y < height; ++y) {
-    testpage::RenderRowRGB(page, y, rgb.data());
-    for (int x = 0; x < page.width; ++x) {
-      const double lum = (0.299 * rgb[3 * x] + 0.587 * rgb[3 * x + 1] + 0.114 * rgb[3 * x + 2]) / 255.0;
-      g.at(x / kCell, y / kCell) += 1.0 - lum;
-      count[(y / kCell) * g.cols + x / kCell] += 1.0;
-    }
-  }
-  for (std::size_t i = 0; i < g.v.size(); ++i) g.v[i] /= count[i];
-  return g;
-}
-
-// Ink of each cell: dots fired over dot positions, summed over the inks
-// (black counted three times: it stands for all three colours).
-Grid InkCoverage(const cmddec::Page& page, const cmddec::PrintMode& mode, int width, int height) {
-  const int f = cmddec::DotsPerPixel(mode);
-  const int lpr = cmddec::LinesPerRow(mode);
-  Grid g((width + kCell - 1) / kCell, (height + kCell - 1) / kCell);
-  const std::vector<std::string> inks = cmddec::InkNames(mode.planes);
-  for (std::size_t p = 0; p < page.planes.size(); ++p) {
-    const double weight = inks[p] == "K" ? 3.0 : 1.0;
-    const cmddec::DotPlane& plane = page.planes[p];
-    for (int line = 0; line < plane.line_count(); ++line) {
-      const std::uint8_t* row = plane.Row(line);
-      if (!row || line < 1) continue;
-      const int y = (line - 1) / lpr;
-      if (y >= height) continue;
-      for (int b = 0; b < plane.line_bytes(); ++b) {
-        if (!row[b]) continue;
-        for (int bit = 0; bit < 8; ++bit) {
-          if (!(row[b] & (0x80 >> bit))) continue;
-          const int x = (b * 8 + bit) / f;
-          if (x < width) g.at(x / kCell, y / kCell) += weight;
-        }
-      }
-    }
-  }
-  for (int cy = 0; cy < g.rows; ++cy)
-    for (int cx = 0; cx < g.cols; ++cx) {
-      const int w = std::min(kCell, width - cx * kCell), h = std::min(kCell, height - cy * kCell);
-      g.at(cx, cy) /= static_cast<double>(w) * h * f * lpr * 3.0;
-    }
-  return g;
-}
-
-double Correlation(const Grid& a, const Grid& b) {
-  const std::size_t n = a.v.size();
-  double ma = 0, mb = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    ma += a.v[i];
-    mb += b.v[i];
-  }
-  ma /= n;
-  mb /= n;
-  double sab = 0, saa = 0, sbb = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    sab += (a.v[i] - ma) * (b.v[i] - mb);
-    saa += (a.v[i] - ma) * (a.v[i] - ma);
-    sbb += (b.v[i] - mb) * (b.v[i] - mb);
-  }
-  return sab / std::sqrt(saa * sbb);
-}
 
 struct Case {
   const char* name;
@@ -145,25 +66,14 @@ void PrintAndCompare(const Case& c) {
   EXPECT_EQ(decoded.pages[0].outside, 0u);
 
   const int height = c.rows ? c.rows : c.page.height;
-  const Grid dark = PageDarkness(c.page, height);
-  const Grid ink = InkCoverage(decoded.pages[0], mode, c.page.width, height);
-  const double r = Correlation(dark, ink);
-  EXPECT_GT(r, 0.9) << c.name;
-  // White stays white, and the darkest tenth of the cells gets clearly more
-  // ink than the lightest tenth.
-  std::vector<std::size_t> order(dark.v.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return dark.v[a] < dark.v[b]; });
-  const std::size_t tenth = std::max<std::size_t>(1, order.size() / 10);
-  double light_ink = 0, dark_ink = 0, max_white_ink = 0;
-  for (std::size_t i = 0; i < tenth; ++i) {
-    light_ink += ink.v[order[i]] / tenth;
-    dark_ink += ink.v[order[order.size() - 1 - i]] / tenth;
-  }
-  for (std::size_t i = 0; i < dark.v.size(); ++i)
-    if (dark.v[i] < 0.01) max_white_ink = std::max(max_white_ink, ink.v[i]);
-  EXPECT_LT(max_white_ink, 0.02) << c.name;
-  EXPECT_GT(dark_ink, light_ink + 0.1) << c.name;
+  cmddec::PictureOnPage place;
+  place.width = place.w = c.page.width;
+  place.height = place.h = c.page.height;
+  const cmddec::GridCheck grid = cmddec::CompareWithPicture(
+      decoded.pages[0], mode, c.page.width, height,
+      [&](int y, std::uint8_t* rgb) { testpage::RenderRowRGB(c.page, y, rgb); }, place);
+  EXPECT_TRUE(grid.Passed()) << c.name << ": " << grid.Summary();
+  const double r = grid.correlation;
   std::printf("%s: %zu command bytes, correlation %.3f with the page's darkness\n", c.name, job.stream.size(), r);
 }
 

@@ -1,0 +1,275 @@
+// The whole print path under the despooling host: the sample page's top as
+// the driver spools it at 300 dpi, through langmon.dll, colorpipe with its
+// engines and table files from the driver folder, the USB port stand-in and
+// the printer simulator, which decodes what it receives.
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/printersim/core/sim_input.h"
+#include "platform/testsupport/test_files.h"
+#include "printer/langmon/shell/job_mapping.h"
+#include "printer/langmon/shell/port_object.h"
+#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/langmon/tests/host_fixture.h"
+#include "shared/page_info.h"
+#include "tools/cmddecode/grid_compare.h"
+#include "tools/httgen/httgen.h"
+#include "tools/lanmonhost/render_sample.h"
+#include "tools/lutgen/lutgen.h"
+
+namespace lmtest {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testsupport::WriteFileBytes;
+
+constexpr int kRows = 360;  // rows of the A4 page printed
+constexpr const wchar_t* kEngines[] = {L"inkcolor.dll", L"Halftone.dll", L"rasterpack.dll"};
+constexpr const wchar_t* kTables[] = {L"QV28Crx.lut", L"QV28Crn.lut", L"QV28Htt.bin"};
+
+const Bytes& PageJob() {
+  static const Bytes job = lmhost::RenderSampleStream(testpage::kA4At300, lmhost::SampleSettings(300), 120, kRows);
+  return job;
+}
+
+// The print data of a command stream: the host's own packets (queries,
+// panel commands, the thermal read and table) taken out.
+Bytes PrintData(const Bytes& stream) {
+  Bytes out;
+  psim::InputSplitter splitter;
+  splitter.Feed(stream.data(), stream.size(), [&](const psim::InputItem& item) {
+    if (item.kind == psim::InputItem::kPrint || item.kind == psim::InputItem::kStray)
+      out.insert(out.end(), item.data, item.data + item.size);
+  });
+  return out;
+}
+
+class PrintPath : public ThroughHost {
+ protected:
+  void SetUp() override {
+    ThroughHost::SetUp();
+    InstallColorpipe(L"colorpipe.dll");
+    const std::wstring folder = spooladmin::DriverFolder() + L"\\";
+    for (const wchar_t* dll : kEngines)
+      ASSERT_TRUE(CopyFileW((BinFolder() + dll).c_str(), (folder + dll).c_str(), FALSE)) << GetLastError();
+    using lutgen::BuildImage;
+    ASSERT_TRUE(WriteFileBytes(folder + kTables[0], BuildImage(lutgen::Mode::kPlausible, lutgen::FileId::kBackup)));
+    ASSERT_TRUE(WriteFileBytes(folder + kTables[1], BuildImage(lutgen::Mode::kPlausible, lutgen::FileId::kNormal)));
+    ASSERT_TRUE(WriteFileBytes(folder + kTables[2], httgen::BuildTableFile(httgen::Contents::kPlausible)));
+    ASSERT_FALSE(PageJob().empty());
+  }
+  void TearDown() override {
+    ThroughHost::TearDown();
+    const std::wstring folder = spooladmin::DriverFolder() + L"\\";
+    for (const wchar_t* f : kEngines) DeleteFileW((folder + f).c_str());
+    for (const wchar_t* f : kTables) DeleteFileW((folder + f).c_str());
+  }
+
+  // One job through the host; its status afterwards (~0: gone).
+  DWORD Print(const Bytes& job, const wchar_t* document = L"Sample") {
+    const DWORD id = SubmitJob(job, document);
+    EXPECT_NE(id, 0u);
+    StartHost();
+    if (!WaitDone(id)) {
+      ADD_FAILURE() << "job " << id << " still there, status " << JobStatus(id) << "\n" << capture.Text();
+      for (const std::string& line : sim.Log()) std::printf("sim: %s\n", line.c_str());
+      std::fflush(stdout);
+    }
+    StopHost();
+    return JobStatus(id);
+  }
+  // The job submitted and the host started on it; the shared job record.
+  DWORD Start(const Bytes& job, PageInfo** info) {
+    *info = langmon::CreateJobDataMapping();
+    const DWORD id = SubmitJob(job);
+    if (id != 0) StartHost();
+    return id;
+  }
+  std::vector<psim::PageRecord> Pages() {
+    std::vector<psim::PageRecord> pages;
+    sim.With([&](const psim::Device& d) { pages = d.pages(); });
+    return pages;
+  }
+  std::vector<std::string> Shown() {
+    std::vector<std::string> shown;
+    for (const std::string& l : Dialogs())
+      if (l.rfind("show ", 0) == 0) shown.push_back(l);
+    return shown;
+  }
+  void PrintThroughAJam(const char* script);
+  // The printed pages' dots, ink by ink, one string a page.
+  std::vector<std::string> PrintedDots() {
+    std::vector<std::string> out;
+    for (const psim::PageRecord& p : Pages()) {
+      if (!p.printed) continue;
+      std::string s;
+      for (std::size_t i = 0; i < p.dots.size(); ++i) s += p.inks[i] + " " + std::to_string(p.dots[i]) + " ";
+      out.push_back(s);
+    }
+    return out;
+  }
+};
+
+TEST_F(PrintPath, ThePageReachesThePrinterAndFollowsThePicture) {
+  StartDevice("", L"USB001", 1, L"langmon");
+  EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  EXPECT_TRUE(Shown().empty());
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_TRUE(pages[0].printed) << pages[0].dropped;
+  EXPECT_TRUE(pages[0].errors.empty()) << pages[0].errors[0];
+  EXPECT_EQ(pages[0].outside, 0u);
+  std::uint64_t dots = 0;
+  for (std::uint64_t d : pages[0].dots) dots += d;
+  EXPECT_GT(dots, 100000u);
+
+  const Bytes stream = sim.PrintStream();
+  const cmddec::Decoded decoded = cmddec::Decode(stream.data(), stream.size(), pages[0].mode);
+  ASSERT_TRUE(decoded.ok()) << decoded.errors[0].message;
+  ASSERT_EQ(decoded.pages.size(), 1u);
+  const testpage::PageSpec& page = testpage::kA4At300;
+  cmddec::PictureOnPage place;
+  place.width = place.w = page.width;
+  place.height = place.h = page.height;
+  const cmddec::GridCheck grid = cmddec::CompareWithPicture(
+      decoded.pages[0], pages[0].mode, page.width, kRows,
+      [&](int y, std::uint8_t* rgb) { testpage::RenderRowRGB(page, y, rgb); }, place, 32);
+  EXPECT_TRUE(grid.Passed()) << grid.Summary();
+  std::printf("%s\n", grid.Summary().c_str());
+}
+
+// The Write2Prn file holds what the device would print: the same job sent
+// to the simulator gives the same print data once the device's own traffic
+// is taken out.
+TEST_F(PrintPath, Write2PrnFileIsThePrintStreamLessTheDeviceTraffic) {
+  StartDevice("", L"USB001", 1, L"langmon");
+  ASSERT_TRUE(spooladmin::SetPrinterDword(kPrinter, L"Write2Prn", 1));
+  EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  const Bytes file = testsupport::ReadFileBytes(langmon::kPrnFilePath);
+  EXPECT_TRUE(sim.Received().empty());
+  ASSERT_TRUE(spooladmin::SetPrinterDword(kPrinter, L"Write2Prn", 0));
+  EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  const Bytes printed = sim.PrintStream();
+  ASSERT_GT(printed.size(), 10000u);
+  EXPECT_EQ(PrintData(file), printed) << file.size() << " bytes in the file, " << printed.size() << " printed";
+}
+
+// A jam: the jam dialog answered Resume, the page printed again in full,
+// the job completes and the shared record is back at no error.
+void PrintPath::PrintThroughAJam(const char* script) {
+  Script("0x40000 2\n* 1\n");
+  StartDevice(script, L"USB001", 1, L"langmon");
+  EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  EXPECT_EQ(Shown(), std::vector<std::string>{"show 0x40000"});
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].dropped, "jam");
+  EXPECT_TRUE(pages[1].printed);
+  EXPECT_TRUE(pages[1].errors.empty());
+  EXPECT_GE(pages[1].bytes, pages[0].bytes);
+  PageInfo* info = langmon::CreateJobDataMapping();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->dwStatus, pageinfo::kStatusNoError);
+  EXPECT_FALSE(info->dwFlags & pageinfo::PI_ACTIVE);
+}
+
+// The jam comes as the page loads: the host is then between two packets.
+// (A jam raised in the middle of a swath packet leaves the panel resume
+// inside that packet's data in the device's input, and the job waits.)
+TEST_F(PrintPath, APageJammedAsItLoadsIsPrintedAgain) { PrintThroughAJam("at page=1 jam\n"); }
+
+// Reported only once the last page is out: still printed again before the
+// job ends.
+TEST_F(PrintPath, AJamReportedAfterTheLastPageIsPrintedAgain) { PrintThroughAJam("at eject=1 jam\n"); }
+
+// Three copies of a two-page document, not collated: page 1 three times,
+// then page 2 three times, the replays dot for dot the first print, and the
+// shared record's copy number counting up.
+TEST_F(PrintPath, UncollatedCopiesRepeatEachPage) {
+  QUINCEDEVMODE dm = lmhost::SampleSettings(300);
+  dm.dmPublic.dmCopies = 3;
+  dm.dmPublic.dmCollate = 0;
+  const Bytes job = lmhost::RenderSampleStream(testpage::kA4At300, dm, 120, kRows, 2);
+  ASSERT_FALSE(job.empty());
+  StartDevice("", L"USB001", 1, L"langmon");
+  PageInfo* info = nullptr;
+  const DWORD id = Start(job, &info);
+  ASSERT_TRUE(id != 0 && info != nullptr);
+  // (page, copy) as the record shows them while the job prints.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> seen;
+  for (int round = 0; round < 30000 && JobStatus(id) != static_cast<DWORD>(JOB_STATUS_PRINTED); ++round) {
+    const std::pair<std::uint32_t, std::uint32_t> now(info->dwCurPage, info->dwCurCopy);
+    if ((info->dwFlags & pageinfo::PI_ACTIVE) && (seen.empty() || seen.back() != now)) seen.push_back(now);
+    Sleep(1);
+  }
+  StopHost();
+  EXPECT_EQ(JobStatus(id), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  const std::vector<std::string> dots = PrintedDots();
+  ASSERT_EQ(dots.size(), 6u);
+  EXPECT_EQ(dots[1], dots[0]);
+  EXPECT_EQ(dots[2], dots[0]);
+  EXPECT_NE(dots[3], dots[0]);
+  EXPECT_EQ(dots[4], dots[3]);
+  EXPECT_EQ(dots[5], dots[3]);
+  ASSERT_FALSE(seen.empty());
+  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i - 1], seen[i]) << i;
+  EXPECT_EQ(seen.back().second, 3u);
+}
+
+// Cancel through the shared record, as the job status window's button sets
+// it: the print data stops, the spooler job goes, the device lock is free
+// and the job-active flag cleared.
+TEST_F(PrintPath, CancelThroughTheSharedRecordStopsTheJob) {
+  QUINCEDEVMODE dm = lmhost::SampleSettings(300);
+  const Bytes job = lmhost::RenderSampleStream(testpage::kA4At300, dm, 120, kRows, 3);
+  ASSERT_FALSE(job.empty());
+  // A slow device: the job is still printing page 1 when the cancel comes.
+  StartDevice("set buffer 65536 400000\n", L"USB001", 1, L"langmon");
+  PageInfo* info = nullptr;
+  const DWORD id = Start(job, &info);
+  ASSERT_TRUE(id != 0 && info != nullptr);
+  ASSERT_TRUE(sim.WaitFor([](const psim::Device& d) { return d.counters().printBytes > 20000; }, 20000));
+  info->dwCancel = 1;
+  EXPECT_TRUE(WaitDone(id));
+  StopHost();
+  EXPECT_EQ(JobStatus(id), ~DWORD{0}) << "deleted";
+  EXPECT_TRUE(PrintedDots().size() < 3u);
+  EXPECT_FALSE(info->dwFlags & pageinfo::PI_ACTIVE);
+  EXPECT_TRUE(LockFreeForOthers());
+  // Nothing more reaches the device once the job has ended.
+  const std::uint64_t printed = sim.PrintStream().size();
+  Sleep(200);
+  EXPECT_EQ(sim.PrintStream().size(), printed);
+}
+
+// Paper out as page 1 loads, answered Resume: the job completes.
+TEST_F(PrintPath, PaperOutResolvedCompletesTheJob) {
+  Script("0x50000 2\n* 1\n");
+  StartDevice("at page=1 paper-out\n", L"USB001", 1, L"langmon");
+  EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  EXPECT_EQ(Shown(), std::vector<std::string>{"show 0x50000"});
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_FALSE(pages.empty());
+  EXPECT_TRUE(pages.back().printed);
+  EXPECT_TRUE(pages.back().errors.empty());
+}
+
+// Unplugged mid-job: the off-line dialog, the job deleted, the lock free;
+// plugged in again, the next job prints.
+TEST_F(PrintPath, UnplugDeletesTheJobAndAfterAReplugTheNextPrints) {
+  StartDevice("at page=1+20000 unplug\n", L"USB001", 1, L"langmon");
+  EXPECT_EQ(Print(PageJob()), ~DWORD{0}) << capture.Text();
+  EXPECT_EQ(Shown(), std::vector<std::string>{"show 0x20000"});
+  EXPECT_TRUE(LockFreeForOthers());
+  Sim("replug");
+  Script("* 1\n");
+  EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_FALSE(pages.empty());
+  EXPECT_TRUE(pages.back().printed);
+}
+
+}  // namespace
+}  // namespace lmtest
