@@ -57,7 +57,35 @@ void DeleteTree(const std::string& path) {
   RegDeleteKeyA(HKEY_LOCAL_MACHINE, path.c_str());
 }
 
+bool Destroyed(HDEVINFO set) {
+  SetupDiDestroyDeviceInfoList(set);
+  return false;
+}
+
+// {6BDD1FC6-810F-11D0-BEC7-08002BE2092F}, the Image class.
+const GUID kImageClass = {0x6bdd1fc6, 0x810f, 0x11d0, {0xbe, 0xc7, 0x08, 0x00, 0x2b, 0xe2, 0x09, 0x2f}};
+
 }  // namespace
+
+bool RegisterDevice(const std::vector<std::string>& ids) {
+  HDEVINFO set = SetupDiCreateDeviceInfoList(&kImageClass, nullptr);
+  if (set == INVALID_HANDLE_VALUE) return false;
+  SP_DEVINFO_DATA device = {};
+  device.cbSize = sizeof device;
+  if (!SetupDiCreateDeviceInfoA(set, "Image", &kImageClass, nullptr, nullptr, DICD_GENERATE_ID, &device)) {
+    return Destroyed(set);
+  }
+  std::string multi;
+  for (const std::string& id : ids) multi += id + '\0';
+  multi += '\0';
+  if (!SetupDiSetDeviceRegistryPropertyA(set, &device, SPDRP_HARDWAREID, reinterpret_cast<const BYTE*>(multi.data()),
+                                         static_cast<DWORD>(multi.size())) ||
+      !SetupDiRegisterDeviceInfo(set, &device, 0, nullptr, nullptr, nullptr)) {
+    return Destroyed(set);
+  }
+  SetupDiDestroyDeviceInfoList(set);
+  return true;
+}
 
 std::string WindowsDir() {
   char dir[MAX_PATH];

@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace purgedevtest {
 
@@ -42,6 +43,10 @@ std::string DeviceInf(const std::string& hardware_id);
 // removed with their .PNF files.
 int StoreInfsContaining(const std::string& text);
 void RemoveStoreInfsContaining(const std::string& text);
+
+// Registers a device of the Image class with these hardware ids (no
+// driver); false when SetupAPI refused.
+bool RegisterDevice(const std::vector<std::string>& ids);
 
 // Removes every device with an id starting "USB\VID_ABCD" or "QTEST\".
 void RemoveTestDevices();

@@ -21,26 +21,6 @@ using purgedevtest::Exists;
 using purgedevtest::Library;
 using purgedevtest::WriteText;
 
-// {6BDD1FC6-810F-11D0-BEC7-08002BE2092F}, the Image class.
-const GUID kImageClass = {0x6bdd1fc6, 0x810f, 0x11d0, {0xbe, 0xc7, 0x08, 0x00, 0x2b, 0xe2, 0x09, 0x2f}};
-
-// Registers a device of the Image class with these hardware ids.
-void RegisterDevice(const std::vector<std::string>& ids) {
-  HDEVINFO set = SetupDiCreateDeviceInfoList(&kImageClass, nullptr);
-  ASSERT_NE(set, INVALID_HANDLE_VALUE);
-  SP_DEVINFO_DATA device = {};
-  device.cbSize = sizeof device;
-  ASSERT_TRUE(SetupDiCreateDeviceInfoA(set, "Image", &kImageClass, nullptr, nullptr, DICD_GENERATE_ID, &device));
-  std::string multi;
-  for (const std::string& id : ids) multi += id + '\0';
-  multi += '\0';
-  ASSERT_TRUE(SetupDiSetDeviceRegistryPropertyA(set, &device, SPDRP_HARDWAREID,
-                                                reinterpret_cast<const BYTE*>(multi.data()),
-                                                static_cast<DWORD>(multi.size())));
-  ASSERT_TRUE(SetupDiRegisterDeviceInfo(set, &device, 0, nullptr, nullptr, nullptr));
-  SetupDiDestroyDeviceInfoList(set);
-}
-
 // How many devices of all classes carry this hardware id (exact text).
 int DevicesWithId(const std::string& id) {
   HDEVINFO set = SetupDiGetClassDevsA(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES);
@@ -83,11 +63,11 @@ class PurgeDevTest : public ::testing::Test {
 };
 
 TEST_F(PurgeDevTest, PurgeDevNTRemovesWholeIdsIgnoringCase) {
-  RegisterDevice({"USB\\VID_ABCD&PID_0001&REV_0100", "USB\\VID_ABCD&PID_0001"});
-  RegisterDevice({"USB\\VID_ABCD&PID_0001&REV_0100"});
+  ASSERT_TRUE(purgedevtest::RegisterDevice({"USB\\VID_ABCD&PID_0001&REV_0100", "USB\\VID_ABCD&PID_0001"}));
+  ASSERT_TRUE(purgedevtest::RegisterDevice({"USB\\VID_ABCD&PID_0001&REV_0100"}));
   // Two matching devices one after the other: removing the first must not
   // make the walk pass over the second.
-  RegisterDevice({"USB\\VID_ABCD&PID_0001"});
+  ASSERT_TRUE(purgedevtest::RegisterDevice({"USB\\VID_ABCD&PID_0001"}));
   ASSERT_EQ(DevicesWithId("USB\\VID_ABCD&PID_0001"), 2);
   auto purge = Get<PFN_PurgeDevNT>("PurgeDevNT");
   ASSERT_TRUE(purge);
@@ -102,7 +82,7 @@ TEST_F(PurgeDevTest, PurgeDevNTRemovesWholeIdsIgnoringCase) {
 }
 
 TEST_F(PurgeDevTest, BlankTextsDeleteNothingAndSaySo) {
-  RegisterDevice({"USB\\VID_ABCD&PID_0001"});
+  ASSERT_TRUE(purgedevtest::RegisterDevice({"USB\\VID_ABCD&PID_0001"}));
   const std::string dir = purgedevtest::FreshFolder("blank");
   WriteText(dir + "\\a.inf", "[Version]\r\n");
   WriteText(dir + "\\a.PNF", "pnf");
