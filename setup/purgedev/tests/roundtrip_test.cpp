@@ -149,6 +149,21 @@ DWORD RunProgram(const std::string& command_line) {
   return code;
 }
 
+void DeleteKeyTree(const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  std::vector<std::string> children;
+  char name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD size = sizeof name;
+    if (RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    children.emplace_back(name, size);
+  }
+  RegCloseKey(key);
+  for (const std::string& child : children) DeleteKeyTree(path + "\\" + child);
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, path.c_str());
+}
+
 // Devices and store INFs of the package left by the other set-up tests.
 void RemovePackageDevices() {
   HDEVINFO set = SetupDiGetClassDevsA(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES);
@@ -174,6 +189,9 @@ class RoundTrip : public SetupTest {
     RemoveTree(WindowsDir() + "\\Twain_32\\Corvina6");
     RemoveTree(WindowsDir() + "\\pconfig.dat");
     RemovePackageDevices();
+    // The other set-up tests leave the package's key and the monitor's.
+    DeleteKeyTree("SOFTWARE\\Vantor TX6200 Multifunction");
+    DeleteKeyTree("System\\CurrentControlSet\\Control\\Print\\Monitors\\TX6200 Language Monitor");
     for (const char* name : {"printhook.inf", "printhook.pnf", "scanhook.inf", "scanhook.pnf"}) {
       RemoveTree(WindowsDir() + "\\inf\\" + name);
     }
