@@ -59,8 +59,11 @@ file(WRITE ${MEDIA}/Printer/Update2/QV28UP2.dat "${generated}: driver update for
 file(WRITE ${MEDIA}/Printer/Update3/QV28UP3.dat "${generated}: driver update, third set\r\n")
 file(WRITE ${MEDIA}/Scanner/Update/ScanUpd.dat "${generated}: scanner host program update\r\n")
 
-# The uninstaller lies outside the package; the media carry a placeholder.
-file(WRITE ${MEDIA}/SetupDll/TXInst02.dll "${generated}: placeholder of the uninstaller library\r\n")
+# The uninstaller lies outside the package; the media carry its stand-in
+# where it is built (platform/txinst), else a placeholder.
+if(NOT EXISTS ${MEDIA}/SetupDll/TXInst02.dll)
+  file(WRITE ${MEDIA}/SetupDll/TXInst02.dll "${generated}: placeholder of the uninstaller library\r\n")
+endif()
 
 # The driver's default settings store.
 if(DEFINED PDGEN)

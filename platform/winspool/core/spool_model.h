@@ -29,6 +29,7 @@ constexpr std::uint32_t kRpcServerUnavailable = 1722;
 constexpr std::uint32_t kRpcNullRefPointer = 1780;
 constexpr std::uint32_t kInvalidUserBuffer = 1784;
 constexpr std::uint32_t kUnknownPrinterDriver = 1797;
+constexpr std::uint32_t kUnknownPrintProcessor = 1798;
 constexpr std::uint32_t kInvalidPrinterName = 1801;
 constexpr std::uint32_t kPrinterAlreadyExists = 1802;
 constexpr std::uint32_t kInvalidPrinterCommand = 1803;
@@ -36,6 +37,8 @@ constexpr std::uint32_t kInvalidDatatype = 1804;
 constexpr std::uint32_t kInvalidEnvironment = 1805;
 constexpr std::uint32_t kInvalidPrinterState = 1906;
 constexpr std::uint32_t kSplNoStartDoc = 3003;
+constexpr std::uint32_t kUnknownPrintMonitor = 3000;
+constexpr std::uint32_t kPrinterDriverInUse = 3001;
 constexpr std::uint32_t kMonitorAlreadyInstalled = 3006;
 }  // namespace err
 
@@ -220,6 +223,11 @@ std::uint32_t PutMonitor(Database& db, const Module& monitor);
 // Adds a print processor, or replaces the one of that name and environment.
 void PutPrintProcessor(Database& db, const Module& processor);
 const Module* FindModule(const std::vector<Module>& modules, std::u16string_view name);
+// Removes a driver (not while a printer uses it), a monitor or a print
+// processor; the unknown-name error when there is none of that name.
+std::uint32_t TakeDriver(Database& db, std::u16string_view name, std::u16string_view environment);
+std::uint32_t TakeMonitor(Database& db, std::u16string_view name);
+std::uint32_t TakePrintProcessor(Database& db, std::u16string_view name, std::u16string_view environment);
 
 // --- Printers ----------------------------------------------------------------
 // Adds or replaces a printer (keeping the jobs of a replaced one); the first

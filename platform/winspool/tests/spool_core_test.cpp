@@ -107,6 +107,31 @@ TEST(SpoolCodec, EveryFieldSurvivesTheFile) {
   EXPECT_EQ(FindModule(back.print_processors, u"JOBPROC")->file, u"jobproc.dll");
 }
 
+TEST(SpoolDrivers, TakeRemovesByNameUnlessAPrinterUsesTheDriver) {
+  Database db;
+  Driver driver;
+  driver.name = u"TX6200 Series";
+  driver.environment = u"Windows NT x86";
+  PutDriver(db, driver);
+  Printer p;
+  p.name = u"TX6200";
+  p.driver = u"TX6200 Series";
+  ASSERT_EQ(PutPrinter(db, p), err::kOk);
+  PutMonitor(db, {u"TX6200 Monitor", u"Windows NT x86", u"langmon.dll"});
+  PutPrintProcessor(db, {u"jobproc", u"Windows NT x86", u"jobproc.dll"});
+
+  EXPECT_EQ(TakeDriver(db, u"tx6200 series", u"Windows NT x86"), err::kPrinterDriverInUse);
+  EXPECT_EQ(TakeDriver(db, u"TX6200 Series", u"Windows 4.0"), err::kUnknownPrinterDriver);
+  EXPECT_EQ(RemovePrinter(db, u"TX6200").error, err::kOk);
+  EXPECT_EQ(TakeDriver(db, u"tx6200 series", u"Windows NT x86"), err::kOk);
+  EXPECT_TRUE(db.drivers.empty());
+  EXPECT_EQ(TakeMonitor(db, u"tx6200 monitor"), err::kOk);
+  EXPECT_EQ(TakeMonitor(db, u"tx6200 monitor"), err::kUnknownPrintMonitor);
+  EXPECT_EQ(TakePrintProcessor(db, u"JOBPROC", u"Windows NT x86"), err::kOk);
+  EXPECT_EQ(TakePrintProcessor(db, u"jobproc", u"Windows NT x86"), err::kUnknownPrintProcessor);
+  EXPECT_TRUE(db.monitors.empty() && db.print_processors.empty());
+}
+
 TEST(SpoolCodec, DamagedFilesAreRefused) {
   const std::string head = "qspool-db 1\n";
   struct Case {
