@@ -84,10 +84,11 @@ class PanelHostTest : public testing::Test {
     job.outRight = job.areaRight = 2.5;
     job.outBottom = job.areaBottom = 2.0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&job);
-    ASSERT_EQ(panelgen::WriteStreams(files, data_ + "\\classic.csf",
-                                     {{panel::kCommonStream, panel::CommonInfoBytes(common, 0)},
-                                      {panel::JobStreamName(0), std::vector<std::uint8_t>(bytes, bytes + sizeof(job))}}),
-              0);
+    for (const char* layout : {"\\classic.csf", "\\wizard.csf"})
+      ASSERT_EQ(panelgen::WriteStreams(files, data_ + layout,
+                                       {{panel::kCommonStream, panel::CommonInfoBytes(common, 0)},
+                                        {panel::JobStreamName(0), std::vector<std::uint8_t>(bytes, bytes + sizeof(job))}}),
+                0);
     work_ = ExeFolder() + "\\panel_host_work";
     CreateDirectoryA(work_.c_str(), nullptr);
     SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
@@ -149,7 +150,8 @@ TEST_F(PanelHostTest, PreviewArrivesInBatchesAndAScanIsDelivered) {
   EXPECT_TRUE(Has(log, "lines 31 answer 1")) << log;
   EXPECT_TRUE(Has(log, "preview-done answer 1")) << log;
   EXPECT_TRUE(Has(log, "status Preview 255 x 351 at 30 dpi")) << log;
-  EXPECT_TRUE(Has(log, "scan-request 1 1 0.0 0 size 2400 host []")) << log;  // 50 + 1326 + 256 x 4
+  // 50 + 1326 + 256 x 4; the Job Occasion page committed the save-as-file target.
+  EXPECT_TRUE(Has(log, "scan-request 1 1 0.0 0 size 2400 host [Save as file]")) << log;
   EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
   EXPECT_TRUE(Has(log, "enabled 1")) << log;
   EXPECT_TRUE(Has(log, "result 1")) << log;
@@ -170,6 +172,36 @@ TEST_F(PanelHostTest, PreviewArrivesInBatchesAndAScanIsDelivered) {
   EXPECT_TRUE(got.samples == expected.samples);
   const scanhost::Rgb chart = scanhost::PagePixel(scanhost::Page::kDocument, 0.5 + 60.5 / 60, 0.5 + 45.5 / 60);
   EXPECT_EQ(got.At(60, 45, 2), scanhost::ThroughTable(table, 2, chart.b, 8));
+}
+
+// Inside the host both layouts make their pages (the wizard page, the
+// classic container with its Job Occasion page): the save-as-file target
+// is chosen and committed, and the scan arrives where it says.
+TEST_F(PanelHostTest, BothLayoutsPreviewAndDeliverThroughTheSaveAsFilePage) {
+  for (const std::string layout : {"wizard", "classic"}) {
+    const std::string name = "layout-" + layout;
+    const std::string shot = testsupport::ScreenshotPath("scanpanel_" + layout + "_after_preview.bmp");
+    const std::string log = RunHost(name, "layout " + layout + "\n" + Target(name) + "action preview\naction shot " +
+                                              shot + "\naction enabled\naction scan\naction close\n");
+    EXPECT_TRUE(Has(log, "preview-done answer 1")) << log;
+    EXPECT_TRUE(Has(log, "shot " + shot + " 1")) << log;
+    EXPECT_TRUE(Has(log, "enabled 1")) << log;  // the save-as-file target enabled Scan
+    // The page's commit before the scan handed the host its target's name.
+    EXPECT_TRUE(Has(log, "scan-request 1 1 0.0 0 size 2400 host [Save as file]")) << log;
+    EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
+    EXPECT_TRUE(Has(log, "result 1")) << log;
+    const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\" + name + ".log.scan.bin");
+    ASSERT_EQ(block.size(), 2400u) << layout;
+    panel::ScanJobEntry entry;
+    std::memcpy(&entry, block.data() + sizeof(panel::ScanRequestHeader), sizeof(entry));
+    scanhost::JobTable table = {block.data() + entry.tableOffset, panelgen::kTableDepth, false};
+    scanhost::ScannedImage expected, got;
+    ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kDocument, entry.job, table, 1u << 24, &expected));
+    ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(work_ + "\\" + name + ".bmp"), &got)) << layout;
+    EXPECT_EQ(got.width, 120u);
+    EXPECT_EQ(got.height, 90u);
+    EXPECT_TRUE(got.samples == expected.samples) << layout;
+  }
 }
 
 TEST_F(PanelHostTest, RefusalsAndFailuresOfTheHost) {
