@@ -43,6 +43,22 @@ void ApplyTarget(ScanContext& ctx, OccasionTargets& pages, OccasionOutcome& out,
   }
 }
 
+// A resolution that differs from the one before is set for all jobs.
+void SetChangedResolution(ScanContext& ctx, std::uint32_t resolution, std::uint32_t before, OccasionOutcome& out) {
+  if (resolution == before) return;
+  ctx.SetJobResolution(resolution, -1, 1);
+  out.signals.push_back({true, 61, 0});
+}
+
+// Both handlers end alike: Scan enabled or not, and the message of an
+// occasion without a target.
+OccasionOutcome& Finish(OccasionOutcome& out, int occasion, bool check) {
+  if (check) out.scanEnabled = Sets(out.target);
+  out.signals.push_back({true, 81, out.scanEnabled ? 1 : 0});
+  out.message = NoTargetMessage(occasion, out.target);
+  return out;
+}
+
 }  // namespace
 
 std::vector<OccasionItem> OccasionPageItems(bool sixteenBits) {
@@ -119,9 +135,7 @@ void StoreOccasion(ScanContext& ctx, int occasion) {
 OccasionOutcome ChooseOccasion(ScanContext& ctx, int occasion, OccasionTargets& pages, bool check) {
   OccasionOutcome out;
   out.target = pages.TargetId(occasion);
-  if (check) {
-    out.scanEnabled = Sets(out.target);
-  } else {
+  if (!check) {
     StoreOccasion(ctx, occasion);
     const std::uint32_t before = ctx.GetJobResolution(-1);
     out.signals.push_back({false, 93, 0});
@@ -131,26 +145,16 @@ OccasionOutcome ChooseOccasion(ScanContext& ctx, int occasion, OccasionTargets& 
     }
     std::uint32_t resolution = before;
     ApplyTarget(ctx, pages, out, &resolution);
-    if (resolution != before) {
-      ctx.SetJobResolution(resolution, -1, 1);
-      out.signals.push_back({true, 61, 0});
-    }
+    SetChangedResolution(ctx, resolution, before, out);
   }
-  out.signals.push_back({true, 81, out.scanEnabled ? 1 : 0});
-  out.message = NoTargetMessage(occasion, out.target);
-  return out;
+  return Finish(out, occasion, check);
 }
 
 OccasionOutcome ChooseWizardOccasion(ScanContext& ctx, int occasion, OccasionTargets& pages, int printerMaximum,
                                      bool check) {
   OccasionOutcome out;
   out.target = pages.TargetId(occasion);
-  if (check) {
-    out.scanEnabled = Sets(out.target);
-    out.signals.push_back({true, 81, out.scanEnabled ? 1 : 0});
-    out.message = NoTargetMessage(occasion, out.target);
-    return out;
-  }
+  if (check) return Finish(out, occasion, check);
   StoreOccasion(ctx, occasion);
   const int typeBefore = ctx.GetJobImageType(-1), depthBefore = ctx.GetJobDepth(-1);
   const std::uint32_t before = ctx.GetJobResolution(-1);
@@ -169,13 +173,8 @@ OccasionOutcome ChooseWizardOccasion(ScanContext& ctx, int occasion, OccasionTar
   } else if (depthBefore != 1) {
     out.signals.push_back({true, 51, 0});
   }
-  if (resolution != before) {
-    ctx.SetJobResolution(resolution, -1, 1);
-    out.signals.push_back({true, 61, 0});
-  }
-  out.signals.push_back({true, 81, out.scanEnabled ? 1 : 0});
-  out.message = NoTargetMessage(occasion, out.target);
-  return out;
+  SetChangedResolution(ctx, resolution, before, out);
+  return Finish(out, occasion, check);
 }
 
 int ImageTypeSummary(int type, int depth) {

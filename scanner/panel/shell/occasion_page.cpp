@@ -28,7 +28,7 @@ BOOL JobOccasionPage::OnInitDialog() {
   if (!pages_.Create(Handle(), kPagesOffset)) return TRUE;
   ToolTip().AddTool(GetDlgItem(Handle(), kList), std::string());
   FillList();
-  ShowSelectedTip();
+  TipSelectedItem(ToolTip(), GetDlgItem(Handle(), kList));
   const OccasionOutcome check = ChooseOccasion(*context_, occasion_, pages_, true);
   for (const OccasionSignal& s : check.signals) Send(s.up ? kCodeUp : kCodeDown, s.code, s.value);
   ShowOccasionMessage(Handle(), *context_, check.message);
@@ -42,12 +42,8 @@ void JobOccasionPage::Send(UINT message, int code, std::intptr_t value) {
 
 void JobOccasionPage::FillList() {
   HWND list = GetDlgItem(Handle(), kList);
-  SendMessageA(list, CB_RESETCONTENT, 0, 0);
   const bool sixteen = context_->GetJobDepth(-1) == 4;
-  for (const OccasionItem& item : OccasionPageItems(sixteen)) {
-    const LRESULT at = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(OccasionText(item.text).c_str()));
-    if (at >= 0) SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(at), item.data);
-  }
+  FillOccasionList(list, OccasionPageItems(sixteen));
   occasion_ = context_->Common().occasion;
   pages_.Show(occasion_);
   const OccasionPick pick = PickStoredOccasion(occasion_, sixteen);
@@ -68,17 +64,9 @@ void JobOccasionPage::OnChosen() {
   SetDlgItemTextA(Handle(), kHintBox, "");
   for (const OccasionSignal& s : out.signals) Send(s.up ? kCodeUp : kCodeDown, s.code, s.value);
   ShowOccasionMessage(Handle(), *context_, out.message);
-  ShowSelectedTip();
+  TipSelectedItem(ToolTip(), GetDlgItem(Handle(), kList));
 }
 
-void JobOccasionPage::ShowSelectedTip() {
-  HWND list = GetDlgItem(Handle(), kList);
-  char text[260] = {};
-  const LRESULT item = SendMessageA(list, CB_GETCURSEL, 0, 0);
-  if (item >= 0 && SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(item), 0) < 260)
-    SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
-  ToolTip().UpdateTipText(text, list);
-}
 
 void JobOccasionPage::Code(int code, LPARAM value) {
   switch (code) {

@@ -36,7 +36,6 @@ class JobOccasionPage : public PanelDialog {
   void FillList();
   void OnChosen();
   void Code(int code, LPARAM value);
-  void ShowSelectedTip();
   void Send(UINT message, int code, std::intptr_t value);
 
   ScanToPages pages_;

@@ -38,6 +38,22 @@ void ShowOccasionMessage(HWND owner, ScanContext& ctx, int entry) {
 
 std::string OccasionText(int entry) { return TranslatePanelText(LoadPanelString(entry)); }
 
+void FillOccasionList(HWND list, const std::vector<OccasionItem>& items) {
+  SendMessageA(list, CB_RESETCONTENT, 0, 0);
+  for (const OccasionItem& item : items) {
+    const LRESULT at = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(OccasionText(item.text).c_str()));
+    if (at >= 0) SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(at), item.data);
+  }
+}
+
+void TipSelectedItem(CPanelToolTip& tip, HWND list) {
+  char text[260] = {};
+  const LRESULT item = SendMessageA(list, CB_GETCURSEL, 0, 0);
+  if (item >= 0 && SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(item), 0) < 260)
+    SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
+  tip.UpdateTipText(text, list);
+}
+
 ScanToSources& PanelScanToSources() {
   static ScanToSources sources;
   return sources;

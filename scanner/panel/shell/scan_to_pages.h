@@ -7,8 +7,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "scanner/panel/core/occasion_model.h"
+#include "scanner/panel/shell/panel_controls.h"
 #include "scanner/panel/shell/target_page.h"
 
 namespace panel {
@@ -38,6 +40,10 @@ ScanToSources& PanelScanToSources();
 void ShowOccasionMessage(HWND owner, ScanContext& ctx, int entry);
 // The occasion lists' texts, translated.
 std::string OccasionText(int entry);
+// Fills an occasion list: the texts translated, the item data their ids.
+void FillOccasionList(HWND list, const std::vector<OccasionItem>& items);
+// The list's tooltip shows the selected item's text.
+void TipSelectedItem(CPanelToolTip& tip, HWND list);
 
 class ScanToPages : public OccasionTargets {
  public:

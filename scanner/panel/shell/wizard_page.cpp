@@ -70,7 +70,7 @@ BOOL WizardPage::OnInitDialog() {
     ShowOccasionMessage(Handle(), *context_, check.message);
   }
   ProcessTranslator().TranslateWindow(Handle());
-  ShowSelectedTip();
+  TipSelectedItem(ToolTip(), GetDlgItem(Handle(), kOccasions));
   return TRUE;
 }
 
@@ -97,11 +97,7 @@ void WizardPage::FillResources() {
 
 void WizardPage::FillOccasions() {
   HWND list = Item(kOccasions);
-  SendMessageA(list, CB_RESETCONTENT, 0, 0);
-  for (const OccasionItem& item : WizardOccasionItems()) {
-    const LRESULT at = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(OccasionText(item.text).c_str()));
-    if (at >= 0) SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(at), item.data);
-  }
+  FillOccasionList(list, WizardOccasionItems());
   occasion_ = context_->Common().occasion;
   SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(occasion_ < kOccasionCount ? occasion_ : -1), 0);
   pages_.Show(occasion_);
@@ -124,7 +120,7 @@ void WizardPage::OnOccasionChosen() {
   pages_.Send(1, 51);
   pages_.Send(0, 51);
   ShowOccasionMessage(Handle(), *context_, out.message);
-  ShowSelectedTip();
+  TipSelectedItem(ToolTip(), GetDlgItem(Handle(), kOccasions));
 }
 
 void WizardPage::OnResourceChosen() {
@@ -164,14 +160,6 @@ void WizardPage::Hint(int control) {
   }
 }
 
-void WizardPage::ShowSelectedTip() {
-  HWND list = Item(kOccasions);
-  char text[260] = {};
-  const LRESULT item = SendMessageA(list, CB_GETCURSEL, 0, 0);
-  if (item >= 0 && SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(item), 0) < 260)
-    SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
-  ToolTip().UpdateTipText(text, list);
-}
 
 bool WizardPage::OnCommand(WORD id, WORD code, HWND control) {
   if (id == kOccasions && code == CBN_SELCHANGE) {

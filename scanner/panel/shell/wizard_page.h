@@ -46,7 +46,6 @@ class WizardPage : public PanelDialog, public PanelPart {
   void OnResourceChosen();
   void Post(int code, std::intptr_t value);
   void Hint(int control);
-  void ShowSelectedTip();
   HWND Item(int id) const { return GetDlgItem(Handle(), id); }
 
   ScanToPages pages_;
