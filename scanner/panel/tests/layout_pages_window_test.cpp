@@ -123,6 +123,26 @@ bool Has(const Codes& codes, UINT message, WPARAM code) {
 
 bool Visible(TargetPage* page) { return page && IsWindowVisible(page->Handle()); }
 
+// A Setting dialog whose 48-bit question is answered No.
+class NoSixteenBits : public WizardSettingDialog {
+ protected:
+  bool Confirm16Bits(bool) override { return false; }
+};
+
+// A wizard page whose Setting dialog is OK with 16-bit gray at 300 dpi.
+class SettingOk : public WizardPage {
+ public:
+  using WizardPage::WizardPage;
+
+ protected:
+  bool RunSetting(int) override {
+    TheApp()->Context()->SetJobDepth(4, -1, 1);
+    TheApp()->Context()->SetJobImageType(2, -1, 1);
+    TheApp()->Context()->SetJobResolution(300 | 300 << 16, -1, 1);
+    return true;
+  }
+};
+
 class LayoutPagesTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -329,6 +349,36 @@ TEST_F(LayoutPagesTest, SettingDialogGreysAbovePrinterAndWritesEveryJobOnOk) {
   Ctx().GetJobOutputSize(-1, &sx, &sy, &size);
   EXPECT_EQ(7, size);
   EXPECT_NEAR(3.543 / 7, sx, 1e-4);
+}
+
+TEST_F(LayoutPagesTest, CancelledSixteenBitsKeepsTheTypeAndSettingOkTellsTheMainWindow) {
+  App();
+  LoadJobs();
+  SetOccasion(0);
+  Ctx().SetJobImageType(2, -1, 1);
+  Ctx().SetJobDepth(1, -1, 1);
+  NoSixteenBits dialog;
+  RunModal(dialog, {[&] {
+    Choose(dialog.Handle(), 9014, 3);  // Color 48 bits, not confirmed
+    EXPECT_EQ(1, SendDlgItemMessageA(dialog.Handle(), 9014, CB_GETCURSEL, 0, 0));  // back on Gray
+    SendMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
+  }});
+  EXPECT_EQ(2, Ctx().GetJobImageType(-1));
+  EXPECT_EQ(1, Ctx().GetJobDepth(-1));
+
+  Ctx().SetJobResolution(600 | 600 << 16, -1, 1);
+  SettingOk page(sources_);
+  Codes sent = RunPage(page, "", {[&] {
+    page.OpenSetting();
+    char text[64] = {};
+    GetDlgItemTextA(page.Handle(), 9006, text, sizeof(text));
+    EXPECT_STREQ("Gray 16 bits", text);
+    Pump();
+  }});
+  EXPECT_TRUE(Has(sent, kCodeUp, 43));
+  EXPECT_TRUE(Has(sent, kCodeUp, 51));
+  EXPECT_TRUE(Has(sent, kCodeUp, 61));
+  EXPECT_FALSE(Has(sent, kCodeUp, 53));  // the scale stayed
 }
 
 TEST_F(LayoutPagesTest, ClassicContainerTabsByHostAndRoutes) {
