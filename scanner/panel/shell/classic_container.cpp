@@ -1,6 +1,7 @@
 // The classic tab container.
 #include "scanner/panel/shell/classic_container.h"
 
+#include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/shell/color_adjust_page.h"
 #include "scanner/panel/shell/job_settings_page.h"
@@ -65,6 +66,8 @@ BOOL CClassicTabDlg::OnInitDialog() {
   if (film_) SetWindowPos(film_->Handle(), nullptr, pageRect_.left, pageRect_.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   if (context_->InsideHost()) occasion_ = MakeHidden(std::make_unique<JobOccasionPage>(sources_));
   InsertTabs();
+  // A printer target limits the job settings page's resolutions from the start.
+  if (context_->GetJobTarget(-1) == kTargetPrinterJob) ForwardPrinterResolution();
   return TRUE;
 }
 
@@ -146,6 +149,7 @@ void CClassicTabDlg::Code(int code, std::intptr_t value) {
 
 void CClassicTabDlg::RefreshCommonPage() {
   if (job_) SendMessageA(job_->Handle(), kCodeDown, 48, 0);
+  if (context_ && context_->GetJobTarget(-1) == kTargetPrinterJob) ForwardPrinterResolution();
 }
 
 void CClassicTabDlg::Down(int code, LPARAM value) {

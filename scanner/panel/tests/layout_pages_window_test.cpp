@@ -411,6 +411,15 @@ TEST_F(LayoutPagesTest, ClassicContainerTabsByHostAndRoutes) {
     EXPECT_EQ(0, SendMessageA(container.Handle(), kCodeUp, 84, 0));
     EXPECT_EQ(1, SendMessageA(container.Handle(), kCodeUp, 84, 1));
     EXPECT_EQ(1, SendMessageA(container.Handle(), kCodeUp, 61, 0));
+    // The printer forward: the copy printer's horizontal resolution reaches
+    // the job settings page, which greys the resolutions above it.
+    printers_.dpi = 300;
+    Ctx().SetJobTarget(4002, -1, 1);
+    container.ForwardPrinterResolution();
+    HWND resolutions = GetDlgItem(container.Page(ClassicPage::kJobSettings)->Handle(), 9025);
+    EXPECT_EQ(1, SendMessageA(resolutions, CB_GETITEMDATA, 4, 0));
+    EXPECT_EQ(0, SendMessageA(resolutions, CB_GETITEMDATA, 5, 0));
+    Ctx().SetJobTarget(4000, -1, 1);
     // A source change rebuilds the tabs and keeps the selection's page.
     container.Code(50, 0);
     EXPECT_EQ(3u, container.Tabs().size());
