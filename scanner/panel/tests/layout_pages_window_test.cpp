@@ -286,6 +286,10 @@ TEST_F(LayoutPagesTest, WizardPresetsPrinterClampAndResourceTypes) {
     EXPECT_EQ(0x00C800C8u, Ctx().GetJobResolution(0));
     GetDlgItemTextA(page.Handle(), 9008, text, sizeof(text));
     EXPECT_STREQ("200 dpi", text);
+    // The hint of the control under the cursor, once.
+    SendMessageA(page.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(GetDlgItem(page.Handle(), 9005)), 0);
+    GetDlgItemTextA(page.Handle(), 9142, text, sizeof(text));
+    EXPECT_STREQ("Select resource type and do preview", text);
     Choose(page.Handle(), 9004, 0);  // back to a file: 600 dpi colour
     EXPECT_TRUE(Visible(page.Pages().Page(0)));
   }});
