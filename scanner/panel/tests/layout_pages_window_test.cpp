@@ -14,6 +14,7 @@
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/shell/classic_container.h"
 #include "scanner/panel/shell/occasion_page.h"
+#include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/shell/target_sources.h"
 #include "scanner/panel/shell/wizard_page.h"
 #include "scanner/panel/shell/wizard_setting_dialog.h"
@@ -434,6 +435,39 @@ TEST_F(LayoutPagesTest, ClassicContainerTabsByHostAndRoutes) {
   for (const auto& c : sent) posted84 += c.first == kCodeUp && c.second == 84 ? 1 : 0;
   EXPECT_EQ(1, posted84);
   EXPECT_TRUE(Has(sent, kCodeUp, 61));
+}
+
+// The main window with the real layout pages: the wizard page inside the
+// host, then the classic container after the layout switch, each with its
+// scan-to pages.
+TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayouts) {
+  PanelApp& app = App();
+  app.Context()->DeviceRecord().panelMode = kModeWizard;
+  // The window's pages take the process's sources: this test's, until it ends.
+  struct Sources {
+    explicit Sources(const ScanToSources& s) { PanelScanToSources() = s; }
+    ~Sources() { PanelScanToSources() = ScanToSources(); }
+  } chosen(sources_);
+  PanelLayouts layouts;
+  TestWindow w(app, 0, &layouts);
+  WizardPage* wizard = nullptr;
+  CClassicTabDlg* container = nullptr;
+  Run(w, {[&] {
+            wizard = dynamic_cast<WizardPage*>(w.ActivePage());
+            ASSERT_NE(wizard, nullptr);
+            EXPECT_EQ(8, SendDlgItemMessageA(wizard->Handle(), 9004, CB_GETCOUNT, 0, 0));
+            EXPECT_TRUE(wizard->Pages().Made());
+            PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
+          },
+          [&] {
+            container = dynamic_cast<CClassicTabDlg*>(w.ActivePage());
+            ASSERT_NE(container, nullptr);
+            EXPECT_TRUE(IsWindowVisible(container->Handle()));
+            EXPECT_FALSE(IsWindowVisible(wizard->Handle()));
+            ASSERT_NE(container->OccasionPage(), nullptr);
+            EXPECT_TRUE(container->OccasionPage()->Pages().Made());
+            EXPECT_EQ(3u, container->Tabs().size());
+          }});
 }
 
 }  // namespace
