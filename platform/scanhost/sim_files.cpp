@@ -5,6 +5,7 @@
 
 #include "platform/scanhost/sim_host.h"
 #include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/core/target_records.h"
 #include "scanner/panel/shell/ole_stream_files.h"
 #include "scanner/targetapp/targetapp_api.h"
 #include "shared/win/proc_lookup.h"
@@ -41,7 +42,9 @@ class Catalog {
 
 bool Simulator::WriteHostFiles(Record record) {
   panel::shell::OleStreamFiles files;
-  std::vector<std::uint8_t> device = panelgen::DeviceRecordBytes(panelgen::DefaultDevice());
+  panel::DeviceInfoRecord record0 = panelgen::DefaultDevice();
+  if (script_.panelMode != 0) record0.panelMode = static_cast<std::int16_t>(script_.panelMode);
+  std::vector<std::uint8_t> device = panelgen::DeviceRecordBytes(record0);
   if (record == Record::kShort) device.pop_back();
   panelgen::Streams streams = {{record == Record::kMissing ? "Other" : panelgen::kDeviceName, device}};
   if (panel::Failed(panelgen::WriteStreams(files, data_ + panel::kDeviceFile, streams))) return false;
@@ -74,9 +77,20 @@ bool Simulator::WriteTargetRecord() {
   std::strncpy(record.szFolder, script_.target.substr(0, slash + 1).c_str(), sizeof(record.szFolder) - 1);
   std::strncpy(record.szFileName, script_.target.substr(slash + 1).c_str(), sizeof(record.szFileName) - 1);
   std::strncpy(record.szExtension, ".bmp", sizeof(record.szExtension) - 1);
+  // The installed save-as-file target too, its one recent path the same
+  // file: the panel's save-as-file page offers it and commits it again.
+  auto write = catalog.Proc<targetapp::api::PFN_WriteTargetApp>("WriteTargetApp");
+  if (!write) return false;
+  panel::RecentPathBlock paths = {};
+  std::strncpy(paths.paths[0], (script_.target + ".bmp").c_str(), sizeof(paths.paths[0]) - 1);
+  paths.count = 1;
+  paths.quality[0] = 75;
+  AppBaseInfo installed = record;
+  installed.dwExtraSize = sizeof(paths);
+  installed.pExtraData = &paths;
   const std::string file = data_ + targetapp::api::kInstalledFile;
   if (open(catalog.Handle(), file.c_str(), targetapp::api::kOpenCreate) < 0) return false;
-  const bool ok = set(catalog.Handle(), &record, 0) >= 0;
+  const bool ok = set(catalog.Handle(), &record, 0) >= 0 && write(catalog.Handle(), &installed) >= 0;
   close(catalog.Handle());
   return ok;
 }

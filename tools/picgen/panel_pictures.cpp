@@ -156,6 +156,11 @@ const std::vector<IconSpec>& PanelIcons() {
       {303, "threshold", Motif::kBlackCart},
       {304, "curve", Motif::kSteps3},
       {305, "brightness contrast", Motif::kGlass},
+      // The classic container's tabs: colour, occasion, job settings, film.
+      {494, "color adjust", Motif::kInkDrop},
+      {495, "job occasion", Motif::kComputer},
+      {496, "job settings", Motif::kPaper},
+      {497, "film adjust", Motif::kCamera},
   };
   return icons;
 }

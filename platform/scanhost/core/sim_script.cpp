@@ -53,6 +53,8 @@ bool ParseScript(const std::string& text, Script* script, std::string* error) {
                           {"cover-open", Failure::kCoverOpen}, {"cancel", Failure::kCancel},
                           {"host-gone", Failure::kHostGone}, {"oversize", Failure::kOversize}},
                          value, &script->failure);
+    } else if (key == "layout") {
+      ok = Pick<int>({{"wizard", 2}, {"classic", 4}}, value, &script->panelMode);
     } else if (key == "org-type") {
       script->orgType = std::atoi(value.c_str());
     } else if (key == "batch-rows") {

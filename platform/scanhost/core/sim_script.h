@@ -25,6 +25,7 @@ struct Script {
   int orgType = 0;             // what EC_AUTO_OBJECT finds on the bed
   int batchRows = 64;          // preview rows per EN_PREVIEW_LINES
   std::string target;          // job 0's output file, without extension
+  int panelMode = 0;           // the device record's layout: 2 wizard, 4 classic, 0 as generated
   // Presses in the panel, each after the previous one ended: "preview",
   // "zoom", "scan", "calibrate", "foreign-done", "foreign-close", "close".
   std::vector<std::string> actions;

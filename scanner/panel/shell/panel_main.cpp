@@ -5,7 +5,7 @@
 #include "scanner/panel/core/records.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/main_window.h"
-#include "scanner/panel/shell/panel_windows.h"
+#include "scanner/panel/shell/panel_layouts.h"
 #include "shared/win/export_guard.h"
 
 namespace panel::shell {
@@ -38,7 +38,7 @@ extern "C" int __cdecl ScanPanel(panel::PanelLaunchInfo* launch) {
     panel::shell::PanelApp* app = panel::shell::TheApp();
     if (launch == nullptr || app == nullptr || app->Context() == nullptr) return 0;
     if (!app->Context()->LoadDeviceInfo(launch)) return 0;
-    panel::shell::PanelWindows parts;
+    panel::shell::PanelLayouts parts;
     panel::shell::MainWindow window(*app, launch->device.hostKind, &parts);
     window.DoModal();
     return 1;

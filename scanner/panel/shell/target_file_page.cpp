@@ -88,7 +88,12 @@ int FileTargetPage::StorePaths(const std::string& catalogPath) { return model_.S
 
 LRESULT FileTargetPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {
-    ValidateRect(Handle(), nullptr);
+    // Nothing of its own to draw; validating the whole window here would
+    // also validate the controls (the page does not clip its children), so
+    // they would never be drawn.
+    PAINTSTRUCT paint;
+    BeginPaint(Handle(), &paint);
+    EndPaint(Handle(), &paint);
     return 0;
   }
   if (message == kPageCommandMessage && wParam == 51) ReviseExtensions();

@@ -75,22 +75,32 @@ class PanelHostTest : public testing::Test {
     panel::shell::OleStreamFiles files;
     std::string error;
     ASSERT_TRUE(panelgen::WriteInstall(files, install_, data_, &error)) << error;
+    ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+    work_ = ExeFolder() + "\\panel_host_work";
+    CreateDirectoryA(work_.c_str(), nullptr);
+    SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
+  }
+
+  // Both layouts' job files: one job of `depth` at 60 dpi over the colour
+  // chart (2 x 1.5 in), no detection.
+  static bool WriteLayoutFiles(std::uint16_t depth) {
+    panel::shell::OleStreamFiles files;
     panel::CommonInfoRecord common = panelgen::DefaultCommon();
     common.optionFlags = 0;
     panel::JobRecord job = panelgen::DefaultJob();
+    job.depth = depth;
     job.resolutionX = job.resolutionY = 60;
     job.outLeft = job.areaLeft = 0.5;
     job.outTop = job.areaTop = 0.5;
     job.outRight = job.areaRight = 2.5;
     job.outBottom = job.areaBottom = 2.0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&job);
-    ASSERT_EQ(panelgen::WriteStreams(files, data_ + "\\classic.csf",
-                                     {{panel::kCommonStream, panel::CommonInfoBytes(common, 0)},
-                                      {panel::JobStreamName(0), std::vector<std::uint8_t>(bytes, bytes + sizeof(job))}}),
-              0);
-    work_ = ExeFolder() + "\\panel_host_work";
-    CreateDirectoryA(work_.c_str(), nullptr);
-    SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
+    for (const char* layout : {"\\classic.csf", "\\wizard.csf"})
+      if (panelgen::WriteStreams(files, data_ + layout,
+                                 {{panel::kCommonStream, panel::CommonInfoBytes(common, 0)},
+                                  {panel::JobStreamName(0), std::vector<std::uint8_t>(bytes, bytes + sizeof(job))}}) != 0)
+        return false;
+    return true;
   }
 
   // Runs corvina.exe with the script's lines; the log's text.
@@ -149,7 +159,8 @@ TEST_F(PanelHostTest, PreviewArrivesInBatchesAndAScanIsDelivered) {
   EXPECT_TRUE(Has(log, "lines 31 answer 1")) << log;
   EXPECT_TRUE(Has(log, "preview-done answer 1")) << log;
   EXPECT_TRUE(Has(log, "status Preview 255 x 351 at 30 dpi")) << log;
-  EXPECT_TRUE(Has(log, "scan-request 1 1 0.0 0 size 2400 host []")) << log;  // 50 + 1326 + 256 x 4
+  // 50 + 1326 + 256 x 4; the Job Occasion page committed the save-as-file target.
+  EXPECT_TRUE(Has(log, "scan-request 1 1 0.0 0 size 2400 host [Save as file]")) << log;
   EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
   EXPECT_TRUE(Has(log, "enabled 1")) << log;
   EXPECT_TRUE(Has(log, "result 1")) << log;
@@ -170,6 +181,88 @@ TEST_F(PanelHostTest, PreviewArrivesInBatchesAndAScanIsDelivered) {
   EXPECT_TRUE(got.samples == expected.samples);
   const scanhost::Rgb chart = scanhost::PagePixel(scanhost::Page::kDocument, 0.5 + 60.5 / 60, 0.5 + 45.5 / 60);
   EXPECT_EQ(got.At(60, 45, 2), scanhost::ThroughTable(table, 2, chart.b, 8));
+}
+
+// Inside the host both layouts make their pages (the wizard page, the
+// classic container with its Job Occasion page): the save-as-file target
+// is chosen and committed, and the scan arrives where it says.
+TEST_F(PanelHostTest, BothLayoutsPreviewAndDeliverThroughTheSaveAsFilePage) {
+  for (const std::string layout : {"wizard", "classic"}) {
+    const std::string name = "layout-" + layout;
+    const std::string shot = testsupport::ScreenshotPath("scanpanel_" + layout + "_after_preview.bmp");
+    const std::string log = RunHost(name, "layout " + layout + "\n" + Target(name) + "action preview\naction shot " +
+                                              shot + "\naction enabled\naction scan\naction close\n");
+    EXPECT_TRUE(Has(log, "preview-done answer 1")) << log;
+    EXPECT_TRUE(Has(log, "shot " + shot + " 1")) << log;
+    EXPECT_TRUE(Has(log, "enabled 1")) << log;  // the save-as-file target enabled Scan
+    // The page's commit before the scan handed the host its target's name.
+    EXPECT_TRUE(Has(log, "scan-request 1 1 0.0 0 size 2400 host [Save as file]")) << log;
+    EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
+    EXPECT_TRUE(Has(log, "result 1")) << log;
+    const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\" + name + ".log.scan.bin");
+    ASSERT_EQ(block.size(), 2400u) << layout;
+    panel::ScanJobEntry entry;
+    std::memcpy(&entry, block.data() + sizeof(panel::ScanRequestHeader), sizeof(entry));
+    scanhost::JobTable table = {block.data() + entry.tableOffset, panelgen::kTableDepth, false};
+    scanhost::ScannedImage expected, got;
+    ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kDocument, entry.job, table, 1u << 24, &expected));
+    ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(work_ + "\\" + name + ".bmp"), &got)) << layout;
+    EXPECT_EQ(got.width, 120u);
+    EXPECT_EQ(got.height, 90u);
+    EXPECT_TRUE(got.samples == expected.samples) << layout;
+  }
+}
+
+// The baseline uncompressed TIFF the host writes: size, channels, bits and
+// the one strip's samples.
+bool ReadTiff(const std::vector<std::uint8_t>& file, scanhost::ScannedImage* image) {
+  auto u16 = [&](std::size_t at) { return at + 2 <= file.size() ? file[at] | file[at + 1] << 8 : 0; };
+  auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16); };
+  if (file.size() < 8 || file[0] != 'I' || file[1] != 'I' || u16(2) != 42) return false;
+  const std::uint32_t ifd = u32(4);
+  std::uint32_t strip = 0, bitsAt = 0;
+  for (int i = 0; i < u16(ifd); ++i) {
+    const std::size_t e = ifd + 2 + 12 * static_cast<std::size_t>(i);
+    const std::uint32_t value = u16(e + 2) == 3 && u32(e + 4) == 1 ? static_cast<std::uint32_t>(u16(e + 8)) : u32(e + 8);
+    switch (u16(e)) {
+      case 256: image->width = value; break;
+      case 257: image->height = value; break;
+      case 258: bitsAt = value; break;
+      case 273: strip = value; break;
+      case 277: image->channels = static_cast<int>(value); break;
+      default: break;
+    }
+  }
+  image->bits = image->channels == 3 ? u16(bitsAt) : static_cast<int>(bitsAt);
+  const std::size_t count = static_cast<std::size_t>(image->width) * image->height * image->channels;
+  const std::size_t bytes = image->bits == 16 ? 2 : 1;
+  if (strip == 0 || strip + count * bytes > file.size()) return false;
+  image->samples.resize(count);
+  for (std::size_t i = 0; i < count; ++i)
+    image->samples[i] = static_cast<std::uint16_t>(bytes == 2 ? u16(strip + 2 * i) : file[strip + i]);
+  return true;
+}
+
+// A job of 16 bits per channel arrives as a TIFF through its own table.
+TEST_F(PanelHostTest, SixteenBitJobsArriveAsTiffThroughTheirTable) {
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth16));
+  const std::string log = RunHost("deep", Target("deep") + "action preview\naction scan\naction close\n");
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));  // the panel saved its 16-bit job on closing
+  EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
+  const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\deep.log.scan.bin");
+  ASSERT_GT(block.size(), sizeof(panel::ScanRequestHeader) + sizeof(panel::ScanJobEntry));
+  panel::ScanJobEntry entry;
+  std::memcpy(&entry, block.data() + sizeof(panel::ScanRequestHeader), sizeof(entry));
+  EXPECT_EQ(entry.job.depth, panel::kDepth16);
+  const panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
+  scanhost::JobTable table = {block.data() + entry.tableOffset, launch.device.tableDepth, launch.device.channelBits > 8};
+  scanhost::ScannedImage expected, got;
+  ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kDocument, entry.job, table, 1u << 24, &expected));
+  ASSERT_TRUE(ReadTiff(ReadBytes(work_ + "\\deep.tif"), &got)) << log;
+  EXPECT_EQ(got.width, 120u);
+  EXPECT_EQ(got.height, 90u);
+  EXPECT_EQ(got.bits, 16);
+  EXPECT_TRUE(got.samples == expected.samples);
 }
 
 TEST_F(PanelHostTest, RefusalsAndFailuresOfTheHost) {

@@ -1,0 +1,15 @@
+// The panel's windows with the layout pages: the wizard page and the
+// classic tab container in place of the stand-ins.
+#pragma once
+
+#include "scanner/panel/shell/panel_windows.h"
+
+namespace panel::shell {
+
+class PanelLayouts : public PanelWindows {
+ public:
+  std::unique_ptr<PanelPart> MakeWizardPage(HWND parent, POINT at) override;
+  std::unique_ptr<PanelPart> MakeClassicContainer(HWND parent, POINT at) override;
+};
+
+}  // namespace panel::shell

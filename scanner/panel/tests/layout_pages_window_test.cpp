@@ -1,0 +1,474 @@
+// The layout pages under Wine: the Job Occasion page and the wizard page
+// with their scan-to pages over the fixture catalog, the wizard's Setting
+// dialog, and the classic container's tabs and routes.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/testsupport/debug_capture.h"
+#include "scanner/panel/core/job_areas.h"
+#include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/shell/classic_container.h"
+#include "scanner/panel/shell/occasion_page.h"
+#include "scanner/panel/shell/panel_layouts.h"
+#include "scanner/panel/shell/target_sources.h"
+#include "scanner/panel/shell/wizard_page.h"
+#include "scanner/panel/shell/wizard_setting_dialog.h"
+#include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/targetapp/core/catalog.h"
+#include "scanner/targetapp/shell/ole_files.h"
+#include "scanner/targetapp/shell/windows_sources.h"
+#include "tools/panelgen/panelgen.h"
+#include "tools/targetgen/targetgen.h"
+
+namespace panel::shell {
+namespace {
+
+using Codes = std::vector<std::pair<UINT, WPARAM>>;
+
+struct FixedMailKey : MailClientKey {
+  bool ReadDefault(const std::string& subkey, std::string* value) override {
+    *value = subkey == "Software\\clients\\mail" ? "Courier" : "\"C:\\Courier\\COURIER.EXE\" /m";
+    return true;
+  }
+};
+
+// Printers as a test chooses them (none: the copy occasions have no target).
+struct FixedPrinters : PrinterSource {
+  std::vector<std::string> names = {"Photo Jet"};
+  int dpi = 1200;
+  bool DefaultPrinter(std::string* name) override {
+    if (names.empty()) return false;
+    *name = names[0];
+    return true;
+  }
+  std::vector<std::string> Printers() override { return names; }
+  bool PrinterDevMode(const std::string&, std::vector<std::uint8_t>* devmode) override {
+    devmode->assign(8, 7);
+    return true;
+  }
+  bool Resolution(const std::string&, const std::vector<std::uint8_t>&, int* x, int* y) override {
+    *x = dpi;
+    *y = dpi / 2;
+    return true;
+  }
+  bool Page(const std::string&, const std::vector<std::uint8_t>&, PrinterPage* page) override {
+    *page = {1200, 600, 203, 289};
+    return true;
+  }
+};
+
+// A dialog that holds one layout page and keeps what it sends up (sent and
+// posted alike).
+class PageHost : public qui::Dialog {
+ public:
+  explicit PageHost(qui::Dialog& page) : qui::Dialog(9991), page_(page) {}
+  Codes received;
+  std::vector<LPARAM> values;
+  bool made = false;
+
+ protected:
+  BOOL OnInitDialog() override {
+    made = page_.Create(Handle());
+    if (made) ShowWindow(page_.Handle(), SW_SHOW);
+    return TRUE;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kCodeDown || message == kCodeUp) {
+      received.push_back({message, wParam});
+      values.push_back(lParam);
+      return 1;
+    }
+    return qui::Dialog::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  qui::Dialog& page_;
+};
+
+void Pump() {
+  MSG msg;
+  for (int i = 0; i < 100 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+std::vector<LPARAM> ItemData(HWND combo) {
+  std::vector<LPARAM> data;
+  const auto count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) data.push_back(SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+  return data;
+}
+
+std::string ItemText(HWND combo, int item) {
+  char text[300] = {};
+  SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+void Choose(HWND page, int id, int item) {
+  SendDlgItemMessageA(page, id, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+bool Has(const Codes& codes, UINT message, WPARAM code) {
+  for (const auto& c : codes)
+    if (c.first == message && c.second == code) return true;
+  return false;
+}
+
+bool Visible(TargetPage* page) { return page && IsWindowVisible(page->Handle()); }
+
+// A Setting dialog whose 48-bit question is answered No.
+class NoSixteenBits : public WizardSettingDialog {
+ protected:
+  bool Confirm16Bits(bool) override { return false; }
+};
+
+// A wizard page whose Setting dialog is OK with 16-bit gray at 300 dpi.
+class SettingOk : public WizardPage {
+ public:
+  using WizardPage::WizardPage;
+
+ protected:
+  bool RunSetting(int) override {
+    TheApp()->Context()->SetJobDepth(4, -1, 1);
+    TheApp()->Context()->SetJobImageType(2, -1, 1);
+    TheApp()->Context()->SetJobResolution(300 | 300 << 16, -1, 1);
+    return true;
+  }
+};
+
+class LayoutPagesTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    facts_.insideHost = true;
+    const std::string catalog = data_ + "\\InTargetApp.dat";
+    DeleteFileA(catalog.c_str());
+    targetapp::shell::OleFiles files;
+    targetapp::shell::WindowsSources sources;
+    targetapp::AppCatalog appCatalog(files, sources);
+    ASSERT_EQ(0, targetgen::WriteFixtureCatalog(appCatalog, catalog));
+    sources_.printers = &printers_;
+    sources_.mail = &mail_;
+  }
+  ScanContext& Ctx() { return *TheApp()->Context(); }
+  // The default jobs with a whole-bed preview at 30 dpi, so areas can be set.
+  void LoadJobs() {
+    ASSERT_EQ(LoadJobFile(Ctx(), install_ + kDefaultJobFile, nullptr), 1);
+    Ctx().SetPreviewResolution(30);
+    Ctx().previewImage.width = static_cast<std::int32_t>(Ctx().GetBedWidth() * 30);
+    Ctx().previewImage.height = static_cast<std::int32_t>(Ctx().GetBedHeight() * 30);
+    const double whole[5] = {0, 0, Ctx().GetBedWidth(), Ctx().GetBedHeight(), 0};
+    std::copy(whole, whole + 5, Ctx().previewArea);
+  }
+  void SetOccasion(int occasion) {
+    CommonInfoRecord common;
+    std::uint8_t flag = 0;
+    Ctx().GetCommonInfo(&common, &flag);
+    common.occasion = static_cast<std::uint16_t>(occasion);
+    Ctx().SetCommonInfo(common, flag);
+  }
+  Codes RunPage(qui::Dialog& page, const std::string& shot, std::vector<std::function<void()>> steps,
+                std::vector<LPARAM>* values = nullptr) {
+    PageHost host(page);
+    steps.insert(steps.begin(), [&] { ASSERT_TRUE(host.made); });
+    if (!shot.empty())
+      steps.push_back([&] {
+        RedrawWindow(host.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Screenshot(host.Handle(), shot);
+      });
+    host.received.clear();
+    RunModal(host, std::move(steps));
+    if (values) *values = host.values;
+    return host.received;
+  }
+
+  FixedPrinters printers_;
+  FixedMailKey mail_;
+  ScanToSources sources_;
+};
+
+TEST_F(LayoutPagesTest, OccasionPageListsChoosesAndCommits) {
+  App();
+  LoadJobs();
+  SetOccasion(8);  // not offered: falls back to the file occasion
+  JobOccasionPage page(sources_);
+  testsupport::DebugCapture capture;
+  Codes sent = RunPage(page, "scanpanel_occasion_page.bmp", {[&] {
+    HWND list = GetDlgItem(page.Handle(), 9023);
+    EXPECT_EQ((std::vector<LPARAM>{47, 48, 49, 51, 52, 53, 54}), ItemData(list));
+    EXPECT_EQ("Scan to Copy", ItemText(list, 2));
+    EXPECT_EQ(0, SendMessageA(list, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(0, Ctx().Common().occasion);  // the handler ran
+    EXPECT_EQ(4000, Ctx().GetJobTarget(-1));
+    EXPECT_TRUE(Visible(page.Pages().Page(0)));
+    EXPECT_FALSE(Visible(page.Pages().Page(4)));
+    // Wallpaper: one page shown, the resolution from the wallpaper size.
+    Choose(page.Handle(), 9023, 3);
+    EXPECT_EQ(4, Ctx().Common().occasion);
+    EXPECT_TRUE(Visible(page.Pages().Page(4)));
+    EXPECT_FALSE(Visible(page.Pages().Page(0)));
+    EXPECT_EQ(4300, Ctx().GetJobTarget(-1));
+    // A commit writes the chosen target: the host file name follows it.
+    SendMessageA(page.Handle(), kCodeDown, 63, 0);
+    EXPECT_FALSE(Ctx().HostFileName().empty());
+  }});
+  EXPECT_TRUE(Has(sent, kCodeDown, 93));
+  EXPECT_TRUE(Has(sent, kCodeUp, 87));
+  EXPECT_TRUE(Has(sent, kCodeUp, 81));
+  EXPECT_FALSE(capture.Contains("MessageBox:")) << capture.Text();
+}
+
+TEST_F(LayoutPagesTest, OccasionPageWithoutPrinterOr8BitsShowsTheMessageAndTheShortList) {
+  App();
+  LoadJobs();
+  printers_.names.clear();
+  SetOccasion(1);
+  Ctx().SetJobDepth(4, -1, 1);  // 16 bits: File and AP editing only
+  JobOccasionPage page(sources_);
+  testsupport::DebugCapture capture;
+  std::vector<LPARAM> values;
+  Codes sent = RunPage(page, "", {[&] {
+    HWND list = GetDlgItem(page.Handle(), 9023);
+    EXPECT_EQ((std::vector<LPARAM>{47, 52}), ItemData(list));
+    EXPECT_EQ(0, Ctx().Common().occasion);  // the e-mail occasion fell back
+    Ctx().SetJobDepth(1, -1, 1);
+    SendMessageA(page.Handle(), kCodeDown, 51, 0);  // refilled
+    EXPECT_EQ(7, SendMessageA(list, CB_GETCOUNT, 0, 0));
+    capture.Clear();
+    Choose(page.Handle(), 9023, 2);  // Scan to Copy without a printer
+    EXPECT_EQ(0, Ctx().GetJobTarget(-1));
+  }}, &values);
+  EXPECT_TRUE(capture.Contains("MessageBox: Please install printer before setting!")) << capture.Text();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), (std::pair<UINT, WPARAM>{kCodeUp, 81}));
+  EXPECT_EQ(0, values.back());
+}
+
+TEST_F(LayoutPagesTest, WizardPresetsPrinterClampAndResourceTypes) {
+  App();
+  LoadJobs();
+  SetOccasion(0);
+  ASSERT_EQ(SetJobArea(Ctx(), 1, 1, 3, 4, 0, -1), 1);
+  WizardPage page(sources_);
+  testsupport::DebugCapture capture;
+  Codes sent = RunPage(page, "scanpanel_wizard_page.bmp", {[&] {
+    HWND occasions = GetDlgItem(page.Handle(), 9004);
+    EXPECT_EQ((std::vector<LPARAM>{47, 48, 49, 50, 51, 52, 53, 54}), ItemData(occasions));
+    EXPECT_EQ(3, SendDlgItemMessageA(page.Handle(), 9005, CB_GETCOUNT, 0, 0));
+    // A device without film unit offers only Reflective (refilled by code 48).
+    PanelLaunchInfo launch = panelgen::DefaultLaunch();
+    launch.device.filmUnit = 0;
+    ASSERT_TRUE(Ctx().LoadDeviceInfo(&launch));
+    page.Code(48, 0);
+    EXPECT_EQ(1, SendDlgItemMessageA(page.Handle(), 9005, CB_GETCOUNT, 0, 0));
+    Ctx().SetJobDepth(4, -1, 1);
+    Choose(page.Handle(), 9004, 3);  // Copy a Document: 150 dpi, black and white, 8 bits
+    EXPECT_EQ(0x00960096u, Ctx().GetJobResolution(-1));
+    EXPECT_EQ(4, Ctx().GetJobImageType(-1));
+    EXPECT_EQ(1, Ctx().GetJobDepth(-1));
+    EXPECT_TRUE(Visible(page.Pages().Page(3)));
+    char text[64] = {};
+    GetDlgItemTextA(page.Handle(), 9006, text, sizeof(text));
+    EXPECT_STREQ("BW", text);
+    GetDlgItemTextA(page.Handle(), 9008, text, sizeof(text));
+    EXPECT_STREQ("150 dpi", text);
+    // Code 92: a printer of 250 dpi lowers a 300-dpi copy to 200 in all jobs.
+    Ctx().SetJobResolution(300 | 300 << 16, -1, 1);
+    page.Code(92, 250);
+    EXPECT_EQ(250, page.PrinterMaximum());
+    EXPECT_EQ(0x00C800C8u, Ctx().GetJobResolution(0));
+    GetDlgItemTextA(page.Handle(), 9008, text, sizeof(text));
+    EXPECT_STREQ("200 dpi", text);
+    // The hint of the control under the cursor, once.
+    SendMessageA(page.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(GetDlgItem(page.Handle(), 9005)), 0);
+    GetDlgItemTextA(page.Handle(), 9142, text, sizeof(text));
+    EXPECT_STREQ("Select resource type and do preview", text);
+    Choose(page.Handle(), 9004, 0);  // back to a file: 600 dpi colour
+    EXPECT_TRUE(Visible(page.Pages().Page(0)));
+  }});
+  EXPECT_TRUE(Has(sent, kCodeUp, 91));
+  EXPECT_TRUE(Has(sent, kCodeUp, 51));
+  EXPECT_TRUE(Has(sent, kCodeUp, 61));
+  EXPECT_EQ(0x02580258u, Ctx().GetJobResolution(-1));
+  EXPECT_FALSE(capture.Contains("MessageBox:")) << capture.Text();
+}
+
+TEST_F(LayoutPagesTest, SettingDialogGreysAbovePrinterAndWritesEveryJobOnOk) {
+  App();
+  LoadJobs();
+  SetOccasion(2);
+  Ctx().SetJobTarget(4002, -1, 1);
+  Ctx().SetJobResolution(600 | 600 << 16, -1, 1);
+  {
+    WizardSettingDialog dialog;
+    dialog.SetPrinterMaximum(300);
+    RunModal(dialog, {[&] {
+      HWND list = GetDlgItem(dialog.Handle(), 9025);
+      EXPECT_EQ(4, SendMessageA(list, CB_GETCURSEL, 0, 0));  // 300 dpi
+      const auto data = ItemData(list);
+      ASSERT_EQ(11u, data.size());
+      EXPECT_EQ(1, data[4]);
+      EXPECT_EQ(0, data[5]);
+      EXPECT_EQ(3, SendDlgItemMessageA(dialog.Handle(), 9014, CB_GETCOUNT, 0, 0));  // copy: no 16 bits
+      Screenshot(dialog.Handle(), "scanpanel_wizard_setting.bmp");
+      SendMessageA(dialog.Handle(), WM_COMMAND, IDCANCEL, 0);
+    }});
+  }
+  SetOccasion(0);
+  Ctx().SetJobTarget(4000, -1, 1);
+  Ctx().SetJobResolution(360 | 720 << 16, -1, 1);  // an even x: stays enabled
+  ASSERT_EQ(SetJobArea(Ctx(), 0.5, 0.5, 7.5, 4.5, 0, -1), 1);
+  WizardSettingDialog dialog;
+  const INT_PTR result = RunModal(dialog, {[&] {
+    HWND list = GetDlgItem(dialog.Handle(), 9025);
+    EXPECT_EQ(11, SendMessageA(list, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ("360*720 dpi", ItemText(list, 11));
+    EXPECT_EQ(1, SendMessageA(list, CB_GETITEMDATA, 11, 0));
+    EXPECT_EQ(5, SendDlgItemMessageA(dialog.Handle(), 9014, CB_GETCOUNT, 0, 0));
+    SetDlgItemTextA(dialog.Handle(), 9149, "50");
+    EXPECT_EQ(50, SendDlgItemMessageA(dialog.Handle(), 9013, TBM_GETPOS, 0, 0));
+    SendDlgItemMessageA(dialog.Handle(), 9013, TBM_SETPOS, TRUE, 50);
+    SendMessageA(dialog.Handle(), WM_HSCROLL, SB_LINERIGHT, reinterpret_cast<LPARAM>(GetDlgItem(dialog.Handle(), 9010)));
+    Choose(dialog.Handle(), 9024, 7);  // Biz card
+    SendMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
+  }});
+  EXPECT_EQ(IDOK, result);
+  for (int j = 0; j < Ctx().GetJobCount(); ++j) {
+    double h = 0, l = 0, s = 0, b = 0, c = 0;
+    Ctx().GetJobHsl(j, &h, &l, &s);
+    Ctx().GetJobBrightContrast(j, &b, &c);
+    EXPECT_DOUBLE_EQ(0.5, s);
+    EXPECT_EQ(5, b);
+    EXPECT_EQ(static_cast<std::uint32_t>(360 | 720 << 16), Ctx().GetJobResolution(j));
+  }
+  float sx = 0, sy = 0;
+  int size = -1;
+  Ctx().GetJobOutputSize(-1, &sx, &sy, &size);
+  EXPECT_EQ(7, size);
+  EXPECT_NEAR(3.543 / 7, sx, 1e-4);
+}
+
+TEST_F(LayoutPagesTest, CancelledSixteenBitsKeepsTheTypeAndSettingOkTellsTheMainWindow) {
+  App();
+  LoadJobs();
+  SetOccasion(0);
+  Ctx().SetJobImageType(2, -1, 1);
+  Ctx().SetJobDepth(1, -1, 1);
+  NoSixteenBits dialog;
+  RunModal(dialog, {[&] {
+    Choose(dialog.Handle(), 9014, 3);  // Color 48 bits, not confirmed
+    EXPECT_EQ(1, SendDlgItemMessageA(dialog.Handle(), 9014, CB_GETCURSEL, 0, 0));  // back on Gray
+    SendMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
+  }});
+  EXPECT_EQ(2, Ctx().GetJobImageType(-1));
+  EXPECT_EQ(1, Ctx().GetJobDepth(-1));
+
+  Ctx().SetJobResolution(600 | 600 << 16, -1, 1);
+  SettingOk page(sources_);
+  Codes sent = RunPage(page, "", {[&] {
+    page.OpenSetting();
+    char text[64] = {};
+    GetDlgItemTextA(page.Handle(), 9006, text, sizeof(text));
+    EXPECT_STREQ("Gray 16 bits", text);
+    Pump();
+  }});
+  EXPECT_TRUE(Has(sent, kCodeUp, 43));
+  EXPECT_TRUE(Has(sent, kCodeUp, 51));
+  EXPECT_TRUE(Has(sent, kCodeUp, 61));
+  EXPECT_FALSE(Has(sent, kCodeUp, 53));  // the scale stayed
+}
+
+TEST_F(LayoutPagesTest, ClassicContainerTabsByHostAndRoutes) {
+  facts_.insideHost = false;
+  App();
+  LoadJobs();
+  {
+    CClassicTabDlg twain(sources_);
+    RunPage(twain, "", {[&] {
+      EXPECT_EQ(2u, twain.Tabs().size());
+      EXPECT_EQ(nullptr, twain.OccasionPage());
+    }});
+  }
+  facts_.insideHost = true;
+  App();
+  LoadJobs();
+  CClassicTabDlg container(sources_);
+  std::vector<LPARAM> values;
+  Codes sent = RunPage(container, "scanpanel_classic_occasion.bmp", {[&] {
+    ASSERT_EQ(3u, container.Tabs().size());
+    RECT r = {};
+    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), 9073), 2, &r);
+    EXPECT_EQ("Job Occasion", container.TabTip({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), 9073), 1, &r);
+    EXPECT_EQ("Color Adjust", container.TabTip({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    container.SelectTab(2);
+    EXPECT_TRUE(IsWindowVisible(container.OccasionPage()->Handle()));
+    EXPECT_FALSE(IsWindowVisible(container.Page(ClassicPage::kJobSettings)->Handle()));
+    // 84 with 0 ends at the job settings page; with a value it goes on up.
+    EXPECT_EQ(0, SendMessageA(container.Handle(), kCodeUp, 84, 0));
+    EXPECT_EQ(1, SendMessageA(container.Handle(), kCodeUp, 84, 1));
+    EXPECT_EQ(1, SendMessageA(container.Handle(), kCodeUp, 61, 0));
+    // The printer forward: the copy printer's horizontal resolution reaches
+    // the job settings page, which greys the resolutions above it.
+    printers_.dpi = 300;
+    Ctx().SetJobTarget(4002, -1, 1);
+    container.ForwardPrinterResolution();
+    HWND resolutions = GetDlgItem(container.Page(ClassicPage::kJobSettings)->Handle(), 9025);
+    EXPECT_EQ(1, SendMessageA(resolutions, CB_GETITEMDATA, 4, 0));
+    EXPECT_EQ(0, SendMessageA(resolutions, CB_GETITEMDATA, 5, 0));
+    Ctx().SetJobTarget(4000, -1, 1);
+    // A source change rebuilds the tabs and keeps the selection's page.
+    container.Code(50, 0);
+    EXPECT_EQ(3u, container.Tabs().size());
+    EXPECT_TRUE(IsWindowVisible(container.OccasionPage()->Handle()));
+    Pump();
+  }}, &values);
+  int posted84 = 0;
+  for (const auto& c : sent) posted84 += c.first == kCodeUp && c.second == 84 ? 1 : 0;
+  EXPECT_EQ(1, posted84);
+  EXPECT_TRUE(Has(sent, kCodeUp, 61));
+}
+
+// The main window with the real layout pages: the wizard page inside the
+// host, then the classic container after the layout switch, each with its
+// scan-to pages.
+TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayouts) {
+  PanelApp& app = App();
+  app.Context()->DeviceRecord().panelMode = kModeWizard;
+  // The window's pages take the process's sources: this test's, until it ends.
+  struct Sources {
+    explicit Sources(const ScanToSources& s) { PanelScanToSources() = s; }
+    ~Sources() { PanelScanToSources() = ScanToSources(); }
+  } chosen(sources_);
+  PanelLayouts layouts;
+  TestWindow w(app, 0, &layouts);
+  WizardPage* wizard = nullptr;
+  CClassicTabDlg* container = nullptr;
+  Run(w, {[&] {
+            wizard = dynamic_cast<WizardPage*>(w.ActivePage());
+            ASSERT_NE(wizard, nullptr);
+            EXPECT_EQ(8, SendDlgItemMessageA(wizard->Handle(), 9004, CB_GETCOUNT, 0, 0));
+            EXPECT_TRUE(wizard->Pages().Made());
+            PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
+          },
+          [&] {
+            container = dynamic_cast<CClassicTabDlg*>(w.ActivePage());
+            ASSERT_NE(container, nullptr);
+            EXPECT_TRUE(IsWindowVisible(container->Handle()));
+            EXPECT_FALSE(IsWindowVisible(wizard->Handle()));
+            ASSERT_NE(container->OccasionPage(), nullptr);
+            EXPECT_TRUE(container->OccasionPage()->Pages().Made());
+            EXPECT_EQ(3u, container->Tabs().size());
+          }});
+}
+
+}  // namespace
+}  // namespace panel::shell
