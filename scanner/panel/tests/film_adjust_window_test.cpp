@@ -3,11 +3,25 @@
 // after a choice and Apply, the hint, and the one message when sat121.bin
 // is missing.
 #include "scanner/panel/shell/film_adjust_page.h"
+#include "scanner/panel/shell/panel_windows.h"
 #include "scanner/panel/tests/color_pages_fixture.h"
 #include "platform/testsupport/debug_capture.h"
 
 namespace panel::shell {
 namespace {
+
+// The message boxes shown (no box opens under the test switch) and, of
+// them, the panel's own about sat121.bin.
+int Count(const std::string& text, const std::string& line) {
+  int n = 0;
+  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+  return n;
+}
+int MissingTableMessages(const std::string& text) {
+  return Count(text, "MessageBox: ") == Count(text, "MessageBox: The film color table sat121.bin")
+             ? Count(text, "MessageBox: ")
+             : -1;
+}
 
 class FilmAdjustTest : public MainWindowTest {
  protected:
@@ -146,16 +160,63 @@ TEST_F(FilmAdjustTest, MissingSaturationTableToldOnceOutsidePaint) {
   SendMessageA(page_.Handle(), kCodeDown, 47, 0);
   for (int i = 0; i < 3; ++i) Redraw(frame_);
   PumpFor(300);
-  const std::string text = capture.Text();
-  std::size_t told = 0;
-  for (std::size_t at = text.find("MessageBox: The film color table sat121.bin"); at != std::string::npos;
-       at = text.find("MessageBox: The film color table sat121.bin", at + 1))
-    ++told;
-  EXPECT_EQ(told, 1u) << text;
+  EXPECT_EQ(MissingTableMessages(capture.Text()), 1) << capture.Text();
   // The thumbnails are drawn all the same.
   EXPECT_NE(Painted(1)[Painted(1).size() / 2], RGB(0, 0, 0));
   EXPECT_FALSE(ctx.SaturationNoticePending());
   ASSERT_TRUE(MoveFileExA(kept.c_str(), table.c_str(), MOVEFILE_REPLACE_EXISTING));
+}
+
+TEST_F(MainWindowTest, PreviewOfANegativeWithoutSaturationTablePaintsAndTellsOnce) {
+  const std::string table = install_ + "\\sat121.bin", kept = install_ + "\\sat121.kept";
+  ASSERT_TRUE(MoveFileExA(table.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING));
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  PanelWindows parts;
+  TestWindow w(app, 0, &parts);
+  testsupport::DebugCapture capture;
+  HWND preview = nullptr;
+  int toldAfterFirst = -1;
+  bool painted = false;
+  const auto redraw = [&] {
+    for (int i = 0; i < 3; ++i) RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  };
+  Run(w, {[&] {
+            preview = GetDlgItem(w.Handle(), kPreviewControl);
+            ASSERT_NE(preview, nullptr);
+            ASSERT_EQ(ctx.SetSourceType(kSourceNegative), 1);
+            std::uint8_t bytes[kEngineOptionsSent];
+            ctx.GetEngineOptions(bytes);
+            EngineOptionBlock e;
+            std::memcpy(&e, bytes, sizeof e);
+            e.filmColorProcessing = 1;
+            ctx.SetEngineOptions(e, bytes[sizeof e]);
+            ctx.SetJobImageType(kTypeColor, -1, 1);
+            ctx.SetPreviewResolution(30);
+            panel_test::SetPreview(ctx, 150, 210, [](std::int32_t x, std::int32_t, std::uint8_t* p) {
+              p[0] = 60;
+              p[1] = 90;
+              p[2] = static_cast<std::uint8_t>(150 + x / 3);
+            });
+            ASSERT_EQ(SetJobArea(ctx, 0.5, 0.5, 2, 2, 0, -1), 1);
+            SendMessageA(preview, kCodeDown, 48, 0);
+            redraw();
+          },
+          [&] {
+            toldAfterFirst = MissingTableMessages(capture.Text());
+            redraw();
+            SendMessageA(preview, kCodeDown, 48, 0);
+            redraw();
+          },
+          [&] {
+            HDC dc = GetDC(preview);
+            painted = GetPixel(dc, 30, 30) != RGB(0, 0, 0);
+            ReleaseDC(preview, dc);
+          }});
+  ASSERT_TRUE(MoveFileExA(kept.c_str(), table.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(toldAfterFirst, 1) << capture.Text();
+  EXPECT_EQ(MissingTableMessages(capture.Text()), 1) << capture.Text();
+  EXPECT_TRUE(painted);
 }
 
 }  // namespace
