@@ -56,9 +56,15 @@ bool Simulator::WriteHostFiles(Record record) {
   if (panel::Failed(panelgen::WriteStreams(files, install_ + "\\dsinfo.dat",
                                     {{panel::kSourceStream, std::vector<std::uint8_t>(bytes, bytes + sizeof(info))}})))
     return false;
-  WritePrivateProfileStringA("Auto-Object", "OrgType", std::to_string(script_.orgType).c_str(),
-                             (data_ + "\\splash.dat").c_str());
+  WriteOrgType();
   return script_.target.empty() || WriteTargetRecord();
+}
+
+// splash.dat's "OrgType" as the script says; a negative value leaves no key.
+void Simulator::WriteOrgType() {
+  WritePrivateProfileStringA("Auto-Object", "OrgType",
+                             script_.orgType < 0 ? nullptr : std::to_string(script_.orgType).c_str(),
+                             (data_ + "\\splash.dat").c_str());
 }
 
 bool Simulator::WriteTargetRecord() {

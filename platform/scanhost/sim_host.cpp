@@ -104,6 +104,8 @@ DWORD WINAPI Simulator::PanelThread(void* self) {
     if (call > 0) sim.WriteHostFiles(sim.script_.secondRecord);
     panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
     launch.device.calibration = 1;
+    launch.device.filmUnit = static_cast<std::uint32_t>(sim.script_.filmUnit);
+    launch.engine.grayBalanceTable = static_cast<std::uint8_t>(sim.script_.grayBalance);
     sim.Log("result %d", scanPanel(&launch));
   }
   if (module) FreeLibrary(module);
@@ -165,9 +167,8 @@ LRESULT Simulator::OnCommand(HWND sender, const COPYDATASTRUCT& copy) {
       PostMessageA(host_, kDeliverScan, 0, 0);
       return 1;
     case panel::EC_AUTO_OBJECT:
-      WritePrivateProfileStringA("Auto-Object", "OrgType", std::to_string(script_.orgType).c_str(),
-                                 (data_ + "\\splash.dat").c_str());
-      busy_ = false;
+      // The preview that follows ends the press.
+      WriteOrgType();
       return 1;
     case panel::EC_SET_OPTIONS:
     case panel::EC_CALIBRATE: busy_ = false; return 1;

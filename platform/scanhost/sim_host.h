@@ -45,6 +45,7 @@ class Simulator {
   // Keeps a copy of a block the panel sent, beside the log.
   void SaveBlock(const char* suffix, const std::uint8_t* bytes, std::uint32_t size);
   bool WriteTargetRecord();
+  void WriteOrgType();
 
   Script script_;
   std::string install_, data_;

@@ -56,7 +56,11 @@ bool ParseScript(const std::string& text, Script* script, std::string* error) {
     } else if (key == "layout") {
       ok = Pick<int>({{"wizard", 2}, {"classic", 4}}, value, &script->panelMode);
     } else if (key == "org-type") {
-      script->orgType = std::atoi(value.c_str());
+      script->orgType = value == "none" ? -1 : std::atoi(value.c_str());
+    } else if (key == "film-unit") {
+      script->filmUnit = std::atoi(value.c_str());
+    } else if (key == "gray-balance") {
+      script->grayBalance = std::atoi(value.c_str());
     } else if (key == "batch-rows") {
       script->batchRows = std::atoi(value.c_str());
       ok = script->batchRows > 0;

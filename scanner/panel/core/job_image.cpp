@@ -9,8 +9,6 @@
 namespace panel {
 namespace {
 
-constexpr const char* kSaturationFile = "\\sat121.bin";
-
 bool FilmColourProcessing(const ScanContext& ctx) {
   std::uint8_t options[kEngineOptionsSent];
   ctx.GetEngineOptions(options);
@@ -89,11 +87,13 @@ void PreviewRenderer::EnhanceJobImage(int type) {
   const std::uint32_t rb = job_.rowBytes, w = static_cast<std::uint32_t>(job_.width),
                       h = static_cast<std::uint32_t>(job_.height);
   if (type == kTypeColor) {
-    // A missing table is reported once, not on every paint.
-    const std::string folder = ctx_.GetInstallFolder();
-    const bool present = ctx_.Environment().facts->FileExists(folder + kSaturationFile);
-    if (present || !saturationReported_) image.EnhanceSaturation(job_.data, rb, w, h, 2, folder.c_str());
-    saturationReported_ = saturationReported_ || !present;
+    // Without its table the library would stop each render with a message
+    // of its own; the step is left out and the panel tells once, outside
+    // any paint.
+    if (ctx_.SaturationTablePresent())
+      image.EnhanceSaturation(job_.data, rb, w, h, 2, ctx_.GetInstallFolder().c_str());
+    else
+      ctx_.NoteSaturationTableMissing();
   }
   if (type == kTypeBlackWhite) return;
   for (std::uint32_t y = 0; y < h; ++y) image.DenoiseRow(job_.data + static_cast<std::size_t>(y) * rb, rb, w, h, 2);

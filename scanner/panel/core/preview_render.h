@@ -72,7 +72,6 @@ class PreviewRenderer {
 
   ScanContext& ctx_;
   PanelImage job_;
-  bool saturationReported_ = false;
 };
 
 }  // namespace panel

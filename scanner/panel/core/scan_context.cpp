@@ -55,6 +55,9 @@ std::string ScanContext::DeviceStreamName() const { return panel::DeviceStreamNa
 
 int ScanContext::LoadDeviceInfo(const PanelLaunchInfo* launch) {
   if (launch == nullptr) return 0;
+  // Each opening looks for the saturation table again and may tell once.
+  saturationTable_ = kTableUnchecked;
+  saturationNotice_ = kNoticeNone;
   engine_ = launch->engine;
   engineFlag_ = launch->engineFlag;
   device_ = launch->device;
@@ -185,6 +188,18 @@ int ScanContext::SetSourceType(int type) {
   zoom = 0;
   fullPreviewResolution = static_cast<std::int16_t>(GetPreviewResolution());
   return 1;
+}
+
+bool ScanContext::SaturationTablePresent() {
+  if (saturationTable_ == kTableUnchecked)
+    saturationTable_ = env_.facts->FileExists(GetInstallFolder() + "\\sat121.bin") ? kTablePresent : kTableMissing;
+  return saturationTable_ == kTablePresent;
+}
+
+bool ScanContext::TakeSaturationNotice() {
+  if (saturationNotice_ != kNoticePending) return false;
+  saturationNotice_ = kNoticeTaken;
+  return true;
 }
 
 int ScanContext::OpenImageLibrary() { return libs_.image.Bind(env_, GetInstallFolder()) == 0 ? 1 : 0; }

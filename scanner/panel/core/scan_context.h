@@ -141,6 +141,15 @@ class ScanContext {
   // Libraries.
   int OpenImageLibrary();
   int OpenToneLibrary();
+  // sat121.bin in the install folder, looked for once per opening. Without
+  // it negative films are shown without the saturation step, and the
+  // window that may show a message takes the notice once per opening.
+  bool SaturationTablePresent();
+  void NoteSaturationTableMissing() {
+    if (saturationNotice_ == kNoticeNone) saturationNotice_ = kNoticePending;
+  }
+  bool SaturationNoticePending() const { return saturationNotice_ == kNoticePending; }
+  bool TakeSaturationNotice();
 
   // Preview state the later parts share.
   bool previewInvalidated = false;
@@ -182,6 +191,8 @@ class ScanContext {
   DeviceInfoRecord deviceRecord_ = {};
   DeviceBlock device_ = {};
   std::int16_t deviceValue_ = 0;
+  enum { kTableUnchecked, kTableMissing, kTablePresent } saturationTable_ = kTableUnchecked;
+  enum { kNoticeNone, kNoticePending, kNoticeTaken } saturationNotice_ = kNoticeNone;
 };
 
 // "%d Byte", "%.2f KB", "%.2f MB" or "%.2f GB".

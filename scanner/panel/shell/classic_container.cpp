@@ -4,6 +4,7 @@
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/shell/color_adjust_page.h"
+#include "scanner/panel/shell/film_adjust_page.h"
 #include "scanner/panel/shell/job_settings_page.h"
 #include "scanner/panel/shell/main_window.h"
 #include "scanner/panel/shell/occasion_page.h"
@@ -22,10 +23,14 @@ constexpr int kNegativeFilm = 4;
 }  // namespace
 
 std::unique_ptr<PanelDialog> MakeFilmAdjustPage(HWND parent) {
-  // The Film Adjust page (template 723) is made here once it is built; until
-  // then negative film shows no film tab.
-  (void)parent;
-  return nullptr;
+  // Made hidden; the container places it on the page rectangle.
+  auto page = std::make_unique<CFilmAdjustPage>();
+  if (!page->Create(parent)) {
+    dbg::DebugPrint("MakeFilmAdjustPage: page not made, %d\n", static_cast<int>(GetLastError()));
+    return nullptr;
+  }
+  ShowWindow(page->Handle(), SW_HIDE);
+  return page;
 }
 
 CClassicTabDlg::CClassicTabDlg(const ScanToSources& sources)

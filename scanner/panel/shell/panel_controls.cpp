@@ -5,9 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "scanner/panel/core/facts.h"
+#include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/windows_environment.h"
 #include "shared/ui/module.h"
+#include "shared/win/message_box.h"
 
 namespace panel::shell {
 namespace {
@@ -30,6 +33,21 @@ std::string TranslatePanelText(const std::string& text, std::size_t capacity) {
   int length = 0;
   ProcessTranslator().TranslateText(buffer.data(), capacity, &length);
   return buffer.data();
+}
+
+void PostSaturationNotice(HWND window, const ScanContext& ctx) {
+  if (ctx.SaturationNoticePending()) PostMessageA(window, kSaturationNotice, 0, 0);
+}
+
+void TellSaturationTableMissing(HWND owner, ScanContext& ctx) {
+  if (!ctx.TakeSaturationNotice()) return;
+  const std::string text = TranslatePanelText(
+      "The film color table sat121.bin was not found in the program folder.\n"
+      "Negative films are shown without color enhancement.",
+      1024);
+  UINT style = MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST;
+  if (RightToLeftClass(ctx.GetLanguageClass())) style |= MB_RTLREADING;
+  qwin::MessageBoxSeamA(owner, text.c_str(), nullptr, style);
 }
 
 std::string LoadPanelString(int entry, std::size_t capacity) {

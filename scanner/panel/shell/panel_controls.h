@@ -11,6 +11,10 @@
 #include "shared/ui/gdi.h"
 #include "shared/ui/window.h"
 
+namespace panel {
+class ScanContext;
+}
+
 namespace panel::shell {
 
 // A control its parent asks to draw itself (WM_DRAWITEM passed down).
@@ -124,5 +128,12 @@ class CPanelToolTip {
 std::string LoadPanelString(int entry, std::size_t capacity = 260);
 // A text translated in place into at most `capacity` - 1 bytes.
 std::string TranslatePanelText(const std::string& text, std::size_t capacity = 260);
+
+// Posted to a window that rendered a negative film: the message that
+// sat121.bin is missing is shown from here, never from inside a paint.
+constexpr UINT kSaturationNotice = WM_APP + 57;
+void PostSaturationNotice(HWND window, const ScanContext& ctx);
+// The message, once per opening, when the renderer found the table missing.
+void TellSaturationTableMissing(HWND owner, ScanContext& ctx);
 
 }  // namespace panel::shell

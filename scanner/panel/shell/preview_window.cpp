@@ -9,6 +9,7 @@
 #include "scanner/panel/core/panel_routes.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/shell/panel_app.h"
+#include "scanner/panel/shell/panel_controls.h"
 #include "scanner/panel/shell/resolution_dialogs.h"
 
 namespace panel::shell {
@@ -145,7 +146,9 @@ void PreviewWindow::Render() {
   r.jobTables = !running_;
   r.threshold = r.turn = r.originMirror = true;
   GdiFlush();
-  if (!renderer_->RenderPreview(r)) return;
+  const bool drawn = renderer_->RenderPreview(r) != 0;
+  PostSaturationNotice(Handle(), *ctx_);
+  if (!drawn) return;
   outline_.clear();
   drag_.clear();
   if (running_) return;
@@ -415,6 +418,7 @@ LRESULT PreviewWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kPanelCode: Code(LOWORD(wParam), lParam); return 1;
     case WM_USER + 101: return 1;
+    case kSaturationNotice: TellSaturationTableMissing(Handle(), *ctx_); return 0;
     case WM_SIZE: FreeBuffer(); break;
     case WM_ERASEBKGND: return 1;
     case WM_SETCURSOR:

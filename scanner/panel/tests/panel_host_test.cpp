@@ -21,6 +21,7 @@
 #include "scanner/panel/shell/windows_environment.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/panelgen/panelgen.h"
+#include "tools/tonefilegen/tonefilegen.h"
 
 namespace {
 
@@ -82,13 +83,16 @@ class PanelHostTest : public testing::Test {
   }
 
   // Both layouts' job files: one job of `depth` at 60 dpi over the colour
-  // chart (2 x 1.5 in), no detection.
-  static bool WriteLayoutFiles(std::uint16_t depth) {
+  // chart (2 x 1.5 in), with the option flags, source and invert flag given.
+  static bool WriteLayoutFiles(std::uint16_t depth, std::uint16_t optionFlags = 0,
+                               std::uint16_t source = panel::kSourceReflective, std::uint32_t invert = 0) {
     panel::shell::OleStreamFiles files;
     panel::CommonInfoRecord common = panelgen::DefaultCommon();
-    common.optionFlags = 0;
+    common.optionFlags = optionFlags;
+    common.sourceType = source;
     panel::JobRecord job = panelgen::DefaultJob();
     job.depth = depth;
+    job.invert = invert;
     job.resolutionX = job.resolutionY = 60;
     job.outLeft = job.areaLeft = 0.5;
     job.outTop = job.areaTop = 0.5;
@@ -263,6 +267,89 @@ TEST_F(PanelHostTest, SixteenBitJobsArriveAsTiffThroughTheirTable) {
   EXPECT_EQ(got.height, 90u);
   EXPECT_EQ(got.bits, 16);
   EXPECT_TRUE(got.samples == expected.samples);
+}
+
+TEST_F(PanelHostTest, AutomaticOriginalSetsTheSourceType) {
+  // What the host finds on the bed (splash.dat "OrgType") becomes the
+  // preview's source type: reflective, negative film, positive film; no
+  // key reads as film. Without a film unit a film source is refused.
+  struct Case {
+    const char* lines;
+    const char* request;
+  };
+  const Case cases[] = {{"org-type 0\n", "preview-request 30 1 "}, {"org-type 1\n", "preview-request 30 4 "},
+                        {"org-type 2\n", "preview-request 30 2 "}, {"org-type none\n", "preview-request 30 4 "},
+                        {"org-type 1\nfilm-unit 0\n", "preview-request 30 1 "}};
+  int n = 0;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8, 0x20));
+    const std::string log = RunHost("org-type-" + std::to_string(n++),
+                                    std::string("page film\n") + c.lines + "action preview\naction close\n");
+    EXPECT_EQ(Count(log, c.request), 1) << c.lines << log;
+    EXPECT_TRUE(Has(log, "result 1")) << log;
+  }
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+}
+
+// The mean of channel `c` (0 red, 2 blue) over a rectangle of a shot.
+double MeanLevel(const scanhost::ScannedImage& shot, int c, std::uint32_t left, std::uint32_t top, std::uint32_t right,
+                 std::uint32_t bottom) {
+  double sum = 0;
+  for (std::uint32_t y = top; y < bottom; ++y)
+    for (std::uint32_t x = left; x < right; ++x) sum += shot.At(x, y, c);
+  return sum / ((right - left) * (bottom - top));
+}
+
+TEST_F(PanelHostTest, FilmPreviewsBecomeOneJobPerFrame) {
+  // Film sources with detection of several originals: the six mounted
+  // slides become six jobs, the negative strip's three whole frames three;
+  // each job is scanned.
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8, 0x04 | 0x01, panel::kSourceTransparency));
+  std::string log =
+      RunHost("slides", "page slides\n" + Target("slides") + "action preview\naction scan\naction close\n");
+  EXPECT_EQ(Count(log, "preview-request 30 2 "), 1) << log;
+  EXPECT_EQ(Count(log, "scan-request 6 2 "), 1) << log;
+  EXPECT_TRUE(Has(log, "result 1")) << log;
+
+  // The strip's jobs inverted, as negatives are scanned, with a negative
+  // table that lifts the film (the installed tables are identities) and the
+  // gray balance option that passes a job's negative through it.
+  const std::string shot = testsupport::ScreenshotPath("scanpanel_film_preview.bmp");
+  const std::string negativeTable = install_ + "\\" +
+      tonefilegen::FileName(std::string(panelgen::kTableBase) + "D", tonefilegen::Kind::kNegative, false);
+  const auto writeNegative = [&](bool identity) {
+    tonefilegen::FileSpec shape;
+    shape.kind = tonefilegen::Kind::kNegative;
+    shape.depth = panelgen::kTableDepth;
+    shape.identity = identity;
+    const std::vector<std::uint8_t> bytes = tonefilegen::BuildFile(shape);
+    std::ofstream(negativeTable, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                         static_cast<std::streamsize>(bytes.size()));
+  };
+  writeNegative(false);
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8, 0x04 | 0x01, panel::kSourceNegative, 1));
+  log = RunHost("strip", "page film\ngray-balance 1\n" + Target("strip") + "action preview\naction shot " + shot +
+                             "\naction scan\naction close\n");
+  writeNegative(true);
+  EXPECT_EQ(Count(log, "preview-request 30 4 "), 1) << log;
+  EXPECT_EQ(Count(log, "scan-request 3 4 "), 1) << log;
+  EXPECT_EQ(Count(log, "delivered "), 3) << log;
+  EXPECT_TRUE(Has(log, "shot " + shot + " 1")) << log;
+  // The current job is the third frame (the preview sits at (92, 100) of
+  // the window, a screen pixel per preview pixel): its orange negative,
+  // red high and blue low on the film, shows as a positive, blue high and
+  // red low.
+  scanhost::ScannedImage image;
+  ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(shot), &image));
+  const scanhost::Rgb film = scanhost::PagePixel(scanhost::Page::kFilm, 3.7, 0.8);
+  ASSERT_GT(film.r, film.b + 60);
+  const double red = MeanLevel(image, 0, 92 + 95, 100 + 14, 92 + 128, 100 + 34),
+               blue = MeanLevel(image, 2, 92 + 95, 100 + 14, 92 + 128, 100 + 34);
+  EXPECT_GT(blue, red + 60) << red << " " << blue;
+  // The film previews' cache would stand in for a later refused preview.
+  for (const char* cache : {"\\PrevImgC.dat", "\\PrevImgW.dat", "\\PrevImgT.dat", "\\ZoomSav.dat"})
+    DeleteFileA((data_ + cache).c_str());
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
 }
 
 TEST_F(PanelHostTest, RefusalsAndFailuresOfTheHost) {

@@ -267,14 +267,26 @@ TEST_F(Render, FilmColourProcessingOnTheWholeJobImage) {
   r.bufferBytes = buffer.size();
   ASSERT_EQ(renderer.RenderPreview(r), 1);
   ASSERT_EQ(renderer.RenderPreview(r), 1);
-  // The rows of the whole 30 x 30 job image are denoised; a missing
-  // saturation table is reported once, not on every paint.
+  // The rows of the whole 30 x 30 job image are denoised; without
+  // sat121.bin the library's saturation step (and its own message) is left
+  // out and the panel holds one notice for the opening.
   EXPECT_EQ(panel_test::CoreState().denoiseCalls, 60);
-  EXPECT_EQ(panel_test::CoreState().enhanceCalls, 1);
+  EXPECT_EQ(panel_test::CoreState().enhanceCalls, 0);
+  EXPECT_TRUE(ctx().SaturationNoticePending());
+  EXPECT_TRUE(ctx().TakeSaturationNotice());
+  ASSERT_EQ(renderer.RenderPreview(r), 1);
+  EXPECT_FALSE(ctx().TakeSaturationNotice());
+  // The table is looked for once per opening: a new opening finds it.
   t.fake.facts.files.insert(std::string(panel_test::kInstall) + "\\sat121.bin");
   panel_test::CoreState().saturationTable = satgen::BuildTable(satgen::Mode::kPlausible);
   ASSERT_EQ(renderer.RenderPreview(r), 1);
-  EXPECT_EQ(panel_test::CoreState().enhanceCalls, 2);
+  EXPECT_EQ(panel_test::CoreState().enhanceCalls, 0);
+  const panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
+  ASSERT_EQ(ctx().LoadDeviceInfo(&launch), 1);
+  Engine(1);
+  ASSERT_EQ(renderer.RenderPreview(r), 1);
+  EXPECT_EQ(panel_test::CoreState().enhanceCalls, 1);
+  EXPECT_FALSE(ctx().SaturationNoticePending());
   ctx().SetJobImageType(panel::kTypeBlackWhite, -1, 0);
   EXPECT_TRUE(renderer.PointwiseJobLook());
 }

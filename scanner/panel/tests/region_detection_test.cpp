@@ -9,6 +9,7 @@
 #include "scanner/imaging/tests/region_testkit.h"
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/region_detection.h"
+#include "platform/scanhost/core/synthetic.h"
 #include "scanner/panel/tests/core_libraries.h"
 
 namespace {
@@ -204,6 +205,50 @@ TEST_F(RealDetection, RegionsBecomeJobs) {
     if (std::fabs(job.outLeft - 80.0 / 75) < 0.1 && std::fabs(job.outBottom - 700.0 / 75) < 0.1) found = true;
   }
   EXPECT_TRUE(found);
+}
+
+}  // namespace
+
+namespace {
+
+// The simulator's film strip and mounted slides over the 5 x 7 in film
+// area at 30 dpi, detected with the film flags: one job per whole frame of
+// the strip (the cut frame at the edge left out), one per slide window.
+TEST_F(RealDetection, FilmOriginalsOfTheSimulator) {
+  Bind(panel_test::PixCoreSCore());
+  Options(0x04 | 0x01);
+  struct Case {
+    scanhost::Page page;
+    int source;
+    int jobs;
+    double width, height, stepX, stepY;  // inches: each job's size, the pitch
+  };
+  for (const Case& c : {Case{scanhost::Page::kFilm, panel::kSourceNegative, 3, 1.4, 1.0, 1.5, 0},
+                        Case{scanhost::Page::kSlides, panel::kSourceTransparency, 6, 1.4, 0.9, 2, 2}}) {
+    SCOPED_TRACE(static_cast<int>(c.page));
+    panel::CommonInfoRecord common;
+    std::uint8_t flag;
+    ctx().GetCommonInfo(&common, &flag);
+    common.sourceType = static_cast<std::uint16_t>(c.source);
+    ctx().SetCommonInfo(common, flag);
+    ctx().SetPreviewResolution(30);
+    panel_test::SetPreview(ctx(), 150, 210, [&](std::int32_t x, std::int32_t y, std::uint8_t* p) {
+      const scanhost::Rgb rgb = scanhost::PagePixel(c.page, (x + 0.5) / 30, (y + 0.5) / 30);
+      p[0] = rgb.b;
+      p[1] = rgb.g;
+      p[2] = rgb.r;
+    });
+    ASSERT_EQ(panel::DetectRegions(ctx(), nullptr), 1);
+    ASSERT_EQ(ctx().GetJobCount(), c.jobs);
+    for (int j = 0; j < c.jobs; ++j) {
+      const panel::JobRecord& job = *ctx().Job(j);
+      EXPECT_NEAR(job.outRight - job.outLeft, c.width, 0.1) << j;
+      EXPECT_NEAR(job.outBottom - job.outTop, c.height, 0.15) << j;
+      const double column = c.page == scanhost::Page::kFilm ? j : j % 2, row = c.page == scanhost::Page::kFilm ? 0 : j / 2;
+      EXPECT_NEAR(job.outLeft - ctx().Job(0)->outLeft, column * c.stepX, 0.1) << j;
+      EXPECT_NEAR(job.outTop - ctx().Job(0)->outTop, row * c.stepY, 0.1) << j;
+    }
+  }
 }
 
 }  // namespace
