@@ -437,6 +437,42 @@ TEST_F(LayoutPagesTest, ClassicContainerTabsByHostAndRoutes) {
   EXPECT_TRUE(Has(sent, kCodeUp, 61));
 }
 
+// Negative film adds the Film Adjust tab inside the host; back on a
+// reflective source the tab and its page go.
+TEST_F(LayoutPagesTest, ClassicContainerFilmTabFollowsTheSource) {
+  facts_.insideHost = true;
+  App();
+  LoadJobs();
+  const auto setSource = [&](int type) {
+    CommonInfoRecord common;
+    std::uint8_t flag = 0;
+    Ctx().GetCommonInfo(&common, &flag);
+    common.sourceType = static_cast<std::uint16_t>(type);
+    Ctx().SetCommonInfo(common, flag);
+  };
+  setSource(4);
+  CClassicTabDlg container(sources_);
+  RunPage(container, "", {[&] {
+    ASSERT_EQ(4u, container.Tabs().size());
+    ASSERT_NE(nullptr, container.Page(ClassicPage::kFilmAdjust));
+    RECT r = {};
+    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), 9073), 2, &r);
+    EXPECT_EQ("Film Adjust", container.TabTip({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    container.SelectTab(2);
+    EXPECT_TRUE(IsWindowVisible(container.Page(ClassicPage::kFilmAdjust)->Handle()));
+    EXPECT_FALSE(IsWindowVisible(container.Page(ClassicPage::kColorAdjust)->Handle()));
+    HWND host = GetParent(container.Handle());
+    RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Screenshot(host, "scanpanel_classic_film.bmp");
+  }, [&] {
+    setSource(1);
+    container.Code(50, 0);
+    EXPECT_EQ(3u, container.Tabs().size());
+    EXPECT_EQ(nullptr, container.Page(ClassicPage::kFilmAdjust));
+  }});
+  setSource(1);
+}
+
 // The main window with the real layout pages: the wizard page inside the
 // host, then the classic container after the layout switch, each with its
 // scan-to pages.
