@@ -98,7 +98,7 @@ class PrintPath : public ThroughHost {
       if (l.rfind("show ", 0) == 0) shown.push_back(l);
     return shown;
   }
-  void PrintThroughAJam(const char* script);
+  void PrintThroughAJam(const char* script, std::size_t droppedAfter);
   // The printed pages' dots, ink by ink, one string a page.
   std::vector<std::string> PrintedDots() {
     std::vector<std::string> out;
@@ -158,7 +158,7 @@ TEST_F(PrintPath, Write2PrnFileIsThePrintStreamLessTheDeviceTraffic) {
 
 // A jam: the jam dialog answered Resume, the page printed again in full,
 // the job completes and the shared record is back at no error.
-void PrintPath::PrintThroughAJam(const char* script) {
+void PrintPath::PrintThroughAJam(const char* script, std::size_t droppedAfter) {
   Script("0x40000 2\n* 1\n");
   StartDevice(script, L"USB001", 1, L"langmon");
   EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
@@ -169,20 +169,26 @@ void PrintPath::PrintThroughAJam(const char* script) {
   EXPECT_TRUE(pages[1].printed);
   EXPECT_TRUE(pages[1].errors.empty());
   EXPECT_GE(pages[1].bytes, pages[0].bytes);
+  EXPECT_GE(pages[0].bytes, droppedAfter);
+  sim.With([&](const psim::Device& d) {
+    EXPECT_EQ(d.counters().panelResume, 1u);
+    EXPECT_EQ(d.counters().strayBytes, 0u);
+  });
   PageInfo* info = langmon::CreateJobDataMapping();
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->dwStatus, pageinfo::kStatusNoError);
   EXPECT_FALSE(info->dwFlags & pageinfo::PI_ACTIVE);
 }
 
-// The jam comes as the page loads: the host is then between two packets.
-// (A jam raised in the middle of a swath packet leaves the panel resume
-// inside that packet's data in the device's input, and the job waits.)
-TEST_F(PrintPath, APageJammedAsItLoadsIsPrintedAgain) { PrintThroughAJam("at page=1 jam\n"); }
+// The jam comes part-way through the page. The host mostly learns of it
+// halfway through a swath packet: the print data stops there, the panel
+// resume goes out as a write of its own, and the packet's rest follows once
+// the alert is over (the simulator's tests take that path every time).
+TEST_F(PrintPath, APageJammedPartWayIsPrintedAgain) { PrintThroughAJam("at page=1+20000 jam\n", 20000); }
 
 // Reported only once the last page is out: still printed again before the
 // job ends.
-TEST_F(PrintPath, AJamReportedAfterTheLastPageIsPrintedAgain) { PrintThroughAJam("at eject=1 jam\n"); }
+TEST_F(PrintPath, AJamReportedAfterTheLastPageIsPrintedAgain) { PrintThroughAJam("at eject=1 jam\n", 1000); }
 
 // Three copies of a two-page document, not collated: page 1 three times,
 // then page 2 three times, the replays dot for dot the first print, and the
