@@ -37,6 +37,17 @@ void Device::Receive(const std::uint8_t* data, std::size_t size, std::uint64_t n
   ++counters_.writes;
   if (writeSizes_.size() < kMaxWriteSizes) writeSizes_.push_back(static_cast<std::uint32_t>(size));
   if (outputs_ != nullptr) outputs_->Received(data, size);
+  // An alert stops the host's print data wherever it is, halfway through a
+  // packet too, and the panel command that answers the alert comes as a
+  // transfer of its own: it is taken as such, and the packet's rest, which
+  // follows once the alert is over, completes the packet.
+  InputItem command{};
+  if (input_.Held() != 0 && AnyAlertCondition() && InputSplitter::WholeHostCommand(data, size, &command)) {
+    ++counters_.commandsInPackets;
+    Log("rx host command inside a print packet");
+    OnItem(command);
+    return;
+  }
   input_.Feed(data, size, [this](const InputItem& item) { OnItem(item); });
 }
 

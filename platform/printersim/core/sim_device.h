@@ -51,6 +51,7 @@ struct Counters {
   std::uint64_t badChecksums = 0;  // host packets ignored for their checksum
   std::uint64_t queries[5] = {};   // by kind (0: unknown)
   std::uint64_t panelCancel = 0, panelResume = 0, panelScan = 0, panelOther = 0;
+  std::uint64_t commandsInPackets = 0;  // host commands that came halfway through a print packet
   std::uint64_t thermalReads = 0, thermalTables = 0, alignmentPackets = 0;
   std::uint64_t flowBlocks = 0, replies = 0, alerts = 0, emptyBlocks = 0;
   std::uint64_t pagesPrinted = 0, pagesDropped = 0;

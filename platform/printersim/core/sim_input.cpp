@@ -57,6 +57,14 @@ void InputSplitter::Feed(const std::uint8_t* data, std::size_t size, const Sink&
   }
 }
 
+bool InputSplitter::WholeHostCommand(const std::uint8_t* data, std::size_t size, InputItem* item) {
+  if (size != kPacket || data[0] != cmdpkt::kEsc || cmdpkt::CommandChecksum(data) != data[7]) return false;
+  InputItem::Kind kind = InputItem::kPrint;
+  if (HostPacketSize(data[1], &kind) != kPacket || kind == InputItem::kThermalRead) return false;
+  *item = InputItem{kind, data, size, true};
+  return true;
+}
+
 bool InputSplitter::Deliver(const InputItem& item, const Sink& sink) {
   const unsigned resets = resets_;
   sink(item);

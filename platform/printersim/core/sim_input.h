@@ -38,6 +38,10 @@ class InputSplitter {
   // ends the Feed that called the sink.
   void Reset();
 
+  // True when one write holds exactly one host query or panel command with
+  // a good checksum; `item` then describes it.
+  static bool WholeHostCommand(const std::uint8_t* data, std::size_t size, InputItem* item);
+
  private:
   bool Deliver(const InputItem& item, const Sink& sink);
 

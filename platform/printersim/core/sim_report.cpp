@@ -49,7 +49,7 @@ std::string Device::Report() const {
   out << "queries info " << c.queries[1] << " status " << c.queries[2] << " dots " << c.queries[3] << " align "
       << c.queries[4] << " unknown " << c.queries[0] << "\n";
   out << "panel cancel " << c.panelCancel << " resume " << c.panelResume << " scan " << c.panelScan << " other "
-      << c.panelOther << "\n";
+      << c.panelOther << " inside-packets " << c.commandsInPackets << "\n";
   out << "thermal reads " << c.thermalReads << " tables " << c.thermalTables << " alignment-packets "
       << c.alignmentPackets << "\n";
   out << "blocks flow " << c.flowBlocks << " replies " << c.replies << " alerts " << c.alerts << " empty "

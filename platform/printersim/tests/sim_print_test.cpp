@@ -108,6 +108,15 @@ TEST(SimPrint, PagesDecodeToTheirDotsAndFillTheCounters) {
   }
 }
 
+// Offset of a byte inside the first swath packet that starts `after` or later.
+std::size_t InsideASwathPacket(const Bytes& job, std::size_t after) {
+  for (const cmddec::Packet& p : cmddec::ReadPackets(job.data(), job.size()).packets)
+    if (p.command() == 'C' && p.offset >= after && p.length > 16) return p.offset + 12;
+  return 0;
+}
+
+// The jam as a packet ends, halfway through a swath packet (the host stops
+// there and sends the panel resume as a write of its own), and at the eject.
 TEST(SimPrint, AJamDropsThePageAndItsReplayPrints) {
   const cmddec::PrintMode mode = Mode(4);
   std::vector<std::uint64_t> dots;
@@ -115,24 +124,37 @@ TEST(SimPrint, AJamDropsThePageAndItsReplayPrints) {
   const auto span = PageSpan(job);
   ASSERT_LT(span.first + 300, span.second);
   const Bytes replay(job.begin() + span.first, job.begin() + span.second);
+  const std::size_t midPacket = InsideASwathPacket(job, span.first + 300);
+  ASSERT_NE(midPacket, 0u);
+  ASSERT_LT(midPacket, span.second);
 
-  for (const char* when : {"at page=1+300 jam", "at eject=1 jam"}) {
+  const struct {
+    const char* when;
+    std::size_t stop;  // where the host's data stops for the alert
+  } cases[] = {{"at page=1+300 jam", span.second}, {"at page=1+300 jam", midPacket}, {"at eject=1 jam", span.second}};
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.when) + " stop " + std::to_string(c.stop);
     Device d;
-    simtest::Run(&d, std::string("set width 96\n") + when);
-    // The job up to its eject, the alert, resume, the page once more.
-    d.Receive(job.data(), span.second, 0);
-    EXPECT_EQ(simtest::Take(&d).kind, psim::BlockKind::kAlert) << when;
+    simtest::Run(&d, std::string("set width 96\n") + c.when);
+    // The job up to the stop, the alert, resume, the rest of the page, the
+    // page once more.
+    d.Receive(job.data(), c.stop, 0);
+    EXPECT_EQ(simtest::Take(&d).kind, psim::BlockKind::kAlert) << what;
     simtest::Send(&d, Packet(0x90, 0x11, 0, 0, 0, 0));
-    EXPECT_EQ(simtest::Take(&d).bytes[8], 0x01) << when;
+    EXPECT_EQ(d.counters().panelResume, 1u) << what;
+    EXPECT_EQ(simtest::Take(&d).bytes[8], 0x01) << what;
+    d.Receive(job.data() + c.stop, span.second - c.stop, 0);
     d.Receive(replay.data(), replay.size(), 0);
     d.Receive(job.data() + span.second, job.size() - span.second, 0);
-    ASSERT_EQ(d.pages().size(), 2u) << when;
+    ASSERT_EQ(d.pages().size(), 2u) << what;
     EXPECT_FALSE(d.pages()[0].printed);
     EXPECT_EQ(d.pages()[0].dropped, "jam");
     EXPECT_TRUE(d.pages()[1].printed);
-    EXPECT_EQ(d.pages()[1].dots, dots) << when;
+    EXPECT_EQ(d.pages()[1].dots, dots) << what;
     EXPECT_EQ(d.counters().pagesDropped, 1u);
     EXPECT_EQ(d.counter(psim::kBlack), dots[3]) << "the dropped page counts nothing";
+    EXPECT_EQ(d.counters().strayBytes, 0u) << what;
+    EXPECT_EQ(d.counters().commandsInPackets, c.stop == midPacket ? 1u : 0u) << what;
   }
 }
 

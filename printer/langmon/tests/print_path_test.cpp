@@ -18,6 +18,7 @@
 #include "tools/httgen/httgen.h"
 #include "tools/lanmonhost/render_sample.h"
 #include "tools/lutgen/lutgen.h"
+#include "tools/patterngen/patterngen.h"
 
 namespace lmtest {
 namespace {
@@ -98,7 +99,7 @@ class PrintPath : public ThroughHost {
       if (l.rfind("show ", 0) == 0) shown.push_back(l);
     return shown;
   }
-  void PrintThroughAJam(const char* script);
+  void PrintThroughAJam(const char* script, std::size_t droppedAfter);
   // The printed pages' dots, ink by ink, one string a page.
   std::vector<std::string> PrintedDots() {
     std::vector<std::string> out;
@@ -158,7 +159,7 @@ TEST_F(PrintPath, Write2PrnFileIsThePrintStreamLessTheDeviceTraffic) {
 
 // A jam: the jam dialog answered Resume, the page printed again in full,
 // the job completes and the shared record is back at no error.
-void PrintPath::PrintThroughAJam(const char* script) {
+void PrintPath::PrintThroughAJam(const char* script, std::size_t droppedAfter) {
   Script("0x40000 2\n* 1\n");
   StartDevice(script, L"USB001", 1, L"langmon");
   EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
@@ -169,20 +170,110 @@ void PrintPath::PrintThroughAJam(const char* script) {
   EXPECT_TRUE(pages[1].printed);
   EXPECT_TRUE(pages[1].errors.empty());
   EXPECT_GE(pages[1].bytes, pages[0].bytes);
+  EXPECT_GE(pages[0].bytes, droppedAfter);
+  sim.With([&](const psim::Device& d) {
+    EXPECT_EQ(d.counters().panelResume, 1u);
+    EXPECT_EQ(d.counters().strayBytes, 0u);
+  });
   PageInfo* info = langmon::CreateJobDataMapping();
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->dwStatus, pageinfo::kStatusNoError);
   EXPECT_FALSE(info->dwFlags & pageinfo::PI_ACTIVE);
 }
 
-// The jam comes as the page loads: the host is then between two packets.
-// (A jam raised in the middle of a swath packet leaves the panel resume
-// inside that packet's data in the device's input, and the job waits.)
-TEST_F(PrintPath, APageJammedAsItLoadsIsPrintedAgain) { PrintThroughAJam("at page=1 jam\n"); }
+// The jam comes part-way through the page. The host mostly learns of it
+// halfway through a swath packet: the print data stops there, the panel
+// resume goes out as a write of its own, and the packet's rest follows once
+// the alert is over (the simulator's tests take that path every time).
+TEST_F(PrintPath, APageJammedPartWayIsPrintedAgain) { PrintThroughAJam("at page=1+20000 jam\n", 20000); }
 
 // Reported only once the last page is out: still printed again before the
 // job ends.
-TEST_F(PrintPath, AJamReportedAfterTheLastPageIsPrintedAgain) { PrintThroughAJam("at eject=1 jam\n"); }
+TEST_F(PrintPath, AJamReportedAfterTheLastPageIsPrintedAgain) { PrintThroughAJam("at eject=1 jam\n", 1000); }
+
+// A nozzle check in a process of its own (langmon_mon_caller.exe), as the
+// driver's property pages start it.
+class NozzleCheckProcess {
+ public:
+  NozzleCheckProcess() {
+    std::wstring command = L"\"" + BinFolder() + L"langmon_mon_caller.exe\" \"TX6200 Sim\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    started_ = CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_);
+  }
+  ~NozzleCheckProcess() {
+    if (!started_) return;
+    TerminateProcess(process_.hProcess, 99);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+  bool started() const { return started_; }
+  // MonCheckNozzle's result; 99 when the process did not end in time.
+  DWORD Result() {
+    DWORD code = 99;
+    if (started_ && WaitForSingleObject(process_.hProcess, 120000) == WAIT_OBJECT_0)
+      GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
+
+ private:
+  PROCESS_INFORMATION process_ = {};
+  bool started_ = false;
+};
+
+// Started while a print job waits in the queue: the check's pattern job
+// queues behind the job and prints after it.
+TEST_F(PrintPath, NozzleCheckFromAnotherProcessPrintsAfterTheQueuedJob) {
+  const std::wstring wide = DriverFolder();
+  std::string error;
+  ASSERT_EQ(patterngen::WriteAll(std::string(wide.begin(), wide.end()), true, &error), patterngen::kFileCount) << error;
+  printerAttributes = PRINTER_ATTRIBUTE_LOCAL;  // the check waits for its job to leave the queue
+  StartDevice("", L"USB001", 1, L"langmon");
+  ASSERT_NE(SubmitJob(PageJob(), L"Sample"), 0u);
+  Script("0x1a0000 2\n0x1c0000 1\n* 1\n");
+  NozzleCheckProcess check;
+  ASSERT_TRUE(check.started());
+  bool waiting = false;  // the check's pattern job is in the queue
+  for (int round = 0; round < 2000 && !waiting; ++round, Sleep(10)) waiting = HasLine(Dialogs(), "show 0x1B0000");
+  EXPECT_TRUE(waiting);
+  StartHost();
+  EXPECT_EQ(check.Result(), 1u) << capture.Text();
+  StopHost();
+  std::vector<std::string> documents;
+  for (const std::string& l : Calls())
+    if (l.rfind("StartDocPort(", 0) == 0) documents.push_back(l.substr(l.find("{\"")));
+  EXPECT_EQ(documents, (std::vector<std::string>{"{\"Sample\", RAW}) -> 1", "{\"Print Test Pattern\", RAW}) -> 1"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"show 0x1A0000", "show 0x1B0000", "show 0x1C0000"}));
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_EQ(pages.size(), 2u);
+  for (const psim::PageRecord& p : pages) {
+    EXPECT_TRUE(p.printed);
+    EXPECT_TRUE(p.errors.empty());
+  }
+}
+
+// Started while the job is at the device, which it holds until its end: the
+// check says the printer is busy (0x80000) and does nothing; the job's page
+// prints whole.
+TEST_F(PrintPath, NozzleCheckWhileTheJobHoldsTheDeviceSaysBusy) {
+  // A slow device: the page takes some 5 s, the check's lock wait 1 s.
+  StartDevice("set buffer 65536 100000\n", L"USB001", 1, L"langmon");
+  PageInfo* info = nullptr;
+  const DWORD id = Start(PageJob(), &info);
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(sim.WaitFor([](const psim::Device& d) { return d.counters().printBytes > 20000; }, 20000));
+  Script("* 1\n");
+  NozzleCheckProcess check;
+  ASSERT_TRUE(check.started());
+  EXPECT_EQ(check.Result(), 0u);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"show 0x80000"});
+  EXPECT_TRUE(WaitDone(id));
+  StopHost();
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(pages[0].printed);
+  EXPECT_TRUE(pages[0].errors.empty());
+}
 
 // Three copies of a two-page document, not collated: page 1 three times,
 // then page 2 three times, the replays dot for dot the first print, and the
