@@ -192,7 +192,8 @@ class RoundTrip : public SetupTest {
     // The other set-up tests leave the package's key and the monitor's.
     DeleteKeyTree("SOFTWARE\\Vantor TX6200 Multifunction");
     DeleteKeyTree("System\\CurrentControlSet\\Control\\Print\\Monitors\\TX6200 Language Monitor");
-    for (const char* name : {"printhook.inf", "printhook.pnf", "scanhook.inf", "scanhook.pnf"}) {
+    for (const char* name :
+         {"printhook.inf", "printhook.pnf", "scanhook.inf", "scanhook.pnf", "scanner.inf", "scanner.pnf"}) {
       RemoveTree(WindowsDir() + "\\inf\\" + name);
     }
     for (const char* name : {"PurgeDev.dll", "Uninst02.ico"}) RemoveTree(SystemDir() + "\\" + name);
