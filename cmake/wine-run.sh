@@ -30,6 +30,14 @@ if ! server_running; then
     if ! server_running; then
       "$server" -p </dev/null >/dev/null 2>&1 9>&-
       WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+      # The user's shell folders are links to the Unix home, which every
+      # prefix of the machine would share (the scan dialog keeps its data in
+      # My Documents): each prefix gets folders of its own.
+      for folder in "$WINEPREFIX"/drive_c/users/*/Desktop "$WINEPREFIX"/drive_c/users/*/Documents \
+                    "$WINEPREFIX"/drive_c/users/*/Downloads "$WINEPREFIX"/drive_c/users/*/Music \
+                    "$WINEPREFIX"/drive_c/users/*/Pictures "$WINEPREFIX"/drive_c/users/*/Videos; do
+        if [ -L "$folder" ]; then rm -f "$folder" && mkdir -p "$folder"; fi
+      done
       # Xvfb has no window manager: Wine would wait 2 s for one at every
       # top-level window it hides; unmanaged windows need no such wait.
       "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 9>&-
@@ -57,5 +65,23 @@ if ! server_running; then
       done
     fi
   ) 9>"$WINEPREFIX.lock"
+fi
+
+# A program that starts others (a set-up starting the status monitor) hands
+# them its standard handles, and the first window program of a prefix hands
+# its error handle on to Wine's desktop process, which may outlive the test.
+# CTest waits for every holder of its pipes, so with Q_WINE_OUTPUT_FILE set
+# the program writes into a file of its own that is followed to the pipe
+# until the program itself ends: what it left behind holds only the file.
+if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
+  output=$(mktemp)
+  "$wine" "$@" >"$output" 2>&1 &
+  program=$!
+  tail -n +1 -s 0.2 -f --pid=$program "$output" &
+  wait $program
+  status=$?
+  wait
+  rm -f "$output"
+  exit $status
 fi
 exec "$wine" "$@"
