@@ -41,6 +41,9 @@ if ! server_running; then
       # Xvfb has no window manager: Wine would wait 2 s for one at every
       # top-level window it hides; unmanaged windows need no such wait.
       "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 9>&-
+      # A crash is reported on the error stream with its backtrace and ends
+      # the program: Wine's crash dialog would wait for a click for ever.
+      "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 9>&-
       # COM starts the RPC service on first use and gives up after two tries
       # of 10 s each, in every process that uses it, while the service does
       # not come up: services.exe kills a service that has not reported within
