@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,35 @@ bool Has(const Codes& codes, UINT message, WPARAM code) {
 }
 
 bool Visible(TargetPage* page) { return page && IsWindowVisible(page->Handle()); }
+
+// Every control of `window`, however deep, that reaches past its client
+// area: id, class and screen rectangle.
+std::vector<std::string> OutsideClient(HWND window) {
+  struct Walk {
+    RECT client;
+    std::vector<std::string> outside;
+  } walk = {};
+  GetClientRect(window, &walk.client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&walk.client), 2);
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        Walk& w = *reinterpret_cast<Walk*>(data);
+        RECT r = {};
+        GetWindowRect(child, &r);
+        if (r.left < w.client.left || r.top < w.client.top || r.right > w.client.right || r.bottom > w.client.bottom) {
+          char name[64] = {}, line[160] = {};
+          GetClassNameA(child, name, sizeof(name));
+          std::snprintf(line, sizeof(line), "%d %s (%d,%d)-(%d,%d)", GetDlgCtrlID(child), name,
+                        static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+                        static_cast<int>(r.bottom));
+          w.outside.push_back(line);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&walk));
+  return walk.outside;
+}
 
 // A Setting dialog whose 48-bit question is answered No.
 class NoSixteenBits : public WizardSettingDialog {
@@ -475,8 +505,8 @@ TEST_F(LayoutPagesTest, ClassicContainerFilmTabFollowsTheSource) {
 
 // The main window with the real layout pages: the wizard page inside the
 // host, then the classic container after the layout switch, each with its
-// scan-to pages.
-TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayouts) {
+// scan-to pages and every control inside the window.
+TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
   PanelApp& app = App();
   app.Context()->DeviceRecord().panelMode = kModeWizard;
   // The window's pages take the process's sources: this test's, until it ends.
@@ -493,6 +523,7 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayouts) {
             ASSERT_NE(wizard, nullptr);
             EXPECT_EQ(8, SendDlgItemMessageA(wizard->Handle(), 9004, CB_GETCOUNT, 0, 0));
             EXPECT_TRUE(wizard->Pages().Made());
+            EXPECT_EQ(std::vector<std::string>(), OutsideClient(w.Handle()));
             PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
           },
           [&] {
@@ -503,6 +534,7 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayouts) {
             ASSERT_NE(container->OccasionPage(), nullptr);
             EXPECT_TRUE(container->OccasionPage()->Pages().Made());
             EXPECT_EQ(3u, container->Tabs().size());
+            EXPECT_EQ(std::vector<std::string>(), OutsideClient(w.Handle()));
           }});
 }
 
