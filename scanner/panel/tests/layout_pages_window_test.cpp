@@ -20,6 +20,7 @@
 #include "scanner/panel/shell/wizard_page.h"
 #include "scanner/panel/shell/wizard_setting_dialog.h"
 #include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/test_preview.h"
 #include "scanner/targetapp/core/catalog.h"
 #include "scanner/targetapp/shell/ole_files.h"
 #include "scanner/targetapp/shell/windows_sources.h"
@@ -481,6 +482,22 @@ TEST_F(LayoutPagesTest, ClassicContainerFilmTabFollowsTheSource) {
     Ctx().SetCommonInfo(common, flag);
   };
   setSource(4);
+  // A negative strip: two frames of a sun over a horizon on the orange
+  // base, the current job around the first, so the shot's thumbnails show it.
+  Ctx().SetPreviewResolution(30);
+  panel_test::SetPreview(Ctx(), 90, 120, [](std::int32_t x, std::int32_t y, std::uint8_t* p) {
+    const int fx = x % 45, fy = y % 60;
+    int scene = 0;  // unexposed base between the frames
+    if (fx > 4 && fx < 41 && fy > 6 && fy < 54) {
+      const int dx = fx - 27, dy = fy - 20;
+      scene = dx * dx + dy * dy < 49 ? 250 : fy < 32 ? 200 - fy * 3 : 70 + (fx * 5 + fy) % 40;
+    }
+    const int v = 250 - scene * 3 / 4;  // the negative: light where the scene is dark
+    p[0] = static_cast<std::uint8_t>(v * 0.35);
+    p[1] = static_cast<std::uint8_t>(v * 0.65);
+    p[2] = static_cast<std::uint8_t>(v);
+  });
+  ASSERT_EQ(SetJobArea(Ctx(), 0.1, 0.15, 1.45, 1.85, 0, -1), 1);
   CClassicTabDlg container(sources_);
   RunPage(container, "", {[&] {
     ASSERT_EQ(4u, container.Tabs().size());
