@@ -19,4 +19,11 @@ PanelScaling ThaiScaling(int widthOf4Units, int heightOf8Units) {
   return s;
 }
 
+PanelScaling SkinScaling(int widthOf4Units, int heightOf8Units) {
+  PanelScaling s;
+  if (widthOf4Units > 6) s.horizontal = 6.0f / static_cast<float>(widthOf4Units);
+  if (heightOf8Units > 13) s.vertical = 13.0f / static_cast<float>(heightOf8Units);
+  return s;
+}
+
 }  // namespace panel

@@ -74,14 +74,20 @@ int MainWindow::OnCreate(CREATESTRUCT* create) {
 
 void MainWindow::SetScaling() {
   PanelScaling& scaling = app_.Scaling();
-  if (context_->IsThaiLocale()) {
-    RECT units = {0, 0, 4, 8};
-    MapDialogRect(Handle(), &units);
-    scaling = ThaiScaling(units.right, units.bottom);
-  }
+  RECT units = {0, 0, 4, 8};
+  MapDialogRect(Handle(), &units);
   LOGFONTA font = {};
   HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(Handle(), WM_GETFONT, 0, 0));
-  if (dialogFont && GetObjectA(dialogFont, sizeof(font), &font)) scaling.largeFont = font.lfHeight < -12 || font.lfHeight > 12;
+  const bool largeFont =
+      dialogFont && GetObjectA(dialogFont, sizeof(font), &font) && (font.lfHeight < -12 || font.lfHeight > 12);
+  // The skin and the pages' place on it are in pixels, the pages in dialog
+  // units: a dialog font wider than the one the skin was drawn for would
+  // carry the pages past the window's edge.
+  if (context_->IsThaiLocale())
+    scaling = ThaiScaling(units.right, units.bottom);
+  else if (!largeFont)
+    scaling = SkinScaling(units.right, units.bottom);
+  scaling.largeFont = largeFont ? 1 : 0;
 }
 
 bool MainWindow::LoadJobs() {

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "scanner/panel/shell/wizard_page.h"
 #include "scanner/panel/shell/wizard_setting_dialog.h"
 #include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/test_preview.h"
 #include "scanner/targetapp/core/catalog.h"
 #include "scanner/targetapp/shell/ole_files.h"
 #include "scanner/targetapp/shell/windows_sources.h"
@@ -123,6 +125,35 @@ bool Has(const Codes& codes, UINT message, WPARAM code) {
 }
 
 bool Visible(TargetPage* page) { return page && IsWindowVisible(page->Handle()); }
+
+// Every control of `window`, however deep, that reaches past its client
+// area: id, class and screen rectangle.
+std::vector<std::string> OutsideClient(HWND window) {
+  struct Walk {
+    RECT client;
+    std::vector<std::string> outside;
+  } walk = {};
+  GetClientRect(window, &walk.client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&walk.client), 2);
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        Walk& w = *reinterpret_cast<Walk*>(data);
+        RECT r = {};
+        GetWindowRect(child, &r);
+        if (r.left < w.client.left || r.top < w.client.top || r.right > w.client.right || r.bottom > w.client.bottom) {
+          char name[64] = {}, line[160] = {};
+          GetClassNameA(child, name, sizeof(name));
+          std::snprintf(line, sizeof(line), "%d %s (%d,%d)-(%d,%d)", GetDlgCtrlID(child), name,
+                        static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+                        static_cast<int>(r.bottom));
+          w.outside.push_back(line);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&walk));
+  return walk.outside;
+}
 
 // A Setting dialog whose 48-bit question is answered No.
 class NoSixteenBits : public WizardSettingDialog {
@@ -451,6 +482,22 @@ TEST_F(LayoutPagesTest, ClassicContainerFilmTabFollowsTheSource) {
     Ctx().SetCommonInfo(common, flag);
   };
   setSource(4);
+  // A negative strip: two frames of a sun over a horizon on the orange
+  // base, the current job around the first, so the shot's thumbnails show it.
+  Ctx().SetPreviewResolution(30);
+  panel_test::SetPreview(Ctx(), 90, 120, [](std::int32_t x, std::int32_t y, std::uint8_t* p) {
+    const int fx = x % 45, fy = y % 60;
+    int scene = 0;  // unexposed base between the frames
+    if (fx > 4 && fx < 41 && fy > 6 && fy < 54) {
+      const int dx = fx - 27, dy = fy - 20;
+      scene = dx * dx + dy * dy < 49 ? 250 : fy < 32 ? 200 - fy * 3 : 70 + (fx * 5 + fy) % 40;
+    }
+    const int v = 250 - scene * 3 / 4;  // the negative: light where the scene is dark
+    p[0] = static_cast<std::uint8_t>(v * 0.35);
+    p[1] = static_cast<std::uint8_t>(v * 0.65);
+    p[2] = static_cast<std::uint8_t>(v);
+  });
+  ASSERT_EQ(SetJobArea(Ctx(), 0.1, 0.15, 1.45, 1.85, 0, -1), 1);
   CClassicTabDlg container(sources_);
   RunPage(container, "", {[&] {
     ASSERT_EQ(4u, container.Tabs().size());
@@ -475,8 +522,8 @@ TEST_F(LayoutPagesTest, ClassicContainerFilmTabFollowsTheSource) {
 
 // The main window with the real layout pages: the wizard page inside the
 // host, then the classic container after the layout switch, each with its
-// scan-to pages.
-TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayouts) {
+// scan-to pages and every control inside the window.
+TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
   PanelApp& app = App();
   app.Context()->DeviceRecord().panelMode = kModeWizard;
   // The window's pages take the process's sources: this test's, until it ends.
@@ -493,6 +540,7 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayouts) {
             ASSERT_NE(wizard, nullptr);
             EXPECT_EQ(8, SendDlgItemMessageA(wizard->Handle(), 9004, CB_GETCOUNT, 0, 0));
             EXPECT_TRUE(wizard->Pages().Made());
+            EXPECT_EQ(std::vector<std::string>(), OutsideClient(w.Handle()));
             PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
           },
           [&] {
@@ -503,6 +551,7 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayouts) {
             ASSERT_NE(container->OccasionPage(), nullptr);
             EXPECT_TRUE(container->OccasionPage()->Pages().Made());
             EXPECT_EQ(3u, container->Tabs().size());
+            EXPECT_EQ(std::vector<std::string>(), OutsideClient(w.Handle()));
           }});
 }
 

@@ -116,5 +116,26 @@ TEST(PanelScaling, LargeFontsOnlyWithoutThaiFactors) {
   EXPECT_EQ(thai.vertical, 1.0f);
 }
 
+// Only a font larger than the skin's 6 x 13 is brought back to it.
+TEST(PanelScaling, SkinFactorsShrinkOnlyALargerFont) {
+  const struct {
+    int width, height;
+    float horizontal, vertical;
+  } cases[] = {
+      // pixels of 4 x 8 units, factors
+      {6, 13, 1.0f, 1.0f},
+      {5, 12, 1.0f, 1.0f},
+      {0, -3, 1.0f, 1.0f},
+      {7, 13, 6.0f / 7, 1.0f},
+      {8, 16, 0.75f, 13.0f / 16},
+  };
+  for (const auto& c : cases) {
+    const panel::PanelScaling s = panel::SkinScaling(c.width, c.height);
+    EXPECT_EQ(s.horizontal, c.horizontal) << c.width;
+    EXPECT_EQ(s.vertical, c.vertical) << c.height;
+    EXPECT_EQ(s.largeFont, 0);
+  }
+}
+
 }  // namespace
 }  // namespace panel_test
