@@ -70,4 +70,26 @@ TEST(MessageBoxSeam, TheSwitchAnswersWithoutAWindow) {
   SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
 }
 
+// A detached thread keeps its library loaded after the caller's FreeLibrary
+// until it ends; then the library goes.
+TEST(ModuleThread, TheThreadHoldsItsLibraryUntilItEnds) {
+  HMODULE probe = LoadLibraryW(L"qthread_probe.dll");
+  ASSERT_NE(probe, nullptr);
+  using StartFn = BOOL(WINAPI*)(HANDLE);
+  const auto start = qwin::ProcAddress<StartFn>(probe, "StartWaiter");
+  ASSERT_NE(start, nullptr);
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_TRUE(start(release));
+  FreeLibrary(probe);
+  EXPECT_NE(GetModuleHandleW(L"qthread_probe.dll"), nullptr);
+  SetEvent(release);
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    gone = GetModuleHandleW(L"qthread_probe.dll") == nullptr;
+    if (!gone) Sleep(10);
+  }
+  EXPECT_TRUE(gone);
+  CloseHandle(release);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "shared/debug_print.h"
 #include "shared/ui/module.h"
+#include "shared/win/module_thread.h"
 
 namespace qui {
 inline namespace QUI_CHARSET_NAMESPACE {
@@ -29,16 +30,6 @@ UiThread::State* Current() { return static_cast<UiThread::State*>(g_current.Get(
 
 PVOID volatile* DialogSlot(UiThread::State* state) { return reinterpret_cast<PVOID volatile*>(&state->dialog); }
 
-// The module that holds this code, referenced once more; null for the EXE.
-HMODULE ReferenceCodeModule() {
-  HMODULE module = CodeModule();
-  if (module == GetModuleHandle(nullptr)) return nullptr;
-  WCHAR path[MAX_PATH];
-  DWORD n = GetModuleFileNameW(module, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return nullptr;
-  return LoadLibraryW(path);
-}
-
 DWORD WINAPI ThreadProc(void* parameter) {
   auto* state = static_cast<UiThread::State*>(parameter);
   g_current.Set(state);
@@ -63,7 +54,7 @@ bool UiThread::Start(std::function<int()> body) {
   if (state_ != nullptr) return false;
   auto* state = new State;
   state->body = std::move(body);
-  state->module = ReferenceCodeModule();
+  state->module = qwin::ReferenceCodeModule();
   DWORD id = 0;
   HANDLE thread = CreateThread(nullptr, 0, &ThreadProc, state, 0, &id);
   if (thread == nullptr) {

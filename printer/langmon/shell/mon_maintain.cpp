@@ -14,6 +14,7 @@
 #include "shared/clock.h"
 #include "shared/debug_print.h"
 #include "shared/win/message_box.h"
+#include "shared/win/module_thread.h"
 #include "shared/win/proc_lookup.h"
 
 namespace langmon {
@@ -80,7 +81,7 @@ void AlignThroughExport(const wchar_t* printerName) {
   FreeLibrary(module);
 }
 
-DWORD WINAPI DoAlignmentThread(void* arg) {
+DWORD DoAlignmentThread(void* arg) {
   wchar_t* printerName = static_cast<wchar_t*>(arg);
   dbg::DebugPrint("DoAlignmentThread: Printer Name %ls\n", printerName);
   DVDATAREC record = {};
@@ -128,13 +129,12 @@ void StartAlignmentThread(DVDATAREC* record) {
   if (name == nullptr) return;
   std::memcpy(name, record->szPrinterName, sizeof(wchar_t) * dvrec::kPrinterNameChars);
   name[dvrec::kPrinterNameChars - 1] = L'\0';
-  HANDLE thread = CreateThread(nullptr, 0, DoAlignmentThread, name, 0, nullptr);
-  if (thread == nullptr) {
+  // The wizard's thread keeps this library loaded while the new-cartridge
+  // question waits: the spooler may unload the monitor meanwhile.
+  if (!qwin::StartDetachedThread(DoAlignmentThread, name)) {
     dbg::DebugPrint("StartAlignmentThread: CreateThread fail, error %lu\n", static_cast<unsigned long>(GetLastError()));
     delete[] name;
-    return;
   }
-  CloseHandle(thread);
 }
 
 }  // namespace langmon

@@ -10,6 +10,7 @@
 #include "printer/langmon/shell/status.h"
 #include "printer/langmon/shell/usb_path.h"
 #include "shared/debug_print.h"
+#include "shared/win/module_thread.h"
 
 namespace langmon {
 namespace {
@@ -19,7 +20,7 @@ std::atomic<bool (*)(const DVDATAREC*)> g_stopProbe{nullptr};
 
 bool IsHandle(void* h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
 
-DWORD WINAPI OfflineThreadProc(void*) {
+DWORD OfflineThreadProc(void*) {
   proto::OfflineThread();
   return 0;
 }
@@ -65,9 +66,11 @@ class Host : public DeviceHost {
     return true;
   }
   void StartOfflineThread() override {
-    HANDLE thread = CreateThread(nullptr, 0, OfflineThreadProc, nullptr, 0, nullptr);
-    if (thread != nullptr) CloseHandle(thread);
-    else dbg::DebugPrint("WaitForDialog: CreateThread fail, error %lu\n", GetLastError());
+    // The off-line dialog waits for its answer on a thread that keeps this
+    // library loaded: the job that raised it may end, and the monitor be
+    // unloaded, before the user answers.
+    if (!qwin::StartDetachedThread(OfflineThreadProc, nullptr))
+      dbg::DebugPrint("WaitForDialog: CreateThread fail, error %lu\n", GetLastError());
   }
   void StartAlignmentThread(DVDATAREC* record) override {
     void (*start)(DVDATAREC*) = g_alignmentStarter.load();

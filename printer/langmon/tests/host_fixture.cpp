@@ -112,6 +112,15 @@ DWORD ThroughHost::SubmitJob(const std::vector<std::uint8_t>& bytes, const wchar
   return ok ? id : 0;
 }
 
+bool ThroughHost::WaitDialogLine(const std::string& line) {
+  for (int round = 0; round < 2000; ++round) {
+    for (const std::string& l : Dialogs())
+      if (l == line) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
 bool ThroughHost::WaitDone(DWORD job) {
   for (int round = 0; round < 1500; ++round) {
     const DWORD status = JobStatus(job);

@@ -43,6 +43,9 @@ class ThroughHost : public MonitorTest {
   bool WaitDone(DWORD job);
   std::vector<std::string> Calls() { return Lines(folder + L"\\calls.txt"); }
   std::vector<std::string> Dialogs() { return Lines(folder + L"\\dialogs.txt"); }
+  // Waits up to 20 s for a line of the dialog log (dialogs such as the
+  // off-line one are shown from threads of their own).
+  bool WaitDialogLine(const std::string& line);
   // The dialog script the library reads from its next dialog on; the
   // dialog log starts empty.
   void Script(const std::string& text);

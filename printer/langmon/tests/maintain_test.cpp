@@ -128,15 +128,6 @@ class Maintain : public ThroughHost {
                 qwin::BindProc(dll_, "MonStartLoader", mon.loader) &&
                 qwin::BindProc(dll_, "MonRenderCheckPortStatus", mon.render));
   }
-  // Waits up to 20 s for a dialog log line.
-  bool WaitDialogLine(const std::string& line) {
-    for (int round = 0; round < 2000; ++round) {
-      for (const std::string& l : Dialogs())
-        if (l == line) return true;
-      Sleep(10);
-    }
-    return false;
-  }
   std::vector<DWORD> QueuedJobs() {
     std::vector<DWORD> ids;
     HANDLE h = nullptr;
@@ -179,6 +170,14 @@ class Maintain : public ThroughHost {
     std::uint64_t v = 0;
     sim.With([&](const psim::Device& d) { v = d.counters().*member; });
     return v;
+  }
+
+  // The counter once it has reached `at_least` or 2 s have passed: the
+  // simulator counts a packet as it reads it from the pipe, which may be just
+  // after the call that wrote it has returned.
+  std::uint64_t CounterReaching(std::uint64_t psim::Counters::*member, std::uint64_t at_least) {
+    for (int round = 0; round < 200 && Counter(member) < at_least; ++round) Sleep(10);
+    return Counter(member);
   }
 
   std::uint64_t InfoQueries() {
@@ -276,8 +275,8 @@ TEST_F(Maintain, AlignmentWizard) {
     const std::uint64_t cancels = Counter(&psim::Counters::panelCancel);
     EXPECT_EQ(mon.align(kPrinter, L"USB001", 0), 1) << c.name;
     EXPECT_EQ(Shown(), c.shown) << c.name;
-    EXPECT_EQ(Counter(&psim::Counters::panelScan) - scans, c.scans) << c.name;
-    EXPECT_EQ(Counter(&psim::Counters::panelCancel) - cancels, c.cancels) << c.name;
+    EXPECT_EQ(CounterReaching(&psim::Counters::panelScan, scans + c.scans) - scans, c.scans) << c.name;
+    EXPECT_EQ(CounterReaching(&psim::Counters::panelCancel, cancels + c.cancels) - cancels, c.cancels) << c.name;
     EXPECT_EQ(SettingDword(langmon::reg::kMaintainJobType), 0x200000u) << c.name;
     Sim("clear chart");
   }

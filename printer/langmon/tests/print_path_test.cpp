@@ -352,6 +352,7 @@ TEST_F(PrintPath, PaperOutResolvedCompletesTheJob) {
 TEST_F(PrintPath, UnplugDeletesTheJobAndAfterAReplugTheNextPrints) {
   StartDevice("at page=1+20000 unplug\n", L"USB001", 1, L"langmon");
   EXPECT_EQ(Print(PageJob()), ~DWORD{0}) << capture.Text();
+  EXPECT_TRUE(WaitDialogLine("show 0x20000"));
   EXPECT_EQ(Shown(), std::vector<std::string>{"show 0x20000"});
   EXPECT_TRUE(LockFreeForOthers());
   Sim("replug");

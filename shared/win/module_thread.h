@@ -1,0 +1,20 @@
+// Threads that keep the module holding their code loaded until they end.
+#pragma once
+
+#include <windows.h>
+
+namespace qwin {
+
+// The module (DLL or EXE) this code is linked into, referenced once more by
+// loading its own path again (GetModuleHandleEx would need Windows XP); null
+// for the program's EXE, which is never unloaded, or when that fails.
+HMODULE ReferenceCodeModule();
+
+// Starts `body(argument)` on a thread nobody joins. The thread holds a
+// reference on this code's module and lets it go as it ends
+// (FreeLibraryAndExitThread): a DLL unloaded by its caller while such a
+// thread still waits (for a dialog's answer, say) stays mapped until the
+// thread is done. False when no thread could be started.
+bool StartDetachedThread(DWORD (*body)(void*), void* argument);
+
+}  // namespace qwin
