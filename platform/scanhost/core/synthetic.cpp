@@ -20,8 +20,13 @@ Rgb Document(double x, double y) {
   return kWhite;
 }
 
+// Two colour photographs and a gray one on a white page.
 Rgb Photos(double x, double y) {
   if (Inside(x, y, 1, 1, 5, 4)) return {static_cast<std::uint8_t>(60 + (x - 1) * 40), 120, static_cast<std::uint8_t>(200 - (y - 1) * 40)};
+  if (Inside(x, y, 5.75, 1, 7.75, 4.5)) {
+    const auto v = static_cast<std::uint8_t>(70 + (y - 1) * 25);
+    return {v, v, v};
+  }
   if (Inside(x, y, 2, 6, 7, 9.5)) return {200, static_cast<std::uint8_t>(80 + (y - 6) * 30), 50};
   return kWhite;
 }

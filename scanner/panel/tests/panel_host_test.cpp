@@ -83,9 +83,11 @@ class PanelHostTest : public testing::Test {
   }
 
   // Both layouts' job files: one job of `depth` at 60 dpi over the colour
-  // chart (2 x 1.5 in), with the option flags, source and invert flag given.
+  // chart (2 x 1.5 in), with the option flags, source, invert flag and
+  // image type given.
   static bool WriteLayoutFiles(std::uint16_t depth, std::uint16_t optionFlags = 0,
-                               std::uint16_t source = panel::kSourceReflective, std::uint32_t invert = 0) {
+                               std::uint16_t source = panel::kSourceReflective, std::uint32_t invert = 0,
+                               std::uint16_t imageType = panel::kTypeColor) {
     panel::shell::OleStreamFiles files;
     panel::CommonInfoRecord common = panelgen::DefaultCommon();
     common.optionFlags = optionFlags;
@@ -93,6 +95,7 @@ class PanelHostTest : public testing::Test {
     panel::JobRecord job = panelgen::DefaultJob();
     job.depth = depth;
     job.invert = invert;
+    job.imageType = imageType;
     job.resolutionX = job.resolutionY = 60;
     job.outLeft = job.areaLeft = 0.5;
     job.outTop = job.areaTop = 0.5;
@@ -289,6 +292,38 @@ TEST_F(PanelHostTest, AutomaticOriginalSetsTheSourceType) {
     EXPECT_TRUE(Has(log, "result 1")) << log;
   }
   ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+}
+
+// Two colour photographs and a gray one, with "crop each object" and the
+// automatic type: the preview makes a job of each photograph (row by row),
+// all of the kind the type pass finds for the page, colour (over the gray
+// job of the file); the scan delivers each job's area through its table.
+TEST_F(PanelHostTest, ThreePhotosBecomeThreeJobs) {
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8, 0x01 | 0x04 | 0x08, panel::kSourceReflective, 0, panel::kTypeGray));
+  const std::string log = RunHost("photos", "page photos\n" + Target("photos") + "action preview\naction scan\naction close\n");
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+  EXPECT_EQ(Count(log, "scan-request 3 1 "), 1) << log;
+  EXPECT_EQ(Count(log, "delivered "), 3) << log;
+  EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
+  const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\photos.log.scan.bin");
+  ASSERT_GE(block.size(), sizeof(panel::ScanRequestHeader) + 3 * sizeof(panel::ScanJobEntry)) << log;
+  const double photos[3][4] = {{1, 1, 5, 4}, {5.75, 1, 7.75, 4.5}, {2, 6, 7, 9.5}};
+  for (int j = 0; j < 3; ++j) {
+    panel::ScanJobEntry entry;
+    std::memcpy(&entry, block.data() + sizeof(panel::ScanRequestHeader) + j * sizeof(entry), sizeof(entry));
+    EXPECT_EQ(entry.job.imageType, panel::kTypeColor) << j;
+    EXPECT_NEAR(entry.job.outLeft, photos[j][0], 0.1) << j;
+    EXPECT_NEAR(entry.job.outTop, photos[j][1], 0.1) << j;
+    EXPECT_NEAR(entry.job.outRight, photos[j][2], 0.1) << j;
+    EXPECT_NEAR(entry.job.outBottom, photos[j][3], 0.1) << j;
+    scanhost::JobTable table = {block.data() + entry.tableOffset, panelgen::kTableDepth, false};
+    scanhost::ScannedImage expected, got;
+    ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kPhotos, entry.job, table, 1u << 24, &expected));
+    const std::string file = work_ + "\\photos" + (j ? "-" + std::to_string(j) : std::string()) + ".bmp";
+    ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(file), &got)) << file;
+    EXPECT_EQ(got.channels, 3) << j;
+    EXPECT_TRUE(got.samples == expected.samples) << j;
+  }
 }
 
 // The mean of channel `c` (0 red, 2 blue) over a rectangle of a shot.
