@@ -239,6 +239,9 @@ bool Simulator::ScanOneJob(const std::uint8_t* block, std::uint32_t size, int in
     Log("job %d not scanned", index);
     return false;
   }
+  panel::ScanRequestHeader header;
+  std::memcpy(&header, block, sizeof(header));
+  Orient(header.rotation, header.mirror, &image);
   const bool tiff = image.bits == 16;
   const std::string path = TargetPath(index, tiff ? ".tif" : ".bmp");
   const bool written = !path.empty() && WriteWholeFile(path, tiff ? TiffFile(image) : BmpFile(image));
@@ -392,9 +395,38 @@ void Simulator::Press(const std::string& action) {
     const LRESULT answer =
         SendMessageA(panel_, WM_COPYDATA, reinterpret_cast<WPARAM>(intruder_), reinterpret_cast<LPARAM>(&copy));
     Log("foreign %lu answer %ld", static_cast<unsigned long>(copy.dwData), static_cast<long>(answer));
+  } else if (action.rfind("toolbar ", 0) == 0) {
+    PressToolbarButton(std::atoi(action.c_str() + 8));
   } else if (action.rfind("wait ", 0) == 0) {
     Sleep(static_cast<DWORD>(std::atoi(action.c_str() + 5)));
   }
+}
+
+namespace {
+
+struct ToolbarSearch {
+  HWND owner;
+  int id;
+  HWND button = nullptr;
+};
+
+BOOL CALLBACK FindToolbarButton(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<ToolbarSearch*>(data);
+  if (GetWindow(window, GW_OWNER) != search.owner) return TRUE;
+  search.button = GetDlgItem(window, search.id);
+  return search.button == nullptr;
+}
+
+}  // namespace
+
+void Simulator::PressToolbarButton(int id) {
+  ToolbarSearch search = {panel_, id};
+  EnumThreadWindows(GetWindowThreadProcessId(panel_, nullptr), FindToolbarButton, reinterpret_cast<LPARAM>(&search));
+  const bool enabled = search.button != nullptr && IsWindowEnabled(search.button);
+  if (enabled)
+    PostMessageA(GetParent(search.button), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(search.button));
+  Log("toolbar %d %s", id, search.button == nullptr ? "missing" : enabled ? "clicked" : "disabled");
 }
 
 }  // namespace scanhost

@@ -39,6 +39,9 @@ class Simulator {
   void DeliverPreview();
   void DeliverScan();
   bool ScanOneJob(const std::uint8_t* block, std::uint32_t size, int index);
+  // Clicks a button of the panel's floating preview toolbar, as a person
+  // would: only an enabled one.
+  void PressToolbarButton(int id);
   std::string TargetPath(int index, const char* extension);
   LRESULT Notify(std::uint32_t code, std::uint32_t size);
   void Screenshot(const std::string& path);

@@ -272,6 +272,39 @@ TEST_F(PanelHostTest, SixteenBitJobsArriveAsTiffThroughTheirTable) {
   EXPECT_TRUE(got.samples == expected.samples);
 }
 
+// Edits with the preview toolbar between preview and scan: the job copied
+// (a second job), the preview turned clockwise and flipped left to right.
+// The request carries both jobs, 90 degrees and the left-right flag; each
+// delivered image is its job's scan turned and flipped: the transpose.
+TEST_F(PanelHostTest, ToolbarEditsReachTheDeliveredImages) {
+  const std::string log = RunHost("edited", Target("edited") +
+                                                "action preview\naction toolbar 9147\naction toolbar 9150\n"
+                                                "action toolbar 9152\naction scan\naction close\n");
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));  // the panel saved two jobs on closing
+  for (const char* click : {"toolbar 9147 clicked", "toolbar 9150 clicked", "toolbar 9152 clicked"})
+    EXPECT_TRUE(Has(log, click)) << log;
+  EXPECT_EQ(Count(log, "scan-request 2 1 90.0 1 "), 1) << log;
+  EXPECT_EQ(Count(log, "delivered "), 2) << log;
+  const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\edited.log.scan.bin");
+  ASSERT_GE(block.size(), sizeof(panel::ScanRequestHeader) + 2 * sizeof(panel::ScanJobEntry)) << log;
+  for (int j = 0; j < 2; ++j) {
+    panel::ScanJobEntry entry;
+    std::memcpy(&entry, block.data() + sizeof(panel::ScanRequestHeader) + j * sizeof(entry), sizeof(entry));
+    scanhost::JobTable table = {block.data() + entry.tableOffset, panelgen::kTableDepth, false};
+    scanhost::ScannedImage scanned, got;
+    ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kDocument, entry.job, table, 1u << 24, &scanned));
+    ASSERT_EQ(scanned.width, 120u);
+    ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(work_ + (j ? "\\edited-1.bmp" : "\\edited.bmp")), &got)) << j;
+    ASSERT_EQ(got.width, 90u) << j;
+    ASSERT_EQ(got.height, 120u) << j;
+    int wrong = 0;
+    for (std::uint32_t y = 0; y < got.height; ++y)
+      for (std::uint32_t x = 0; x < got.width; ++x)
+        for (int c = 0; c < 3; ++c) wrong += got.At(x, y, c) != scanned.At(y, x, c);
+    EXPECT_EQ(wrong, 0) << j;
+  }
+}
+
 TEST_F(PanelHostTest, AutomaticOriginalSetsTheSourceType) {
   // What the host finds on the bed (splash.dat "OrgType") becomes the
   // preview's source type: reflective, negative film, positive film; no
