@@ -14,10 +14,14 @@
 #include "platform/scanhost/core/synthetic.h"
 #include "platform/testsupport/screenshot.h"
 #include "scanner/panel/core/facts.h"
+#include "scanner/panel/core/host_link.h"
+#include "scanner/panel/core/preview_store.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/core/shared_mapping.h"
 #include "scanner/panel/scanpanel_api.h"
+#include "scanner/panel/shell/host_windows.h"
 #include "scanner/panel/shell/ole_stream_files.h"
+#include "scanner/panel/shell/preview_files.h"
 #include "scanner/panel/shell/windows_environment.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/panelgen/panelgen.h"
@@ -275,12 +279,16 @@ TEST_F(PanelHostTest, SixteenBitJobsArriveAsTiffThroughTheirTable) {
 // Edits with the preview toolbar between preview and scan: the job copied
 // (a second job), the preview turned clockwise and flipped left to right.
 // The request carries both jobs, 90 degrees and the left-right flag; each
-// delivered image is its job's scan turned and flipped: the transpose.
+// delivered image is its job's scan turned and flipped: the transpose. The
+// request is byte for byte the one the core builds from the saved jobs.
 TEST_F(PanelHostTest, ToolbarEditsReachTheDeliveredImages) {
   const std::string log = RunHost("edited", Target("edited") +
                                                 "action preview\naction toolbar 9147\naction toolbar 9150\n"
                                                 "action toolbar 9152\naction scan\naction close\n");
-  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));  // the panel saved two jobs on closing
+  // The panel saved its two turned jobs on closing: kept for the rebuild below.
+  const std::string saved = work_ + "\\edited.csf";
+  ASSERT_TRUE(CopyFileA((data_ + "\\classic.csf").c_str(), saved.c_str(), FALSE));
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
   for (const char* click : {"toolbar 9147 clicked", "toolbar 9150 clicked", "toolbar 9152 clicked"})
     EXPECT_TRUE(Has(log, click)) << log;
   EXPECT_EQ(Count(log, "scan-request 2 1 90.0 1 "), 1) << log;
@@ -303,6 +311,29 @@ TEST_F(PanelHostTest, ToolbarEditsReachTheDeliveredImages) {
         for (int c = 0; c < 3; ++c) wrong += got.At(x, y, c) != scanned.At(y, x, c);
     EXPECT_EQ(wrong, 0) << j;
   }
+
+  // The request byte for byte as the core builds it from what the panel
+  // left: its job file and its preview cache (only the host's file name,
+  // which this process's host flag gives otherwise, is carried over).
+  panel::LibraryBindings libraries;
+  panel::ScanContext ctx(panel::shell::ProcessEnvironment(), libraries);
+  const panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
+  ASSERT_EQ(ctx.LoadDeviceInfo(&launch), 1);
+  ASSERT_EQ(panel::LoadJobFile(ctx, saved, nullptr), 1);
+  ASSERT_EQ(ctx.OpenImageLibrary(), 1);
+  ASSERT_EQ(ctx.OpenToneLibrary(), 1);
+  panel::shell::DiskPreviewFiles files;
+  panel::PreviewImageStore store(ctx, files);
+  ASSERT_EQ(store.LoadCache(false), 1);
+  ctx.SetHostFileName("Save as file");
+  panel::HostLink link(ctx, panel::shell::ProcessHostEnvironment(), store);
+  ASSERT_EQ(link.BuildScanRequest(), 1);
+  ASSERT_EQ(ctx.requestBlock.size, block.size());
+  const std::uint8_t* built = ctx.requestBlock.View();
+  std::size_t first = block.size();
+  for (std::size_t i = 0; i < block.size() && first == block.size(); ++i)
+    if (built[i] != block[i]) first = i;
+  EXPECT_EQ(first, block.size()) << "the first differing byte";
 }
 
 TEST_F(PanelHostTest, AutomaticOriginalSetsTheSourceType) {
