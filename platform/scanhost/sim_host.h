@@ -6,11 +6,15 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/scanhost/core/sim_script.h"
 #include "scanner/panel/core/host_records.h"
 
 namespace scanhost {
+
+// Writes a whole file; false when it could not be written.
+bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 class Simulator {
  public:
@@ -39,9 +43,13 @@ class Simulator {
   void DeliverPreview();
   void DeliverScan();
   bool ScanOneJob(const std::uint8_t* block, std::uint32_t size, int index);
-  // Clicks a button of the panel's floating preview toolbar, as a person
-  // would: only an enabled one.
-  void PressToolbarButton(int id);
+  // A visible control of the panel's windows (the top-level windows of its
+  // thread and their descendants); null when none shows.
+  HWND PanelControl(int id);
+  // Clicks a shown button as a person would: only an enabled one.
+  void ClickButton(int id);
+  // Clicks tab `index` of a shown tab strip with the mouse.
+  void ClickTab(int id, int index);
   std::string TargetPath(int index, const char* extension);
   LRESULT Notify(std::uint32_t code, std::uint32_t size);
   void Screenshot(const std::string& path);

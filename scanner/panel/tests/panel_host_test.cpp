@@ -13,6 +13,7 @@
 
 #include "platform/scanhost/core/synthetic.h"
 #include "platform/testsupport/screenshot.h"
+#include "scanner/panel/core/color_config.h"
 #include "scanner/panel/core/facts.h"
 #include "scanner/panel/core/host_link.h"
 #include "scanner/panel/core/preview_store.h"
@@ -138,6 +139,31 @@ class PanelHostTest : public testing::Test {
   }
 
   static std::string Target(const std::string& name) { return "target " + work_ + "\\" + name + "\n"; }
+
+  // The scan request as the core builds it from what the panel left on
+  // closing: its saved job file and its preview cache (the host's file
+  // name, which this process's host flag gives otherwise, carried over).
+  static std::vector<std::uint8_t> CoreRequest(const std::string& jobFile) {
+    panel::LibraryBindings libraries;
+    panel::ScanContext ctx(panel::shell::ProcessEnvironment(), libraries);
+    const panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
+    panel::shell::DiskPreviewFiles files;
+    panel::PreviewImageStore store(ctx, files);
+    panel::HostLink link(ctx, panel::shell::ProcessHostEnvironment(), store);
+    if (ctx.LoadDeviceInfo(&launch) != 1 || panel::LoadJobFile(ctx, jobFile, nullptr) != 1 ||
+        ctx.OpenImageLibrary() != 1 || ctx.OpenToneLibrary() != 1 || store.LoadCache(false) != 1)
+      return {};
+    ctx.SetHostFileName("Save as file");
+    if (link.BuildScanRequest() != 1) return {};
+    return std::vector<std::uint8_t>(ctx.requestBlock.View(), ctx.requestBlock.View() + ctx.requestBlock.size);
+  }
+  // The first offset where two blocks differ; the logged block's size when
+  // they are equal.
+  static std::size_t FirstDifference(const std::vector<std::uint8_t>& built, const std::vector<std::uint8_t>& logged) {
+    std::size_t at = 0;
+    while (at < built.size() && at < logged.size() && built[at] == logged[at]) ++at;
+    return at == built.size() && at == logged.size() ? logged.size() : at;
+  }
 
   static std::string install_, data_, work_;
 };
@@ -283,13 +309,13 @@ TEST_F(PanelHostTest, SixteenBitJobsArriveAsTiffThroughTheirTable) {
 // request is byte for byte the one the core builds from the saved jobs.
 TEST_F(PanelHostTest, ToolbarEditsReachTheDeliveredImages) {
   const std::string log = RunHost("edited", Target("edited") +
-                                                "action preview\naction toolbar 9147\naction toolbar 9150\n"
-                                                "action toolbar 9152\naction scan\naction close\n");
+                                                "action preview\naction click 9147\naction click 9150\n"
+                                                "action click 9152\naction scan\naction close\n");
   // The panel saved its two turned jobs on closing: kept for the rebuild below.
   const std::string saved = work_ + "\\edited.csf";
   ASSERT_TRUE(CopyFileA((data_ + "\\classic.csf").c_str(), saved.c_str(), FALSE));
   ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
-  for (const char* click : {"toolbar 9147 clicked", "toolbar 9150 clicked", "toolbar 9152 clicked"})
+  for (const char* click : {"click 9147 clicked", "click 9150 clicked", "click 9152 clicked"})
     EXPECT_TRUE(Has(log, click)) << log;
   EXPECT_EQ(Count(log, "scan-request 2 1 90.0 1 "), 1) << log;
   EXPECT_EQ(Count(log, "delivered "), 2) << log;
@@ -312,28 +338,59 @@ TEST_F(PanelHostTest, ToolbarEditsReachTheDeliveredImages) {
     EXPECT_EQ(wrong, 0) << j;
   }
 
-  // The request byte for byte as the core builds it from what the panel
-  // left: its job file and its preview cache (only the host's file name,
-  // which this process's host flag gives otherwise, is carried over).
-  panel::LibraryBindings libraries;
-  panel::ScanContext ctx(panel::shell::ProcessEnvironment(), libraries);
-  const panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
-  ASSERT_EQ(ctx.LoadDeviceInfo(&launch), 1);
-  ASSERT_EQ(panel::LoadJobFile(ctx, saved, nullptr), 1);
-  ASSERT_EQ(ctx.OpenImageLibrary(), 1);
-  ASSERT_EQ(ctx.OpenToneLibrary(), 1);
-  panel::shell::DiskPreviewFiles files;
-  panel::PreviewImageStore store(ctx, files);
-  ASSERT_EQ(store.LoadCache(false), 1);
-  ctx.SetHostFileName("Save as file");
-  panel::HostLink link(ctx, panel::shell::ProcessHostEnvironment(), store);
-  ASSERT_EQ(link.BuildScanRequest(), 1);
-  ASSERT_EQ(ctx.requestBlock.size, block.size());
-  const std::uint8_t* built = ctx.requestBlock.View();
-  std::size_t first = block.size();
-  for (std::size_t i = 0; i < block.size() && first == block.size(); ++i)
-    if (built[i] != block[i]) first = i;
-  EXPECT_EQ(first, block.size()) << "the first differing byte";
+  EXPECT_EQ(FirstDifference(CoreRequest(saved), block), block.size());
+}
+
+// The classic layout's Colour Adjust tab loads a colour settings file
+// with a lifted curve and more brightness into the job: the request
+// carries them and a table that lifts the middle tones, the delivered
+// image went through that table, and the request is the core's.
+TEST_F(PanelHostTest, AColourSettingsFileShapesTheScan) {
+  const panel::JobRecord job = panelgen::DefaultJob();
+  panel::ImageConfigRecord look = {};
+  look.threshold = job.threshold;
+  look.hue = job.hue;
+  look.lightness = job.lightness;
+  look.saturation = job.saturation;
+  look.brightness = 10;
+  look.contrast = job.contrast;
+  look.levelMode = job.levelMode;
+  std::memcpy(look.levels, job.levels, sizeof(look.levels));
+  look.curveMode = job.curveMode;
+  for (ToneCurveRecord& curve : look.curves) {
+    curve = {};
+    curve.pointCount = 3;
+    curve.points[1] = {128, 192};
+    curve.points[2] = {255, 255};
+  }
+  std::memcpy(look.balance, job.balance, sizeof(look.balance));
+  const std::string mca = work_ + "\\look.mca", saved = work_ + "\\look.csf";
+  DeleteFileA(mca.c_str());
+  panel::shell::OleStreamFiles files;
+  ASSERT_TRUE(panel::WriteImageConfig(files, mca, look));
+  SetEnvironmentVariableA("QTEST_OPENFILE", mca.c_str());
+  const std::string log = RunHost("look", "layout classic\n" + Target("look") +
+                                              "action preview\naction tab 9073 1\naction click 9128\n"
+                                              "action scan\naction close\n");
+  SetEnvironmentVariableA("QTEST_OPENFILE", nullptr);
+  ASSERT_TRUE(CopyFileA((data_ + "\\classic.csf").c_str(), saved.c_str(), FALSE));
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+  EXPECT_TRUE(Has(log, "tab 9073 1 clicked")) << log;
+  EXPECT_TRUE(Has(log, "click 9128 clicked")) << log;
+  EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
+  const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\look.log.scan.bin");
+  ASSERT_EQ(block.size(), 2400u) << log;
+  panel::ScanJobEntry entry;
+  std::memcpy(&entry, block.data() + sizeof(panel::ScanRequestHeader), sizeof(entry));
+  EXPECT_EQ(entry.job.brightness, 10);
+  EXPECT_EQ(entry.job.curves[0].points[1].y, 192);
+  const scanhost::JobTable table = {block.data() + entry.tableOffset, panelgen::kTableDepth, false};
+  EXPECT_GT(scanhost::ThroughTable(table, 1, 128, 8), 170);
+  scanhost::ScannedImage expected, got;
+  ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kDocument, entry.job, table, 1u << 24, &expected));
+  ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(work_ + "\\look.bmp"), &got));
+  EXPECT_TRUE(got.samples == expected.samples);
+  EXPECT_EQ(FirstDifference(CoreRequest(saved), block), block.size());
 }
 
 TEST_F(PanelHostTest, AutomaticOriginalSetsTheSourceType) {
