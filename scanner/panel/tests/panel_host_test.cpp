@@ -527,6 +527,16 @@ TEST_F(PanelHostTest, RefusalsAndFailuresOfTheHost) {
   EXPECT_TRUE(Has(log, "cancelled answer 1")) << log;
   EXPECT_TRUE(Has(log, "result 1")) << log;
 
+  // Cancelled mid-scan, after the first of two jobs: the host closes the
+  // panel without the second.
+  log = RunHost("cancel-scan", Target("cancel-scan") + "failure cancel\naction click 9147\naction scan\n");
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));  // the panel saved its two jobs on closing
+  EXPECT_TRUE(Has(log, "click 9147 clicked")) << log;
+  EXPECT_EQ(Count(log, "scan-request 2 "), 1) << log;
+  EXPECT_EQ(Count(log, "delivered "), 1) << log;
+  EXPECT_TRUE(Has(log, "cancelled answer 1")) << log;
+  EXPECT_TRUE(Has(log, "result 1")) << log;
+
   // The host window gone during a preview: the panel can still be closed.
   log = RunHost("gone", "failure host-gone\naction preview\naction enabled\naction force-close\n");
   EXPECT_TRUE(Has(log, "host-gone")) << log;
