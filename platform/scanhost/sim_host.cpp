@@ -19,6 +19,7 @@ namespace {
 constexpr UINT kDeliverPreview = WM_APP + 1;
 constexpr UINT kDeliverScan = WM_APP + 2;
 constexpr DWORD kPressTimeoutMs = 4000;
+constexpr DWORD kShowTimeoutMs = 3000;
 constexpr DWORD kRunTimeoutMs = 90000;
 constexpr std::uint64_t kMaxScanPixels = 40u * 1000 * 1000;
 Simulator* gSimulator = nullptr;
@@ -298,8 +299,12 @@ void Simulator::Drive() {
   }
   if (busy_ && GetTickCount() - busySince_ > kPressTimeoutMs) busy_ = false;
   if (busy_ || panel_ == nullptr || actionsDone || !IsWindowVisible(panel_)) return;
-  const std::string action = script_.actions[next_++];
-  Press(action);
+  // A press on a control that does not show yet is tried again at the next
+  // ticks for a while: the panel may still be handling the press before.
+  if (!retrying_) pressSince_ = GetTickCount();
+  const bool first = !retrying_;
+  retrying_ = !Press(script_.actions[next_], first, GetTickCount() - pressSince_ > kShowTimeoutMs);
+  if (!retrying_) ++next_;
 }
 
 void Simulator::SaveBlock(const char* suffix, const std::uint8_t* bytes, std::uint32_t size) {

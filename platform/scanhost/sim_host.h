@@ -39,7 +39,9 @@ class Simulator {
 
   LRESULT OnCommand(HWND sender, const COPYDATASTRUCT& copy);
   void Drive();
-  void Press(const std::string& action);
+  // One press of the script (`first`: its first try); false while the
+  // control it needs does not show yet, unless `lastTry`.
+  bool Press(const std::string& action, bool first, bool lastTry);
   void DeliverPreview();
   void DeliverScan();
   bool ScanOneJob(const std::uint8_t* block, std::uint32_t size, int index);
@@ -47,9 +49,12 @@ class Simulator {
   // thread and their descendants); null when none shows.
   HWND PanelControl(int id);
   // Clicks a shown button as a person would: only an enabled one.
-  void ClickButton(int id);
+  bool ClickButton(int id, bool lastTry);
   // Clicks tab `index` of a shown tab strip with the mouse.
-  void ClickTab(int id, int index);
+  bool ClickTab(int id, int index, bool lastTry);
+  // Clicks the mouse at a point of a shown control given as fractions of
+  // its width and height.
+  bool ClickAt(int id, double fx, double fy, bool lastTry);
   std::string TargetPath(int index, const char* extension);
   LRESULT Notify(std::uint32_t code, std::uint32_t size);
   void Screenshot(const std::string& path);
@@ -67,6 +72,8 @@ class Simulator {
   std::size_t next_ = 0;        // the next action
   bool busy_ = false;           // a press waits for the host's part
   DWORD busySince_ = 0;
+  bool retrying_ = false;       // the next press waits for its control
+  DWORD pressSince_ = 0;
   bool panelDone_ = false;      // host mode: the panel thread ended
   DWORD started_ = 0;
   int opened_ = 0;

@@ -70,8 +70,8 @@ void Simulator::Screenshot(const std::string& path) {
   if (done) delete shot;
 }
 
-void Simulator::Press(const std::string& action) {
-  Log("press %s", action.c_str());
+bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
+  if (first) Log("press %s", action.c_str());
   busySince_ = GetTickCount();
   if (action == "preview" || action == "scan" || action == "zoom" || action == "calibrate") busy_ = true;
   if (action == "preview") {
@@ -100,14 +100,20 @@ void Simulator::Press(const std::string& action) {
         SendMessageA(panel_, WM_COPYDATA, reinterpret_cast<WPARAM>(intruder_), reinterpret_cast<LPARAM>(&copy));
     Log("foreign %lu answer %ld", static_cast<unsigned long>(copy.dwData), static_cast<long>(answer));
   } else if (action.rfind("click ", 0) == 0) {
-    ClickButton(std::atoi(action.c_str() + 6));
+    return ClickButton(std::atoi(action.c_str() + 6), lastTry);
+  } else if (action.rfind("point ", 0) == 0) {
+    char* rest = nullptr;
+    const long id = std::strtol(action.c_str() + 6, &rest, 10);
+    const double fx = std::strtod(rest, &rest);
+    return ClickAt(static_cast<int>(id), fx, std::strtod(rest, nullptr), lastTry);
   } else if (action.rfind("tab ", 0) == 0) {
     char* rest = nullptr;
     const long id = std::strtol(action.c_str() + 4, &rest, 10);
-    ClickTab(static_cast<int>(id), std::atoi(rest));
+    return ClickTab(static_cast<int>(id), std::atoi(rest), lastTry);
   } else if (action.rfind("wait ", 0) == 0) {
     Sleep(static_cast<DWORD>(std::atoi(action.c_str() + 5)));
   }
+  return true;
 }
 
 namespace {
@@ -136,24 +142,44 @@ HWND Simulator::PanelControl(int id) {
   return search.found;
 }
 
-void Simulator::ClickButton(int id) {
+bool Simulator::ClickButton(int id, bool lastTry) {
   HWND button = PanelControl(id);
+  if (button == nullptr && !lastTry) return false;
   const bool enabled = button != nullptr && IsWindowEnabled(button);
   if (enabled)
     PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
   Log("click %d %s", id, button == nullptr ? "missing" : enabled ? "clicked" : "disabled");
+  return true;
 }
 
-void Simulator::ClickTab(int id, int index) {
+bool Simulator::ClickTab(int id, int index, bool lastTry) {
   HWND strip = PanelControl(id);
   RECT item = {};
   const bool found = strip != nullptr && SendMessageA(strip, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
+  if (!found && !lastTry) return false;
   if (found) {
     const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
     PostMessageA(strip, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageA(strip, WM_LBUTTONUP, 0, at);
   }
   Log("tab %d %d %s", id, index, found ? "clicked" : "missing");
+  return true;
+}
+
+bool Simulator::ClickAt(int id, double fx, double fy, bool lastTry) {
+  // Pictures are static controls: the mouse over one reaches its parent.
+  HWND control = PanelControl(id);
+  if (control == nullptr && !lastTry) return false;
+  if (control != nullptr) {
+    RECT r;
+    GetWindowRect(control, &r);
+    POINT at = {r.left + static_cast<LONG>((r.right - r.left) * fx), r.top + static_cast<LONG>((r.bottom - r.top) * fy)};
+    ScreenToClient(GetParent(control), &at);
+    PostMessageA(GetParent(control), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageA(GetParent(control), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  }
+  Log("point %d %s", id, control ? "clicked" : "missing");
+  return true;
 }
 
 }  // namespace scanhost

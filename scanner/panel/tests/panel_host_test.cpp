@@ -341,11 +341,13 @@ TEST_F(PanelHostTest, ToolbarEditsReachTheDeliveredImages) {
   EXPECT_EQ(FirstDifference(CoreRequest(saved), block), block.size());
 }
 
-// The classic layout's Colour Adjust tab loads a colour settings file
-// with a lifted curve and more brightness into the job: the request
-// carries them and a table that lifts the middle tones, the delivered
-// image went through that table, and the request is the core's.
-TEST_F(PanelHostTest, AColourSettingsFileShapesTheScan) {
+// The classic layout's Colour Adjust tab lifts the middle tones of the
+// job's curve: once by loading a colour settings file (with more
+// brightness too), once by a click on the Curve page's plot at (128, 192)
+// that adds a point to its master curve. The request carries the curve
+// and a table that lifts the middle, the
+// delivered image went through that table, and the request is the core's.
+TEST_F(PanelHostTest, CurvesSetOnTheColourPagesShapeTheScan) {
   const panel::JobRecord job = panelgen::DefaultJob();
   panel::ImageConfigRecord look = {};
   look.threshold = job.threshold;
@@ -364,33 +366,50 @@ TEST_F(PanelHostTest, AColourSettingsFileShapesTheScan) {
     curve.points[2] = {255, 255};
   }
   std::memcpy(look.balance, job.balance, sizeof(look.balance));
-  const std::string mca = work_ + "\\look.mca", saved = work_ + "\\look.csf";
+  const std::string mca = work_ + "\\look.mca";
   DeleteFileA(mca.c_str());
   panel::shell::OleStreamFiles files;
   ASSERT_TRUE(panel::WriteImageConfig(files, mca, look));
-  SetEnvironmentVariableA("QTEST_OPENFILE", mca.c_str());
-  const std::string log = RunHost("look", "layout classic\n" + Target("look") +
-                                              "action preview\naction tab 9073 1\naction click 9128\n"
-                                              "action scan\naction close\n");
-  SetEnvironmentVariableA("QTEST_OPENFILE", nullptr);
-  ASSERT_TRUE(CopyFileA((data_ + "\\classic.csf").c_str(), saved.c_str(), FALSE));
-  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
-  EXPECT_TRUE(Has(log, "tab 9073 1 clicked")) << log;
-  EXPECT_TRUE(Has(log, "click 9128 clicked")) << log;
-  EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
-  const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\look.log.scan.bin");
-  ASSERT_EQ(block.size(), 2400u) << log;
-  panel::ScanJobEntry entry;
-  std::memcpy(&entry, block.data() + sizeof(panel::ScanRequestHeader), sizeof(entry));
-  EXPECT_EQ(entry.job.brightness, 10);
-  EXPECT_EQ(entry.job.curves[0].points[1].y, 192);
-  const scanhost::JobTable table = {block.data() + entry.tableOffset, panelgen::kTableDepth, false};
-  EXPECT_GT(scanhost::ThroughTable(table, 1, 128, 8), 170);
-  scanhost::ScannedImage expected, got;
-  ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kDocument, entry.job, table, 1u << 24, &expected));
-  ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(work_ + "\\look.bmp"), &got));
-  EXPECT_TRUE(got.samples == expected.samples);
-  EXPECT_EQ(FirstDifference(CoreRequest(saved), block), block.size());
+
+  struct Case {
+    const char* name;
+    const char* actions;  // after the Colour Adjust tab
+    const char* done;     // the simulator's line for them
+    double brightness;
+  };
+  const Case cases[] = {
+      {"mca", "action click 9128\n", "click 9128 clicked", 10},  // Load
+      {"curve", "action tab 9082 2\naction point 9101 0.5 0.25\n", "point 9101 clicked", job.brightness},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("look-") + c.name, saved = work_ + "\\" + name + ".csf";
+    SetEnvironmentVariableA("QTEST_OPENFILE", mca.c_str());
+    const std::string log = RunHost(name, "layout classic\n" + Target(name) + "action preview\naction tab 9073 1\n" +
+                                              c.actions + "action scan\naction close\n");
+    SetEnvironmentVariableA("QTEST_OPENFILE", nullptr);
+    ASSERT_TRUE(CopyFileA((data_ + "\\classic.csf").c_str(), saved.c_str(), FALSE));
+    ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+    EXPECT_TRUE(Has(log, "tab 9073 1 clicked")) << log;
+    EXPECT_TRUE(Has(log, c.done)) << log;
+    EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
+    const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\" + name + ".log.scan.bin");
+    ASSERT_EQ(block.size(), 2400u) << log;
+    panel::ScanJobEntry entry;
+    std::memcpy(&entry, block.data() + sizeof(panel::ScanRequestHeader), sizeof(entry));
+    EXPECT_EQ(entry.job.brightness, c.brightness);
+    const ToneCurveRecord& master = entry.job.curves[3];  // the one the page opens with
+    ASSERT_EQ(master.pointCount, 3);
+    EXPECT_NEAR(master.points[1].x, 128, 2);
+    EXPECT_NEAR(master.points[1].y, 192, 2);
+    const scanhost::JobTable table = {block.data() + entry.tableOffset, panelgen::kTableDepth, false};
+    EXPECT_GT(scanhost::ThroughTable(table, 1, 128, 8), 170);
+    scanhost::ScannedImage expected, got;
+    ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kDocument, entry.job, table, 1u << 24, &expected));
+    ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(work_ + "\\" + name + ".bmp"), &got));
+    EXPECT_TRUE(got.samples == expected.samples);
+    EXPECT_EQ(FirstDifference(CoreRequest(saved), block), block.size());
+  }
 }
 
 TEST_F(PanelHostTest, AutomaticOriginalSetsTheSourceType) {
