@@ -1,10 +1,9 @@
 // The simulated host's command window: it answers the panel's commands,
-// delivers preview rows and scans, plays the scripted failures and presses
-// the panel's buttons in the script's order.
+// delivers preview rows and scans, plays the scripted failures and makes
+// the script's presses in order.
 #include "platform/scanhost/sim_host.h"
 
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,6 +19,7 @@ namespace {
 constexpr UINT kDeliverPreview = WM_APP + 1;
 constexpr UINT kDeliverScan = WM_APP + 2;
 constexpr DWORD kPressTimeoutMs = 4000;
+constexpr DWORD kShowTimeoutMs = 3000;
 constexpr DWORD kRunTimeoutMs = 90000;
 constexpr std::uint64_t kMaxScanPixels = 40u * 1000 * 1000;
 Simulator* gSimulator = nullptr;
@@ -46,6 +46,8 @@ class OpenedMapping {
   std::uint32_t size_ = 0;
 };
 
+}  // namespace
+
 bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -54,8 +56,6 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
   CloseHandle(file);
   return ok && written == bytes.size();
 }
-
-}  // namespace
 
 Simulator::Simulator(const Script& script, const std::string& installFolder, const std::string& dataFolder)
     : script_(script), install_(installFolder), data_(dataFolder) {
@@ -239,6 +239,9 @@ bool Simulator::ScanOneJob(const std::uint8_t* block, std::uint32_t size, int in
     Log("job %d not scanned", index);
     return false;
   }
+  panel::ScanRequestHeader header;
+  std::memcpy(&header, block, sizeof(header));
+  Orient(header.rotation, header.mirror, &image);
   const bool tiff = image.bits == 16;
   const std::string path = TargetPath(index, tiff ? ".tif" : ".bmp");
   const bool written = !path.empty() && WriteWholeFile(path, tiff ? TiffFile(image) : BmpFile(image));
@@ -296,105 +299,16 @@ void Simulator::Drive() {
   }
   if (busy_ && GetTickCount() - busySince_ > kPressTimeoutMs) busy_ = false;
   if (busy_ || panel_ == nullptr || actionsDone || !IsWindowVisible(panel_)) return;
-  const std::string action = script_.actions[next_++];
-  Press(action);
+  // A press on a control that does not show yet is tried again at the next
+  // ticks for a while: the panel may still be handling the press before.
+  if (!retrying_) pressSince_ = GetTickCount();
+  const bool first = !retrying_;
+  retrying_ = !Press(script_.actions[next_], first, GetTickCount() - pressSince_ > kShowTimeoutMs);
+  if (!retrying_) ++next_;
 }
 
 void Simulator::SaveBlock(const char* suffix, const std::uint8_t* bytes, std::uint32_t size) {
   if (!script_.log.empty()) WriteWholeFile(script_.log + suffix, std::vector<std::uint8_t>(bytes, bytes + size));
-}
-
-namespace {
-
-struct ShotRequest {
-  HWND window;
-  std::string path;
-  bool written = false;
-};
-
-// The capture runs on a thread of its own: the simulator goes on when the
-// screen cannot be read in time.
-DWORD WINAPI CaptureWindow(void* data) {
-  ShotRequest& shot = *static_cast<ShotRequest*>(data);
-  RECT r;
-  GetWindowRect(shot.window, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap != nullptr) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    ScannedImage image;
-    image.width = static_cast<std::uint32_t>(w);
-    image.height = static_cast<std::uint32_t>(h);
-    image.samples.resize(static_cast<std::size_t>(w) * h * 3);
-    const std::uint32_t stride = (static_cast<std::uint32_t>(w) * 3 + 3) & ~3u;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        for (int c = 0; c < 3; ++c)
-          image.samples[(static_cast<std::size_t>(y) * w + x) * 3 + c] =
-              static_cast<const std::uint8_t*>(bits)[y * stride + 3 * x + 2 - c];
-    shot.written = WriteWholeFile(shot.path, BmpFile(image));
-    DeleteObject(bitmap);
-  }
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return 0;
-}
-
-}  // namespace
-
-void Simulator::Screenshot(const std::string& path) {
-  // Left to the thread when it runs late (the process's end takes it).
-  ShotRequest* shot = new ShotRequest{panel_, path};
-  HANDLE thread = CreateThread(nullptr, 0, CaptureWindow, shot, 0, nullptr);
-  if (thread == nullptr) {
-    delete shot;
-    return;
-  }
-  const bool done = WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
-  CloseHandle(thread);
-  Log("shot %s %d", path.c_str(), done && shot->written ? 1 : 0);
-  if (done) delete shot;
-}
-
-void Simulator::Press(const std::string& action) {
-  Log("press %s", action.c_str());
-  busySince_ = GetTickCount();
-  if (action == "preview" || action == "scan" || action == "zoom" || action == "calibrate") busy_ = true;
-  if (action == "preview") {
-    PostMessageA(panel_, WM_COMMAND, MAKEWPARAM(8001, BN_CLICKED), 0);
-  } else if (action == "scan") {
-    PostMessageA(panel_, WM_COMMAND, MAKEWPARAM(8002, BN_CLICKED), 0);
-  } else if (action == "zoom") {
-    PostMessageA(panel_, WM_USER + 100, 19, 0);
-  } else if (action == "calibrate") {
-    PostMessageA(panel_, WM_COMMAND, MAKEWPARAM(32792, BN_CLICKED), 0);
-  } else if (action == "close") {
-    PostMessageA(panel_, WM_COMMAND, MAKEWPARAM(8003, BN_CLICKED), 0);
-  } else if (action == "force-close") {
-    PostMessageA(panel_, WM_CLOSE, 0, 0);
-  } else if (action == "status") {
-    char text[160] = {};
-    GetDlgItemTextA(panel_, 733, text, sizeof(text));  // the preview window
-    Log("status %s", text);
-  } else if (action == "enabled") {
-    Log("enabled %d", IsWindowEnabled(panel_) ? 1 : 0);
-  } else if (action.rfind("shot ", 0) == 0) {
-    Screenshot(action.substr(5));
-  } else if (action == "foreign-done" || action == "foreign-close") {
-    COPYDATASTRUCT copy = {action == "foreign-done" ? panel::EN_SCAN_DONE : panel::EN_CLOSE, 0, nullptr};
-    const LRESULT answer =
-        SendMessageA(panel_, WM_COPYDATA, reinterpret_cast<WPARAM>(intruder_), reinterpret_cast<LPARAM>(&copy));
-    Log("foreign %lu answer %ld", static_cast<unsigned long>(copy.dwData), static_cast<long>(answer));
-  } else if (action.rfind("wait ", 0) == 0) {
-    Sleep(static_cast<DWORD>(std::atoi(action.c_str() + 5)));
-  }
 }
 
 }  // namespace scanhost

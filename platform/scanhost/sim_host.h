@@ -6,11 +6,15 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/scanhost/core/sim_script.h"
 #include "scanner/panel/core/host_records.h"
 
 namespace scanhost {
+
+// Writes a whole file; false when it could not be written.
+bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 class Simulator {
  public:
@@ -35,10 +39,22 @@ class Simulator {
 
   LRESULT OnCommand(HWND sender, const COPYDATASTRUCT& copy);
   void Drive();
-  void Press(const std::string& action);
+  // One press of the script (`first`: its first try); false while the
+  // control it needs does not show yet, unless `lastTry`.
+  bool Press(const std::string& action, bool first, bool lastTry);
   void DeliverPreview();
   void DeliverScan();
   bool ScanOneJob(const std::uint8_t* block, std::uint32_t size, int index);
+  // A visible control of the panel's windows (the top-level windows of its
+  // thread and their descendants); null when none shows.
+  HWND PanelControl(int id);
+  // Clicks a shown button as a person would: only an enabled one.
+  bool ClickButton(int id, bool lastTry);
+  // Clicks tab `index` of a shown tab strip with the mouse.
+  bool ClickTab(int id, int index, bool lastTry);
+  // Clicks the mouse at a point of a shown control given as fractions of
+  // its width and height.
+  bool ClickAt(int id, double fx, double fy, bool lastTry);
   std::string TargetPath(int index, const char* extension);
   LRESULT Notify(std::uint32_t code, std::uint32_t size);
   void Screenshot(const std::string& path);
@@ -56,6 +72,8 @@ class Simulator {
   std::size_t next_ = 0;        // the next action
   bool busy_ = false;           // a press waits for the host's part
   DWORD busySince_ = 0;
+  bool retrying_ = false;       // the next press waits for its control
+  DWORD pressSince_ = 0;
   bool panelDone_ = false;      // host mode: the panel thread ended
   DWORD started_ = 0;
   int opened_ = 0;

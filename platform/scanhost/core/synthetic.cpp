@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace scanhost {
 namespace {
@@ -20,8 +21,13 @@ Rgb Document(double x, double y) {
   return kWhite;
 }
 
+// Two colour photographs and a gray one on a white page.
 Rgb Photos(double x, double y) {
   if (Inside(x, y, 1, 1, 5, 4)) return {static_cast<std::uint8_t>(60 + (x - 1) * 40), 120, static_cast<std::uint8_t>(200 - (y - 1) * 40)};
+  if (Inside(x, y, 5.75, 1, 7.75, 4.5)) {
+    const auto v = static_cast<std::uint8_t>(70 + (y - 1) * 25);
+    return {v, v, v};
+  }
   if (Inside(x, y, 2, 6, 7, 9.5)) return {200, static_cast<std::uint8_t>(80 + (y - 6) * 30), 50};
   return kWhite;
 }
@@ -126,6 +132,29 @@ bool ScanJob(Page page, const panel::JobRecord& job, const JobTable& table, std:
     }
   }
   return true;
+}
+
+void Orient(double rotation, int mirror, ScannedImage* image) {
+  const int turns = (static_cast<int>(std::lround(rotation / 90)) % 4 + 4) % 4;
+  const std::uint32_t w = image->width, h = image->height;
+  const bool across = turns % 2 == 1;
+  const std::uint32_t ow = across ? h : w, oh = across ? w : h;
+  const int channels = image->channels;
+  std::vector<std::uint16_t> out(image->samples.size());
+  for (std::uint32_t y = 0; y < oh; ++y)
+    for (std::uint32_t x = 0; x < ow; ++x) {
+      // The output pixel before the mirror, then the source pixel before the turn.
+      const std::uint32_t mx = mirror & 1 ? ow - 1 - x : x, my = mirror & 2 ? oh - 1 - y : y;
+      std::uint32_t sx = mx, sy = my;
+      if (turns == 1) sx = my, sy = h - 1 - mx;
+      if (turns == 2) sx = w - 1 - mx, sy = h - 1 - my;
+      if (turns == 3) sx = w - 1 - my, sy = mx;
+      for (int c = 0; c < channels; ++c) out[(static_cast<std::size_t>(y) * ow + x) * channels + c] = image->At(sx, sy, c);
+    }
+  image->samples.swap(out);
+  image->width = ow;
+  image->height = oh;
+  if (across) std::swap(image->dpiX, image->dpiY);
 }
 
 std::vector<std::uint8_t> BmpFile(const ScannedImage& image) {

@@ -51,6 +51,12 @@ std::uint16_t ThroughTable(const JobTable& table, int c, std::uint8_t v, int bit
 bool ScanJob(Page page, const panel::JobRecord& job, const JobTable& table, std::uint64_t maxPixels,
              ScannedImage* image);
 
+// What the host does with a request's orientation: turns the image
+// clockwise by `rotation` degrees (whole quarter turns), then mirrors it
+// (bit 0 left-right, bit 1 top-bottom), so that it arrives as the preview
+// showed it.
+void Orient(double rotation, int mirror, ScannedImage* image);
+
 // Files of a scanned image: BMP for 8 bits and black-and-white, baseline
 // uncompressed TIFF for 16 bits.
 std::vector<std::uint8_t> BmpFile(const ScannedImage& image);

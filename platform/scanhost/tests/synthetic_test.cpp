@@ -59,6 +59,35 @@ TEST(SimulatorScan, JobsGoThroughTheirTable) {
   EXPECT_FALSE(ScanJob(Page::kDocument, empty, t, 1u << 20, &image));
 }
 
+TEST(SimulatorScan, OrientTurnsClockwiseThenMirrors) {
+  // A gray image 3 wide and 2 high of the values 0..5, row by row.
+  struct Case {
+    double rotation;
+    int mirror;
+    std::uint32_t width;
+    std::vector<std::uint16_t> samples;
+  };
+  const Case cases[] = {
+      {0, 0, 3, {0, 1, 2, 3, 4, 5}},   {90, 0, 2, {3, 0, 4, 1, 5, 2}},  // the left column becomes the top row
+      {90, 1, 2, {0, 3, 1, 4, 2, 5}},  {270, 0, 2, {2, 5, 1, 4, 0, 3}},  // turn and left-right: the transpose
+      {0, 2, 3, {3, 4, 5, 0, 1, 2}},   {180, 3, 3, {0, 1, 2, 3, 4, 5}},  {-90, 0, 2, {2, 5, 1, 4, 0, 3}},
+  };
+  for (const Case& c : cases) {
+    ScannedImage image;
+    image.width = 3;
+    image.height = 2;
+    image.channels = 1;
+    image.dpiX = 100;
+    image.dpiY = 50;
+    image.samples = {0, 1, 2, 3, 4, 5};
+    Orient(c.rotation, c.mirror, &image);
+    EXPECT_EQ(image.width, c.width) << c.rotation << " " << c.mirror;
+    EXPECT_EQ(image.height, 6 / c.width);
+    EXPECT_EQ(image.dpiX, c.width == 3 ? 100 : 50);
+    EXPECT_EQ(image.samples, c.samples) << c.rotation << " " << c.mirror;
+  }
+}
+
 TEST(SimulatorFiles, BmpOfEveryKindReadsBack) {
   for (int type : {panel::kTypeColor, panel::kTypeGray, panel::kTypeBlackWhite}) {
     ScannedImage image, back;

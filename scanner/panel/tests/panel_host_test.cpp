@@ -13,11 +13,16 @@
 
 #include "platform/scanhost/core/synthetic.h"
 #include "platform/testsupport/screenshot.h"
+#include "scanner/panel/core/color_config.h"
 #include "scanner/panel/core/facts.h"
+#include "scanner/panel/core/host_link.h"
+#include "scanner/panel/core/preview_store.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/core/shared_mapping.h"
 #include "scanner/panel/scanpanel_api.h"
+#include "scanner/panel/shell/host_windows.h"
 #include "scanner/panel/shell/ole_stream_files.h"
+#include "scanner/panel/shell/preview_files.h"
 #include "scanner/panel/shell/windows_environment.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/panelgen/panelgen.h"
@@ -83,9 +88,11 @@ class PanelHostTest : public testing::Test {
   }
 
   // Both layouts' job files: one job of `depth` at 60 dpi over the colour
-  // chart (2 x 1.5 in), with the option flags, source and invert flag given.
+  // chart (2 x 1.5 in), with the option flags, source, invert flag and
+  // image type given.
   static bool WriteLayoutFiles(std::uint16_t depth, std::uint16_t optionFlags = 0,
-                               std::uint16_t source = panel::kSourceReflective, std::uint32_t invert = 0) {
+                               std::uint16_t source = panel::kSourceReflective, std::uint32_t invert = 0,
+                               std::uint16_t imageType = panel::kTypeColor) {
     panel::shell::OleStreamFiles files;
     panel::CommonInfoRecord common = panelgen::DefaultCommon();
     common.optionFlags = optionFlags;
@@ -93,6 +100,7 @@ class PanelHostTest : public testing::Test {
     panel::JobRecord job = panelgen::DefaultJob();
     job.depth = depth;
     job.invert = invert;
+    job.imageType = imageType;
     job.resolutionX = job.resolutionY = 60;
     job.outLeft = job.areaLeft = 0.5;
     job.outTop = job.areaTop = 0.5;
@@ -131,6 +139,31 @@ class PanelHostTest : public testing::Test {
   }
 
   static std::string Target(const std::string& name) { return "target " + work_ + "\\" + name + "\n"; }
+
+  // The scan request as the core builds it from what the panel left on
+  // closing: its saved job file and its preview cache (the host's file
+  // name, which this process's host flag gives otherwise, carried over).
+  static std::vector<std::uint8_t> CoreRequest(const std::string& jobFile) {
+    panel::LibraryBindings libraries;
+    panel::ScanContext ctx(panel::shell::ProcessEnvironment(), libraries);
+    const panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
+    panel::shell::DiskPreviewFiles files;
+    panel::PreviewImageStore store(ctx, files);
+    panel::HostLink link(ctx, panel::shell::ProcessHostEnvironment(), store);
+    if (ctx.LoadDeviceInfo(&launch) != 1 || panel::LoadJobFile(ctx, jobFile, nullptr) != 1 ||
+        ctx.OpenImageLibrary() != 1 || ctx.OpenToneLibrary() != 1 || store.LoadCache(false) != 1)
+      return {};
+    ctx.SetHostFileName("Save as file");
+    if (link.BuildScanRequest() != 1) return {};
+    return std::vector<std::uint8_t>(ctx.requestBlock.View(), ctx.requestBlock.View() + ctx.requestBlock.size);
+  }
+  // The first offset where two blocks differ; the logged block's size when
+  // they are equal.
+  static std::size_t FirstDifference(const std::vector<std::uint8_t>& built, const std::vector<std::uint8_t>& logged) {
+    std::size_t at = 0;
+    while (at < built.size() && at < logged.size() && built[at] == logged[at]) ++at;
+    return at == built.size() && at == logged.size() ? logged.size() : at;
+  }
 
   static std::string install_, data_, work_;
 };
@@ -269,6 +302,116 @@ TEST_F(PanelHostTest, SixteenBitJobsArriveAsTiffThroughTheirTable) {
   EXPECT_TRUE(got.samples == expected.samples);
 }
 
+// Edits with the preview toolbar between preview and scan: the job copied
+// (a second job), the preview turned clockwise and flipped left to right.
+// The request carries both jobs, 90 degrees and the left-right flag; each
+// delivered image is its job's scan turned and flipped: the transpose. The
+// request is byte for byte the one the core builds from the saved jobs.
+TEST_F(PanelHostTest, ToolbarEditsReachTheDeliveredImages) {
+  const std::string log = RunHost("edited", Target("edited") +
+                                                "action preview\naction click 9147\naction click 9150\n"
+                                                "action click 9152\naction scan\naction close\n");
+  // The panel saved its two turned jobs on closing: kept for the rebuild below.
+  const std::string saved = work_ + "\\edited.csf";
+  ASSERT_TRUE(CopyFileA((data_ + "\\classic.csf").c_str(), saved.c_str(), FALSE));
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+  for (const char* click : {"click 9147 clicked", "click 9150 clicked", "click 9152 clicked"})
+    EXPECT_TRUE(Has(log, click)) << log;
+  EXPECT_EQ(Count(log, "scan-request 2 1 90.0 1 "), 1) << log;
+  EXPECT_EQ(Count(log, "delivered "), 2) << log;
+  const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\edited.log.scan.bin");
+  ASSERT_GE(block.size(), sizeof(panel::ScanRequestHeader) + 2 * sizeof(panel::ScanJobEntry)) << log;
+  for (int j = 0; j < 2; ++j) {
+    panel::ScanJobEntry entry;
+    std::memcpy(&entry, block.data() + sizeof(panel::ScanRequestHeader) + j * sizeof(entry), sizeof(entry));
+    scanhost::JobTable table = {block.data() + entry.tableOffset, panelgen::kTableDepth, false};
+    scanhost::ScannedImage scanned, got;
+    ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kDocument, entry.job, table, 1u << 24, &scanned));
+    ASSERT_EQ(scanned.width, 120u);
+    ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(work_ + (j ? "\\edited-1.bmp" : "\\edited.bmp")), &got)) << j;
+    ASSERT_EQ(got.width, 90u) << j;
+    ASSERT_EQ(got.height, 120u) << j;
+    int wrong = 0;
+    for (std::uint32_t y = 0; y < got.height; ++y)
+      for (std::uint32_t x = 0; x < got.width; ++x)
+        for (int c = 0; c < 3; ++c) wrong += got.At(x, y, c) != scanned.At(y, x, c);
+    EXPECT_EQ(wrong, 0) << j;
+  }
+
+  EXPECT_EQ(FirstDifference(CoreRequest(saved), block), block.size());
+}
+
+// The classic layout's Colour Adjust tab lifts the middle tones of the
+// job's curve: once by loading a colour settings file (with more
+// brightness too), once by a click on the Curve page's plot at (128, 192)
+// that adds a point to its master curve. The request carries the curve
+// and a table that lifts the middle, the
+// delivered image went through that table, and the request is the core's.
+TEST_F(PanelHostTest, CurvesSetOnTheColourPagesShapeTheScan) {
+  const panel::JobRecord job = panelgen::DefaultJob();
+  panel::ImageConfigRecord look = {};
+  look.threshold = job.threshold;
+  look.hue = job.hue;
+  look.lightness = job.lightness;
+  look.saturation = job.saturation;
+  look.brightness = 10;
+  look.contrast = job.contrast;
+  look.levelMode = job.levelMode;
+  std::memcpy(look.levels, job.levels, sizeof(look.levels));
+  look.curveMode = job.curveMode;
+  for (ToneCurveRecord& curve : look.curves) {
+    curve = {};
+    curve.pointCount = 3;
+    curve.points[1] = {128, 192};
+    curve.points[2] = {255, 255};
+  }
+  std::memcpy(look.balance, job.balance, sizeof(look.balance));
+  const std::string mca = work_ + "\\look.mca";
+  DeleteFileA(mca.c_str());
+  panel::shell::OleStreamFiles files;
+  ASSERT_TRUE(panel::WriteImageConfig(files, mca, look));
+
+  struct Case {
+    const char* name;
+    const char* actions;  // after the Colour Adjust tab
+    const char* done;     // the simulator's line for them
+    double brightness;
+  };
+  const Case cases[] = {
+      {"mca", "action click 9128\n", "click 9128 clicked", 10},  // Load
+      {"curve", "action tab 9082 2\naction point 9101 0.5 0.25\n", "point 9101 clicked", job.brightness},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("look-") + c.name, saved = work_ + "\\" + name + ".csf";
+    SetEnvironmentVariableA("QTEST_OPENFILE", mca.c_str());
+    const std::string log = RunHost(name, "layout classic\n" + Target(name) + "action preview\naction tab 9073 1\n" +
+                                              c.actions + "action scan\naction close\n");
+    SetEnvironmentVariableA("QTEST_OPENFILE", nullptr);
+    ASSERT_TRUE(CopyFileA((data_ + "\\classic.csf").c_str(), saved.c_str(), FALSE));
+    ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+    EXPECT_TRUE(Has(log, "tab 9073 1 clicked")) << log;
+    EXPECT_TRUE(Has(log, c.done)) << log;
+    EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
+    const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\" + name + ".log.scan.bin");
+    ASSERT_EQ(block.size(), 2400u) << log;
+    panel::ScanJobEntry entry;
+    std::memcpy(&entry, block.data() + sizeof(panel::ScanRequestHeader), sizeof(entry));
+    EXPECT_EQ(entry.job.brightness, c.brightness);
+    const ToneCurveRecord& master = entry.job.curves[3];  // the one the page opens with
+    ASSERT_EQ(master.pointCount, 3);
+    EXPECT_NEAR(master.points[1].x, 128, 2);
+    EXPECT_NEAR(master.points[1].y, 192, 2);
+    const scanhost::JobTable table = {block.data() + entry.tableOffset, panelgen::kTableDepth, false};
+    EXPECT_GT(scanhost::ThroughTable(table, 1, 128, 8), 170);
+    scanhost::ScannedImage expected, got;
+    ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kDocument, entry.job, table, 1u << 24, &expected));
+    ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(work_ + "\\" + name + ".bmp"), &got));
+    EXPECT_TRUE(got.samples == expected.samples);
+    EXPECT_EQ(FirstDifference(CoreRequest(saved), block), block.size());
+  }
+}
+
 TEST_F(PanelHostTest, AutomaticOriginalSetsTheSourceType) {
   // What the host finds on the bed (splash.dat "OrgType") becomes the
   // preview's source type: reflective, negative film, positive film; no
@@ -289,6 +432,38 @@ TEST_F(PanelHostTest, AutomaticOriginalSetsTheSourceType) {
     EXPECT_TRUE(Has(log, "result 1")) << log;
   }
   ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+}
+
+// Two colour photographs and a gray one, with "crop each object" and the
+// automatic type: the preview makes a job of each photograph (row by row),
+// all of the kind the type pass finds for the page, colour (over the gray
+// job of the file); the scan delivers each job's area through its table.
+TEST_F(PanelHostTest, ThreePhotosBecomeThreeJobs) {
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8, 0x01 | 0x04 | 0x08, panel::kSourceReflective, 0, panel::kTypeGray));
+  const std::string log = RunHost("photos", "page photos\n" + Target("photos") + "action preview\naction scan\naction close\n");
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+  EXPECT_EQ(Count(log, "scan-request 3 1 "), 1) << log;
+  EXPECT_EQ(Count(log, "delivered "), 3) << log;
+  EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
+  const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\photos.log.scan.bin");
+  ASSERT_GE(block.size(), sizeof(panel::ScanRequestHeader) + 3 * sizeof(panel::ScanJobEntry)) << log;
+  const double photos[3][4] = {{1, 1, 5, 4}, {5.75, 1, 7.75, 4.5}, {2, 6, 7, 9.5}};
+  for (int j = 0; j < 3; ++j) {
+    panel::ScanJobEntry entry;
+    std::memcpy(&entry, block.data() + sizeof(panel::ScanRequestHeader) + j * sizeof(entry), sizeof(entry));
+    EXPECT_EQ(entry.job.imageType, panel::kTypeColor) << j;
+    EXPECT_NEAR(entry.job.outLeft, photos[j][0], 0.1) << j;
+    EXPECT_NEAR(entry.job.outTop, photos[j][1], 0.1) << j;
+    EXPECT_NEAR(entry.job.outRight, photos[j][2], 0.1) << j;
+    EXPECT_NEAR(entry.job.outBottom, photos[j][3], 0.1) << j;
+    scanhost::JobTable table = {block.data() + entry.tableOffset, panelgen::kTableDepth, false};
+    scanhost::ScannedImage expected, got;
+    ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kPhotos, entry.job, table, 1u << 24, &expected));
+    const std::string file = work_ + "\\photos" + (j ? "-" + std::to_string(j) : std::string()) + ".bmp";
+    ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(file), &got)) << file;
+    EXPECT_EQ(got.channels, 3) << j;
+    EXPECT_TRUE(got.samples == expected.samples) << j;
+  }
 }
 
 // The mean of channel `c` (0 red, 2 blue) over a rectangle of a shot.
@@ -368,6 +543,16 @@ TEST_F(PanelHostTest, RefusalsAndFailuresOfTheHost) {
   // Cancelled mid-preview: the rows stop and the host closes the panel.
   log = RunHost("cancel", "failure cancel\naction preview\n");
   EXPECT_EQ(Count(log, "lines "), 1) << log;
+  EXPECT_TRUE(Has(log, "cancelled answer 1")) << log;
+  EXPECT_TRUE(Has(log, "result 1")) << log;
+
+  // Cancelled mid-scan, after the first of two jobs: the host closes the
+  // panel without the second.
+  log = RunHost("cancel-scan", Target("cancel-scan") + "failure cancel\naction click 9147\naction scan\n");
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));  // the panel saved its two jobs on closing
+  EXPECT_TRUE(Has(log, "click 9147 clicked")) << log;
+  EXPECT_EQ(Count(log, "scan-request 2 "), 1) << log;
+  EXPECT_EQ(Count(log, "delivered "), 1) << log;
   EXPECT_TRUE(Has(log, "cancelled answer 1")) << log;
   EXPECT_TRUE(Has(log, "result 1")) << log;
 

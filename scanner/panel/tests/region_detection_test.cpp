@@ -211,6 +211,48 @@ TEST_F(RealDetection, RegionsBecomeJobs) {
 
 namespace {
 
+// The simulator's page of three photographs (two colour, one gray) as a
+// 30 dpi preview of the whole bed. Only with "crop each object" (option
+// 0x01) does each photograph become a job; without it the regions merge
+// into one job around all three. The type pass classifies the whole page,
+// so every job takes its kind: colour.
+TEST_F(RealDetection, PhotosOfTheSimulator) {
+  Bind(panel_test::PixCoreSCore());
+  ctx().SetPreviewResolution(30);
+  panel_test::SetPreview(ctx(), 255, 351, [](std::int32_t x, std::int32_t y, std::uint8_t* p) {
+    const scanhost::Rgb rgb = scanhost::PagePixel(scanhost::Page::kPhotos, (x + 0.5) / 30, (y + 0.5) / 30);
+    p[0] = rgb.b;
+    p[1] = rgb.g;
+    p[2] = rgb.r;
+  });
+  struct Photo {
+    double left, top, right, bottom;
+  };
+  const Photo photos[] = {{1, 1, 5, 4}, {5.75, 1, 7.75, 4.5}, {2, 6, 7, 9.5}};  // sorted row by row
+  Options(0x04 | 0x08);
+  ctx().SetJobImageType(panel::kTypeGray, 0, 0);
+  const auto afterPreview = [this] {
+    ASSERT_EQ(panel::DetectRegions(ctx(), nullptr), 1);
+    ASSERT_EQ(panel::DetectImageType(ctx(), nullptr), 1);
+  };
+  afterPreview();
+  ASSERT_EQ(ctx().GetJobCount(), 1);
+  EXPECT_NEAR(ctx().Job(0)->outLeft, 1, 0.1);
+  EXPECT_NEAR(ctx().Job(0)->outBottom, 9.5, 0.1);
+  Options(0x01 | 0x04 | 0x08);
+  ctx().SetJobImageType(panel::kTypeGray, 0, 0);
+  afterPreview();
+  ASSERT_EQ(ctx().GetJobCount(), 3);
+  for (int j = 0; j < 3; ++j) {
+    const panel::JobRecord& job = *ctx().Job(j);
+    EXPECT_NEAR(job.outLeft, photos[j].left, 0.1) << j;
+    EXPECT_NEAR(job.outTop, photos[j].top, 0.1) << j;
+    EXPECT_NEAR(job.outRight, photos[j].right, 0.1) << j;
+    EXPECT_NEAR(job.outBottom, photos[j].bottom, 0.1) << j;
+    EXPECT_EQ(job.imageType, panel::kTypeColor) << j;
+  }
+}
+
 // The simulator's film strip and mounted slides over the 5 x 7 in film
 // area at 30 dpi, detected with the film flags: one job per whole frame of
 // the strip (the cut frame at the edge left out), one per slide window.

@@ -1,0 +1,185 @@
+// The presses the simulated host makes in the panel: its buttons, the
+// buttons and tabs of its pages and toolbar, notifications from a foreign
+// window, and screenshots.
+#include "platform/scanhost/sim_host.h"
+
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/scanhost/core/synthetic.h"
+
+namespace scanhost {
+namespace {
+
+struct ShotRequest {
+  HWND window;
+  std::string path;
+  bool written = false;
+};
+
+// The capture runs on a thread of its own: the simulator goes on when the
+// screen cannot be read in time.
+DWORD WINAPI CaptureWindow(void* data) {
+  ShotRequest& shot = *static_cast<ShotRequest*>(data);
+  RECT r;
+  GetWindowRect(shot.window, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap != nullptr) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    ScannedImage image;
+    image.width = static_cast<std::uint32_t>(w);
+    image.height = static_cast<std::uint32_t>(h);
+    image.samples.resize(static_cast<std::size_t>(w) * h * 3);
+    const std::uint32_t stride = (static_cast<std::uint32_t>(w) * 3 + 3) & ~3u;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 3; ++c)
+          image.samples[(static_cast<std::size_t>(y) * w + x) * 3 + c] =
+              static_cast<const std::uint8_t*>(bits)[y * stride + 3 * x + 2 - c];
+    shot.written = WriteWholeFile(shot.path, BmpFile(image));
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return 0;
+}
+
+}  // namespace
+
+void Simulator::Screenshot(const std::string& path) {
+  // Left to the thread when it runs late (the process's end takes it).
+  ShotRequest* shot = new ShotRequest{panel_, path};
+  HANDLE thread = CreateThread(nullptr, 0, CaptureWindow, shot, 0, nullptr);
+  if (thread == nullptr) {
+    delete shot;
+    return;
+  }
+  const bool done = WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
+  CloseHandle(thread);
+  Log("shot %s %d", path.c_str(), done && shot->written ? 1 : 0);
+  if (done) delete shot;
+}
+
+bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
+  if (first) Log("press %s", action.c_str());
+  busySince_ = GetTickCount();
+  if (action == "preview" || action == "scan" || action == "zoom" || action == "calibrate") busy_ = true;
+  if (action == "preview") {
+    PostMessageA(panel_, WM_COMMAND, MAKEWPARAM(8001, BN_CLICKED), 0);
+  } else if (action == "scan") {
+    PostMessageA(panel_, WM_COMMAND, MAKEWPARAM(8002, BN_CLICKED), 0);
+  } else if (action == "zoom") {
+    PostMessageA(panel_, WM_USER + 100, 19, 0);
+  } else if (action == "calibrate") {
+    PostMessageA(panel_, WM_COMMAND, MAKEWPARAM(32792, BN_CLICKED), 0);
+  } else if (action == "close") {
+    PostMessageA(panel_, WM_COMMAND, MAKEWPARAM(8003, BN_CLICKED), 0);
+  } else if (action == "force-close") {
+    PostMessageA(panel_, WM_CLOSE, 0, 0);
+  } else if (action == "status") {
+    char text[160] = {};
+    GetDlgItemTextA(panel_, 733, text, sizeof(text));  // the preview window
+    Log("status %s", text);
+  } else if (action == "enabled") {
+    Log("enabled %d", IsWindowEnabled(panel_) ? 1 : 0);
+  } else if (action.rfind("shot ", 0) == 0) {
+    Screenshot(action.substr(5));
+  } else if (action == "foreign-done" || action == "foreign-close") {
+    COPYDATASTRUCT copy = {action == "foreign-done" ? panel::EN_SCAN_DONE : panel::EN_CLOSE, 0, nullptr};
+    const LRESULT answer =
+        SendMessageA(panel_, WM_COPYDATA, reinterpret_cast<WPARAM>(intruder_), reinterpret_cast<LPARAM>(&copy));
+    Log("foreign %lu answer %ld", static_cast<unsigned long>(copy.dwData), static_cast<long>(answer));
+  } else if (action.rfind("click ", 0) == 0) {
+    return ClickButton(std::atoi(action.c_str() + 6), lastTry);
+  } else if (action.rfind("point ", 0) == 0) {
+    char* rest = nullptr;
+    const long id = std::strtol(action.c_str() + 6, &rest, 10);
+    const double fx = std::strtod(rest, &rest);
+    return ClickAt(static_cast<int>(id), fx, std::strtod(rest, nullptr), lastTry);
+  } else if (action.rfind("tab ", 0) == 0) {
+    char* rest = nullptr;
+    const long id = std::strtol(action.c_str() + 4, &rest, 10);
+    return ClickTab(static_cast<int>(id), std::atoi(rest), lastTry);
+  } else if (action.rfind("wait ", 0) == 0) {
+    Sleep(static_cast<DWORD>(std::atoi(action.c_str() + 5)));
+  }
+  return true;
+}
+
+namespace {
+
+struct ControlSearch {
+  int id;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindChild(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<ControlSearch*>(data);
+  if (GetDlgCtrlID(window) == search.id && IsWindowVisible(window)) search.found = window;
+  return search.found == nullptr;
+}
+
+BOOL CALLBACK FindInTopWindow(HWND window, LPARAM data) {
+  if (IsWindowVisible(window)) EnumChildWindows(window, FindChild, data);
+  return reinterpret_cast<ControlSearch*>(data)->found == nullptr;
+}
+
+}  // namespace
+
+HWND Simulator::PanelControl(int id) {
+  ControlSearch search = {id};
+  EnumThreadWindows(GetWindowThreadProcessId(panel_, nullptr), FindInTopWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool Simulator::ClickButton(int id, bool lastTry) {
+  HWND button = PanelControl(id);
+  if (button == nullptr && !lastTry) return false;
+  const bool enabled = button != nullptr && IsWindowEnabled(button);
+  if (enabled)
+    PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  Log("click %d %s", id, button == nullptr ? "missing" : enabled ? "clicked" : "disabled");
+  return true;
+}
+
+bool Simulator::ClickTab(int id, int index, bool lastTry) {
+  HWND strip = PanelControl(id);
+  RECT item = {};
+  const bool found = strip != nullptr && SendMessageA(strip, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
+  if (!found && !lastTry) return false;
+  if (found) {
+    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    PostMessageA(strip, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(strip, WM_LBUTTONUP, 0, at);
+  }
+  Log("tab %d %d %s", id, index, found ? "clicked" : "missing");
+  return true;
+}
+
+bool Simulator::ClickAt(int id, double fx, double fy, bool lastTry) {
+  // Pictures are static controls: the mouse over one reaches its parent.
+  HWND control = PanelControl(id);
+  if (control == nullptr && !lastTry) return false;
+  if (control != nullptr) {
+    RECT r;
+    GetWindowRect(control, &r);
+    POINT at = {r.left + static_cast<LONG>((r.right - r.left) * fx), r.top + static_cast<LONG>((r.bottom - r.top) * fy)};
+    ScreenToClient(GetParent(control), &at);
+    PostMessageA(GetParent(control), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageA(GetParent(control), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  }
+  Log("point %d %s", id, control ? "clicked" : "missing");
+  return true;
+}
+
+}  // namespace scanhost
