@@ -2,7 +2,7 @@
 // side in the lanes of SSE2 registers: the per-pixel table look-ups stay
 // scalar, the error chain, the weight shares and the cell writes run for all
 // four planes at once. Same decisions and error cells as the scalar pass.
-// The line scratch of the four planes is interleaved sixteen pixels at a
+// The line scratch of the three- and four-plane cores is interleaved sixteen pixels at a
 // time. The pass is compiled a second time with SSE4.1 (as the other lane
 // passes: FullPassFourPlanesSse41).
 #include "printer/halftone/core/kernels.h"
@@ -139,36 +139,49 @@ bool FullPassFourPlanesSse41(HalftoneEngine& en, std::uint8_t* out, bool leftToR
   return ByDirection(en, out, leftToRight, start, end, g, wp);
 }
 #else
+namespace {
+
+inline __m128i LoadBytes(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// -1 where a pixel takes the errors of the line before, 0 where the edge
+// rule (prev >= cur + 16 and cur <= 13, unsigned bytes) drops them; the
+// saturated sum only differs where cur > 13 already fails.
+inline __m128i TakeMask(const std::uint8_t* prev, const std::uint8_t* cur) {
+  const __m128i c = LoadBytes(cur);
+  const __m128i p = LoadBytes(prev);
+  const __m128i c16 = _mm_adds_epu8(c, _mm_set1_epi8(16));
+  const __m128i edge =
+      _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(p, c16), p), _mm_cmpeq_epi8(_mm_min_epu8(c, _mm_set1_epi8(13)), c));
+  return _mm_xor_si128(edge, _mm_set1_epi8(-1));
+}
+
+// The scalar interleave of pixels [i, end) of P planes.
+template <int P>
+void InterleaveRest(HalftoneEngine& en, const std::uint8_t* planes, int i, int end) {
+  const std::size_t width = en.swathWidth;
+  for (; i < end; ++i)
+    for (int j = 0; j < P; ++j) {
+      const std::uint8_t* prev = en.planes[j].prevAverage;
+      const std::uint8_t* cur = en.planes[j].curAverage;
+      const int edge = (prev[i] >= cur[i] + 16) & (cur[i] <= 13);
+      en.pixels[i * P + j] = planes[j * width + i];
+      en.takeErrors[i * P + j] = static_cast<std::int8_t>(edge - 1);
+    }
+}
+
+}  // namespace
+
 bool InterleaveFourPlanes(HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
   const std::size_t width = en.swathWidth;
-  const std::uint8_t* in[kPlanes];
-  const std::uint8_t* prev[kPlanes];
-  const std::uint8_t* cur[kPlanes];
-  for (int j = 0; j < kPlanes; ++j) {
-    in[j] = planes + j * width;
-    prev[j] = en.planes[j].prevAverage;
-    cur[j] = en.planes[j].curAverage;
-  }
   std::uint8_t* pixels = en.pixels;
   std::int8_t* takes = en.takeErrors;
-  const __m128i light = _mm_set1_epi8(13);
-  const __m128i step = _mm_set1_epi8(16);
-  const __m128i ones = _mm_set1_epi8(-1);
-  auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
   auto store = [](void* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
   int i = start;
   for (; i + 16 <= end; i += 16) {
     __m128i v[kPlanes], t[kPlanes];
     for (int j = 0; j < kPlanes; ++j) {
-      v[j] = load(in[j] + i);
-      // The edge rule (prev >= cur + 16 and cur <= 13) on unsigned bytes;
-      // the saturated sum only differs where cur > 13 already fails.
-      const __m128i c = load(cur[j] + i);
-      const __m128i p = load(prev[j] + i);
-      const __m128i c16 = _mm_adds_epu8(c, step);
-      const __m128i edge = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(p, c16), p),
-                                         _mm_cmpeq_epi8(_mm_min_epu8(c, light), c));
-      t[j] = _mm_xor_si128(edge, ones);
+      v[j] = LoadBytes(planes + j * width + i);
+      t[j] = TakeMask(en.planes[j].prevAverage + i, en.planes[j].curAverage + i);
     }
     auto interleave = [&](const __m128i (&x)[kPlanes], void* to) {
       const __m128i ab0 = _mm_unpacklo_epi8(x[0], x[1]), ab1 = _mm_unpackhi_epi8(x[0], x[1]);
@@ -182,12 +195,43 @@ bool InterleaveFourPlanes(HalftoneEngine& en, const std::uint8_t* planes, int st
     interleave(v, pixels + i * kPlanes);
     interleave(t, takes + i * kPlanes);
   }
-  for (; i < end; ++i)
-    for (int j = 0; j < kPlanes; ++j) {
-      const int edge = (prev[j][i] >= cur[j][i] + 16) & (cur[j][i] <= 13);
-      pixels[i * kPlanes + j] = in[j][i];
-      takes[i * kPlanes + j] = static_cast<std::int8_t>(edge - 1);
+  InterleaveRest<kPlanes>(en, planes, i, end);
+  return true;
+}
+
+bool InterleaveThreePlanes(HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
+  constexpr int kThree = 3;
+  const std::size_t width = en.swathWidth;
+  // Per 64-bit lane of two pixels as a b c x a b c x: the first three bytes
+  // and, moved down a byte, the second three, so that the lane holds six.
+  const __m128i first = _mm_set1_epi64x(0x0000000000FFFFFFll);
+  const __m128i second = _mm_set1_epi64x(0x0000FFFFFF000000ll);
+  auto interleave = [&](const __m128i (&x)[kThree], std::uint8_t* o) {
+    const __m128i ab0 = _mm_unpacklo_epi8(x[0], x[1]), ab1 = _mm_unpackhi_epi8(x[0], x[1]);
+    const __m128i cc0 = _mm_unpacklo_epi8(x[2], x[2]), cc1 = _mm_unpackhi_epi8(x[2], x[2]);
+    const __m128i quads[4] = {_mm_unpacklo_epi16(ab0, cc0), _mm_unpackhi_epi16(ab0, cc0),
+                              _mm_unpacklo_epi16(ab1, cc1), _mm_unpackhi_epi16(ab1, cc1)};
+    for (int r = 0; r < 4; ++r) {
+      const __m128i six =
+          _mm_or_si128(_mm_and_si128(quads[r], first), _mm_and_si128(_mm_srli_epi64(quads[r], 8), second));
+      // Eight-byte stores six bytes apart: each one's last two bytes are
+      // written over by the next, the last one's lie in the scratch's
+      // spare bytes or under the next sixteen pixels.
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 12 * r), six);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 12 * r + 6), _mm_unpackhi_epi64(six, six));
     }
+  };
+  int i = start;
+  for (; i + 16 <= end; i += 16) {
+    __m128i v[kThree], t[kThree];
+    for (int j = 0; j < kThree; ++j) {
+      v[j] = LoadBytes(planes + j * width + i);
+      t[j] = TakeMask(en.planes[j].prevAverage + i, en.planes[j].curAverage + i);
+    }
+    interleave(v, en.pixels + i * kThree);
+    interleave(t, reinterpret_cast<std::uint8_t*>(en.takeErrors) + i * kThree);
+  }
+  InterleaveRest<kThree>(en, planes, i, end);
   return true;
 }
 
@@ -200,6 +244,7 @@ bool FullPassFourPlanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight,
 #else
 
 bool InterleaveFourPlanes(HalftoneEngine&, const std::uint8_t*, int, int) { return false; }
+bool InterleaveThreePlanes(HalftoneEngine&, const std::uint8_t*, int, int) { return false; }
 bool FullPassFourPlanes(HalftoneEngine&, std::uint8_t*, bool, int, int, int, int) { return false; }
 
 #endif
