@@ -169,44 +169,46 @@ void InterleaveRest(HalftoneEngine& en, const std::uint8_t* planes, int i, int e
     }
 }
 
-}  // namespace
-
-bool InterleaveFourPlanes(HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
+// Pixels [start, end) of P planes: sixteen at a time, their bytes and take
+// masks handed to `put` with the scratch they go to, the rest one by one.
+template <int P, class Put>
+void InterleaveBlocks(HalftoneEngine& en, const std::uint8_t* planes, int start, int end, Put put) {
   const std::size_t width = en.swathWidth;
-  std::uint8_t* pixels = en.pixels;
-  std::int8_t* takes = en.takeErrors;
-  auto store = [](void* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
   int i = start;
   for (; i + 16 <= end; i += 16) {
-    __m128i v[kPlanes], t[kPlanes];
-    for (int j = 0; j < kPlanes; ++j) {
+    __m128i v[P], t[P];
+    for (int j = 0; j < P; ++j) {
       v[j] = LoadBytes(planes + j * width + i);
       t[j] = TakeMask(en.planes[j].prevAverage + i, en.planes[j].curAverage + i);
     }
-    auto interleave = [&](const __m128i (&x)[kPlanes], void* to) {
-      const __m128i ab0 = _mm_unpacklo_epi8(x[0], x[1]), ab1 = _mm_unpackhi_epi8(x[0], x[1]);
-      const __m128i cd0 = _mm_unpacklo_epi8(x[2], x[3]), cd1 = _mm_unpackhi_epi8(x[2], x[3]);
-      std::uint8_t* o = static_cast<std::uint8_t*>(to);
-      store(o, _mm_unpacklo_epi16(ab0, cd0));
-      store(o + 16, _mm_unpackhi_epi16(ab0, cd0));
-      store(o + 32, _mm_unpacklo_epi16(ab1, cd1));
-      store(o + 48, _mm_unpackhi_epi16(ab1, cd1));
-    };
-    interleave(v, pixels + i * kPlanes);
-    interleave(t, takes + i * kPlanes);
+    put(v, en.pixels + i * P);
+    put(t, reinterpret_cast<std::uint8_t*>(en.takeErrors) + i * P);
   }
-  InterleaveRest<kPlanes>(en, planes, i, end);
+  InterleaveRest<P>(en, planes, i, end);
+}
+
+}  // namespace
+
+bool InterleaveFourPlanes(HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
+  InterleaveBlocks<kPlanes>(en, planes, start, end, [](const __m128i (&x)[kPlanes], std::uint8_t* o) {
+    auto store = [](void* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+    const __m128i ab0 = _mm_unpacklo_epi8(x[0], x[1]), ab1 = _mm_unpackhi_epi8(x[0], x[1]);
+    const __m128i cd0 = _mm_unpacklo_epi8(x[2], x[3]), cd1 = _mm_unpackhi_epi8(x[2], x[3]);
+    store(o, _mm_unpacklo_epi16(ab0, cd0));
+    store(o + 16, _mm_unpackhi_epi16(ab0, cd0));
+    store(o + 32, _mm_unpacklo_epi16(ab1, cd1));
+    store(o + 48, _mm_unpackhi_epi16(ab1, cd1));
+  });
   return true;
 }
 
 bool InterleaveThreePlanes(HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
-  constexpr int kThree = 3;
-  const std::size_t width = en.swathWidth;
-  // Per 64-bit lane of two pixels as a b c x a b c x: the first three bytes
-  // and, moved down a byte, the second three, so that the lane holds six.
-  const __m128i first = _mm_set1_epi64x(0x0000000000FFFFFFll);
-  const __m128i second = _mm_set1_epi64x(0x0000FFFFFF000000ll);
-  auto interleave = [&](const __m128i (&x)[kThree], std::uint8_t* o) {
+  InterleaveBlocks<3>(en, planes, start, end, [](const __m128i (&x)[3], std::uint8_t* o) {
+    // Per 64-bit lane of two pixels as a b c x a b c x: the first three
+    // bytes and, moved down a byte, the second three, so that the lane
+    // holds six.
+    const __m128i first = _mm_set1_epi64x(0x0000000000FFFFFFll);
+    const __m128i second = _mm_set1_epi64x(0x0000FFFFFF000000ll);
     const __m128i ab0 = _mm_unpacklo_epi8(x[0], x[1]), ab1 = _mm_unpackhi_epi8(x[0], x[1]);
     const __m128i cc0 = _mm_unpacklo_epi8(x[2], x[2]), cc1 = _mm_unpackhi_epi8(x[2], x[2]);
     const __m128i quads[4] = {_mm_unpacklo_epi16(ab0, cc0), _mm_unpackhi_epi16(ab0, cc0),
@@ -220,18 +222,7 @@ bool InterleaveThreePlanes(HalftoneEngine& en, const std::uint8_t* planes, int s
       _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 12 * r), six);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 12 * r + 6), _mm_unpackhi_epi64(six, six));
     }
-  };
-  int i = start;
-  for (; i + 16 <= end; i += 16) {
-    __m128i v[kThree], t[kThree];
-    for (int j = 0; j < kThree; ++j) {
-      v[j] = LoadBytes(planes + j * width + i);
-      t[j] = TakeMask(en.planes[j].prevAverage + i, en.planes[j].curAverage + i);
-    }
-    interleave(v, en.pixels + i * kThree);
-    interleave(t, reinterpret_cast<std::uint8_t*>(en.takeErrors) + i * kThree);
-  }
-  InterleaveRest<kThree>(en, planes, i, end);
+  });
   return true;
 }
 
