@@ -2,9 +2,9 @@
 // side in the lanes of SSE2 registers: the per-pixel table look-ups stay
 // scalar, the error chain, the weight shares and the cell writes run for all
 // four planes at once. Same decisions and error cells as the scalar pass.
-// The line scratch of the three- and four-plane cores is interleaved sixteen pixels at a
-// time. The pass is compiled a second time with SSE4.1 (as the other lane
-// passes: FullPassFourPlanesSse41).
+// The line scratch of the three-, four- and six-plane cores is interleaved
+// sixteen pixels at a time. The pass is compiled a second time with SSE4.1
+// (as the other lane passes: FullPassFourPlanesSse41).
 #include "printer/halftone/core/kernels.h"
 #include "printer/halftone/core/lanes.h"
 
@@ -226,6 +226,30 @@ bool InterleaveThreePlanes(HalftoneEngine& en, const std::uint8_t* planes, int s
   return true;
 }
 
+bool InterleaveSixPlanes(HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
+  InterleaveBlocks<6>(en, planes, start, end, [](const __m128i (&x)[6], std::uint8_t* o) {
+    const __m128i zero = _mm_setzero_si128();
+    for (int half = 0; half < 2; ++half) {
+      auto pairs = [&](int j) {
+        return half ? _mm_unpackhi_epi8(x[j], x[j + 1]) : _mm_unpacklo_epi8(x[j], x[j + 1]);
+      };
+      const __m128i ab = pairs(0), cd = pairs(2), ef = pairs(4);
+      // Each pixel as eight bytes a b c d e f 0 0, two to a register.
+      const __m128i quads[2] = {_mm_unpacklo_epi16(ab, cd), _mm_unpackhi_epi16(ab, cd)};
+      const __m128i tails[2] = {_mm_unpacklo_epi16(ef, zero), _mm_unpackhi_epi16(ef, zero)};
+      for (int q = 0; q < 2; ++q)
+        for (int k = 0; k < 2; ++k) {
+          const __m128i two = k ? _mm_unpackhi_epi32(quads[q], tails[q]) : _mm_unpacklo_epi32(quads[q], tails[q]);
+          // Eight-byte stores six bytes apart, as the three-plane form.
+          std::uint8_t* at = o + 6 * (8 * half + 4 * q + 2 * k);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(at), two);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 6), _mm_unpackhi_epi64(two, two));
+        }
+    }
+  });
+  return true;
+}
+
 bool FullPassFourPlanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
   if (en.wideMultiply) return FullPassFourPlanesSse41(en, out, leftToRight, start, end, g, wp);
   return ByDirection(en, out, leftToRight, start, end, g, wp);
@@ -236,6 +260,7 @@ bool FullPassFourPlanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight,
 
 bool InterleaveFourPlanes(HalftoneEngine&, const std::uint8_t*, int, int) { return false; }
 bool InterleaveThreePlanes(HalftoneEngine&, const std::uint8_t*, int, int) { return false; }
+bool InterleaveSixPlanes(HalftoneEngine&, const std::uint8_t*, int, int) { return false; }
 bool FullPassFourPlanes(HalftoneEngine&, std::uint8_t*, bool, int, int, int, int) { return false; }
 
 #endif
