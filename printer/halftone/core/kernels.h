@@ -45,6 +45,9 @@ bool ProcessorMultipliesWide();
 // by pixel) from the planes and their averages; false where the build has
 // no SSE2.
 bool InterleaveFourPlanes(HalftoneEngine& engine, const std::uint8_t* planes, int start, int end);
+// The same for the three- and six-plane cores.
+bool InterleaveThreePlanes(HalftoneEngine& engine, const std::uint8_t* planes, int start, int end);
+bool InterleaveSixPlanes(HalftoneEngine& engine, const std::uint8_t* planes, int start, int end);
 
 // Method 1, simple error diffusion.
 void SimpleLine(HalftoneEngine& engine, const std::uint8_t* planes, std::uint8_t* out, std::uint16_t line, int start,

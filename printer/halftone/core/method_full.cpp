@@ -143,7 +143,10 @@ void Line(HalftoneEngine& en, const std::uint8_t* planes, std::uint8_t* out, std
   const int width = en.swathWidth;
   const int end = start + count;
   for (int j = 0; j < P; ++j) Averages(planes + static_cast<std::size_t>(j) * width, en.planes[j].curAverage, start, end);
-  if (!(P == 4 && InterleaveFourPlanes(en, planes, start, end)))
+  const bool interleaved = (P == 4 && InterleaveFourPlanes(en, planes, start, end)) ||
+                           (P == 3 && InterleaveThreePlanes(en, planes, start, end)) ||
+                           (P == 6 && InterleaveSixPlanes(en, planes, start, end));
+  if (!interleaved)
     for (int j = 0; j < P; ++j) Interleave<P>(en, planes + static_cast<std::size_t>(j) * width, j, start, end);
   if (count > 0) {
     const std::uint8_t* pattern = en.tableFile + file::kPattern;

@@ -2,9 +2,9 @@
 // side in the lanes of SSE2 registers: the per-pixel table look-ups stay
 // scalar, the error chain, the weight shares and the cell writes run for all
 // four planes at once. Same decisions and error cells as the scalar pass.
-// The line scratch of the four planes is interleaved sixteen pixels at a
-// time. The pass is compiled a second time with SSE4.1 (as the other lane
-// passes: FullPassFourPlanesSse41).
+// The line scratch of the three-, four- and six-plane cores is interleaved
+// sixteen pixels at a time. The pass is compiled a second time with SSE4.1
+// (as the other lane passes: FullPassFourPlanesSse41).
 #include "printer/halftone/core/kernels.h"
 #include "printer/halftone/core/lanes.h"
 
@@ -139,55 +139,114 @@ bool FullPassFourPlanesSse41(HalftoneEngine& en, std::uint8_t* out, bool leftToR
   return ByDirection(en, out, leftToRight, start, end, g, wp);
 }
 #else
-bool InterleaveFourPlanes(HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
+namespace {
+
+inline __m128i LoadBytes(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// -1 where a pixel takes the errors of the line before, 0 where the edge
+// rule (prev >= cur + 16 and cur <= 13, unsigned bytes) drops them; the
+// saturated sum only differs where cur > 13 already fails.
+inline __m128i TakeMask(const std::uint8_t* prev, const std::uint8_t* cur) {
+  const __m128i c = LoadBytes(cur);
+  const __m128i p = LoadBytes(prev);
+  const __m128i c16 = _mm_adds_epu8(c, _mm_set1_epi8(16));
+  const __m128i edge =
+      _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(p, c16), p), _mm_cmpeq_epi8(_mm_min_epu8(c, _mm_set1_epi8(13)), c));
+  return _mm_xor_si128(edge, _mm_set1_epi8(-1));
+}
+
+// The scalar interleave of pixels [i, end) of P planes.
+template <int P>
+void InterleaveRest(HalftoneEngine& en, const std::uint8_t* planes, int i, int end) {
   const std::size_t width = en.swathWidth;
-  const std::uint8_t* in[kPlanes];
-  const std::uint8_t* prev[kPlanes];
-  const std::uint8_t* cur[kPlanes];
-  for (int j = 0; j < kPlanes; ++j) {
-    in[j] = planes + j * width;
-    prev[j] = en.planes[j].prevAverage;
-    cur[j] = en.planes[j].curAverage;
-  }
-  std::uint8_t* pixels = en.pixels;
-  std::int8_t* takes = en.takeErrors;
-  const __m128i light = _mm_set1_epi8(13);
-  const __m128i step = _mm_set1_epi8(16);
-  const __m128i ones = _mm_set1_epi8(-1);
-  auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-  auto store = [](void* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+  for (; i < end; ++i)
+    for (int j = 0; j < P; ++j) {
+      const std::uint8_t* prev = en.planes[j].prevAverage;
+      const std::uint8_t* cur = en.planes[j].curAverage;
+      const int edge = (prev[i] >= cur[i] + 16) & (cur[i] <= 13);
+      en.pixels[i * P + j] = planes[j * width + i];
+      en.takeErrors[i * P + j] = static_cast<std::int8_t>(edge - 1);
+    }
+}
+
+// Pixels [start, end) of P planes: sixteen at a time, their bytes and take
+// masks handed to `put` with the scratch they go to, the rest one by one.
+template <int P, class Put>
+void InterleaveBlocks(HalftoneEngine& en, const std::uint8_t* planes, int start, int end, Put put) {
+  const std::size_t width = en.swathWidth;
   int i = start;
   for (; i + 16 <= end; i += 16) {
-    __m128i v[kPlanes], t[kPlanes];
-    for (int j = 0; j < kPlanes; ++j) {
-      v[j] = load(in[j] + i);
-      // The edge rule (prev >= cur + 16 and cur <= 13) on unsigned bytes;
-      // the saturated sum only differs where cur > 13 already fails.
-      const __m128i c = load(cur[j] + i);
-      const __m128i p = load(prev[j] + i);
-      const __m128i c16 = _mm_adds_epu8(c, step);
-      const __m128i edge = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(p, c16), p),
-                                         _mm_cmpeq_epi8(_mm_min_epu8(c, light), c));
-      t[j] = _mm_xor_si128(edge, ones);
+    __m128i v[P], t[P];
+    for (int j = 0; j < P; ++j) {
+      v[j] = LoadBytes(planes + j * width + i);
+      t[j] = TakeMask(en.planes[j].prevAverage + i, en.planes[j].curAverage + i);
     }
-    auto interleave = [&](const __m128i (&x)[kPlanes], void* to) {
-      const __m128i ab0 = _mm_unpacklo_epi8(x[0], x[1]), ab1 = _mm_unpackhi_epi8(x[0], x[1]);
-      const __m128i cd0 = _mm_unpacklo_epi8(x[2], x[3]), cd1 = _mm_unpackhi_epi8(x[2], x[3]);
-      std::uint8_t* o = static_cast<std::uint8_t*>(to);
-      store(o, _mm_unpacklo_epi16(ab0, cd0));
-      store(o + 16, _mm_unpackhi_epi16(ab0, cd0));
-      store(o + 32, _mm_unpacklo_epi16(ab1, cd1));
-      store(o + 48, _mm_unpackhi_epi16(ab1, cd1));
-    };
-    interleave(v, pixels + i * kPlanes);
-    interleave(t, takes + i * kPlanes);
+    put(v, en.pixels + i * P);
+    put(t, reinterpret_cast<std::uint8_t*>(en.takeErrors) + i * P);
   }
-  for (; i < end; ++i)
-    for (int j = 0; j < kPlanes; ++j) {
-      const int edge = (prev[j][i] >= cur[j][i] + 16) & (cur[j][i] <= 13);
-      pixels[i * kPlanes + j] = in[j][i];
-      takes[i * kPlanes + j] = static_cast<std::int8_t>(edge - 1);
+  InterleaveRest<P>(en, planes, i, end);
+}
+
+}  // namespace
+
+bool InterleaveFourPlanes(HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
+  InterleaveBlocks<kPlanes>(en, planes, start, end, [](const __m128i (&x)[kPlanes], std::uint8_t* o) {
+    auto store = [](void* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+    const __m128i ab0 = _mm_unpacklo_epi8(x[0], x[1]), ab1 = _mm_unpackhi_epi8(x[0], x[1]);
+    const __m128i cd0 = _mm_unpacklo_epi8(x[2], x[3]), cd1 = _mm_unpackhi_epi8(x[2], x[3]);
+    store(o, _mm_unpacklo_epi16(ab0, cd0));
+    store(o + 16, _mm_unpackhi_epi16(ab0, cd0));
+    store(o + 32, _mm_unpacklo_epi16(ab1, cd1));
+    store(o + 48, _mm_unpackhi_epi16(ab1, cd1));
+  });
+  return true;
+}
+
+bool InterleaveThreePlanes(HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
+  InterleaveBlocks<3>(en, planes, start, end, [](const __m128i (&x)[3], std::uint8_t* o) {
+    // Per 64-bit lane of two pixels as a b c x a b c x: the first three
+    // bytes and, moved down a byte, the second three, so that the lane
+    // holds six.
+    const __m128i first = _mm_set1_epi64x(0x0000000000FFFFFFll);
+    const __m128i second = _mm_set1_epi64x(0x0000FFFFFF000000ll);
+    const __m128i ab0 = _mm_unpacklo_epi8(x[0], x[1]), ab1 = _mm_unpackhi_epi8(x[0], x[1]);
+    const __m128i cc0 = _mm_unpacklo_epi8(x[2], x[2]), cc1 = _mm_unpackhi_epi8(x[2], x[2]);
+    const __m128i quads[4] = {_mm_unpacklo_epi16(ab0, cc0), _mm_unpackhi_epi16(ab0, cc0),
+                              _mm_unpacklo_epi16(ab1, cc1), _mm_unpackhi_epi16(ab1, cc1)};
+    for (int r = 0; r < 4; ++r) {
+      const __m128i six =
+          _mm_or_si128(_mm_and_si128(quads[r], first), _mm_and_si128(_mm_srli_epi64(quads[r], 8), second));
+      // Eight-byte stores six bytes apart: each one's last two bytes are
+      // written over by the next, the last one's lie in the scratch's
+      // spare bytes or under the next sixteen pixels.
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 12 * r), six);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 12 * r + 6), _mm_unpackhi_epi64(six, six));
     }
+  });
+  return true;
+}
+
+bool InterleaveSixPlanes(HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
+  InterleaveBlocks<6>(en, planes, start, end, [](const __m128i (&x)[6], std::uint8_t* o) {
+    const __m128i zero = _mm_setzero_si128();
+    for (int half = 0; half < 2; ++half) {
+      auto pairs = [&](int j) {
+        return half ? _mm_unpackhi_epi8(x[j], x[j + 1]) : _mm_unpacklo_epi8(x[j], x[j + 1]);
+      };
+      const __m128i ab = pairs(0), cd = pairs(2), ef = pairs(4);
+      // Each pixel as eight bytes a b c d e f 0 0, two to a register.
+      const __m128i quads[2] = {_mm_unpacklo_epi16(ab, cd), _mm_unpackhi_epi16(ab, cd)};
+      const __m128i tails[2] = {_mm_unpacklo_epi16(ef, zero), _mm_unpackhi_epi16(ef, zero)};
+      for (int q = 0; q < 2; ++q)
+        for (int k = 0; k < 2; ++k) {
+          const __m128i two = k ? _mm_unpackhi_epi32(quads[q], tails[q]) : _mm_unpacklo_epi32(quads[q], tails[q]);
+          // Eight-byte stores six bytes apart, as the three-plane form.
+          std::uint8_t* at = o + 6 * (8 * half + 4 * q + 2 * k);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(at), two);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 6), _mm_unpackhi_epi64(two, two));
+        }
+    }
+  });
   return true;
 }
 
@@ -200,6 +259,8 @@ bool FullPassFourPlanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight,
 #else
 
 bool InterleaveFourPlanes(HalftoneEngine&, const std::uint8_t*, int, int) { return false; }
+bool InterleaveThreePlanes(HalftoneEngine&, const std::uint8_t*, int, int) { return false; }
+bool InterleaveSixPlanes(HalftoneEngine&, const std::uint8_t*, int, int) { return false; }
 bool FullPassFourPlanes(HalftoneEngine&, std::uint8_t*, bool, int, int, int, int) { return false; }
 
 #endif

@@ -1,9 +1,13 @@
 // Bit kernels of the nozzle packers: 8 x 8 bit and byte transpositions,
 // gathering the top bit of eight bytes, an 8-bit window at any bit of a byte
-// row, and population count.
+// row, population count, and (SSE2) a block of 64 packed columns.
 #pragma once
 
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rasterpack::bits {
 
@@ -71,5 +75,44 @@ inline int Popcount64(std::uint64_t v) {
   v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
   return static_cast<int>((v * 0x0101010101010101ull) >> 56);
 }
+
+#if defined(__SSE2__)
+// 64 columns' bytes at one byte position of their columns from eight source
+// words (bit 63 - j of m[t]: source t's dot in column j): column j's byte,
+// source t in bit 7 - t, goes to out[j * stride]. Adds the words' set bits
+// to the 64-bit lanes of dots. The scalar form transposes bytes and then
+// each group's 8 x 8 bits; here the bytes are turned with unpacks, source 7
+// first, and movemask takes each column's eight bits at once.
+inline void PackBlock64(const std::uint64_t (&m)[8], std::uint8_t* out, int stride, __m128i& dots) {
+  // Byte k of row t's register is byte 7 - k (from the most significant
+  // end) of m[t]: the columns of group 7 - k.
+  auto row = [&](int t) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&m[t])); };
+  const __m128i p76 = _mm_unpacklo_epi8(row(7), row(6)), p54 = _mm_unpacklo_epi8(row(5), row(4));
+  const __m128i p32 = _mm_unpacklo_epi8(row(3), row(2)), p10 = _mm_unpacklo_epi8(row(1), row(0));
+  const __m128i upperLow = _mm_unpacklo_epi16(p76, p54), upperHigh = _mm_unpackhi_epi16(p76, p54);
+  const __m128i lowerLow = _mm_unpacklo_epi16(p32, p10), lowerHigh = _mm_unpackhi_epi16(p32, p10);
+  // Register r: group 7 - 2 r in its low half, 6 - 2 r in its high half,
+  // each as sources 7 .. 0.
+  __m128i x[4] = {_mm_unpacklo_epi32(upperLow, lowerLow), _mm_unpackhi_epi32(upperLow, lowerLow),
+                  _mm_unpacklo_epi32(upperHigh, lowerHigh), _mm_unpackhi_epi32(upperHigh, lowerHigh)};
+  const __m128i m55 = _mm_set1_epi8(0x55), m33 = _mm_set1_epi8(0x33), m0f = _mm_set1_epi8(0x0F);
+  for (int r = 0; r < 4; ++r) {
+    __m128i c = _mm_sub_epi8(x[r], _mm_and_si128(_mm_srli_epi16(x[r], 1), m55));
+    c = _mm_add_epi8(_mm_and_si128(c, m33), _mm_and_si128(_mm_srli_epi16(c, 2), m33));
+    c = _mm_and_si128(_mm_add_epi8(c, _mm_srli_epi16(c, 4)), m0f);
+    dots = _mm_add_epi64(dots, _mm_sad_epu8(c, _mm_setzero_si128()));
+    std::uint8_t* high = out + (8 * (7 - 2 * r)) * stride;
+    std::uint8_t* low = out + (8 * (6 - 2 * r)) * stride;
+    __m128i v = x[r];
+    for (int u = 0; u < 8; ++u) {
+      // Bit i of the mask is byte i's top bit: column u of both groups.
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(v));
+      high[u * stride] = static_cast<std::uint8_t>(mask);
+      low[u * stride] = static_cast<std::uint8_t>(mask >> 8);
+      v = _mm_add_epi8(v, v);
+    }
+  }
+}
+#endif
 
 }  // namespace rasterpack::bits

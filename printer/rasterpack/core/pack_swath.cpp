@@ -306,18 +306,28 @@ void PackColumns(const PackJob& job, const std::uint8_t* const* source, const un
   for (int p = 0; p < cb; ++p) rowOf[p] = job.head.headRows == 3 ? p % 3 : 0;
   // Whole blocks of 64 columns: each source gives the eight window bytes of
   // the block from one word, a byte transposition puts them in column-group
-  // order, and the bit transposition makes each group's eight column bytes.
-  // The words read the same bytes as the windows of the eight groups.
+  // order, and the bit transposition makes each group's eight column bytes
+  // (with SSE2, PackBlock64 does both). The words read the same bytes as the
+  // windows of the eight groups.
   int c0 = 0;
+#if defined(__SSE2__)
+  __m128i dots[kMaxHeadRows] = {};
+#endif
   for (; c0 + 64 <= dataColumns; c0 += 64) {
     const int at = c0 >> 3;
     for (int p = 0; p < cb; ++p) {
-      std::uint64_t m[8];
+      std::uint64_t m[8], any = 0;
       for (int t = 0; t < 8; ++t) {
         const std::uint8_t* q = source[p * 8 + t] + at;
         const unsigned sh = shift[p * 8 + t];
         m[t] = bits::LoadBE64(q) << sh | static_cast<std::uint64_t>(static_cast<unsigned>(q[8]) >> (8 - sh));
+        any |= m[t];
       }
+      // The packed swath starts cleared: empty blocks are left as they are.
+      if (!any) continue;
+#if defined(__SSE2__)
+      bits::PackBlock64(m, packed + static_cast<std::size_t>(c0) * cb + p, cb, dots[rowOf[p]]);
+#else
       bits::TransposeBytes8x8(m);
       for (int g = 0; g < 8; ++g) {
         const std::uint64_t w = bits::Transpose8x8(m[g]);
@@ -326,8 +336,14 @@ void PackColumns(const PackJob& job, const std::uint8_t* const* source, const un
         std::uint8_t* column = packed + static_cast<std::size_t>(c0 + 8 * g) * cb + p;
         for (int u = 0; u < 8; ++u) column[u * cb] = static_cast<std::uint8_t>(w >> (56 - 8 * u));
       }
+#endif
     }
   }
+#if defined(__SSE2__)
+  for (int r = 0; r < kMaxHeadRows; ++r)
+    rowDots[r] += static_cast<std::uint32_t>(_mm_cvtsi128_si32(dots[r]) +
+                                             _mm_cvtsi128_si32(_mm_unpackhi_epi64(dots[r], dots[r])));
+#endif
   for (; c0 < dataColumns; c0 += 8) {
     const int n = dataColumns - c0 < 8 ? dataColumns - c0 : 8;
     const std::uint64_t keep = n == 8 ? ~0ull : ~((1ull << (8 * (8 - n))) - 1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "printer/rasterpack/core/bit_kernels.h"
 #include "printer/rasterpack/core/nozzle_maps.h"
@@ -87,6 +88,38 @@ TEST(BitKernels, PassDotsMatchTheirDefinition) {
             << "d " << k.d << " h " << h << " bytes " << w.lo << ".." << w.hi;
       }
 }
+
+#if defined(__SSE2__)
+// The packers' 64-column block against its definition: column j's byte
+// holds source t's bit 63 - j in bit 7 - t; the lanes count every set bit.
+// Dense, sparse and single-bit blocks, at the two heads' column strides.
+TEST(BitKernels, PackBlockMatchesItsDefinition) {
+  Rng rng{5};
+  for (int n = 0; n < 300; ++n) {
+    std::uint64_t m[8];
+    for (auto& w : m) {
+      w = static_cast<std::uint64_t>(rng.Next()) << 40 ^ static_cast<std::uint64_t>(rng.Next()) << 16 ^ rng.Next();
+      if (n % 3 == 1) w &= w >> 7 & w >> 13;  // sparse
+      if (n % 3 == 2) w = n % 8 == 2 ? 1ull << (rng.Next() % 64) : 0;
+    }
+    const int stride = n % 2 ? 54 : 38;
+    std::vector<std::uint8_t> out(64 * stride, 0xA5);
+    __m128i dots = _mm_set_epi64x(3, 4);
+    rasterpack::bits::PackBlock64(m, out.data(), stride, dots);
+    int set = 0;
+    for (int j = 0; j < 64; ++j) {
+      int expected = 0;
+      for (int t = 0; t < 8; ++t) expected |= static_cast<int>((m[t] >> (63 - j)) & 1) << (7 - t);
+      set += __builtin_popcount(static_cast<unsigned>(expected));
+      ASSERT_EQ(out[static_cast<std::size_t>(j) * stride], expected) << "block " << n << " column " << j;
+      ASSERT_EQ(out[static_cast<std::size_t>(j) * stride + 1], 0xA5) << "block " << n << " column " << j;
+    }
+    std::uint64_t lanes[2];
+    std::memcpy(lanes, &dots, sizeof lanes);
+    EXPECT_EQ(lanes[0] + lanes[1], static_cast<std::uint64_t>(set) + 7) << "block " << n;
+  }
+}
+#endif
 
 TEST(NozzleMaps, TellingRowsAndEveryNozzleOnce) {
   struct Case {
