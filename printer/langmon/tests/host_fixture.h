@@ -43,6 +43,10 @@ class ThroughHost : public MonitorTest {
   bool WaitDone(DWORD job);
   std::vector<std::string> Calls() { return Lines(folder + L"\\calls.txt"); }
   std::vector<std::string> Dialogs() { return Lines(folder + L"\\dialogs.txt"); }
+  // The ids of the dialogs shown so far, as the dialog log writes them.
+  std::vector<std::string> Shown();
+  // How many jobs of that document name the host started on the port.
+  int DocumentsNamed(const std::string& name);
   // The dialog script the library reads from its next dialog on; the
   // dialog log starts empty.
   void Script(const std::string& text);
