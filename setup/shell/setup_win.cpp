@@ -189,6 +189,15 @@ HMODULE LoadFromSystemDir(const std::string& system_dir, std::initializer_list<c
   return nullptr;
 }
 
+void CopyExtensionFromMedia(const std::string& source, const std::string& system_dir, const char* folder,
+                            const char* name) {
+  std::string parent, from, to;
+  if (qsetup::ParentOf(source, &parent) && qsetup::Concat(&from, {parent, "\\", folder, "\\", name}) &&
+      qsetup::JoinPath(&to, system_dir, name)) {
+    CopyOver(from, to);
+  }
+}
+
 bool PreinstallPrinterInf(const std::string& printer_folder) {
   std::string inf;
   if (printer_folder.empty() || !qsetup::JoinPath(&inf, printer_folder, "printhook.inf")) return false;

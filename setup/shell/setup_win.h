@@ -69,6 +69,12 @@ void CopyOut(const std::string& text, LPSTR out);
 // elsewhere.
 HMODULE LoadFromSystemDir(const std::string& system_dir, std::initializer_list<const char*> names);
 
+// A set-up extension from the media (parent\<folder>\<name>, parent being
+// the source folder's) copied over <system>\<name>; nothing when either
+// path cannot be built.
+void CopyExtensionFromMedia(const std::string& source, const std::string& system_dir, const char* folder,
+                            const char* name);
+
 // "printhook.inf" of a printer source folder copied into the system's INF
 // store with that folder recorded as its source (a path); false when it
 // could not be.
