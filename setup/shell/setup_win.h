@@ -45,8 +45,6 @@ bool CopyOver(const std::string& from, const std::string& to);
 // A whole small file (at most `limit` bytes); unset when it cannot be read.
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit);
 
-std::wstring Wide(const std::string& ansi);
-
 // The INF file name of the element's selected driver; false when there is
 // none. A detail call short only of room for the hardware-id list counts.
 bool SelectedInfPath(HDEVINFO set, PSP_DEVINFO_DATA element, std::string* path);

@@ -15,21 +15,12 @@
 #include "printer/status/inkwatch/shell/switches.h"
 #include "shared/debug_print.h"
 #include "shared/win/proc_lookup.h"
+#include "shared/win/utf8.h"
 
 namespace inkwatch {
 namespace {
 
 constexpr DWORD kForever = INFINITE;
-
-std::wstring Widen(const char* text) {
-  if (text == nullptr) return std::wstring();
-  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
-  wide.resize(static_cast<std::size_t>(n - 1));
-  return wide;
-}
 
 std::string LangmonPath() {
   char system[MAX_PATH] = {};
@@ -92,7 +83,7 @@ void ProgramServices::AlignThroughLangmon(DVDATAREC*) {
     FreeLibrary(langmon);
     return;
   }
-  const std::wstring name = Widen(printerName_);
+  const std::wstring name = qwin::WideFromAnsi(printerName_);
   // langmon's wizard takes the device lock itself for each of its steps.
   langmon::UnlockUSB();
   align(name.c_str(), nullptr, 0);
@@ -101,7 +92,7 @@ void ProgramServices::AlignThroughLangmon(DVDATAREC*) {
 }
 
 void ProgramServices::PrintPattern(DVDATAREC* record, std::uint32_t pattern) {
-  const std::wstring document = Widen(langmon::pattern::DocumentName(pattern));
+  const std::wstring document = qwin::WideFromAnsi(langmon::pattern::DocumentName(pattern));
   // The despooling side of the job takes the device lock to print it.
   langmon::UnlockUSB();
   langmon::MakePatternJob(record->szPrinterName, document.c_str(), pattern);
