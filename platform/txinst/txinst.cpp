@@ -31,20 +31,13 @@ std::string SpecialFolder(int csidl) {
   return SHGetSpecialFolderPathA(nullptr, dir, csidl, FALSE) ? std::string(dir) : std::string();
 }
 
-std::string DriverDir() {
+// The local driver or print processor directory (both queries take the same
+// arguments).
+std::string SpoolerFolder(BOOL(WINAPI* query)(LPSTR, LPSTR, DWORD, LPBYTE, DWORD, LPDWORD)) {
   char dir[MAX_PATH] = {};
   DWORD needed = 0;
-  return GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(dir), sizeof dir, &needed)
-             ? std::string(dir)
-             : std::string();
-}
-
-std::string ProcessorDir() {
-  char dir[MAX_PATH] = {};
-  DWORD needed = 0;
-  return GetPrintProcessorDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(dir), sizeof dir, &needed)
-             ? std::string(dir)
-             : std::string();
+  return query(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(dir), sizeof dir - 1, &needed) ? std::string(dir)
+                                                                                           : std::string();
 }
 
 bool SameText(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
@@ -146,10 +139,10 @@ void CALLBACK TXUnSetup(HWND, HINSTANCE, LPSTR, int) {
     const std::string system_dir = SystemDir();
     RemoveDevicesAndInfs(system_dir);
     RemoveFromSpooler();
-    const std::string driver_dir = DriverDir();
+    const std::string driver_dir = SpoolerFolder(GetPrinterDriverDirectoryA);
     RemoveAll(driver_dir + "\\3", txinst::kDriverFiles);
     RemoveAll(driver_dir, txinst::kDriverFiles);
-    RemoveAll(ProcessorDir(), txinst::kProcessorFiles);
+    RemoveAll(SpoolerFolder(GetPrintProcessorDirectoryA), txinst::kProcessorFiles);
     RemoveAll(WindowsDir(), txinst::kWindowsFiles);
     RemoveAll(system_dir, txinst::kSystemFiles);
     const std::string desktop = SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
