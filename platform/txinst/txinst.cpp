@@ -101,14 +101,15 @@ void RemoveAll(const std::string& folder, const char* const* names) {
 // The devices and the package's INFs, through the removal library the
 // set-up left beside this one.
 void RemoveDevicesAndInfs(const std::string& system_dir) {
+  if (system_dir.empty()) return;
   HMODULE purge = LoadLibraryA((system_dir + "\\PurgeDev.dll").c_str());
   if (!purge) return;
   if (auto purge_nt = qwin::ProcAddress<PFN_PurgeDevNT>(purge, "PurgeDevNT")) {
     for (const char* id : txinst::kHardwareIds) purge_nt(id);
   }
-  if (auto rminf_ex = qwin::ProcAddress<PFN_RMINFEx>(purge, "RMINFEx")) {
-    rminf_ex((WindowsDir() + "\\INF").c_str(), txinst::kInfTexts);
-  }
+  const std::string windows_dir = WindowsDir();
+  auto rminf_ex = qwin::ProcAddress<PFN_RMINFEx>(purge, "RMINFEx");
+  if (rminf_ex && !windows_dir.empty()) rminf_ex((windows_dir + "\\INF").c_str(), txinst::kInfTexts);
   FreeLibrary(purge);
 }
 
@@ -140,7 +141,8 @@ void CALLBACK TXUnSetup(HWND, HINSTANCE, LPSTR, int) {
     RemoveDevicesAndInfs(system_dir);
     RemoveFromSpooler();
     const std::string driver_dir = SpoolerFolder(GetPrinterDriverDirectoryA);
-    RemoveAll(driver_dir + "\\3", txinst::kDriverFiles);
+    // An unknown driver directory must not become "\3" at the drive's root.
+    if (!driver_dir.empty()) RemoveAll(driver_dir + "\\3", txinst::kDriverFiles);
     RemoveAll(driver_dir, txinst::kDriverFiles);
     RemoveAll(SpoolerFolder(GetPrintProcessorDirectoryA), txinst::kProcessorFiles);
     RemoveAll(WindowsDir(), txinst::kWindowsFiles);
