@@ -22,10 +22,12 @@ namespace {
 
 constexpr DWORD kForever = INFINITE;
 
+// Empty when the system directory cannot be had: the library is never
+// looked for at the drive's root.
 std::string LangmonPath() {
   char system[MAX_PATH] = {};
   const UINT n = GetSystemDirectoryA(system, MAX_PATH);
-  return std::string(system, n < MAX_PATH ? n : 0) + "\\langmon.dll";
+  return n > 0 && n < MAX_PATH ? std::string(system, n) + "\\langmon.dll" : std::string();
 }
 
 }  // namespace
@@ -72,7 +74,7 @@ void ProgramServices::MaintenanceWizard(DVDATAREC* record) { inkwatch::Maintenan
 
 void ProgramServices::AlignThroughLangmon(DVDATAREC*) {
   const std::string path = LangmonPath();
-  HMODULE langmon = LoadLibraryA(path.c_str());
+  HMODULE langmon = path.empty() ? nullptr : LoadLibraryA(path.c_str());
   if (langmon == nullptr) {
     dbg::DebugPrint("HandlePrinterStatus: LoadLibrary fail, error %lu, path %s\n", GetLastError(), path.c_str());
     return;
