@@ -259,6 +259,9 @@ TEST_F(Maintain, AlignmentWizard) {
     const std::uint64_t cancels = Counter(&psim::Counters::panelCancel);
     EXPECT_EQ(mon.align(kPrinter, L"USB001", 0), 1) << c.name;
     EXPECT_EQ(Shown(), c.shown) << c.name;
+    // The panel cancel is the wizard's last write: it may still be on its
+    // way to the simulator when the wizard returns.
+    sim.WaitFor([&](const psim::Device& d) { return d.counters().panelCancel - cancels >= c.cancels; }, 5000);
     EXPECT_EQ(Counter(&psim::Counters::panelScan) - scans, c.scans) << c.name;
     EXPECT_EQ(Counter(&psim::Counters::panelCancel) - cancels, c.cancels) << c.name;
     EXPECT_EQ(SettingDword(langmon::reg::kMaintainJobType), 0x200000u) << c.name;
