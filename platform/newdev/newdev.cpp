@@ -10,20 +10,13 @@
 
 #include "platform/devinstall/devinstall.h"
 #include "shared/win/export_guard.h"
+#include "shared/win/utf8.h"
 
 namespace {
 
 constexpr DWORD kKnownFlags = INSTALLFLAG_FORCE | INSTALLFLAG_READONLY | INSTALLFLAG_NONINTERACTIVE;
 
 bool SameId(const wchar_t* a, const wchar_t* b) { return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL; }
-
-std::wstring Wide(const char* text) {
-  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  std::wstring out(n > 0 ? n : 1, L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text, -1, &out[0], n);
-  out.resize(out.size() - 1);
-  return out;
-}
 
 // The hardware ids of the present devices that have `id` among theirs; the
 // devices are removed from the system (a reinstall starts afresh).
@@ -71,9 +64,9 @@ BOOL WINAPI UpdateDriverForPlugAndPlayDevicesA(HWND, LPCSTR hardware_id, LPCSTR 
   return qwin::Guarded("UpdateDriverForPlugAndPlayDevicesA", FALSE, [&]() -> BOOL {
     if (flags & ~kKnownFlags) return Fail(ERROR_INVALID_FLAGS);
     if (!hardware_id || !*hardware_id || !inf_path) return Fail(ERROR_INVALID_PARAMETER);
-    const std::wstring inf = Wide(inf_path);
+    const std::wstring inf = qwin::WideFromAnsi(inf_path);
     if (GetFileAttributesW(inf.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail(ERROR_FILE_NOT_FOUND);
-    const auto devices = TakePresentDevices(Wide(hardware_id));
+    const auto devices = TakePresentDevices(qwin::WideFromAnsi(hardware_id));
     if (devices.empty()) return Fail(ERROR_NO_SUCH_DEVINST);
     for (const auto& ids : devices) {
       devinstall::Request request;

@@ -31,20 +31,13 @@ std::string SpecialFolder(int csidl) {
   return SHGetSpecialFolderPathA(nullptr, dir, csidl, FALSE) ? std::string(dir) : std::string();
 }
 
-std::string DriverDir() {
+// The local driver or print processor directory (both queries take the same
+// arguments).
+std::string SpoolerFolder(BOOL(WINAPI* query)(LPSTR, LPSTR, DWORD, LPBYTE, DWORD, LPDWORD)) {
   char dir[MAX_PATH] = {};
   DWORD needed = 0;
-  return GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(dir), sizeof dir, &needed)
-             ? std::string(dir)
-             : std::string();
-}
-
-std::string ProcessorDir() {
-  char dir[MAX_PATH] = {};
-  DWORD needed = 0;
-  return GetPrintProcessorDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(dir), sizeof dir, &needed)
-             ? std::string(dir)
-             : std::string();
+  return query(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(dir), sizeof dir - 1, &needed) ? std::string(dir)
+                                                                                           : std::string();
 }
 
 bool SameText(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
@@ -108,14 +101,15 @@ void RemoveAll(const std::string& folder, const char* const* names) {
 // The devices and the package's INFs, through the removal library the
 // set-up left beside this one.
 void RemoveDevicesAndInfs(const std::string& system_dir) {
+  if (system_dir.empty()) return;
   HMODULE purge = LoadLibraryA((system_dir + "\\PurgeDev.dll").c_str());
   if (!purge) return;
   if (auto purge_nt = qwin::ProcAddress<PFN_PurgeDevNT>(purge, "PurgeDevNT")) {
     for (const char* id : txinst::kHardwareIds) purge_nt(id);
   }
-  if (auto rminf_ex = qwin::ProcAddress<PFN_RMINFEx>(purge, "RMINFEx")) {
-    rminf_ex((WindowsDir() + "\\INF").c_str(), txinst::kInfTexts);
-  }
+  const std::string windows_dir = WindowsDir();
+  auto rminf_ex = qwin::ProcAddress<PFN_RMINFEx>(purge, "RMINFEx");
+  if (rminf_ex && !windows_dir.empty()) rminf_ex((windows_dir + "\\INF").c_str(), txinst::kInfTexts);
   FreeLibrary(purge);
 }
 
@@ -146,10 +140,11 @@ void CALLBACK TXUnSetup(HWND, HINSTANCE, LPSTR, int) {
     const std::string system_dir = SystemDir();
     RemoveDevicesAndInfs(system_dir);
     RemoveFromSpooler();
-    const std::string driver_dir = DriverDir();
-    RemoveAll(driver_dir + "\\3", txinst::kDriverFiles);
+    const std::string driver_dir = SpoolerFolder(GetPrinterDriverDirectoryA);
+    // An unknown driver directory must not become "\3" at the drive's root.
+    if (!driver_dir.empty()) RemoveAll(driver_dir + "\\3", txinst::kDriverFiles);
     RemoveAll(driver_dir, txinst::kDriverFiles);
-    RemoveAll(ProcessorDir(), txinst::kProcessorFiles);
+    RemoveAll(SpoolerFolder(GetPrintProcessorDirectoryA), txinst::kProcessorFiles);
     RemoveAll(WindowsDir(), txinst::kWindowsFiles);
     RemoveAll(system_dir, txinst::kSystemFiles);
     const std::string desktop = SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);

@@ -1,7 +1,6 @@
 // The printer set-up extension's steps per export and build.
 #include "setup/core/extension_plan.h"
 
-#include <initializer_list>
 #include <string_view>
 
 #include "setup/core/paths.h"
@@ -32,24 +31,12 @@ std::string Root(const std::string& source) {
   return RootOf(source, &root) ? root : std::string();
 }
 
-// An empty base makes the whole path empty (the step is left out).
-std::string Below(const std::string& base, std::initializer_list<std::string_view> parts) {
-  if (base.empty()) return std::string();
-  std::string path = base;
-  for (std::string_view part : parts) {
-    std::string next;
-    if (!JoinPath(&next, path, part)) return std::string();
-    path = std::move(next);
-  }
-  return path;
-}
-
 }  // namespace
 
-std::string InstIniPath(const std::string& source) { return Below(Parent(source), {"Polyglot", "Inst.ini"}); }
+std::string InstIniPath(const std::string& source) { return PathBelow(Parent(source), {"Polyglot", "Inst.ini"}); }
 
 std::string ScannerHostFolder(const SystemFolders& sys) {
-  return Below(sys.windows_dir, {"Twain_32", "Corvina6", "TX6200"});
+  return PathBelow(sys.windows_dir, {"Twain_32", "Corvina6", "TX6200"});
 }
 
 Plan PolyglotPlan(const BuildOptions& build, const SystemFolders& sys, const std::string& source,
@@ -58,21 +45,21 @@ Plan PolyglotPlan(const BuildOptions& build, const SystemFolders& sys, const std
   if (!IsPlainFolderName(language_folder)) return plan;
   const std::string parent = Parent(source);
   const std::string root = Root(source);
-  Add(&plan, Step::kCopyFolder, Below(parent, {"Polyglot", language_folder}), destination);
+  Add(&plan, Step::kCopyFolder, PathBelow(parent, {"Polyglot", language_folder}), destination);
   if (build.scanner_language) {
-    Add(&plan, Step::kCopyFolder, Below(root, {"Scanner", "Polyglot", language_folder}), ScannerHostFolder(sys));
+    Add(&plan, Step::kCopyFolder, PathBelow(root, {"Scanner", "Polyglot", language_folder}), ScannerHostFolder(sys));
   }
-  const std::string library = Below(root, {"SetupDll", "Polyglot", "Polyglot.dll"});
+  const std::string library = PathBelow(root, {"SetupDll", "Polyglot", "Polyglot.dll"});
   if (build.finch_folder) {
-    const std::string finch = Below(sys.system_dir, {"FinchII"});
+    const std::string finch = PathBelow(sys.system_dir, {"FinchII"});
     Add(&plan, Step::kMakeFolder, std::string(), finch);
-    Add(&plan, Step::kCopyFile, library, Below(finch, {"Polyglot.dll"}));
-    Add(&plan, Step::kCopyFile, Below(root, {"SetupDll", "Polyglot", language_folder, "Install.msg"}),
-        Below(finch, {"Install.msg"}));
+    Add(&plan, Step::kCopyFile, library, PathBelow(finch, {"Polyglot.dll"}));
+    Add(&plan, Step::kCopyFile, PathBelow(root, {"SetupDll", "Polyglot", language_folder, "Install.msg"}),
+        PathBelow(finch, {"Install.msg"}));
   } else {
-    Add(&plan, Step::kCopyFile, library, Below(sys.system_dir, {"Polyglot.dll"}));
-    Add(&plan, Step::kCopyFile, Below(root, {"SetupDll", "Polyglot", language_folder, "install.msg"}),
-        Below(sys.system_dir, {"install.msg"}));
+    Add(&plan, Step::kCopyFile, library, PathBelow(sys.system_dir, {"Polyglot.dll"}));
+    Add(&plan, Step::kCopyFile, PathBelow(root, {"SetupDll", "Polyglot", language_folder, "install.msg"}),
+        PathBelow(sys.system_dir, {"install.msg"}));
   }
   return plan;
 }
@@ -81,12 +68,13 @@ Plan StatusMonitorPlan(const BuildOptions& build, const SystemFolders& sys, cons
   Plan plan;
   const std::string parent = Parent(source);
   if (sys.nt_family && build.stage_monitor_and_processor) {
-    Add(&plan, Step::kStageFile, Below(parent, {"AP", "Win2KXP", "langmon.dll"}), Below(sys.system_dir, {"langmon.dll"}));
-    Add(&plan, Step::kStageFile, Below(parent, {"AP", "Win2KXP", "jobproc.dll"}),
-        Below(sys.print_processor_dir, {"jobproc.dll"}));
+    Add(&plan, Step::kStageFile, PathBelow(parent, {"AP", "Win2KXP", "langmon.dll"}),
+        PathBelow(sys.system_dir, {"langmon.dll"}));
+    Add(&plan, Step::kStageFile, PathBelow(parent, {"AP", "Win2KXP", "jobproc.dll"}),
+        PathBelow(sys.print_processor_dir, {"jobproc.dll"}));
   }
-  Add(&plan, Step::kInstallProgram, Below(parent, {"AP", sys.nt_family ? "Win2KXP" : "Win98ME", "inkwatch.exe"}),
-      Below(sys.system_dir, {"inkwatch.exe"}));
+  Add(&plan, Step::kInstallProgram, PathBelow(parent, {"AP", sys.nt_family ? "Win2KXP" : "Win98ME", "inkwatch.exe"}),
+      PathBelow(sys.system_dir, {"inkwatch.exe"}));
   return plan;
 }
 
@@ -95,24 +83,25 @@ Plan UpdatePlan(const BuildOptions& build, const SystemFolders& sys, const std::
   Plan plan;
   const std::string parent = Parent(source);
   if (!build.full_update) {
-    Add(&plan, Step::kCopyFolder, Below(parent, {"Update"}), destination);
+    Add(&plan, Step::kCopyFolder, PathBelow(parent, {"Update"}), destination);
     return plan;
   }
   // Windows 9x replaces no file at restart.
-  if (sys.nt_family) Add(&plan, Step::kStageFolder, Below(parent, {"Update"}), destination);
-  if (sys.language_id != kChinesePrc) Add(&plan, Step::kCopyFolder, Below(parent, {"Update2"}), destination);
-  Add(&plan, Step::kCopyFolder, Below(parent, {"Update3"}), destination);
-  Add(&plan, Step::kCopyFolder, Below(Root(source), {"Scanner", "Update"}), ScannerHostFolder(sys));
+  if (sys.nt_family) Add(&plan, Step::kStageFolder, PathBelow(parent, {"Update"}), destination);
+  if (sys.language_id != kChinesePrc) Add(&plan, Step::kCopyFolder, PathBelow(parent, {"Update2"}), destination);
+  Add(&plan, Step::kCopyFolder, PathBelow(parent, {"Update3"}), destination);
+  Add(&plan, Step::kCopyFolder, PathBelow(Root(source), {"Scanner", "Update"}), ScannerHostFolder(sys));
   if (sys.nt_family) {
-    Add(&plan, Step::kGrantAccess, std::string(), Below(sys.windows_dir, {"pconfig.dat"}));
-    Add(&plan, Step::kGrantAccess, std::string(), Below(destination, {"QV28PD.dat"}));
+    Add(&plan, Step::kGrantAccess, std::string(), PathBelow(sys.windows_dir, {"pconfig.dat"}));
+    Add(&plan, Step::kGrantAccess, std::string(), PathBelow(destination, {"QV28PD.dat"}));
   }
   return plan;
 }
 
 Plan TXDllPlan(const SystemFolders& sys, const std::string& source) {
   Plan plan;
-  Add(&plan, Step::kCopyFile, Below(Root(source), {"SetupDll", "TXInst02.dll"}), Below(sys.system_dir, {"TXInst02.dll"}));
+  Add(&plan, Step::kCopyFile, PathBelow(Root(source), {"SetupDll", "TXInst02.dll"}),
+      PathBelow(sys.system_dir, {"TXInst02.dll"}));
   return plan;
 }
 

@@ -21,6 +21,17 @@ bool JoinPath(std::string* out, std::string_view folder, std::string_view name) 
   return Concat(out, {folder, needs_separator ? std::string_view("\\") : std::string_view(), name});
 }
 
+std::string PathBelow(std::string_view base, std::initializer_list<std::string_view> parts) {
+  if (base.empty() || base.size() >= kMaxPath) return std::string();
+  std::string path(base);
+  for (std::string_view part : parts) {
+    std::string next;
+    if (part.empty() || !JoinPath(&next, path, part)) return std::string();
+    path = std::move(next);
+  }
+  return path;
+}
+
 std::string_view StripTrailingSeparators(std::string_view path) {
   while (!path.empty() && IsSeparator(path.back())) path.remove_suffix(1);
   return path;

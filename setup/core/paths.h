@@ -23,6 +23,10 @@ bool Concat(std::string* out, std::initializer_list<std::string_view> parts);
 // folder is empty or already ends in one); false when it would not fit.
 bool JoinPath(std::string* out, std::string_view folder, std::string_view name);
 
+// `base` and the parts below it, joined as JoinPath joins; empty when the
+// base or any part is empty or the whole would not fit.
+std::string PathBelow(std::string_view base, std::initializer_list<std::string_view> parts);
+
 // The path without its trailing separators.
 std::string_view StripTrailingSeparators(std::string_view path);
 

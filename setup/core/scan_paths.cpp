@@ -10,28 +10,11 @@ namespace qsetup {
 const BuildOptions kScanCurrentBuild = {true, false, true, false, false, false};
 const BuildOptions kScanEarlierBuild = {false, false, true, false, false, false};
 
-namespace {
-
-// The parts joined with one separator between each; empty when any part is
-// empty or the whole would not fit.
-std::string Joined(std::initializer_list<std::string_view> parts) {
-  std::string path;
-  for (std::string_view part : parts) {
-    if (part.empty()) return std::string();
-    std::string next;
-    if (!JoinPath(&next, path, part)) return std::string();
-    path = std::move(next);
-  }
-  return path;
-}
-
-}  // namespace
-
 std::string LinkFile(std::string_view folder, std::string_view name) {
   if (folder.empty() || name.empty()) return std::string();
   std::string file;
   if (!Concat(&file, {name, ".lnk"})) return std::string();
-  return Joined({StripTrailingSeparators(folder), file});
+  return PathBelow(StripTrailingSeparators(folder), {file});
 }
 
 std::string* ScannerValue(ScannerStrings* s, ScannerKey key) {
@@ -50,8 +33,9 @@ std::string* ScannerValue(ScannerStrings* s, ScannerKey key) {
 
 ScannerHostPaths HostPaths(std::string_view windows_dir, const ScannerStrings& strings) {
   ScannerHostPaths paths;
-  paths.destination = Joined({StripTrailingSeparators(windows_dir), "twain_32", strings.twain_path, strings.sub_dir});
-  paths.program = paths.destination.empty() ? std::string() : Joined({paths.destination, strings.exe_name});
+  paths.destination =
+      PathBelow(StripTrailingSeparators(windows_dir), {"twain_32", strings.twain_path, strings.sub_dir});
+  paths.program = paths.destination.empty() ? std::string() : PathBelow(paths.destination, {strings.exe_name});
   return paths;
 }
 
@@ -59,7 +43,7 @@ ShortcutPaths ShortcutFiles(std::string_view desktop_dir, std::string_view progr
                             std::string_view uninstall_desc, std::string_view folder_name) {
   ShortcutPaths paths;
   paths.desktop_link = LinkFile(StripTrailingSeparators(desktop_dir), exe_desc);
-  paths.menu_folder = Joined({StripTrailingSeparators(programs_dir), folder_name});
+  paths.menu_folder = PathBelow(StripTrailingSeparators(programs_dir), {folder_name});
   paths.menu_link = LinkFile(paths.menu_folder, exe_desc);
   paths.uninstall_link = LinkFile(paths.menu_folder, uninstall_desc);
   return paths;
@@ -67,15 +51,15 @@ ShortcutPaths ShortcutFiles(std::string_view desktop_dir, std::string_view progr
 
 UninstallLink UninstallShortcut(std::string_view system_dir, std::string_view windows_dir, bool nt_family) {
   UninstallLink link;
-  link.program = Joined({StripTrailingSeparators(nt_family ? system_dir : windows_dir), "rundll32.exe"});
-  link.icon = Joined({StripTrailingSeparators(system_dir), "Uninst02.ico"});
+  link.program = PathBelow(StripTrailingSeparators(nt_family ? system_dir : windows_dir), {"rundll32.exe"});
+  link.icon = PathBelow(StripTrailingSeparators(system_dir), {"Uninst02.ico"});
   return link;
 }
 
 std::string UninstallerOnMedia(const std::string& source) {
   std::string root;
   if (!RootOf(source, &root)) return std::string();
-  return Joined({root, "SetupDll", "TXInst02.dll"});
+  return PathBelow(root, {"SetupDll", "TXInst02.dll"});
 }
 
 SourceCheck CheckSource(const std::string& source, bool uninstaller_on_media,

@@ -3,6 +3,7 @@
 
 #include "setup/core/paths.h"
 #include "setup/shell/setup_win.h"
+#include "shared/win/utf8.h"
 
 namespace qprintassist {
 namespace {
@@ -167,7 +168,7 @@ PACL WithUsersModify(PACL old_dacl) {
 
 int GrantUsersModify(const std::string& path) {
   if (!qsetupwin::Exists(path)) return 0;
-  std::wstring wide = qsetupwin::Wide(path);
+  std::wstring wide = qwin::WideFromAnsi(path.c_str());
   if (wide.empty()) return 0;
   int added = 0;
   for (DWORD group : kUserGroups) {
@@ -183,7 +184,7 @@ int GrantUsersModify(const std::string& path) {
 std::string StagingArea(const std::string& temp_dir) {
   std::string folder;
   if (temp_dir.empty() || !qsetup::JoinPath(&folder, temp_dir, "Update")) return std::string();
-  const std::wstring wide = qsetupwin::Wide(folder);
+  const std::wstring wide = qwin::WideFromAnsi(folder.c_str());
   if (qsetupwin::Exists(folder)) {
     return qsetupwin::IsFolder(folder) && OnlyTrustedWriters(wide) ? folder : std::string();
   }

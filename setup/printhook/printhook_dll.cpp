@@ -40,12 +40,7 @@ void RunExtension(HDEVINFO set, PSP_DEVINFO_DATA element) {
   if (!qsetupwin::SelectedInfPath(set, element, &inf)) inf.clear();
   const std::string source = PrinterSourceFolder(inf.c_str());
   const std::string system_dir = qsetupwin::SystemDir();
-  std::string parent, from, to;
-  if (qsetup::ParentOf(source, &parent) && qsetup::Concat(&from, {parent, "\\", qsetup::kPrintExtensionFolder, "\\",
-                                                                  qsetup::kPrintExtension}) &&
-      qsetup::JoinPath(&to, system_dir, qsetup::kPrintExtension)) {
-    qsetupwin::CopyOver(from, to);
-  }
+  qsetupwin::CopyExtensionFromMedia(source, system_dir, qsetup::kPrintExtensionFolder, qsetup::kPrintExtension);
   HMODULE module = qsetupwin::LoadFromSystemDir(system_dir, {qsetup::kPrintExtension, qsetup::kPrintExtensionEarlier});
   if (!module) return;
   std::string driver_folder;

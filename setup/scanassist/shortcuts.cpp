@@ -6,6 +6,7 @@
 
 #include "setup/core/scan_paths.h"
 #include "setup/shell/setup_win.h"
+#include "shared/win/utf8.h"
 
 namespace qscanassist {
 namespace {
@@ -48,7 +49,7 @@ HRESULT CreateShellLink(const std::string& program, const std::string& link, con
   IPersistFile* file = nullptr;
   result = shell_link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
   if (SUCCEEDED(result)) {
-    result = file->Save(qsetupwin::Wide(link).c_str(), TRUE);
+    result = file->Save(qwin::WideFromAnsi(link.c_str()).c_str(), TRUE);
     file->Release();
   }
   shell_link->Release();

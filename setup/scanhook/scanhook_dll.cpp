@@ -82,16 +82,6 @@ void CallExtension(HMODULE module, const qsetup::ScannerStrings& strings, const 
   }
 }
 
-// parent\ScanAssist\ScanAssist02Ex.dll into the system directory.
-void CopyExtension(const std::string& source, const std::string& system_dir) {
-  std::string parent, from, to;
-  if (qsetup::ParentOf(source, &parent) &&
-      qsetup::Concat(&from, {parent, "\\", qsetup::kScanExtensionFolder, "\\", qsetup::kScanExtension}) &&
-      qsetup::JoinPath(&to, system_dir, qsetup::kScanExtension)) {
-    qsetupwin::CopyOver(from, to);
-  }
-}
-
 // A scanner installed from the media brings the printer's INF along:
 // <root>\Printer\Win2KXP\printhook.inf, root being the INF's folder without
 // two more folders.
@@ -111,7 +101,7 @@ void RunScannerSetup(HDEVINFO set, PSP_DEVINFO_DATA element) {
   const std::string system_dir = qsetupwin::SystemDir();
   RegisterHostProgram(system_dir, strings, host.program);
   const std::string source = ScannerSourceFolder(inf.c_str());
-  CopyExtension(source, system_dir);
+  qsetupwin::CopyExtensionFromMedia(source, system_dir, qsetup::kScanExtensionFolder, qsetup::kScanExtension);
   if (HMODULE module =
           qsetupwin::LoadFromSystemDir(system_dir, {qsetup::kScanExtension, qsetup::kScanExtensionEarlier})) {
     CallExtension(module, strings, host, source);

@@ -129,15 +129,6 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t li
   return text;
 }
 
-std::wstring Wide(const std::string& ansi) {
-  if (ansi.empty()) return std::wstring();
-  const int size = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-  if (size <= 0) return std::wstring();
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0], size);
-  return wide;
-}
-
 bool SelectedInfPath(HDEVINFO set, PSP_DEVINFO_DATA element, std::string* path) {
   SP_DRVINFO_DATA_A driver = {};
   driver.cbSize = sizeof driver;
@@ -187,6 +178,15 @@ HMODULE LoadFromSystemDir(const std::string& system_dir, std::initializer_list<c
     if (HMODULE module = LoadLibraryA(path.c_str())) return module;
   }
   return nullptr;
+}
+
+void CopyExtensionFromMedia(const std::string& source, const std::string& system_dir, const char* folder,
+                            const char* name) {
+  std::string parent, from, to;
+  if (qsetup::ParentOf(source, &parent) && qsetup::Concat(&from, {parent, "\\", folder, "\\", name}) &&
+      qsetup::JoinPath(&to, system_dir, name)) {
+    CopyOver(from, to);
+  }
 }
 
 bool PreinstallPrinterInf(const std::string& printer_folder) {

@@ -45,8 +45,6 @@ bool CopyOver(const std::string& from, const std::string& to);
 // A whole small file (at most `limit` bytes); unset when it cannot be read.
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit);
 
-std::wstring Wide(const std::string& ansi);
-
 // The INF file name of the element's selected driver; false when there is
 // none. A detail call short only of room for the hardware-id list counts.
 bool SelectedInfPath(HDEVINFO set, PSP_DEVINFO_DATA element, std::string* path);
@@ -68,6 +66,12 @@ void CopyOut(const std::string& text, LPSTR out);
 // full path: never by bare name, which the search order could answer from
 // elsewhere.
 HMODULE LoadFromSystemDir(const std::string& system_dir, std::initializer_list<const char*> names);
+
+// A set-up extension from the media (parent\<folder>\<name>, parent being
+// the source folder's) copied over <system>\<name>; nothing when either
+// path cannot be built.
+void CopyExtensionFromMedia(const std::string& source, const std::string& system_dir, const char* folder,
+                            const char* name);
 
 // "printhook.inf" of a printer source folder copied into the system's INF
 // store with that folder recorded as its source (a path); false when it

@@ -5,6 +5,7 @@
 
 #include "setup/core/call_order.h"
 #include "setup/core/extension_plan.h"
+#include "setup/tests/plan_text.h"
 
 namespace qsetup {
 namespace {
@@ -22,17 +23,6 @@ SystemFolders Nt(std::uint16_t language = 0x0409) {
   return sys;
 }
 
-std::string Show(const Plan& plan) {
-  static const char* const kNames[] = {"copy-folder", "copy-file", "make-folder", "stage-folder",
-                                       "stage-file",  "program",   "grant"};
-  std::string text;
-  for (const FileStep& s : plan) {
-    text += kNames[static_cast<int>(s.step)];
-    text += " " + s.from + " > " + s.to + "\n";
-  }
-  return text;
-}
-
 TEST(SetupExtensionPlan, CurrentBuild) {
   EXPECT_EQ(
       "copy-folder E:\\Pkg\\Printer\\Polyglot\\ENU > " + kDriver + "\n"
@@ -40,12 +30,12 @@ TEST(SetupExtensionPlan, CurrentBuild) {
       "make-folder  > C:\\W\\sys\\FinchII\n"
       "copy-file E:\\Pkg\\SetupDll\\Polyglot\\Polyglot.dll > C:\\W\\sys\\FinchII\\Polyglot.dll\n"
       "copy-file E:\\Pkg\\SetupDll\\Polyglot\\ENU\\Install.msg > C:\\W\\sys\\FinchII\\Install.msg\n",
-      Show(PolyglotPlan(kCurrentBuild, Nt(), kSource, kDriver, "ENU")));
+      PlanText(PolyglotPlan(kCurrentBuild, Nt(), kSource, kDriver, "ENU")));
   EXPECT_EQ(
       "stage-file E:\\Pkg\\Printer\\AP\\Win2KXP\\langmon.dll > C:\\W\\sys\\langmon.dll\n"
       "stage-file E:\\Pkg\\Printer\\AP\\Win2KXP\\jobproc.dll > C:\\W\\sys\\spool\\prtprocs\\w32x86\\jobproc.dll\n"
       "program E:\\Pkg\\Printer\\AP\\Win2KXP\\inkwatch.exe > C:\\W\\sys\\inkwatch.exe\n",
-      Show(StatusMonitorPlan(kCurrentBuild, Nt(), kSource)));
+      PlanText(StatusMonitorPlan(kCurrentBuild, Nt(), kSource)));
   EXPECT_EQ(
       "stage-folder E:\\Pkg\\Printer\\Update > " + kDriver + "\n"
       "copy-folder E:\\Pkg\\Printer\\Update2 > " + kDriver + "\n"
@@ -53,8 +43,9 @@ TEST(SetupExtensionPlan, CurrentBuild) {
       "copy-folder E:\\Pkg\\Scanner\\Update > C:\\W\\Twain_32\\Corvina6\\TX6200\n"
       "grant  > C:\\W\\pconfig.dat\n"
       "grant  > " + kDriver + "QV28PD.dat\n",
-      Show(UpdatePlan(kCurrentBuild, Nt(), kSource, kDriver)));
-  EXPECT_EQ("copy-file E:\\Pkg\\SetupDll\\TXInst02.dll > C:\\W\\sys\\TXInst02.dll\n", Show(TXDllPlan(Nt(), kSource)));
+      PlanText(UpdatePlan(kCurrentBuild, Nt(), kSource, kDriver)));
+  EXPECT_EQ("copy-file E:\\Pkg\\SetupDll\\TXInst02.dll > C:\\W\\sys\\TXInst02.dll\n",
+            PlanText(TXDllPlan(Nt(), kSource)));
 }
 
 TEST(SetupExtensionPlan, EarlierBuild) {
@@ -62,16 +53,16 @@ TEST(SetupExtensionPlan, EarlierBuild) {
       "copy-folder E:\\Pkg\\Printer\\Polyglot\\ENU > " + kDriver + "\n"
       "copy-file E:\\Pkg\\SetupDll\\Polyglot\\Polyglot.dll > C:\\W\\sys\\Polyglot.dll\n"
       "copy-file E:\\Pkg\\SetupDll\\Polyglot\\ENU\\install.msg > C:\\W\\sys\\install.msg\n",
-      Show(PolyglotPlan(kEarlierBuild, Nt(), kSource, kDriver, "ENU")));
+      PlanText(PolyglotPlan(kEarlierBuild, Nt(), kSource, kDriver, "ENU")));
   EXPECT_EQ("program E:\\Pkg\\Printer\\AP\\Win2KXP\\inkwatch.exe > C:\\W\\sys\\inkwatch.exe\n",
-            Show(StatusMonitorPlan(kEarlierBuild, Nt(), kSource)));
+            PlanText(StatusMonitorPlan(kEarlierBuild, Nt(), kSource)));
   EXPECT_EQ("copy-folder E:\\Pkg\\Printer\\Update > " + kDriver + "\n",
-            Show(UpdatePlan(kEarlierBuild, Nt(), kSource, kDriver)));
+            PlanText(UpdatePlan(kEarlierBuild, Nt(), kSource, kDriver)));
 }
 
 TEST(SetupExtensionPlan, LanguageAndWindowsFamily) {
   // Chinese (PRC) skips Update2 alone.
-  const std::string prc = Show(UpdatePlan(kCurrentBuild, Nt(0x0804), kSource, kDriver));
+  const std::string prc = PlanText(UpdatePlan(kCurrentBuild, Nt(0x0804), kSource, kDriver));
   EXPECT_EQ(std::string::npos, prc.find("Update2"));
   EXPECT_NE(std::string::npos, prc.find("Printer\\Update >"));
   EXPECT_NE(std::string::npos, prc.find("Update3"));
@@ -80,8 +71,8 @@ TEST(SetupExtensionPlan, LanguageAndWindowsFamily) {
   SystemFolders nine = Nt();
   nine.nt_family = false;
   EXPECT_EQ("program E:\\Pkg\\Printer\\AP\\Win98ME\\inkwatch.exe > C:\\W\\sys\\inkwatch.exe\n",
-            Show(StatusMonitorPlan(kCurrentBuild, nine, kSource)));
-  const std::string update = Show(UpdatePlan(kCurrentBuild, nine, kSource, kDriver));
+            PlanText(StatusMonitorPlan(kCurrentBuild, nine, kSource)));
+  const std::string update = PlanText(UpdatePlan(kCurrentBuild, nine, kSource, kDriver));
   EXPECT_EQ(std::string::npos, update.find("stage"));
   EXPECT_EQ(std::string::npos, update.find("grant"));
   // No language folder, or one that is not a plain name: nothing at all.
@@ -95,7 +86,7 @@ TEST(SetupExtensionPlan, StepsThatWouldNotFitAreLeftOut) {
   // Empty source (none found): every step needs the media and is left out.
   EXPECT_TRUE(StatusMonitorPlan(kCurrentBuild, Nt(), "").empty());
   EXPECT_TRUE(TXDllPlan(Nt(), "").empty());
-  EXPECT_EQ(std::string::npos, Show(UpdatePlan(kCurrentBuild, Nt(), "", kDriver)).find("E:"));
+  EXPECT_EQ(std::string::npos, PlanText(UpdatePlan(kCurrentBuild, Nt(), "", kDriver)).find("E:"));
   // A long media root: the deeper paths overflow and drop out, the others stay.
   const std::string deep = "E:\\" + std::string(223, 'r') + "\\Printer\\Win2KXP";
   const Plan plan = PolyglotPlan(kCurrentBuild, Nt(), deep, kDriver, "ENU");
@@ -103,7 +94,7 @@ TEST(SetupExtensionPlan, StepsThatWouldNotFitAreLeftOut) {
     EXPECT_LT(s.from.size(), 260u);
     EXPECT_LT(s.to.size(), 260u);
   }
-  EXPECT_EQ(4u, plan.size()) << Show(plan);  // Install.msg's path (260 bytes) is out
+  EXPECT_EQ(4u, plan.size()) << PlanText(plan);  // Install.msg's path (260 bytes) is out
 
   StagedReplacement staging;
   ASSERT_TRUE(PlanStaging("C:\\T\\Update", "C:\\W\\sys\\langmon.dll", &staging));

@@ -35,6 +35,26 @@ TEST(SetupPaths, JoinsStayWithinAPathBuffer) {
   EXPECT_FALSE(JoinPath(&out, std::string(258, 'a'), "b"));
 }
 
+TEST(SetupPaths, PathBelowIsEmptyForAnEmptyPieceOrAnOverlongWhole) {
+  const std::string long_base(250, 'a');
+  // case, what PathBelow joined, what it should be
+  const struct {
+    const char* name;
+    std::string joined;
+    std::string expected;
+  } cases[] = {
+      {"plain", PathBelow("C:\\W", {"Twain_32", "Corvina6"}), "C:\\W\\Twain_32\\Corvina6"},
+      {"base ends in a separator", PathBelow("C:\\W\\", {"a.dll"}), "C:\\W\\a.dll"},
+      {"no parts", PathBelow("C:\\W", {}), "C:\\W"},
+      {"empty base", PathBelow("", {"a.dll"}), ""},
+      {"empty part", PathBelow("C:\\W", {"Twain_32", "", "x"}), ""},
+      {"just fits", PathBelow(long_base, {"12345678"}), long_base + "\\12345678"},
+      {"one over", PathBelow(long_base, {"123456789"}), ""},
+      {"overlong base alone", PathBelow(std::string(260, 'a'), {}), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.joined, c.expected) << c.name;
+}
+
 TEST(SetupPaths, ParentAndRootDropComponents) {
   // path                            components  result (null: none)
   const struct {

@@ -8,6 +8,7 @@
 #include "setup/core/extension_plan.h"
 #include "setup/core/paths.h"
 #include "setup/core/scan_paths.h"
+#include "setup/tests/plan_text.h"
 
 namespace qsetup {
 namespace {
@@ -131,31 +132,24 @@ TEST(SetupScanPaths, SourceCheck) {
   }
 }
 
-std::string Show(const Plan& plan) {
-  static const char* const kNames[] = {"copy-folder", "copy-file", "make-folder", "stage-folder",
-                                       "stage-file",  "program",   "grant"};
-  std::string text;
-  for (const FileStep& s : plan) text += std::string(kNames[static_cast<int>(s.step)]) + " " + s.from + " > " + s.to + "\n";
-  return text;
-}
-
 TEST(SetupScanPaths, ExtensionStepsInBothBuilds) {
   SystemFolders sys;
   sys.system_dir = "C:\\W\\sys";
   sys.windows_dir = "C:\\W";
   const std::string source = "D:\\Finch\\Scanner\\Win2KXP";
   const std::string host = "C:\\W\\twain_32\\Corvina6\\TX6200";
-  EXPECT_EQ(Show(PolyglotPlan(kScanCurrentBuild, sys, source, host, "ENU")),
+  EXPECT_EQ(PlanText(PolyglotPlan(kScanCurrentBuild, sys, source, host, "ENU")),
             "copy-folder D:\\Finch\\Scanner\\Polyglot\\ENU > " + host + "\n"
             "make-folder  > C:\\W\\sys\\FinchII\n"
             "copy-file D:\\Finch\\SetupDll\\Polyglot\\Polyglot.dll > C:\\W\\sys\\FinchII\\Polyglot.dll\n"
             "copy-file D:\\Finch\\SetupDll\\Polyglot\\ENU\\Install.msg > C:\\W\\sys\\FinchII\\Install.msg\n");
-  EXPECT_EQ(Show(PolyglotPlan(kScanEarlierBuild, sys, source, host, "ENU")),
+  EXPECT_EQ(PlanText(PolyglotPlan(kScanEarlierBuild, sys, source, host, "ENU")),
             "copy-folder D:\\Finch\\Scanner\\Polyglot\\ENU > " + host + "\n"
             "copy-file D:\\Finch\\SetupDll\\Polyglot\\Polyglot.dll > C:\\W\\sys\\Polyglot.dll\n"
             "copy-file D:\\Finch\\SetupDll\\Polyglot\\ENU\\install.msg > C:\\W\\sys\\install.msg\n");
   for (const BuildOptions* build : {&kScanCurrentBuild, &kScanEarlierBuild}) {
-    EXPECT_EQ(Show(UpdatePlan(*build, sys, source, host)), "copy-folder D:\\Finch\\Scanner\\Update > " + host + "\n");
+    EXPECT_EQ(PlanText(UpdatePlan(*build, sys, source, host)),
+              "copy-folder D:\\Finch\\Scanner\\Update > " + host + "\n");
     EXPECT_TRUE(build->clear_target_attributes);
     EXPECT_FALSE(build->clear_source_attributes);
   }

@@ -62,14 +62,14 @@ devinstall::Report InstallScanner(const std::string& inf, DI_FUNCTION function =
 // The printer installed from a media root's printer INF by the host.
 devinstall::Report InstallPrinter(const std::string& media_root, DI_FUNCTION function = DIF_INSTALLDEVICE);
 
-// Each test starts from a system without the package: no set-up files, no
-// driver files, no staging area, no pending renames, no Run value, no
-// AutoRunPatch, an empty spooler and no source list; programs the set-up
-// would start are not started (QTEST_LAUNCH).
 // The host's installation went through: printhook asked for post-processing
 // and answered 0 in it.
 void ExpectInstalled(const devinstall::Report& report);
 
+// Each test starts from a system without the package: no set-up files, no
+// driver files, no staging area, no pending renames, no Run value, no
+// AutoRunPatch, an empty spooler and no source list; programs the set-up
+// would start are not started (QTEST_LAUNCH).
 class SetupTest : public ::testing::Test {
  protected:
   void SetUp() override;

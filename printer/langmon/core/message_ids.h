@@ -36,15 +36,29 @@ constexpr std::uint32_t kBothOut = 0x140000;
 constexpr std::uint32_t kWaitCartridge = 0x150000;
 constexpr std::uint32_t kWaitInk = 0x160000;
 constexpr std::uint32_t kAlignmentError = 0x170000;
+// The maintenance sequences (langmon's and the status monitor's).
+constexpr std::uint32_t kAskTestPage = 0x1a0000;
+constexpr std::uint32_t kPrintingTestPage = 0x1b0000;
+constexpr std::uint32_t kLookAtTestPage = 0x1c0000;
+constexpr std::uint32_t kCleaning = 0x1d0000;
+constexpr std::uint32_t kCleaningDone = 0x1e0000;
+constexpr std::uint32_t kAskAlignment = 0x200000;
 constexpr std::uint32_t kAlignScanSheet = 0x210000;
+constexpr std::uint32_t kAlignmentDone = 0x220000;
+constexpr std::uint32_t kPrintingSheet = 0x230000;
 constexpr std::uint32_t kAlignValues = 0x250000;
 constexpr std::uint32_t kAligning = 0x240000;
+constexpr std::uint32_t kAllDone = 0x260000;
 constexpr std::uint32_t kCancelling = 0x270000;  // a status only
 constexpr std::uint32_t kUnsupportedPhoto = 0x310000;  // the status monitor's
 
 // Answers.
 constexpr std::int32_t kStop = 1;
 constexpr std::int32_t kGoOn = 2;
+constexpr std::int32_t kRescan = 3;  // the maintenance sequences
+constexpr std::int32_t kByHand = 4;
+constexpr std::int32_t kClean = 5;
+constexpr std::int32_t kAlign = 6;
 constexpr std::int32_t kScanRunning = 10;  // the callers' status polling
 constexpr std::int32_t kScanFailed = 11;
 constexpr std::int32_t kScanError = 12;

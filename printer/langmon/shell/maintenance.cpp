@@ -2,6 +2,7 @@
 // the alignment wizard with the chart's scan.
 #include "printer/langmon/shell/maintenance_entry.h"
 
+#include "printer/langmon/core/message_ids.h"
 #include "printer/langmon/core/msg_dialogs.h"
 #include "printer/langmon/core/pattern_table.h"
 #include "printer/langmon/shell/device_lock.h"
@@ -14,30 +15,30 @@ namespace langmon {
 namespace {
 
 // Dialog ids of the maintenance sequences.
-constexpr DWORD kAskTestPage = 0x1a0000;
-constexpr DWORD kPrintingTestPage = 0x1b0000;
-constexpr DWORD kLookAtTestPage = 0x1c0000;
-constexpr DWORD kCleaning = 0x1d0000;
-constexpr DWORD kCleaningDone = 0x1e0000;
-constexpr DWORD kAskAlignment = 0x200000;
-constexpr DWORD kAlignmentDone = 0x220000;
-constexpr DWORD kPrintingChart = 0x230000;
-constexpr DWORD kScanSheet = 0x210000;
-constexpr DWORD kScanning = 0x240000;
-constexpr DWORD kScanError = 0x170000;
-constexpr DWORD kManualValues = 0x250000;
-constexpr DWORD kAllDone = 0x260000;
+constexpr DWORD kAskTestPage = msgid::kAskTestPage;
+constexpr DWORD kPrintingTestPage = msgid::kPrintingTestPage;
+constexpr DWORD kLookAtTestPage = msgid::kLookAtTestPage;
+constexpr DWORD kCleaning = msgid::kCleaning;
+constexpr DWORD kCleaningDone = msgid::kCleaningDone;
+constexpr DWORD kAskAlignment = msgid::kAskAlignment;
+constexpr DWORD kAlignmentDone = msgid::kAlignmentDone;
+constexpr DWORD kPrintingChart = msgid::kPrintingSheet;
+constexpr DWORD kScanSheet = msgid::kAlignScanSheet;
+constexpr DWORD kScanning = msgid::kAligning;
+constexpr DWORD kScanError = msgid::kAlignmentError;
+constexpr DWORD kManualValues = msgid::kAlignValues;
+constexpr DWORD kAllDone = msgid::kAllDone;
 
 // Answers.
-constexpr int kStop = 1;
-constexpr int kGoOn = 2;
-constexpr int kRescan = 3;
-constexpr int kByHand = 4;
-constexpr int kClean = 5;
-constexpr int kAlign = 6;
-constexpr int kScanStarted = 10;
-constexpr int kChartGone = 11;
-constexpr int kScanFailed = 12;
+constexpr int kStop = msgid::kStop;
+constexpr int kGoOn = msgid::kGoOn;
+constexpr int kRescan = msgid::kRescan;
+constexpr int kByHand = msgid::kByHand;
+constexpr int kClean = msgid::kClean;
+constexpr int kAlign = msgid::kAlign;
+constexpr int kScanStarted = msgid::kScanRunning;
+constexpr int kChartGone = msgid::kScanFailed;
+constexpr int kScanFailed = msgid::kScanError;
 
 constexpr DWORD kPauseMs = 500;
 constexpr DWORD kForever = 0xFFFFFFFF;

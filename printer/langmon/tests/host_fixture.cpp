@@ -83,6 +83,20 @@ void ThroughHost::Script(const std::string& text) {
   DeleteFileW((folder + L"\\dialogs.txt").c_str());
 }
 
+std::vector<std::string> ThroughHost::Shown() {
+  std::vector<std::string> shown;
+  for (const std::string& l : Dialogs())
+    if (l.rfind("show ", 0) == 0) shown.push_back(l.substr(5));
+  return shown;
+}
+
+int ThroughHost::DocumentsNamed(const std::string& name) {
+  int n = 0;
+  for (const std::string& l : Calls())
+    if (l.rfind("StartDocPort(", 0) == 0 && l.find("{\"" + name + "\", RAW}") != std::string::npos) ++n;
+  return n;
+}
+
 void ThroughHost::StartHost() {
   qhost::HostOptions options;
   options.callLog = folder + L"\\calls.txt";

@@ -46,6 +46,10 @@ class ThroughHost : public MonitorTest {
   // Waits up to 20 s for a line of the dialog log (dialogs such as the
   // off-line one are shown from threads of their own).
   bool WaitDialogLine(const std::string& line);
+  // The ids of the dialogs shown so far, as the dialog log writes them.
+  std::vector<std::string> Shown();
+  // How many jobs of that document name the host started on the port.
+  int DocumentsNamed(const std::string& name);
   // The dialog script the library reads from its next dialog on; the
   // dialog log starts empty.
   void Script(const std::string& text);

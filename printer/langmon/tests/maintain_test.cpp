@@ -142,18 +142,6 @@ class Maintain : public ThroughHost {
     ClosePrinter(h);
     return ids;
   }
-  std::vector<std::string> Shown() {
-    std::vector<std::string> shown;
-    for (const std::string& l : Dialogs())
-      if (l.rfind("show ", 0) == 0) shown.push_back(l.substr(5));
-    return shown;
-  }
-  int DocumentsNamed(const std::string& name) {
-    int n = 0;
-    for (const std::string& l : Calls())
-      if (l.rfind("StartDocPort(", 0) == 0 && l.find("{\"" + name + "\", RAW}") != std::string::npos) ++n;
-    return n;
-  }
   // Pages the simulator printed, each decoded without error.
   std::uint64_t CleanPages() {
     std::uint64_t clean = 0;
@@ -165,11 +153,6 @@ class Maintain : public ThroughHost {
       }
     });
     return clean;
-  }
-  std::uint64_t Counter(std::uint64_t psim::Counters::*member) {
-    std::uint64_t v = 0;
-    sim.With([&](const psim::Device& d) { v = d.counters().*member; });
-    return v;
   }
 
   // The counter once it has reached `at_least` or 2 s have passed: the

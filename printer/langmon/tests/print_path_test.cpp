@@ -93,12 +93,6 @@ class PrintPath : public ThroughHost {
     sim.With([&](const psim::Device& d) { pages = d.pages(); });
     return pages;
   }
-  std::vector<std::string> Shown() {
-    std::vector<std::string> shown;
-    for (const std::string& l : Dialogs())
-      if (l.rfind("show ", 0) == 0) shown.push_back(l);
-    return shown;
-  }
   void PrintThroughAJam(const char* script, std::size_t droppedAfter);
   // The printed pages' dots, ink by ink, one string a page.
   std::vector<std::string> PrintedDots() {
@@ -163,7 +157,7 @@ void PrintPath::PrintThroughAJam(const char* script, std::size_t droppedAfter) {
   Script("0x40000 2\n* 1\n");
   StartDevice(script, L"USB001", 1, L"langmon");
   EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
-  EXPECT_EQ(Shown(), std::vector<std::string>{"show 0x40000"});
+  EXPECT_EQ(Shown(), std::vector<std::string>{"0x40000"});
   const std::vector<psim::PageRecord> pages = Pages();
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[0].dropped, "jam");
@@ -243,7 +237,7 @@ TEST_F(PrintPath, NozzleCheckFromAnotherProcessPrintsAfterTheQueuedJob) {
   for (const std::string& l : Calls())
     if (l.rfind("StartDocPort(", 0) == 0) documents.push_back(l.substr(l.find("{\"")));
   EXPECT_EQ(documents, (std::vector<std::string>{"{\"Sample\", RAW}) -> 1", "{\"Print Test Pattern\", RAW}) -> 1"}));
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"show 0x1A0000", "show 0x1B0000", "show 0x1C0000"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1A0000", "0x1B0000", "0x1C0000"}));
   const std::vector<psim::PageRecord> pages = Pages();
   ASSERT_EQ(pages.size(), 2u);
   for (const psim::PageRecord& p : pages) {
@@ -266,7 +260,7 @@ TEST_F(PrintPath, NozzleCheckWhileTheJobHoldsTheDeviceSaysBusy) {
   NozzleCheckProcess check;
   ASSERT_TRUE(check.started());
   EXPECT_EQ(check.Result(), 0u);
-  EXPECT_EQ(Shown(), std::vector<std::string>{"show 0x80000"});
+  EXPECT_EQ(Shown(), std::vector<std::string>{"0x80000"});
   EXPECT_TRUE(WaitDone(id));
   StopHost();
   const std::vector<psim::PageRecord> pages = Pages();
@@ -340,7 +334,7 @@ TEST_F(PrintPath, PaperOutResolvedCompletesTheJob) {
   Script("0x50000 2\n* 1\n");
   StartDevice("at page=1 paper-out\n", L"USB001", 1, L"langmon");
   EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
-  EXPECT_EQ(Shown(), std::vector<std::string>{"show 0x50000"});
+  EXPECT_EQ(Shown(), std::vector<std::string>{"0x50000"});
   const std::vector<psim::PageRecord> pages = Pages();
   ASSERT_FALSE(pages.empty());
   EXPECT_TRUE(pages.back().printed);
@@ -353,7 +347,7 @@ TEST_F(PrintPath, UnplugDeletesTheJobAndAfterAReplugTheNextPrints) {
   StartDevice("at page=1+20000 unplug\n", L"USB001", 1, L"langmon");
   EXPECT_EQ(Print(PageJob()), ~DWORD{0}) << capture.Text();
   EXPECT_TRUE(WaitDialogLine("show 0x20000"));
-  EXPECT_EQ(Shown(), std::vector<std::string>{"show 0x20000"});
+  EXPECT_EQ(Shown(), std::vector<std::string>{"0x20000"});
   EXPECT_TRUE(LockFreeForOthers());
   Sim("replug");
   Script("* 1\n");

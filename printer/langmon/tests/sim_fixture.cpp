@@ -64,4 +64,10 @@ bool SimTest::Open(DVDATAREC* record) {
   return langmon::InitDataRecord(record, kPrinter, nullptr) != FALSE;
 }
 
+std::uint64_t SimTest::Counter(std::uint64_t psim::Counters::*member) {
+  std::uint64_t v = 0;
+  sim.With([&](const psim::Device& d) { v = d.counters().*member; });
+  return v;
+}
+
 }  // namespace lmtest

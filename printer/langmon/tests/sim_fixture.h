@@ -40,6 +40,8 @@ class SimTest : public ::testing::Test {
   void Sim(const std::string& line);
   // Opens a record for kPrinter through the device path.
   bool Open(DVDATAREC* record);
+  // One of the simulator's counters.
+  std::uint64_t Counter(std::uint64_t psim::Counters::*member);
 
   psim::Server sim;
   testsupport::DebugCapture capture;

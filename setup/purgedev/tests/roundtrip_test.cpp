@@ -210,11 +210,8 @@ TEST_F(RoundTrip, InstallThenUninstallLeavesNothing) {
   ASSERT_NE(Special(CSIDL_COMMON_DESKTOPDIRECTORY), "");
   ASSERT_NE(Special(CSIDL_COMMON_PROGRAMS), "");
   const Snapshot before = Take();
-  char bin[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(nullptr, bin, MAX_PATH);
-  const std::string folder = std::string(bin, n).substr(0, std::string(bin, n).find_last_of('\\'));
 
-  ASSERT_EQ(RunProgram("\"" + folder + "\\setupprog.exe\" \"" + MediaRoot() + "\""), 0u);
+  ASSERT_EQ(RunProgram("\"" + BinFile("setupprog.exe") + "\" \"" + MediaRoot() + "\""), 0u);
   // The package is there: the co-installer, the uninstaller, the printer's
   // INF in the store, its driver in the spooler.
   ASSERT_TRUE(Exists(SystemDir() + "\\printhook.dll"));

@@ -14,26 +14,26 @@
 namespace inkwatch {
 namespace {
 
-// Dialogs (the alignment sheet's and scan's in message_ids.h).
-constexpr std::uint32_t kAskTestPage = 0x1a0000;
-constexpr std::uint32_t kPrintingTestPage = 0x1b0000;
-constexpr std::uint32_t kLookAtTestPage = 0x1c0000;
-constexpr std::uint32_t kCleaning = 0x1d0000;
-constexpr std::uint32_t kCleaningDone = 0x1e0000;
-constexpr std::uint32_t kAskAlignment = 0x200000;
-constexpr std::uint32_t kAlignmentDone = 0x220000;
-constexpr std::uint32_t kPrintingSheet = 0x230000;
-constexpr std::uint32_t kAllDone = 0x260000;
+// Dialogs.
 using langmon::msgid::kAligning;
+using langmon::msgid::kAlignmentDone;
 using langmon::msgid::kAlignmentError;
 using langmon::msgid::kAlignScanSheet;
 using langmon::msgid::kAlignValues;
+using langmon::msgid::kAllDone;
+using langmon::msgid::kAskAlignment;
+using langmon::msgid::kAskTestPage;
+using langmon::msgid::kCleaning;
+using langmon::msgid::kCleaningDone;
+using langmon::msgid::kLookAtTestPage;
+using langmon::msgid::kPrintingSheet;
+using langmon::msgid::kPrintingTestPage;
 
 // Answers: the user's, and those the device's scan state gives.
-constexpr int kRescan = 3;
-constexpr int kByHand = 4;
-constexpr int kClean = 5;
-constexpr int kAlign = 6;
+constexpr int kRescan = langmon::msgid::kRescan;
+constexpr int kByHand = langmon::msgid::kByHand;
+constexpr int kClean = langmon::msgid::kClean;
+constexpr int kAlign = langmon::msgid::kAlign;
 constexpr int kStop = langmon::msgid::kStop;
 constexpr int kGoOn = langmon::msgid::kGoOn;
 constexpr int kScanStarted = langmon::msgid::kScanRunning;

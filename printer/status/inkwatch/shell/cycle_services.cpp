@@ -15,26 +15,19 @@
 #include "printer/status/inkwatch/shell/switches.h"
 #include "shared/debug_print.h"
 #include "shared/win/proc_lookup.h"
+#include "shared/win/utf8.h"
 
 namespace inkwatch {
 namespace {
 
 constexpr DWORD kForever = INFINITE;
 
-std::wstring Widen(const char* text) {
-  if (text == nullptr) return std::wstring();
-  const int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
-  wide.resize(static_cast<std::size_t>(n - 1));
-  return wide;
-}
-
+// Empty when the system directory cannot be had: the library is never
+// looked for at the drive's root.
 std::string LangmonPath() {
   char system[MAX_PATH] = {};
   const UINT n = GetSystemDirectoryA(system, MAX_PATH);
-  return std::string(system, n < MAX_PATH ? n : 0) + "\\langmon.dll";
+  return n > 0 && n < MAX_PATH ? std::string(system, n) + "\\langmon.dll" : std::string();
 }
 
 }  // namespace
@@ -81,7 +74,7 @@ void ProgramServices::MaintenanceWizard(DVDATAREC* record) { inkwatch::Maintenan
 
 void ProgramServices::AlignThroughLangmon(DVDATAREC*) {
   const std::string path = LangmonPath();
-  HMODULE langmon = LoadLibraryA(path.c_str());
+  HMODULE langmon = path.empty() ? nullptr : LoadLibraryA(path.c_str());
   if (langmon == nullptr) {
     dbg::DebugPrint("HandlePrinterStatus: LoadLibrary fail, error %lu, path %s\n", GetLastError(), path.c_str());
     return;
@@ -92,7 +85,7 @@ void ProgramServices::AlignThroughLangmon(DVDATAREC*) {
     FreeLibrary(langmon);
     return;
   }
-  const std::wstring name = Widen(printerName_);
+  const std::wstring name = qwin::WideFromAnsi(printerName_);
   // langmon's wizard takes the device lock itself for each of its steps.
   langmon::UnlockUSB();
   align(name.c_str(), nullptr, 0);
@@ -101,7 +94,7 @@ void ProgramServices::AlignThroughLangmon(DVDATAREC*) {
 }
 
 void ProgramServices::PrintPattern(DVDATAREC* record, std::uint32_t pattern) {
-  const std::wstring document = Widen(langmon::pattern::DocumentName(pattern));
+  const std::wstring document = qwin::WideFromAnsi(langmon::pattern::DocumentName(pattern));
   // The despooling side of the job takes the device lock to print it.
   langmon::UnlockUSB();
   langmon::MakePatternJob(record->szPrinterName, document.c_str(), pattern);

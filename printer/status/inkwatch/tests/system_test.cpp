@@ -72,26 +72,9 @@ class Watching : public lmtest::ThroughHost {
     }
     return false;
   }
-  Log Shown() {
-    Log shown;
-    for (const std::string& l : Dialogs())
-      if (l.rfind("show ", 0) == 0) shown.push_back(l.substr(5));
-    return shown;
-  }
   int Count(const std::string& line) {
     const Log all = Dialogs();
     return static_cast<int>(std::count(all.begin(), all.end(), line));
-  }
-  int DocumentsNamed(const std::string& name) {
-    int n = 0;
-    for (const std::string& l : Calls())
-      if (l.rfind("StartDocPort(", 0) == 0 && l.find("{\"" + name + "\", RAW}") != std::string::npos) ++n;
-    return n;
-  }
-  std::uint64_t Counter(std::uint64_t psim::Counters::*member) {
-    std::uint64_t v = 0;
-    sim.With([&](const psim::Device& d) { v = d.counters().*member; });
-    return v;
   }
   // Pages the simulator printed without error.
   std::size_t CleanPages() {
