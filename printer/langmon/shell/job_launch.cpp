@@ -50,6 +50,7 @@ bool CloseOldWindow(const wchar_t* title) {
 bool StartJobWatch() {
   // The application name is the full path: no search for the program.
   const std::wstring path = DriverFolderFile(L"jobwatch.EXE");
+  if (path.empty()) return false;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;

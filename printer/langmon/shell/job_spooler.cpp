@@ -16,7 +16,8 @@ namespace langmon {
 std::wstring DriverFolderFile(const wchar_t* name) {
   wchar_t system[MAX_PATH];
   const UINT n = GetSystemDirectoryW(system, MAX_PATH);
-  return std::wstring(system, n < MAX_PATH ? n : 0) + L"\\Spool\\Drivers\\W32x86\\3\\" + name;
+  if (n == 0 || n >= MAX_PATH) return std::wstring();
+  return std::wstring(system, n) + L"\\Spool\\Drivers\\W32x86\\3\\" + name;
 }
 
 void* COneJob::GetJobInfo(HANDLE printer, DWORD jobId, DWORD level) { return SpoolJobInfo(printer, jobId, level); }
@@ -55,7 +56,7 @@ BOOL COneJob::SpoolerAbort() {
 
 HMODULE COneJob::LoadPrinterModule(const wchar_t* name) {
   const std::wstring path = DriverFolderFile(name);
-  HMODULE module = LoadLibraryW(path.c_str());
+  HMODULE module = path.empty() ? nullptr : LoadLibraryW(path.c_str());
   if (module != nullptr) return module;
   const DWORD error = GetLastError();
   dbg::DebugPrint("LoadPrinterModule: LoadLibrary fail, error %lu, path %ls\n", static_cast<unsigned long>(error),

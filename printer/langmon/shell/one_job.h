@@ -99,7 +99,9 @@ class COneJob : public ::COneJob {
   HANDLE statusWake_ = nullptr;  // a request or the stop was added
 };
 
-// <system dir>\Spool\Drivers\W32x86\3\<name>: colorpipe and jobwatch.
+// <system dir>\Spool\Drivers\W32x86\3\<name>: colorpipe and jobwatch. Empty
+// when the system directory cannot be had, so nothing is looked for at the
+// drive's root.
 std::wstring DriverFolderFile(const wchar_t* name);
 
 // The job status window's title before translation.

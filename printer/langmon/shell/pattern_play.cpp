@@ -94,7 +94,7 @@ int PlayPatternRecord(COneJob* job, std::uint32_t number) {
 
 BOOL PlayPatternPage(CPort* port, const wchar_t* path) {
   COneJob* job = port != nullptr ? port->Job() : nullptr;
-  if (job == nullptr || path == nullptr) {
+  if (job == nullptr || path == nullptr || *path == L'\0') {
     dbg::DebugPrint("PlayPatternPage: Invalid parameter\n");
     return FALSE;
   }
