@@ -16,11 +16,6 @@ namespace {
 constexpr char kSettingKey[] = "SOFTWARE\\Vantor TX6200 Multifunction\\Setting";
 constexpr char kAutoRunPatch[] = "AutoRunPatch";
 
-std::string FromBuffer(const char* text, UINT size) {
-  if (size == 0 || size >= qsetup::kMaxPath) return std::string();
-  return std::string(qsetup::StripTrailingSeparators(std::string_view(text, size)));
-}
-
 // A spooler folder query (GetPrinterDriverDirectoryA and
 // GetPrintProcessorDirectoryA answer the same way).
 template <typename Query>
@@ -33,19 +28,9 @@ std::string SpoolerFolder(Query query) {
 
 }  // namespace
 
-std::string SystemDir() {
-  char dir[qsetup::kMaxPath];
-  return FromBuffer(dir, GetSystemDirectoryA(dir, sizeof dir));
-}
-
-std::string WindowsDir() {
-  char dir[qsetup::kMaxPath];
-  return FromBuffer(dir, GetWindowsDirectoryA(dir, sizeof dir));
-}
-
 std::string TempDir() {
   char dir[qsetup::kMaxPath];
-  return FromBuffer(dir, GetTempPathA(sizeof dir, dir));
+  return FolderFromBuffer(dir, GetTempPathA(sizeof dir, dir));
 }
 
 std::string PrinterDriverDir() {
@@ -168,16 +153,6 @@ void CopyOut(const std::string& text, LPSTR out) {
   const std::size_t n = text.size() < qsetup::kMaxPath ? text.size() : 0;
   memcpy(out, text.data(), n);
   out[n] = '\0';
-}
-
-HMODULE LoadFromSystemDir(const std::string& system_dir, std::initializer_list<const char*> names) {
-  if (system_dir.empty()) return nullptr;
-  for (const char* name : names) {
-    std::string path;
-    if (!qsetup::JoinPath(&path, system_dir, name)) continue;
-    if (HMODULE module = LoadLibraryA(path.c_str())) return module;
-  }
-  return nullptr;
 }
 
 void CopyExtensionFromMedia(const std::string& source, const std::string& system_dir, const char* folder,

@@ -6,16 +6,16 @@
 #include <setupapi.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 
+#include "setup/shell/system_dir.h"
+
 namespace qsetupwin {
 
-// Folders without a trailing separator; empty when they cannot be had.
-std::string SystemDir();
-std::string WindowsDir();
+// Without a trailing separator; empty when it cannot be had.
 std::string TempDir();
+
 // The printer driver directory and the print processor directory of the
 // local computer for the current environment.
 std::string PrinterDriverDir();
@@ -61,11 +61,6 @@ BOOL SelectedInfPathInto(HDEVINFO set, PSP_DEVINFO_DATA element, LPSTR path);
 
 // A path into a caller's MAX_PATH buffer (empty when it would not fit).
 void CopyOut(const std::string& text, LPSTR out);
-
-// The first of the named libraries that loads from the system directory by
-// full path: never by bare name, which the search order could answer from
-// elsewhere.
-HMODULE LoadFromSystemDir(const std::string& system_dir, std::initializer_list<const char*> names);
 
 // A set-up extension from the media (parent\<folder>\<name>, parent being
 // the source folder's) copied over <system>\<name>; nothing when either

@@ -3,20 +3,12 @@
 
 #include <shellapi.h>
 
+#include "setup/shell/system_dir.h"
+
 namespace purgedev {
 
-std::string SystemDir() {
-  char dir[MAX_PATH];
-  const UINT n = GetSystemDirectoryA(dir, MAX_PATH);
-  return n > 0 && n < MAX_PATH ? std::string(dir, n) : std::string();
-}
-
-SystemLibrary::SystemLibrary(const char* file_name) {
-  const std::string dir = SystemDir();
-  if (dir.empty()) return;
-  const std::string path = dir + "\\" + file_name;
-  if (path.size() < MAX_PATH) module_ = LoadLibraryA(path.c_str());
-}
+SystemLibrary::SystemLibrary(const char* file_name)
+    : module_(qsetupwin::LoadFromSystemDir(qsetupwin::SystemDir(), {file_name})) {}
 
 SystemLibrary::~SystemLibrary() {
   if (module_) FreeLibrary(module_);

@@ -14,10 +14,6 @@
 
 namespace purgedev {
 
-// The system directory without a trailing separator; empty when it cannot
-// be had.
-std::string SystemDir();
-
 // A library loaded by full path from the system directory (never by bare
 // name, which the search order could answer from elsewhere) and released
 // when this goes.
