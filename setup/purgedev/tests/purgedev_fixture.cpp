@@ -41,22 +41,6 @@ bool IsInf(const std::string& name) {
   return name.size() > 4 && Upper(name.substr(name.size() - 4)) == ".INF";
 }
 
-// The key and everything below it (the test tree only).
-void DeleteTree(const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-  std::vector<std::string> names;
-  char name[256];
-  for (DWORD i = 0;; ++i) {
-    DWORD size = sizeof name;
-    if (RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    names.emplace_back(name, size);
-  }
-  RegCloseKey(key);
-  for (const std::string& child : names) DeleteTree(path + "\\" + child);
-  RegDeleteKeyA(HKEY_LOCAL_MACHINE, path.c_str());
-}
-
 bool Destroyed(HDEVINFO set) {
   SetupDiDestroyDeviceInfoList(set);
   return false;
@@ -176,7 +160,22 @@ void RemoveStoreInfsContaining(const std::string& text) {
   }
 }
 
-void RemoveTestDevices() {
+void DeleteTree(const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  std::vector<std::string> names;
+  char name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD size = sizeof name;
+    if (RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.emplace_back(name, size);
+  }
+  RegCloseKey(key);
+  for (const std::string& child : names) DeleteTree(path + "\\" + child);
+  RegDeleteKeyA(HKEY_LOCAL_MACHINE, path.c_str());
+}
+
+void RemoveDevices(bool (*matches)(const std::string& id)) {
   HDEVINFO set = SetupDiGetClassDevsA(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES);
   if (set == INVALID_HANDLE_VALUE) return;
   SP_DEVINFO_DATA device = {};
@@ -189,14 +188,17 @@ void RemoveTestDevices() {
       continue;
     }
     for (const char* p = ids.data(); *p; p += std::strlen(p) + 1) {
-      const std::string id = Upper(p);
-      if (id.rfind("USB\\VID_ABCD", 0) == 0 || id.rfind("QTEST\\", 0) == 0) {
+      if (matches(Upper(p))) {
         SetupDiRemoveDevice(set, &device);
         break;
       }
     }
   }
   SetupDiDestroyDeviceInfoList(set);
+}
+
+void RemoveTestDevices() {
+  RemoveDevices([](const std::string& id) { return id.rfind("USB\\VID_ABCD", 0) == 0 || id.rfind("QTEST\\", 0) == 0; });
 }
 
 RegistryFixture9x::RegistryFixture9x() {

@@ -48,6 +48,12 @@ void RemoveStoreInfsContaining(const std::string& text);
 // driver); false when SetupAPI refused.
 bool RegisterDevice(const std::vector<std::string>& ids);
 
+// The HKLM key and everything below it.
+void DeleteTree(const std::string& path);
+
+// Removes every device one of whose hardware ids, in capitals, the filter
+// takes.
+void RemoveDevices(bool (*matches)(const std::string& id));
 // Removes every device with an id starting "USB\VID_ABCD" or "QTEST\".
 void RemoveTestDevices();
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/winspool/admin/spooladmin.h"
+#include "setup/purgedev/tests/purgedev_fixture.h"
 #include "setup/tests/setup_fixture.h"
 
 namespace setuptest {
@@ -149,37 +150,6 @@ DWORD RunProgram(const std::string& command_line) {
   return code;
 }
 
-void DeleteKeyTree(const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-  std::vector<std::string> children;
-  char name[256];
-  for (DWORD i = 0;; ++i) {
-    DWORD size = sizeof name;
-    if (RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    children.emplace_back(name, size);
-  }
-  RegCloseKey(key);
-  for (const std::string& child : children) DeleteKeyTree(path + "\\" + child);
-  RegDeleteKeyA(HKEY_LOCAL_MACHINE, path.c_str());
-}
-
-// Devices and store INFs of the package left by the other set-up tests.
-void RemovePackageDevices() {
-  HDEVINFO set = SetupDiGetClassDevsA(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES);
-  SP_DEVINFO_DATA device = {};
-  device.cbSize = sizeof device;
-  for (DWORD i = 0; set != INVALID_HANDLE_VALUE && SetupDiEnumDeviceInfo(set, i, &device); ++i) {
-    char ids[2048] = {};
-    if (SetupDiGetDeviceRegistryPropertyA(set, &device, SPDRP_HARDWAREID, nullptr, reinterpret_cast<BYTE*>(ids),
-                                          sizeof ids - 2, nullptr) &&
-        (strstr(ids, "VantorTX6200") || strstr(ids, "VID_1F3E"))) {
-      SetupDiRemoveDevice(set, &device);
-    }
-  }
-  if (set != INVALID_HANDLE_VALUE) SetupDiDestroyDeviceInfoList(set);
-}
-
 class RoundTrip : public SetupTest {
  protected:
   void SetUp() override {
@@ -188,10 +158,13 @@ class RoundTrip : public SetupTest {
     // status file, no devices or INFs of the package.
     RemoveTree(WindowsDir() + "\\Twain_32\\Corvina6");
     RemoveTree(WindowsDir() + "\\pconfig.dat");
-    RemovePackageDevices();
+    // Devices of the package left by the other set-up tests.
+    purgedevtest::RemoveDevices([](const std::string& id) {
+      return id.find("VANTORTX6200") != std::string::npos || id.find("VID_1F3E") != std::string::npos;
+    });
     // The other set-up tests leave the package's key and the monitor's.
-    DeleteKeyTree("SOFTWARE\\Vantor TX6200 Multifunction");
-    DeleteKeyTree("System\\CurrentControlSet\\Control\\Print\\Monitors\\TX6200 Language Monitor");
+    purgedevtest::DeleteTree("SOFTWARE\\Vantor TX6200 Multifunction");
+    purgedevtest::DeleteTree("System\\CurrentControlSet\\Control\\Print\\Monitors\\TX6200 Language Monitor");
     for (const char* name :
          {"printhook.inf", "printhook.pnf", "scanhook.inf", "scanhook.pnf", "scanner.inf", "scanner.pnf"}) {
       RemoveTree(WindowsDir() + "\\inf\\" + name);
