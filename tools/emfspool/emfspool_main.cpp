@@ -8,17 +8,11 @@
 #include <string>
 
 #include "platform/winspool/admin/spooladmin.h"
+#include "shared/win/utf8.h"
 #include "tools/emfspool/job_submit.h"
 #include "tools/emfspool/page_recorder.h"
 
 namespace {
-
-std::wstring Wide(const char* s) {
-  int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
-  std::wstring w(n > 0 ? n - 1 : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_ACP, 0, s, -1, &w[0], n);
-  return w;
-}
 
 int Usage() {
   std::fprintf(stderr,
@@ -47,7 +41,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (command == "write") {
-    HANDLE f = CreateFileW(Wide(argv[2]).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+    HANDLE f = CreateFileW(qwin::WideFromAnsi(argv[2]).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
     DWORD written = 0, size = static_cast<DWORD>(bytes.size());
     bool ok = f != INVALID_HANDLE_VALUE && WriteFile(f, bytes.data(), size, &written, nullptr) && written == size;
@@ -60,7 +54,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "submit") {
-    DWORD id = emfspool::SubmitEmfJob(Wide(argv[2]), L"emfspool job", bytes);
+    DWORD id = emfspool::SubmitEmfJob(qwin::WideFromAnsi(argv[2]), L"emfspool job", bytes);
     if (id == 0) {
       std::fprintf(stderr, "emfspool: cannot submit to %s (%lu)\n", argv[2], GetLastError());
       return 1;
