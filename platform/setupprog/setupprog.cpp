@@ -64,7 +64,10 @@ int Run(const std::wstring& root) {
   if (!CopyFileW((root + L"\\SetupDll\\PurgeDev.dll").c_str(), purge_path.c_str(), FALSE)) return 3;
   HMODULE purge = LoadLibraryW(purge_path.c_str());
   auto register_driver = qwin::ProcAddress<PFN_RegisterDriver>(purge, "RegisterDriver");
-  if (!register_driver) return 3;
+  if (!register_driver) {
+    if (purge != nullptr) FreeLibrary(purge);
+    return 3;
+  }
   int result = 0;
   for (const Device& device : kDevices) {
     const std::wstring inf = root + L"\\" + device.inf;
