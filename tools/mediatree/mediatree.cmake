@@ -60,7 +60,8 @@ file(WRITE ${MEDIA}/Printer/Update3/QV28UP3.dat "${generated}: driver update, th
 file(WRITE ${MEDIA}/Scanner/Update/ScanUpd.dat "${generated}: scanner host program update\r\n")
 
 # The uninstaller lies outside the package; the media carry its stand-in
-# where it is built (platform/txinst), else a placeholder.
+# where it is built (platform/txinst), else a placeholder. The tree was
+# emptied above, so a stand-in or placeholder of an earlier run never stays.
 if(NOT EXISTS ${MEDIA}/SetupDll/TXInst02.dll)
   file(WRITE ${MEDIA}/SetupDll/TXInst02.dll "${generated}: placeholder of the uninstaller library\r\n")
 endif()
