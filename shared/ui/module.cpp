@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include "shared/win/module_thread.h"
+
 namespace qui {
 inline namespace QUI_CHARSET_NAMESPACE {
 namespace {
@@ -13,11 +15,8 @@ LONG g_commonControls = 0;
 }  // namespace
 
 HMODULE CodeModule() {
-  MEMORY_BASIC_INFORMATION info = {};
-  if (VirtualQuery(reinterpret_cast<const void*>(&CodeModule), &info, sizeof info) == 0) {
-    return GetModuleHandle(nullptr);
-  }
-  return static_cast<HMODULE>(info.AllocationBase);
+  HMODULE module = qwin::CodeModule();
+  return module != nullptr ? module : GetModuleHandle(nullptr);
 }
 
 HINSTANCE ResourceInstance() { return g_resources != nullptr ? g_resources : CodeModule(); }

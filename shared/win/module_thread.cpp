@@ -8,12 +8,6 @@
 namespace qwin {
 namespace {
 
-HMODULE CodeModule() {
-  MEMORY_BASIC_INFORMATION info = {};
-  if (VirtualQuery(reinterpret_cast<const void*>(&CodeModule), &info, sizeof info) == 0) return nullptr;
-  return static_cast<HMODULE>(info.AllocationBase);
-}
-
 struct Start {
   DWORD (*body)(void*);
   void* argument;
@@ -30,6 +24,12 @@ DWORD WINAPI ThreadProc(void* parameter) {
 }
 
 }  // namespace
+
+HMODULE CodeModule() {
+  MEMORY_BASIC_INFORMATION info = {};
+  if (VirtualQuery(reinterpret_cast<const void*>(&CodeModule), &info, sizeof info) == 0) return nullptr;
+  return static_cast<HMODULE>(info.AllocationBase);
+}
 
 HMODULE ReferenceCodeModule() {
   HMODULE module = CodeModule();
