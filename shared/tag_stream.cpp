@@ -7,6 +7,7 @@
 
 #include "shared/debug_print.h"
 #include "shared/memory.h"
+#include "shared/quick_inflate.h"
 
 namespace tagstream {
 namespace {
@@ -220,12 +221,17 @@ MidbStatus ReadMidbHeader(const std::uint8_t* payload, std::uint32_t length, Mid
 }
 
 MidbStatus InflateMidb(const std::uint8_t* payload, const MidbHeader& header, std::uint8_t* out) {
-  const std::uint8_t* data = payload + sizeof(MidbHeader);
+  return InflateMidbBits(payload + sizeof(MidbHeader), header, out);
+}
+
+MidbStatus InflateMidbBits(const std::uint8_t* data, const MidbHeader& header, std::uint8_t* out) {
   if (header.storedSize == header.rawSize) {
     if (header.rawSize) std::memcpy(out, data, header.rawSize);
     return MidbStatus::kOk;
   }
-  // zlib's own stream check (adler-32) stays: it guards the spool data.
+  // Both inflates check the stream's adler-32: it guards the spool data.
+  // The fast one takes every sound band; zlib answers for the rest.
+  if (qinflate::InflateExact(data, header.storedSize, out, header.rawSize)) return MidbStatus::kOk;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return MidbStatus::kInflateFailed;
   z.next_in = const_cast<Bytef*>(data);

@@ -150,6 +150,8 @@ MidbStatus DecodeMidb(const std::uint8_t* payload, std::uint32_t length, MidbHea
 // header checks, then the bits inflated straight into `out` (rawSize bytes).
 MidbStatus ReadMidbHeader(const std::uint8_t* payload, std::uint32_t length, MidbHeader* header);
 MidbStatus InflateMidb(const std::uint8_t* payload, const MidbHeader& header, std::uint8_t* out);
+// The same for the stored bits alone (`data`: header.storedSize bytes).
+MidbStatus InflateMidbBits(const std::uint8_t* data, const MidbHeader& header, std::uint8_t* out);
 
 namespace detail {
 // Test hook: the compressor MIDB encoding uses (zlib's compress by default;

@@ -12,6 +12,12 @@ namespace {
 // allocation.
 constexpr std::uint64_t kLongestRecord = tagstream::kMaxBandBytes + (tagstream::kMaxBandBytes >> 6) + 4096;
 
+// Stored bits up to this size are read whole for the fast inflate; larger
+// ones (hardly compressed bands) stream through zlib in 64 KiB pieces, so
+// the host never holds more than this beside the band.
+constexpr std::uint64_t kHeldStoredBits = 8u << 20;
+constexpr std::uint64_t kHeldStep = 1u << 20;
+
 }  // namespace
 
 bool RecordFile::SkipRest() {
@@ -72,8 +78,25 @@ tagstream::MidbStatus RecordFile::InflateBand(const tagstream::Record&, const ta
       *truncated = true;
       return status;
     }
+  } else if (stored <= kHeldStoredBits) {
+    // Read whole and inflated in one go by the fast inflate (zlib for what
+    // it leaves), as for a band held in memory.
+    if (chunk_.capacity() < stored) {
+      // Let the old buffer go first and round up, so that a page's growing
+      // bands do not leave a trail of freed buffers behind.
+      chunk_ = std::vector<std::uint8_t>();
+      chunk_.reserve(static_cast<std::size_t>((stored + kHeldStep - 1) / kHeldStep * kHeldStep));
+    }
+    chunk_.resize(static_cast<std::size_t>(stored));
+    if (std::fread(chunk_.data(), 1, chunk_.size(), file_) != chunk_.size()) {
+      *truncated = true;
+      return status;
+    }
+    unread_ -= stored;
+    status = tagstream::InflateMidbBits(chunk_.data(), header, out);
   } else {
-    // zlib's own stream check (adler-32) stays, as for a band held whole.
+    // A large stored band streams through zlib a piece at a time; its own
+    // stream check (adler-32) stays, as for a band held whole.
     z_stream z{};
     if (inflateInit(&z) == Z_OK) {
       chunk_.resize(1 << 16);

@@ -31,7 +31,7 @@ class RecordFile : public RecordSource {
   bool SkipRest();
 
   std::vector<std::uint8_t> buffer_;  // the current record: header and payload (of MIDB the band header)
-  std::vector<std::uint8_t> chunk_;   // stored band bits read in pieces
+  std::vector<std::uint8_t> chunk_;   // stored band bits, read whole or in pieces
   std::uint64_t unread_ = 0;          // bytes of the current record still in the file
   std::size_t offset_ = 0;
 };

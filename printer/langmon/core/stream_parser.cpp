@@ -9,6 +9,7 @@
 #include "shared/debug_print.h"
 #include "shared/le_bytes.h"
 #include "shared/memory.h"
+#include "shared/quick_inflate.h"
 #include "shared/quince_devmode.h"
 
 namespace parse {
@@ -56,6 +57,10 @@ bool InflateBand(State& state, JobActions& job, const std::uint8_t* payload, con
     state.inflate = block;
     state.inflateSize = h.rawSize;
   }
+  // The fast inflate takes every sound band (adler-32 checked); zlib
+  // answers for the rest, with the lines and the box below.
+  if (qinflate::InflateExact(payload + sizeof(tagstream::MidbHeader), h.storedSize, state.inflate, h.rawSize))
+    return true;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) {
     dbg::DebugPrint("ParseTag: uncompress fail\n");

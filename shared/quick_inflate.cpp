@@ -1,0 +1,490 @@
+// Table-driven inflate: a 64-bit bit buffer refilled eight bytes at a time,
+// one table look-up per code (11-bit literal/length and 8-bit distance
+// tables with subtables for longer codes), matches copied sixteen bytes at
+// a time, and the adler-32 summed with SSE2.
+#include "shared/quick_inflate.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qinflate {
+namespace {
+
+// A table entry: bits 0-4 the bits a code takes with its extra bits (one
+// shift consumes them); bit 5 an invalid code; bit 6 a subtable pointer;
+// bit 7 the end of the block; bits 8-11 the code's own length; bits 12-15 a
+// pointer's subtable index bits; bits 16-30 the literal, the length or
+// distance base, or a pointer's subtable start; bit 31 a literal. An entry
+// with none of bits 5, 6, 7 and 31 is a length or distance base.
+constexpr std::uint32_t kInvalid = 1u << 5;
+constexpr std::uint32_t kSubtable = 1u << 6;
+constexpr std::uint32_t kEndOfBlock = 1u << 7;
+constexpr std::uint32_t kLiteral = 1u << 31;
+constexpr std::uint32_t kNotBase = kInvalid | kSubtable | kEndOfBlock | kLiteral;
+
+constexpr unsigned Taken(std::uint32_t e) { return e & 31; }
+constexpr unsigned ValueOf(std::uint32_t e) { return (e >> 16) & 0x7FFF; }
+
+constexpr int kLitBits = 11;
+constexpr int kDistBits = 8;
+constexpr int kCodeLengthBits = 7;
+// Room for the root table and every subtable of a complete code set
+// (at most 2342 and 402 entries at these root sizes).
+constexpr int kLitEntries = 4096;
+constexpr int kDistEntries = 1024;
+
+constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::uint16_t kDistBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+                                         193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+std::uint32_t LitEntry(int sym) {
+  if (sym < 256) return static_cast<std::uint32_t>(sym) << 16 | kLiteral;
+  if (sym == 256) return kEndOfBlock;
+  if (sym < 286) return static_cast<std::uint32_t>(kLengthBase[sym - 257]) << 16 | kLengthExtra[sym - 257];
+  return kInvalid;
+}
+
+std::uint32_t DistEntry(int sym) {
+  if (sym < 30) return static_cast<std::uint32_t>(kDistBase[sym]) << 16 | kDistExtra[sym];
+  return kInvalid;
+}
+
+std::uint32_t CodeLengthEntry(int sym) { return static_cast<std::uint32_t>(sym) << 16 | kLiteral; }
+
+unsigned Reverse(unsigned code, int len) {
+  unsigned r = 0;
+  for (int i = 0; i < len; ++i, code >>= 1) r = r << 1 | (code & 1u);
+  return r;
+}
+
+// The decoding table of a canonical Huffman code. false for a code set that
+// is over-subscribed or incomplete: zlib refuses all of those but a lone
+// one-bit code (and an empty distance set), which are left to zlib.
+bool BuildTable(const std::uint8_t* lens, int count, int rootBits, std::uint32_t* table, int capacity,
+                std::uint32_t (*entryOf)(int)) {
+  int lenCount[16] = {};
+  for (int s = 0; s < count; ++s) ++lenCount[lens[s]];
+  int left = 1;
+  for (int len = 1; len <= 15; ++len) {
+    left = (left << 1) - lenCount[len];
+    if (left < 0) return false;
+  }
+  if (left != 0) return false;
+  int offset[16] = {};
+  for (int len = 1; len < 15; ++len) offset[len + 1] = offset[len] + lenCount[len];
+  std::uint16_t sorted[288];
+  for (int s = 0; s < count; ++s)
+    if (lens[s]) sorted[offset[lens[s]]++] = static_cast<std::uint16_t>(s);
+
+  const unsigned rootSize = 1u << rootBits;
+  int remaining[16];
+  std::memcpy(remaining, lenCount, sizeof remaining);
+  int next = static_cast<int>(rootSize);
+  int subStart = 0, subBits = 0;
+  unsigned subPrefix = ~0u;
+  unsigned code = 0;
+  int index = 0;
+  for (int len = 1; len <= 15; ++len, code <<= 1) {
+    for (int k = 0; k < lenCount[len]; ++k, ++code, --remaining[len]) {
+      // entryOf gives the extra bits in the low field; the code adds its own.
+      const std::uint32_t entry = (entryOf(sorted[index++]) + static_cast<std::uint32_t>(len)) |
+                                  static_cast<std::uint32_t>(len) << 8;
+      const unsigned reversed = Reverse(code, len);
+      if (len <= rootBits) {
+        for (unsigned i = reversed; i < rootSize; i += 1u << len) table[i] = entry;
+        continue;
+      }
+      const unsigned prefix = reversed & (rootSize - 1);
+      if (prefix != subPrefix) {
+        // A subtable as deep as the longest code left under this prefix.
+        int bits = len - rootBits;
+        int room = 1 << bits;
+        while (bits + rootBits < 15) {
+          room -= remaining[bits + rootBits];
+          if (room <= 0) break;
+          ++bits;
+          room <<= 1;
+        }
+        if (next + (1 << bits) > capacity) return false;
+        subPrefix = prefix, subStart = next, subBits = bits;
+        next += 1 << bits;
+        table[prefix] = static_cast<std::uint32_t>(subStart) << 16 | kSubtable | static_cast<std::uint32_t>(subBits) << 12;
+      }
+      for (unsigned i = reversed >> rootBits; i < (1u << subBits); i += 1u << (len - rootBits))
+        table[subStart + static_cast<int>(i)] = entry;
+    }
+  }
+  return true;
+}
+
+inline std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
+  return v;
+}
+
+inline void Copy16(std::uint8_t* dst, const std::uint8_t* src) {
+  std::uint8_t chunk[16];
+  std::memcpy(chunk, src, 16);
+  std::memcpy(dst, chunk, 16);
+}
+
+// A match of `length` bytes from `dist` back, written sixteen bytes at a
+// time: up to 15 bytes past its end are written too (the caller leaves room).
+inline void CopyMatchWide(std::uint8_t* dst, std::size_t dist, unsigned length) {
+  std::uint8_t* const stop = dst + length;
+  if (dist >= 16) {
+    const std::uint8_t* src = dst - dist;
+    do {
+      Copy16(dst, src);
+      dst += 16, src += 16;
+    } while (dst < stop);
+    return;
+  }
+  if (dist == 1) {
+    std::uint8_t run[16];
+    std::memset(run, dst[-1], 16);
+    do {
+      std::memcpy(dst, run, 16);
+      dst += 16;
+    } while (dst < stop);
+    return;
+  }
+  // The run repeats every `dist` bytes, so also every `period` bytes, the
+  // first multiple of dist of at least 16: once period - dist bytes are
+  // written one by one, sixteen-byte copies from period back never overlap.
+  const std::size_t period = dist * ((16 + dist - 1) / dist);
+  std::uint8_t* const head = dst + (period - dist);
+  for (; dst < head && dst < stop; ++dst) *dst = dst[-static_cast<std::ptrdiff_t>(dist)];
+  for (; dst < stop; dst += 16) Copy16(dst, dst - period);
+}
+
+class Decoder {
+ public:
+  Decoder(const std::uint8_t* in, const std::uint8_t* inEnd, std::uint8_t* out, std::uint8_t* outEnd, std::size_t window)
+      : in_(in), inEnd_(inEnd), outStart_(out), out_(out), outEnd_(outEnd), window_(window) {}
+
+  bool Run() {
+    for (bool last = false; !last;) {
+      Refill();
+      last = (bits_ & 1) != 0;
+      const unsigned type = static_cast<unsigned>(bits_ >> 1) & 3;
+      Consume(3);
+      bool ok = false;
+      if (type == 0) ok = Stored();
+      else if (type == 1) ok = Fixed() && Block();
+      else if (type == 2) ok = Dynamic() && Block();
+      if (!ok || Overran()) return false;
+    }
+    return out_ == outEnd_;
+  }
+
+  // The four bytes after the last block, big-endian (the adler-32).
+  bool Trailer(std::uint32_t* value) {
+    const std::uint8_t* p = nullptr;
+    if (!AlignToByte(&p) || inEnd_ - p < 4) return false;
+    *value = static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+             static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+    return true;
+  }
+
+ private:
+  void Consume(unsigned n) {
+    bits_ >>= n;
+    count_ -= n;
+  }
+
+  // At least 56 bits in the buffer. Past the input's end zero bytes are
+  // added and counted; Overran() tells whether any of them were used.
+  void Refill() {
+    if (inEnd_ - in_ >= 8) {
+      bits_ |= Load64(in_) << count_;
+      in_ += (63 - count_) >> 3;
+      count_ |= 56;
+      return;
+    }
+    for (; count_ <= 56; count_ += 8) {
+      if (in_ < inEnd_) bits_ |= static_cast<std::uint64_t>(*in_++) << count_;
+      else ++padding_;
+    }
+  }
+  bool Overran() const { return padding_ * 8 > count_; }
+
+  // Drops the bits to the next byte boundary and gives the next unread byte;
+  // the bit buffer is left empty.
+  bool AlignToByte(const std::uint8_t** next) {
+    Consume(count_ & 7);
+    if (Overran()) return false;
+    *next = in_ - (count_ / 8 - padding_);
+    bits_ = 0, count_ = 0, padding_ = 0;
+    return true;
+  }
+
+  std::uint32_t Look(const std::uint32_t* table, int rootBits) const {
+    std::uint32_t e = table[bits_ & ((1u << rootBits) - 1)];
+    if (e & kSubtable)
+      e = table[(e >> 16) + (static_cast<unsigned>(bits_ >> rootBits) & ((1u << ((e >> 12) & 15)) - 1))];
+    return e;
+  }
+
+  // The code's value with its extra bits, consumed.
+  unsigned TakeBase(std::uint32_t e) {
+    const unsigned taken = Taken(e), len = (e >> 8) & 15;
+    const unsigned value = ValueOf(e) + ((static_cast<std::uint32_t>(bits_) & ((1u << taken) - 1)) >> len);
+    Consume(taken);
+    return value;
+  }
+
+  bool Stored() {
+    const std::uint8_t* p = nullptr;
+    if (!AlignToByte(&p) || inEnd_ - p < 4) return false;
+    const unsigned len = p[0] | p[1] << 8, nlen = p[2] | p[3] << 8;
+    if (len != (~nlen & 0xFFFFu)) return false;
+    p += 4;
+    if (static_cast<std::size_t>(inEnd_ - p) < len || static_cast<std::size_t>(outEnd_ - out_) < len) return false;
+    if (len) std::memcpy(out_, p, len);
+    out_ += len;
+    in_ = p + len;
+    return true;
+  }
+
+  bool Fixed() {
+    std::uint8_t lens[288];
+    std::memset(lens, 8, 144);
+    std::memset(lens + 144, 9, 112);
+    std::memset(lens + 256, 7, 24);
+    std::memset(lens + 280, 8, 8);
+    std::uint8_t dists[32];
+    std::memset(dists, 5, sizeof dists);
+    return BuildTable(lens, 288, kLitBits, lit_, kLitEntries, LitEntry) &&
+           BuildTable(dists, 32, kDistBits, dist_, kDistEntries, DistEntry);
+  }
+
+  bool Dynamic() {
+    Refill();
+    const int litCount = static_cast<int>(bits_ & 31) + 257;
+    const int distCount = static_cast<int>((bits_ >> 5) & 31) + 1;
+    const int clCount = static_cast<int>((bits_ >> 10) & 15) + 4;
+    Consume(14);
+    if (litCount > 286 || distCount > 30) return false;
+    std::uint8_t clLens[19] = {};
+    for (int i = 0; i < clCount; ++i) {
+      if (count_ < 3) Refill();
+      clLens[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(bits_ & 7);
+      Consume(3);
+    }
+    std::uint32_t clTable[1 << kCodeLengthBits];
+    if (!BuildTable(clLens, 19, kCodeLengthBits, clTable, 1 << kCodeLengthBits, CodeLengthEntry)) return false;
+    std::uint8_t lens[286 + 30];
+    const int total = litCount + distCount;
+    for (int n = 0; n < total;) {
+      Refill();  // a code of up to 7 bits and up to 7 extra bits
+      const std::uint32_t e = clTable[bits_ & ((1u << kCodeLengthBits) - 1)];
+      Consume(Taken(e));
+      const unsigned sym = ValueOf(e);
+      if (sym < 16) {
+        lens[n++] = static_cast<std::uint8_t>(sym);
+        continue;
+      }
+      std::uint8_t value = 0;
+      int repeat = 0;
+      if (sym == 16) {
+        if (n == 0) return false;
+        value = lens[n - 1];
+        repeat = 3 + static_cast<int>(bits_ & 3);
+        Consume(2);
+      } else if (sym == 17) {
+        repeat = 3 + static_cast<int>(bits_ & 7);
+        Consume(3);
+      } else {
+        repeat = 11 + static_cast<int>(bits_ & 127);
+        Consume(7);
+      }
+      if (repeat > total - n) return false;
+      std::memset(lens + n, value, static_cast<std::size_t>(repeat));
+      n += repeat;
+    }
+    if (Overran() || lens[256] == 0) return false;
+    return BuildTable(lens, litCount, kLitBits, lit_, kLitEntries, LitEntry) &&
+           BuildTable(lens + litCount, distCount, kDistBits, dist_, kDistEntries, DistEntry);
+  }
+
+  // A match's distance, checked against what has been written.
+  bool Distance(std::size_t* dist) {
+    const std::uint32_t e = Look(dist_, kDistBits);
+    if (e & kNotBase) return false;
+    *dist = TakeBase(e);
+    return *dist <= static_cast<std::size_t>(out_ - outStart_) && *dist <= window_;
+  }
+
+  // A block's codes up to its end code. While 16 input bytes and a longest
+  // match with its overshoot are left, nothing is checked per byte (and the
+  // state lives in locals: the byte stores could alias the members); then
+  // one code at a time with every check.
+  bool Block() {
+    constexpr std::ptrdiff_t kRoom = 2 + 258 + 16;
+    const std::uint8_t* in = in_;
+    std::uint8_t* out = out_;
+    std::uint64_t bits = bits_;
+    unsigned count = count_;
+    const std::uint32_t* const lit = lit_;
+    const std::uint32_t* const dists = dist_;
+    const std::uint8_t* const inEnd = inEnd_;
+    const std::uint8_t* const outEnd = outEnd_;
+    std::uint8_t* const outStart = outStart_;
+    const std::size_t window = window_;
+    auto refill = [&] {
+      bits |= Load64(in) << count;
+      in += (63 - count) >> 3;
+      count |= 56;
+    };
+    auto look = [&](const std::uint32_t* table, int rootBits) {
+      std::uint32_t e = table[bits & ((1u << rootBits) - 1)];
+      if (e & kSubtable)
+        e = table[(e >> 16) + (static_cast<unsigned>(bits >> rootBits) & ((1u << ((e >> 12) & 15)) - 1))];
+      return e;
+    };
+    auto take = [&](std::uint32_t e) {
+      const unsigned taken = Taken(e), len = (e >> 8) & 15;
+      const unsigned value = ValueOf(e) + ((static_cast<std::uint32_t>(bits) & ((1u << taken) - 1)) >> len);
+      bits >>= taken;
+      count -= taken;
+      return value;
+    };
+    bool done = false, ok = true;
+    while (inEnd - in >= 16 && outEnd - out >= kRoom) {
+      refill();
+      std::uint32_t e = look(lit, kLitBits);
+      if (e & kLiteral) {
+        bits >>= Taken(e);
+        count -= Taken(e);
+        *out++ = static_cast<std::uint8_t>(e >> 16);
+        e = look(lit, kLitBits);  // at least 41 bits are left
+        if (e & kLiteral) {
+          bits >>= Taken(e);
+          count -= Taken(e);
+          *out++ = static_cast<std::uint8_t>(e >> 16);
+          continue;
+        }
+      }
+      if (e & kNotBase) {
+        bits >>= Taken(e);
+        count -= Taken(e);
+        done = true;
+        ok = (e & kEndOfBlock) != 0;
+        break;
+      }
+      const unsigned length = take(e);
+      if (count < 28) refill();
+      const std::uint32_t d = look(dists, kDistBits);
+      const std::size_t dist = take(d);
+      if ((d & kNotBase) || dist > static_cast<std::size_t>(out - outStart) || dist > window) {
+        done = true, ok = false;
+        break;
+      }
+      CopyMatchWide(out, dist, length);
+      out += length;
+    }
+    in_ = in, out_ = out, bits_ = bits, count_ = count;
+    if (done) return ok;
+    for (;;) {
+      Refill();
+      const std::uint32_t e = Look(lit_, kLitBits);
+      if (e & kNotBase) {
+        Consume(Taken(e));
+        if (Overran() || (e & kInvalid)) return false;
+        if (e & kEndOfBlock) return true;
+        if (out_ == outEnd_) return false;
+        *out_++ = static_cast<std::uint8_t>(e >> 16);
+        continue;
+      }
+      const unsigned length = TakeBase(e);
+      Refill();
+      std::size_t dist = 0;
+      if (!Distance(&dist) || Overran() || length > static_cast<std::size_t>(outEnd_ - out_)) return false;
+      for (unsigned i = 0; i < length; ++i, ++out_) *out_ = out_[-static_cast<std::ptrdiff_t>(dist)];
+    }
+  }
+
+  const std::uint8_t* in_;
+  const std::uint8_t* const inEnd_;
+  std::uint8_t* const outStart_;
+  std::uint8_t* out_;
+  std::uint8_t* const outEnd_;
+  const std::size_t window_;
+  std::uint64_t bits_ = 0;
+  unsigned count_ = 0;
+  unsigned padding_ = 0;
+  std::uint32_t lit_[kLitEntries];
+  std::uint32_t dist_[kDistEntries];
+};
+
+constexpr std::uint32_t kAdlerBase = 65521;
+constexpr std::size_t kAdlerRun = 5552;  // bytes before the sums must be reduced
+
+}  // namespace
+
+std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t n) {
+  std::uint32_t s1 = adler & 0xFFFF, s2 = adler >> 16;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsHigh = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weightsLow = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  while (n >= 16) {
+    const std::size_t blocks = (n < kAdlerRun ? n : kAdlerRun) / 16;
+    __m128i sum = zero, weighted = zero, before = zero;  // before: the sums at each block's start, added up
+    for (std::size_t b = 0; b < blocks; ++b, data += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+      before = _mm_add_epi32(before, sum);
+      sum = _mm_add_epi32(sum, _mm_sad_epu8(v, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsHigh));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsLow));
+    }
+    alignas(16) std::uint32_t lanes[3][4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), sum);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), weighted);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), before);
+    const std::uint64_t added = std::uint64_t{lanes[0][0]} + lanes[0][2];
+    const std::uint64_t w = std::uint64_t{lanes[1][0]} + lanes[1][1] + lanes[1][2] + lanes[1][3];
+    const std::uint64_t pre = std::uint64_t{lanes[2][0]} + lanes[2][2];
+    s2 = static_cast<std::uint32_t>((s2 + 16 * blocks * std::uint64_t{s1} + 16 * pre + w) % kAdlerBase);
+    s1 = static_cast<std::uint32_t>((s1 + added) % kAdlerBase);
+    n -= blocks * 16;
+  }
+#endif
+  while (n > 0) {
+    const std::size_t run = n < kAdlerRun ? n : kAdlerRun;
+    for (std::size_t i = 0; i < run; ++i) {
+      s1 += data[i];
+      s2 += s1;
+    }
+    data += run, n -= run;
+    s1 %= kAdlerBase, s2 %= kAdlerBase;
+  }
+  return s2 << 16 | s1;
+}
+
+bool InflateExact(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize) {
+  if (inSize < 2) return false;
+  const unsigned cmf = in[0], flg = in[1];
+  // Deflate, a window of at most 32 KiB, the check bits, no preset dictionary.
+  if ((cmf & 15) != 8 || (cmf >> 4) > 7 || (cmf << 8 | flg) % 31 != 0 || (flg & 0x20) != 0) return false;
+  const std::size_t window = std::size_t{1} << ((cmf >> 4) + 8);
+  Decoder decoder(in + 2, in + inSize, out, out + outSize, window);  // about 20 KiB of tables
+  std::uint32_t stored = 0;
+  return decoder.Run() && decoder.Trailer(&stored) && stored == Adler32(1, out, outSize);
+}
+
+}  // namespace qinflate
