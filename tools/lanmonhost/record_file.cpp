@@ -3,6 +3,8 @@
 
 #include <zlib.h>
 
+#include <new>
+
 namespace lmhost {
 
 namespace {
@@ -16,7 +18,7 @@ constexpr std::uint64_t kLongestRecord = tagstream::kMaxBandBytes + (tagstream::
 // ones (hardly compressed bands) stream through zlib in 64 KiB pieces, so
 // the host never holds more than this beside the band.
 constexpr std::uint64_t kHeldStoredBits = 8u << 20;
-constexpr std::uint64_t kHeldStep = 1u << 20;
+constexpr std::size_t kHeldStep = 1u << 20;
 
 }  // namespace
 
@@ -63,6 +65,21 @@ tagstream::ReadStatus RecordFile::Next(tagstream::Record* record) {
   return tagstream::ReadStatus::kOk;
 }
 
+std::uint8_t* RecordFile::Held(std::size_t n) {
+  if (heldSize_ < n) {
+    // The old buffer goes first and the size is rounded up, so that a
+    // page's growing bands leave no trail of freed buffers behind; the
+    // bytes are not cleared (the file's bytes are read over them).
+    held_.reset();
+    heldSize_ = 0;
+    const std::size_t size = (n + kHeldStep - 1) / kHeldStep * kHeldStep;
+    held_.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!held_) return nullptr;
+    heldSize_ = size;
+  }
+  return held_.get();
+}
+
 tagstream::MidbStatus RecordFile::InflateBand(const tagstream::Record&, const tagstream::MidbHeader& header,
                                               std::uint8_t* out, bool* truncated) {
   *truncated = false;
@@ -81,37 +98,34 @@ tagstream::MidbStatus RecordFile::InflateBand(const tagstream::Record&, const ta
   } else if (stored <= kHeldStoredBits) {
     // Read whole and inflated in one go by the fast inflate (zlib for what
     // it leaves), as for a band held in memory.
-    if (chunk_.capacity() < stored) {
-      // Let the old buffer go first and round up, so that a page's growing
-      // bands do not leave a trail of freed buffers behind.
-      chunk_ = std::vector<std::uint8_t>();
-      chunk_.reserve(static_cast<std::size_t>((stored + kHeldStep - 1) / kHeldStep * kHeldStep));
+    // (No memory for them: the band fails and its bits are skipped below.)
+    if (std::uint8_t* bits = Held(static_cast<std::size_t>(stored))) {
+      if (std::fread(bits, 1, static_cast<std::size_t>(stored), file_) != stored) {
+        *truncated = true;
+        return status;
+      }
+      unread_ -= stored;
+      status = tagstream::InflateMidbBits(bits, header, out);
     }
-    chunk_.resize(static_cast<std::size_t>(stored));
-    if (std::fread(chunk_.data(), 1, chunk_.size(), file_) != chunk_.size()) {
-      *truncated = true;
-      return status;
-    }
-    unread_ -= stored;
-    status = tagstream::InflateMidbBits(chunk_.data(), header, out);
   } else {
     // A large stored band streams through zlib a piece at a time; its own
     // stream check (adler-32) stays, as for a band held whole.
     z_stream z{};
     if (inflateInit(&z) == Z_OK) {
-      chunk_.resize(1 << 16);
+      constexpr std::size_t kPiece = 1 << 16;
+      std::uint8_t* const piece = Held(kPiece);
       z.next_out = out;
       z.avail_out = header.rawSize;
       int rc = Z_OK;
       while (rc == Z_OK && stored > 0) {
-        const std::size_t n = static_cast<std::size_t>(stored < chunk_.size() ? stored : chunk_.size());
-        if (std::fread(chunk_.data(), 1, n, file_) != n) {
+        const std::size_t n = static_cast<std::size_t>(stored < kPiece ? stored : kPiece);
+        if (!piece || std::fread(piece, 1, n, file_) != n) {
           *truncated = true;
           break;
         }
         stored -= n;
         unread_ -= n;
-        z.next_in = chunk_.data();
+        z.next_in = piece;
         z.avail_in = static_cast<uInt>(n);
         rc = inflate(&z, stored == 0 ? Z_FINISH : Z_NO_FLUSH);
       }

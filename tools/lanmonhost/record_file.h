@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "tools/lanmonhost/playback.h"
@@ -31,7 +32,10 @@ class RecordFile : public RecordSource {
   bool SkipRest();
 
   std::vector<std::uint8_t> buffer_;  // the current record: header and payload (of MIDB the band header)
-  std::vector<std::uint8_t> chunk_;   // stored band bits, read whole or in pieces
+  // Stored band bits, read whole or in pieces; grown, never cleared.
+  std::uint8_t* Held(std::size_t n);
+  std::unique_ptr<std::uint8_t[]> held_;
+  std::size_t heldSize_ = 0;
   std::uint64_t unread_ = 0;          // bytes of the current record still in the file
   std::size_t offset_ = 0;
 };
