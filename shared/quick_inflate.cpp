@@ -334,7 +334,7 @@ class Decoder {
   // state lives in locals: the byte stores could alias the members); then
   // one code at a time with every check.
   bool Block() {
-    constexpr std::ptrdiff_t kRoom = 2 + 258 + 16;
+    constexpr std::ptrdiff_t kRoom = 258 + 16;
     const std::uint8_t* in = in_;
     std::uint8_t* out = out_;
     std::uint64_t bits = bits_;
@@ -363,39 +363,43 @@ class Decoder {
       count -= taken;
       return value;
     };
+    // Each code's entry is looked up from the bits already held while the
+    // buffer refills beside it, keeping the refill off the chain of
+    // dependent look-ups; every step starts with at least 41 bits.
     bool done = false, ok = true;
-    while (inEnd - in >= 16 && outEnd - out >= kRoom) {
+    auto roomLeft = [&] { return inEnd - in >= 16 && outEnd - out >= kRoom; };
+    if (roomLeft()) {
       refill();
       std::uint32_t e = look(lit, kLitBits);
-      if (e & kLiteral) {
-        bits >>= Taken(e);
-        count -= Taken(e);
-        *out++ = static_cast<std::uint8_t>(e >> 16);
-        e = look(lit, kLitBits);  // at least 41 bits are left
+      do {
         if (e & kLiteral) {
           bits >>= Taken(e);
           count -= Taken(e);
           *out++ = static_cast<std::uint8_t>(e >> 16);
+          e = look(lit, kLitBits);  // at least 26 bits are left
+          refill();
           continue;
         }
-      }
-      if (e & kNotBase) {
-        bits >>= Taken(e);
-        count -= Taken(e);
-        done = true;
-        ok = (e & kEndOfBlock) != 0;
-        break;
-      }
-      const unsigned length = take(e);
-      if (count < 28) refill();
-      const std::uint32_t d = look(dists, kDistBits);
-      const std::size_t dist = take(d);
-      if ((d & kNotBase) || dist > static_cast<std::size_t>(out - outStart) || dist > window) {
-        done = true, ok = false;
-        break;
-      }
-      CopyMatchWide(out, dist, length);
-      out += length;
+        if (e & kNotBase) {
+          bits >>= Taken(e);
+          count -= Taken(e);
+          done = true;
+          ok = (e & kEndOfBlock) != 0;
+          break;
+        }
+        const unsigned length = take(e);
+        const std::uint32_t d = look(dists, kDistBits);  // at least 21 bits are left
+        refill();
+        const std::size_t dist = take(d);
+        if ((d & kNotBase) || dist > static_cast<std::size_t>(out - outStart) || dist > window) {
+          done = true, ok = false;
+          break;
+        }
+        e = look(lit, kLitBits);  // at least 28 bits are left
+        refill();
+        CopyMatchWide(out, dist, length);
+        out += length;
+      } while (roomLeft());
     }
     in_ = in, out_ = out, bits_ = bits, count_ = count;
     if (done) return ok;
