@@ -106,12 +106,15 @@ Snapshot Take() {
 }
 
 // What Wine keeps of its own across an install and removal: device
-// enumeration, the restart's bookkeeping, the display driver's state and
-// the printer class key that SetupAPI makes with the first printer.
+// enumeration, the restart's bookkeeping, the display driver's state, the
+// service manager's start count (it moves when Wine's services process
+// restarts during the round trip) and the printer class key that SetupAPI
+// makes with the first printer.
 bool WinesOwn(const std::string& line) {
   static const char* const kPrefixes[] = {
       "HKLM\\System\\CurrentControlSet\\Control\\DeviceClasses\\",
       "HKLM\\System\\CurrentControlSet\\Control\\Session Manager\\",
+      "HKLM\\System\\CurrentControlSet\\Control\\ServiceCurrent\\",
       "HKLM\\System\\CurrentControlSet\\Control\\Video\\",
       "HKLM\\Software\\Wine\\",
       "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Setup\\",
