@@ -32,8 +32,4 @@ struct PassSelect {
 };
 PassSelect SelectPass(int res, std::int32_t swath);
 
-// Kernel: the dots of one pass of a delay row as a bit row (dot x at bit
-// 7 - x % 8 of byte x / 8), for the byte columns [lo, hi) of the row.
-void ExtractPassDots(const std::uint8_t* row, int lo, int hi, const PassSelect& pass, std::uint8_t* out);
-
 }  // namespace rasterpack

@@ -10,6 +10,7 @@
 #include "printer/rasterpack/core/bit_kernels.h"
 #include "printer/rasterpack/core/nozzle_maps.h"
 #include "printer/rasterpack/core/packers.h"
+#include "printer/rasterpack/core/pass_dots.h"
 #include "printer/rasterpack/core/swath_geometry.h"
 #include "printer/rasterpack/tests/core_fixture.h"
 #include "printer/rasterpack/tests/reference_packer.h"
@@ -59,34 +60,35 @@ TEST(BitKernels, MatchBitByBitDefinitions) {
   }
 }
 
-// A pass's dots of a byte window against their definition: byte b gives
-// its bits 7 - h - (8 / d) t, t = 0 .. d - 1, as dots b d + t. Windows start
-// and end inside output bytes and run past the sixteen-byte steps.
+// A pass's 64 dots from any byte of a delay row against their definition:
+// byte b gives its bits 7 - h - (8 / d) t, t = 0 .. d - 1, as dots b d + t,
+// and bytes outside the row give none. Every start from before the row to
+// past its end, over a row shorter than the bytes read and one longer; the
+// rows are held in blocks of their own size, so a read outside is caught.
+template <int D>
+void CheckPassDots(const std::vector<std::uint8_t>& row, int h) {
+  const int lineBytes = static_cast<int>(row.size());
+  auto dot = [&](int x) {
+    return x < 0 || x >= D * lineBytes ? 0 : (row[x / D] >> (7 - h - 8 / D * (x % D))) & 1;
+  };
+  for (int b = -70; b <= lineBytes + 2; ++b) {
+    const std::uint64_t w = rasterpack::PassDots64<D>(row.data(), lineBytes, b, h, rasterpack::DotTables());
+    for (int j = 0; j < 64; ++j)
+      ASSERT_EQ((w >> (63 - j)) & 1, static_cast<std::uint64_t>(dot(D * b + j)))
+          << "d " << D << " h " << h << " bytes " << lineBytes << " from " << b << " dot " << j;
+  }
+}
+
 TEST(BitKernels, PassDotsMatchTheirDefinition) {
-  const struct {
-    int d, positions;
-  } kinds[] = {{8, 1}, {4, 2}, {2, 4}, {1, 8}};
-  const struct {
-    int lo, hi;
-  } windows[] = {{0, 64}, {1, 40}, {3, 35}, {0, 15}, {17, 18}, {5, 5}};
   Rng rng{99};
-  std::uint8_t row[64];
-  for (auto& v : row) v = static_cast<std::uint8_t>(rng.Next());
-  for (const auto& k : kinds)
-    for (int h = 0; h < k.positions; ++h)
-      for (const auto& w : windows) {
-        const rasterpack::PassSelect pass{k.d, 2, 0, h};
-        std::uint8_t out[64] = {}, expect[64] = {};
-        rasterpack::ExtractPassDots(row, w.lo, w.hi, pass, out);
-        for (int b = w.lo; b < w.hi; ++b)
-          for (int t = 0; t < k.d; ++t) {
-            const int x = b * k.d + t;
-            const int dot = (row[b] >> (7 - h - 8 / k.d * t)) & 1;
-            expect[x / 8] = static_cast<std::uint8_t>(expect[x / 8] | dot << (7 - x % 8));
-          }
-        ASSERT_EQ(0, std::memcmp(out, expect, sizeof out))
-            << "d " << k.d << " h " << h << " bytes " << w.lo << ".." << w.hi;
-      }
+  for (int lineBytes : {5, 80}) {
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(lineBytes));
+    for (auto& v : row) v = static_cast<std::uint8_t>(rng.Next());
+    CheckPassDots<8>(row, 0);
+    for (int h = 0; h < 2; ++h) CheckPassDots<4>(row, h);
+    for (int h = 0; h < 4; ++h) CheckPassDots<2>(row, h);
+    for (int h = 0; h < 8; ++h) CheckPassDots<1>(row, h);
+  }
 }
 
 #if defined(__SSE2__)
