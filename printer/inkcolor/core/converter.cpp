@@ -49,7 +49,11 @@ ColorConverter* CreateConverter(int type, const std::uint8_t* const* tables, int
   cv->adjuster->BuildContrastCurve(cv->contrast);
   const std::uint8_t* b = cv->adjuster->brightnessCurve();
   const std::uint8_t* c = cv->adjuster->contrastCurve();
-  for (int i = 0; i < 256; ++i) cv->curve[0][i] = cv->curve[1][i] = cv->curve[2][i] = c[b[i]];
+  cv->straightCurves = true;
+  for (int i = 0; i < 256; ++i) {
+    cv->curve[0][i] = cv->curve[1][i] = cv->curve[2][i] = c[b[i]];
+    if (c[b[i]] != i) cv->straightCurves = false;
+  }
 
   cv->pureBlack = PureBlackOverride();
   cv->adjustsColour = cv->saturation != 0 || cv->toneIndex != kToneNeutral;

@@ -33,6 +33,7 @@ struct ColorConverter {
   bool pureBlack;            // the pure-black override when the job started
   bool adjustsColour;        // saturation or tone is not neutral
   const GammaTables* gamma;  // gray types only
+  bool straightCurves;       // the curves leave every level as it is
 };
 
 #if defined(_WIN32) && !defined(_WIN64)

@@ -7,13 +7,23 @@
 
 #include "printer/inkcolor/core/converter.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace inkcolor {
+
+// The memo slot of a curved colour (red << 16 | green << 8 | blue): the low
+// six bits of each channel.
+inline std::uint32_t MemoSlot(std::uint32_t key) {
+  return (key >> 4 & 0x3F000u) | (key >> 2 & 0xFC0u) | (key & 0x3Fu);
+}
 
 // Compute(r, g, b, ink[4], light[2]) converts one curved colour; kPlanes is
 // 3, 4 or 6. Equal neighbouring pixels reuse the last result directly: the
 // memo would answer them with the same planes.
 template <int kPlanes, class Compute>
-inline void MemoRow(ColorConverter& cv, const RowSpan& row, const Compute& compute) {
+inline void MemoRowEach(ColorConverter& cv, const RowSpan& row, const Compute& compute) {
   // Everything the loop needs lives in locals: the plane stores are byte
   // stores, which the compiler must otherwise assume may change them.
   const std::uint8_t* const curveR = cv.curve[0];
@@ -38,8 +48,8 @@ inline void MemoRow(ColorConverter& cv, const RowSpan& row, const Compute& compu
       const std::uint8_t r = curveR[px[2]];
       const std::uint8_t g = curveG[px[1]];
       const std::uint8_t b = curveB[px[0]];
-      const std::uint32_t slot = static_cast<std::uint32_t>(r & 63) << 12 | static_cast<std::uint32_t>(g & 63) << 6 | (b & 63u);
       const std::uint32_t key = static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
+      const std::uint32_t slot = MemoSlot(key);
       if (memoKey[slot] == key) {
         std::memcpy(ink, memoInk[slot], 4);
         if constexpr (kPlanes == 6) std::memcpy(light, memoLight[slot], 2);
@@ -60,6 +70,91 @@ inline void MemoRow(ColorConverter& cv, const RowSpan& row, const Compute& compu
     }
   }
 }
+
+#if defined(__SSE2__)
+
+// Four pixels at a time. Most pixels of a page are answered by the memo, but
+// only one neighbour in six repeats the last, too few for the repeat test to
+// be predicted: each group looks all four colours up at once, and when all
+// four are in the memo their planes are turned plane-major in a register and
+// stored four bytes a plane. A group with a colour to compute goes through
+// MemoRowEach in order, so a slot it fills is seen by the pixels after it
+// exactly as one pixel at a time would. With straight curves the key is the
+// pixel's own three bytes.
+template <int kPlanes, class Compute>
+inline void MemoRow(ColorConverter& cv, const RowSpan& row, const Compute& compute) {
+  const std::uint8_t* const curveR = cv.curve[0];
+  const std::uint8_t* const curveG = cv.curve[1];
+  const std::uint8_t* const curveB = cv.curve[2];
+  const std::uint32_t* const memoKey = cv.memoKey;
+  const std::uint8_t(*const memoInk)[4] = cv.memoInk;
+  const std::uint8_t(*const memoLight)[2] = cv.memoLight;
+  const bool straight = cv.straightCurves;
+  const std::ptrdiff_t stride = row.swathWidth;
+  const __m128i low24 = _mm_set1_epi32(0x00FFFFFF);
+  int x = row.begin;
+  for (; row.end - x >= 4; x += 4) {
+    const std::uint8_t* px = row.pixels + 4 * static_cast<std::ptrdiff_t>(x);
+    __m128i keys;
+    if (straight) {
+      keys = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px)), low24);
+    } else {
+      std::uint32_t curved[4];
+      for (int i = 0; i < 4; ++i)
+        curved[i] = static_cast<std::uint32_t>(curveR[px[4 * i + 2]]) << 16 |
+               static_cast<std::uint32_t>(curveG[px[4 * i + 1]]) << 8 | curveB[px[4 * i]];
+      keys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(curved));
+    }
+    const __m128i slots = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(_mm_srli_epi32(keys, 4), _mm_set1_epi32(0x3F000)),
+                     _mm_and_si128(_mm_srli_epi32(keys, 2), _mm_set1_epi32(0xFC0))),
+        _mm_and_si128(keys, _mm_set1_epi32(0x3F)));
+    alignas(16) std::uint32_t k[4], s[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(k), keys);
+    _mm_store_si128(reinterpret_cast<__m128i*>(s), slots);
+    if (((memoKey[s[0]] ^ k[0]) | (memoKey[s[1]] ^ k[1]) | (memoKey[s[2]] ^ k[2]) | (memoKey[s[3]] ^ k[3])) != 0) {
+      MemoRowEach<kPlanes>(cv, RowSpan{row.pixels, row.planes, row.swathWidth, x, x + 4}, compute);
+      continue;
+    }
+    std::int32_t ink[4];
+    for (int i = 0; i < 4; ++i) std::memcpy(&ink[i], memoInk[s[i]], 4);
+    // Pixel-major c m y k bytes to plane-major: two byte interleaves.
+    __m128i v = _mm_setr_epi32(ink[0], ink[1], ink[2], ink[3]);
+    v = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 8));
+    v = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 8));
+    std::uint8_t* out = row.planes + x;
+    const std::int32_t p0 = _mm_cvtsi128_si32(v), p1 = _mm_cvtsi128_si32(_mm_srli_si128(v, 4));
+    const std::int32_t p2 = _mm_cvtsi128_si32(_mm_srli_si128(v, 8));
+    std::memcpy(out, &p0, 4);
+    std::memcpy(out + stride, &p1, 4);
+    std::memcpy(out + 2 * stride, &p2, 4);
+    if constexpr (kPlanes >= 4) {
+      const std::int32_t p3 = _mm_cvtsi128_si32(_mm_srli_si128(v, 12));
+      std::memcpy(out + 3 * stride, &p3, 4);
+    }
+    if constexpr (kPlanes == 6) {
+      std::int16_t light[4];
+      for (int i = 0; i < 4; ++i) std::memcpy(&light[i], memoLight[s[i]], 2);
+      // a0 b0 a1 b1 a2 b2 a3 b3 to a0 a1 a2 a3 b0 b1 b2 b3.
+      __m128i w = _mm_setr_epi16(light[0], light[1], light[2], light[3], 0, 0, 0, 0);
+      w = _mm_unpacklo_epi8(w, _mm_srli_si128(w, 4));
+      w = _mm_unpacklo_epi8(w, _mm_srli_si128(w, 4));
+      const std::int32_t p4 = _mm_cvtsi128_si32(w), p5 = _mm_cvtsi128_si32(_mm_srli_si128(w, 4));
+      std::memcpy(out + 4 * stride, &p4, 4);
+      std::memcpy(out + 5 * stride, &p5, 4);
+    }
+  }
+  if (x < row.end) MemoRowEach<kPlanes>(cv, RowSpan{row.pixels, row.planes, row.swathWidth, x, row.end}, compute);
+}
+
+#else
+
+template <int kPlanes, class Compute>
+inline void MemoRow(ColorConverter& cv, const RowSpan& row, const Compute& compute) {
+  MemoRowEach<kPlanes>(cv, row, compute);
+}
+
+#endif
 
 // Saturation, then tone, when the job asks for them.
 inline void AdjustColour(const ColorConverter& cv, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) {
