@@ -282,6 +282,56 @@ TEST(ColorConvert, MemoSlotsHoldTheLastColour) {
             static_cast<std::uint32_t>(curved) * 0x010101u);
 }
 
+// Rows are looked up in the memo four pixels at a time. The same row again
+// from every start (the groups fall differently), with colours that take
+// another's slot inside a group and repeats, gives the model's planes on the
+// cold pass and on the memo's, and writes nothing before the start.
+TEST(ColorConvert, MemoGroupsAnswerAsOnePixelAtATime) {
+  std::mt19937 rng(4242);
+  std::vector<Rgb> colours;
+  while (colours.size() < 67) {
+    const std::uint32_t v = rng();
+    const Rgb c{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16)};
+    colours.push_back(c);
+    if (v >> 30 == 0) colours.push_back({static_cast<std::uint8_t>(c.r ^ 0x40), c.g, static_cast<std::uint8_t>(c.b ^ 0x80)});
+    if (v >> 30 == 1) colours.push_back(colours[(v >> 8) % colours.size()]);
+  }
+  const int n = static_cast<int>(colours.size());
+  std::vector<std::uint8_t> pixels(4 * colours.size());  // no slack: a read past the row is caught
+  for (int i = 0; i < n; ++i) {
+    pixels[4 * i] = colours[i].b;
+    pixels[4 * i + 1] = colours[i].g;
+    pixels[4 * i + 2] = colours[i].r;
+    pixels[4 * i + 3] = 0xA5;
+  }
+  const std::int16_t swath = 80;
+  for (int type = 1; type < 7; ++type)
+    for (const int brightness : {0, 25}) {  // straight curves and curved keys
+      const std::uint8_t* table = PlausibleImage().data() + Offset(1, type, 0);
+      ModelSettings m;
+      m.type = type;
+      m.brightness = brightness;
+      for (int start = 0; start < 4; ++start) {
+        Job job(table, type, brightness, 0, 0, 0, swath);
+        for (int pass = 0; pass < 2; ++pass) {
+          std::vector<std::uint8_t> planes(6 * swath, 0xEE);
+          ASSERT_EQ(inkcolor::ConvertRow(job.cv(), pixels.data(), planes.data(), static_cast<std::int16_t>(start),
+                                         static_cast<std::int16_t>(n - start)),
+                    1);
+          for (int i = 0; i < n; ++i) {
+            const Rgb c = colours[i];
+            Planes want = ModelConvert(table, m, c.b, c.g, c.r);
+            if (i < start) want.fill(0xEE);
+            Planes got = job.PlanesOf(planes, i);
+            for (int k = PlaneCount(type); k < 6; ++k) got[k] = want[k] = 0;
+            ASSERT_EQ(got, want) << "type " << type << " brightness " << brightness << " start " << start << " pass "
+                                 << pass << " pixel " << i << " got " << Show(got, 6) << " want " << Show(want, 6);
+          }
+        }
+      }
+    }
+}
+
 TEST(ColorConvert, PureBlackOverridePerConverter) {
   const std::uint8_t* image = PlausibleImage().data();
   const std::int32_t offset = Offset(0, 2, 0, /*qualityLevel=*/1);
