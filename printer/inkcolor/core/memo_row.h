@@ -109,9 +109,9 @@ inline void MemoRow(ColorConverter& cv, const RowSpan& row, const Compute& compu
         _mm_or_si128(_mm_and_si128(_mm_srli_epi32(keys, 4), _mm_set1_epi32(0x3F000)),
                      _mm_and_si128(_mm_srli_epi32(keys, 2), _mm_set1_epi32(0xFC0))),
         _mm_and_si128(keys, _mm_set1_epi32(0x3F)));
-    alignas(16) std::uint32_t k[4], s[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(k), keys);
-    _mm_store_si128(reinterpret_cast<__m128i*>(s), slots);
+    std::uint32_t k[4], s[4];  // unaligned stores: a 32-bit caller's stack is only 4-byte aligned
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(k), keys);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(s), slots);
     if (((memoKey[s[0]] ^ k[0]) | (memoKey[s[1]] ^ k[1]) | (memoKey[s[2]] ^ k[2]) | (memoKey[s[3]] ^ k[3])) != 0) {
       MemoRowEach<kPlanes>(cv, RowSpan{row.pixels, row.planes, row.swathWidth, x, x + 4}, compute);
       continue;

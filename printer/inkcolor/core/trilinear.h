@@ -8,6 +8,12 @@
 
 #include "printer/inkcolor/core/lut_layout.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+#include <cstring>
+#endif
+
 namespace inkcolor {
 
 template <int kNodeSize>
@@ -35,7 +41,7 @@ struct Axis {
 
 // Writes kNodeSize channels (3 or 4) to out.
 template <int kNodeSize>
-inline void Trilinear(const std::uint8_t* cube, const Axis& r, const Axis& g, const Axis& b, std::uint8_t* out) {
+inline void TrilinearScalar(const std::uint8_t* cube, const Axis& r, const Axis& g, const Axis& b, std::uint8_t* out) {
   constexpr int kStrideB = kNodeSize;
   constexpr int kStrideG = kNodeStrideG * kNodeSize;
   constexpr int kStrideR = kNodeStrideR * kNodeSize;
@@ -58,5 +64,70 @@ inline void Trilinear(const std::uint8_t* cube, const Axis& r, const Axis& g, co
   out[2] = static_cast<std::uint8_t>((even >> 32) >> 12);
   if constexpr (kNodeSize == 4) out[3] = static_cast<std::uint8_t>((odd >> 32) >> 12);
 }
+
+#if defined(__SSE2__)
+
+// Weights of the two nodes along one axis, 16 - f four times then f four
+// times, for f = 1 .. 16.
+alignas(16) inline constexpr std::uint16_t kPairWeights[17][8] = {
+    {16, 16, 16, 16, 0, 0, 0, 0},   {15, 15, 15, 15, 1, 1, 1, 1},   {14, 14, 14, 14, 2, 2, 2, 2},
+    {13, 13, 13, 13, 3, 3, 3, 3},   {12, 12, 12, 12, 4, 4, 4, 4},   {11, 11, 11, 11, 5, 5, 5, 5},
+    {10, 10, 10, 10, 6, 6, 6, 6},   {9, 9, 9, 9, 7, 7, 7, 7},       {8, 8, 8, 8, 8, 8, 8, 8},
+    {7, 7, 7, 7, 9, 9, 9, 9},       {6, 6, 6, 6, 10, 10, 10, 10},   {5, 5, 5, 5, 11, 11, 11, 11},
+    {4, 4, 4, 4, 12, 12, 12, 12},   {3, 3, 3, 3, 13, 13, 13, 13},   {2, 2, 2, 2, 14, 14, 14, 14},
+    {1, 1, 1, 1, 15, 15, 15, 15},   {0, 0, 0, 0, 16, 16, 16, 16},
+};
+
+// Two neighbouring nodes along blue as 16-bit lanes: the first node's
+// channels in lanes 0..3, the second's in 4..7 (lane 3 and 7 unused with
+// three channels). Reads no byte past the second node.
+template <int kNodeSize>
+inline __m128i NodePair(const std::uint8_t* p) {
+  const __m128i zero = _mm_setzero_si128();
+  if constexpr (kNodeSize == 4) return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+  std::int32_t first, second;
+  std::memcpy(&first, p, 4);
+  std::memcpy(&second, p + 2, 4);
+  const __m128i pair = _mm_unpacklo_epi32(_mm_cvtsi32_si128(first), _mm_srli_epi32(_mm_cvtsi32_si128(second), 8));
+  return _mm_unpacklo_epi8(pair, zero);
+}
+
+// Lanes 0..3 plus lanes 4..7 of a and of b: a's sums in lanes 0..3, b's in 4..7.
+inline __m128i FoldPairs(__m128i a, __m128i b) {
+  return _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+}
+
+// The same sums as the scalar form, the eight nodes two at a time: blue and
+// green in 16-bit lanes (at most 16 x 16 x 255), red in 32-bit lanes from
+// the low and high halves of the 16-bit products.
+template <int kNodeSize>
+inline void Trilinear(const std::uint8_t* cube, const Axis& r, const Axis& g, const Axis& b, std::uint8_t* out) {
+  constexpr int kStrideG = kNodeStrideG * kNodeSize;
+  constexpr int kStrideR = kNodeStrideR * kNodeSize;
+  const std::uint8_t* p = cube + (kNodeStrideR * r.n + kNodeStrideG * g.n + b.n) * kNodeSize;
+  const __m128i wb = _mm_load_si128(reinterpret_cast<const __m128i*>(kPairWeights[b.f]));
+  const __m128i wg = _mm_load_si128(reinterpret_cast<const __m128i*>(kPairWeights[g.f]));
+  const __m128i wr = _mm_load_si128(reinterpret_cast<const __m128i*>(kPairWeights[r.f]));
+  const __m128i lowR = FoldPairs(_mm_mullo_epi16(NodePair<kNodeSize>(p), wb),
+                                 _mm_mullo_epi16(NodePair<kNodeSize>(p + kStrideG), wb));
+  const __m128i highR = FoldPairs(_mm_mullo_epi16(NodePair<kNodeSize>(p + kStrideR), wb),
+                                  _mm_mullo_epi16(NodePair<kNodeSize>(p + kStrideR + kStrideG), wb));
+  const __m128i alongG = FoldPairs(_mm_mullo_epi16(lowR, wg), _mm_mullo_epi16(highR, wg));
+  const __m128i lo = _mm_mullo_epi16(alongG, wr);
+  const __m128i hi = _mm_mulhi_epu16(alongG, wr);
+  const __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(_mm_srli_epi32(sum, 12), sum), sum);
+  const std::int32_t v = _mm_cvtsi128_si32(bytes);
+  std::memcpy(out, &v, kNodeSize);
+}
+
+#else
+
+template <int kNodeSize>
+inline void Trilinear(const std::uint8_t* cube, const Axis& r, const Axis& g, const Axis& b, std::uint8_t* out) {
+  TrilinearScalar<kNodeSize>(cube, r, g, b, out);
+}
+
+#endif
 
 }  // namespace inkcolor

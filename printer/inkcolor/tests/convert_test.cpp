@@ -9,6 +9,7 @@
 
 #include "printer/inkcolor/core/converter.h"
 #include "printer/inkcolor/core/inkcolor_core.h"
+#include "printer/inkcolor/core/trilinear.h"
 #include "printer/inkcolor/tests/reference_model.h"
 #include "shared/memory.h"
 #include "tools/lutgen/lutgen.h"
@@ -245,6 +246,27 @@ TEST(ColorConvert, EveryTypeMatchesTheModel) {
                                << Show(got, 6) << " want " << Show(want, 6);
         }
       }
+}
+
+// The vector interpolation and the scalar one (the build without SSE2) give
+// the same channels for every weight on each axis, at the cube's far corner
+// too, and write no channel past the node's.
+TEST(ColorConvert, VectorAndScalarInterpolationAgree) {
+  const std::uint8_t* cube = PlausibleImage().data() + Offset(0, 2, 0);
+  std::mt19937 rng(99);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint32_t v = i < 256 ? 0x010101u * static_cast<std::uint32_t>(i) : rng();
+    const inkcolor::Axis r(v & 255), g(v >> 8 & 255), b(v >> 16 & 255);
+    std::uint8_t fast[2][5], slow[2][5];
+    std::memset(fast, 0xEE, sizeof fast);
+    std::memset(slow, 0xEE, sizeof slow);
+    inkcolor::Trilinear<3>(cube, r, g, b, fast[0]);
+    inkcolor::TrilinearScalar<3>(cube, r, g, b, slow[0]);
+    inkcolor::Trilinear<4>(cube, r, g, b, fast[1]);
+    inkcolor::TrilinearScalar<4>(cube, r, g, b, slow[1]);
+    ASSERT_EQ(std::memcmp(fast, slow, sizeof fast), 0) << "colour " << std::hex << v;
+    ASSERT_EQ(fast[0][3], 0xEE);
+  }
 }
 
 TEST(ColorConvert, WhiteReadsNodeSixteen) {
