@@ -79,32 +79,25 @@ inline void MemoRowEach(ColorConverter& cv, const RowSpan& row, const Compute& c
 // four are in the memo their planes are turned plane-major in a register and
 // stored four bytes a plane. A group with a colour to compute goes through
 // MemoRowEach in order, so a slot it fills is seen by the pixels after it
-// exactly as one pixel at a time would. With straight curves the key is the
-// pixel's own three bytes.
+// exactly as one pixel at a time would. Only with straight curves (the
+// neutral settings): the key is then the pixel's own three bytes. Adjusted
+// settings compute many more colours (saturation and tone on each), and
+// groups sent one pixel at a time cost more there than the groups save.
 template <int kPlanes, class Compute>
 inline void MemoRow(ColorConverter& cv, const RowSpan& row, const Compute& compute) {
-  const std::uint8_t* const curveR = cv.curve[0];
-  const std::uint8_t* const curveG = cv.curve[1];
-  const std::uint8_t* const curveB = cv.curve[2];
+  if (!cv.straightCurves) {
+    MemoRowEach<kPlanes>(cv, row, compute);
+    return;
+  }
   const std::uint32_t* const memoKey = cv.memoKey;
   const std::uint8_t(*const memoInk)[4] = cv.memoInk;
   const std::uint8_t(*const memoLight)[2] = cv.memoLight;
-  const bool straight = cv.straightCurves;
   const std::ptrdiff_t stride = row.swathWidth;
   const __m128i low24 = _mm_set1_epi32(0x00FFFFFF);
   int x = row.begin;
   for (; row.end - x >= 4; x += 4) {
     const std::uint8_t* px = row.pixels + 4 * static_cast<std::ptrdiff_t>(x);
-    __m128i keys;
-    if (straight) {
-      keys = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px)), low24);
-    } else {
-      std::uint32_t curved[4];
-      for (int i = 0; i < 4; ++i)
-        curved[i] = static_cast<std::uint32_t>(curveR[px[4 * i + 2]]) << 16 |
-               static_cast<std::uint32_t>(curveG[px[4 * i + 1]]) << 8 | curveB[px[4 * i]];
-      keys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(curved));
-    }
+    const __m128i keys = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px)), low24);
     const __m128i slots = _mm_or_si128(
         _mm_or_si128(_mm_and_si128(_mm_srli_epi32(keys, 4), _mm_set1_epi32(0x3F000)),
                      _mm_and_si128(_mm_srli_epi32(keys, 2), _mm_set1_epi32(0xFC0))),
