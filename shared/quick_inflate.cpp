@@ -171,16 +171,50 @@ inline void CopyMatchWide(std::uint8_t* dst, std::size_t dist, unsigned length) 
   for (; dst < stop; dst += 16) Copy16(dst, dst - period);
 }
 
+// The bit buffer: `count` bits of the input held in `bits`, first bit
+// lowest; `in` is the next byte not yet taken in. Past `count` the buffer
+// may hold copies of the bytes at `in`, which the next refill ORs again.
+struct Bits {
+  const std::uint8_t* in;
+  std::uint64_t bits = 0;
+  unsigned count = 0;
+
+  // At least 56 bits held; eight bytes must be readable at `in`.
+  void RefillFast() {
+    bits |= Load64(in) << count;
+    in += (63 - count) >> 3;
+    count |= 56;
+  }
+  void Consume(unsigned n) {
+    bits >>= n;
+    count -= n;
+  }
+  // The entry of the code the held bits begin with.
+  std::uint32_t Look(const std::uint32_t* table, int rootBits) const {
+    std::uint32_t e = table[bits & ((1u << rootBits) - 1)];
+    if (e & kSubtable)
+      e = table[(e >> 16) + (static_cast<unsigned>(bits >> rootBits) & ((1u << ((e >> 12) & 15)) - 1))];
+    return e;
+  }
+  // A length or distance code's value with its extra bits, consumed.
+  unsigned Take(std::uint32_t e) {
+    const unsigned taken = Taken(e), len = (e >> 8) & 15;
+    const unsigned value = ValueOf(e) + ((static_cast<std::uint32_t>(bits) & ((1u << taken) - 1)) >> len);
+    Consume(taken);
+    return value;
+  }
+};
+
 class Decoder {
  public:
   Decoder(const std::uint8_t* in, const std::uint8_t* inEnd, std::uint8_t* out, std::uint8_t* outEnd, std::size_t window)
-      : in_(in), inEnd_(inEnd), outStart_(out), out_(out), outEnd_(outEnd), window_(window) {}
+      : b_{in}, inEnd_(inEnd), outStart_(out), out_(out), outEnd_(outEnd), window_(window) {}
 
   bool Run() {
     for (bool last = false; !last;) {
       Refill();
-      last = (bits_ & 1) != 0;
-      const unsigned type = static_cast<unsigned>(bits_ >> 1) & 3;
+      last = (b_.bits & 1) != 0;
+      const unsigned type = static_cast<unsigned>(b_.bits >> 1) & 3;
       Consume(3);
       bool ok = false;
       if (type == 0) ok = Stored();
@@ -201,50 +235,30 @@ class Decoder {
   }
 
  private:
-  void Consume(unsigned n) {
-    bits_ >>= n;
-    count_ -= n;
-  }
+  void Consume(unsigned n) { b_.Consume(n); }
 
   // At least 56 bits in the buffer. Past the input's end zero bytes are
   // added and counted; Overran() tells whether any of them were used.
   void Refill() {
-    if (inEnd_ - in_ >= 8) {
-      bits_ |= Load64(in_) << count_;
-      in_ += (63 - count_) >> 3;
-      count_ |= 56;
+    if (inEnd_ - b_.in >= 8) {
+      b_.RefillFast();
       return;
     }
-    for (; count_ <= 56; count_ += 8) {
-      if (in_ < inEnd_) bits_ |= static_cast<std::uint64_t>(*in_++) << count_;
+    for (; b_.count <= 56; b_.count += 8) {
+      if (b_.in < inEnd_) b_.bits |= static_cast<std::uint64_t>(*b_.in++) << b_.count;
       else ++padding_;
     }
   }
-  bool Overran() const { return padding_ * 8 > count_; }
+  bool Overran() const { return padding_ * 8 > b_.count; }
 
   // Drops the bits to the next byte boundary and gives the next unread byte;
   // the bit buffer is left empty.
   bool AlignToByte(const std::uint8_t** next) {
-    Consume(count_ & 7);
+    Consume(b_.count & 7);
     if (Overran()) return false;
-    *next = in_ - (count_ / 8 - padding_);
-    bits_ = 0, count_ = 0, padding_ = 0;
+    *next = b_.in - (b_.count / 8 - padding_);
+    b_.bits = 0, b_.count = 0, padding_ = 0;
     return true;
-  }
-
-  std::uint32_t Look(const std::uint32_t* table, int rootBits) const {
-    std::uint32_t e = table[bits_ & ((1u << rootBits) - 1)];
-    if (e & kSubtable)
-      e = table[(e >> 16) + (static_cast<unsigned>(bits_ >> rootBits) & ((1u << ((e >> 12) & 15)) - 1))];
-    return e;
-  }
-
-  // The code's value with its extra bits, consumed.
-  unsigned TakeBase(std::uint32_t e) {
-    const unsigned taken = Taken(e), len = (e >> 8) & 15;
-    const unsigned value = ValueOf(e) + ((static_cast<std::uint32_t>(bits_) & ((1u << taken) - 1)) >> len);
-    Consume(taken);
-    return value;
   }
 
   bool Stored() {
@@ -256,7 +270,7 @@ class Decoder {
     if (static_cast<std::size_t>(inEnd_ - p) < len || static_cast<std::size_t>(outEnd_ - out_) < len) return false;
     if (len) std::memcpy(out_, p, len);
     out_ += len;
-    in_ = p + len;
+    b_.in = p + len;
     return true;
   }
 
@@ -274,15 +288,15 @@ class Decoder {
 
   bool Dynamic() {
     Refill();
-    const int litCount = static_cast<int>(bits_ & 31) + 257;
-    const int distCount = static_cast<int>((bits_ >> 5) & 31) + 1;
-    const int clCount = static_cast<int>((bits_ >> 10) & 15) + 4;
+    const int litCount = static_cast<int>(b_.bits & 31) + 257;
+    const int distCount = static_cast<int>((b_.bits >> 5) & 31) + 1;
+    const int clCount = static_cast<int>((b_.bits >> 10) & 15) + 4;
     Consume(14);
     if (litCount > 286 || distCount > 30) return false;
     std::uint8_t clLens[19] = {};
     for (int i = 0; i < clCount; ++i) {
-      if (count_ < 3) Refill();
-      clLens[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(bits_ & 7);
+      if (b_.count < 3) Refill();
+      clLens[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(b_.bits & 7);
       Consume(3);
     }
     std::uint32_t clTable[1 << kCodeLengthBits];
@@ -291,7 +305,7 @@ class Decoder {
     const int total = litCount + distCount;
     for (int n = 0; n < total;) {
       Refill();  // a code of up to 7 bits and up to 7 extra bits
-      const std::uint32_t e = clTable[bits_ & ((1u << kCodeLengthBits) - 1)];
+      const std::uint32_t e = clTable[b_.bits & ((1u << kCodeLengthBits) - 1)];
       Consume(Taken(e));
       const unsigned sym = ValueOf(e);
       if (sym < 16) {
@@ -303,13 +317,13 @@ class Decoder {
       if (sym == 16) {
         if (n == 0) return false;
         value = lens[n - 1];
-        repeat = 3 + static_cast<int>(bits_ & 3);
+        repeat = 3 + static_cast<int>(b_.bits & 3);
         Consume(2);
       } else if (sym == 17) {
-        repeat = 3 + static_cast<int>(bits_ & 7);
+        repeat = 3 + static_cast<int>(b_.bits & 7);
         Consume(3);
       } else {
-        repeat = 11 + static_cast<int>(bits_ & 127);
+        repeat = 11 + static_cast<int>(b_.bits & 127);
         Consume(7);
       }
       if (repeat > total - n) return false;
@@ -323,9 +337,9 @@ class Decoder {
 
   // A match's distance, checked against what has been written.
   bool Distance(std::size_t* dist) {
-    const std::uint32_t e = Look(dist_, kDistBits);
+    const std::uint32_t e = b_.Look(dist_, kDistBits);
     if (e & kNotBase) return false;
-    *dist = TakeBase(e);
+    *dist = b_.Take(e);
     return *dist <= static_cast<std::size_t>(out_ - outStart_) && *dist <= window_;
   }
 
@@ -335,77 +349,55 @@ class Decoder {
   // one code at a time with every check.
   bool Block() {
     constexpr std::ptrdiff_t kRoom = 258 + 16;
-    const std::uint8_t* in = in_;
+    Bits b = b_;
     std::uint8_t* out = out_;
-    std::uint64_t bits = bits_;
-    unsigned count = count_;
     const std::uint32_t* const lit = lit_;
     const std::uint32_t* const dists = dist_;
     const std::uint8_t* const inEnd = inEnd_;
     const std::uint8_t* const outEnd = outEnd_;
     std::uint8_t* const outStart = outStart_;
     const std::size_t window = window_;
-    auto refill = [&] {
-      bits |= Load64(in) << count;
-      in += (63 - count) >> 3;
-      count |= 56;
-    };
-    auto look = [&](const std::uint32_t* table, int rootBits) {
-      std::uint32_t e = table[bits & ((1u << rootBits) - 1)];
-      if (e & kSubtable)
-        e = table[(e >> 16) + (static_cast<unsigned>(bits >> rootBits) & ((1u << ((e >> 12) & 15)) - 1))];
-      return e;
-    };
-    auto take = [&](std::uint32_t e) {
-      const unsigned taken = Taken(e), len = (e >> 8) & 15;
-      const unsigned value = ValueOf(e) + ((static_cast<std::uint32_t>(bits) & ((1u << taken) - 1)) >> len);
-      bits >>= taken;
-      count -= taken;
-      return value;
-    };
     // Each code's entry is looked up from the bits already held while the
     // buffer refills beside it, keeping the refill off the chain of
     // dependent look-ups; every step starts with at least 41 bits.
     bool done = false, ok = true;
-    auto roomLeft = [&] { return inEnd - in >= 16 && outEnd - out >= kRoom; };
+    auto roomLeft = [&] { return inEnd - b.in >= 16 && outEnd - out >= kRoom; };
     if (roomLeft()) {
-      refill();
-      std::uint32_t e = look(lit, kLitBits);
+      b.RefillFast();
+      std::uint32_t e = b.Look(lit, kLitBits);
       do {
         if (e & kLiteral) {
-          bits >>= Taken(e);
-          count -= Taken(e);
+          b.Consume(Taken(e));
           *out++ = static_cast<std::uint8_t>(e >> 16);
-          e = look(lit, kLitBits);  // at least 26 bits are left
-          refill();
+          e = b.Look(lit, kLitBits);  // at least 26 bits are left
+          b.RefillFast();
           continue;
         }
         if (e & kNotBase) {
-          bits >>= Taken(e);
-          count -= Taken(e);
+          b.Consume(Taken(e));
           done = true;
           ok = (e & kEndOfBlock) != 0;
           break;
         }
-        const unsigned length = take(e);
-        const std::uint32_t d = look(dists, kDistBits);  // at least 21 bits are left
-        refill();
-        const std::size_t dist = take(d);
+        const unsigned length = b.Take(e);
+        const std::uint32_t d = b.Look(dists, kDistBits);  // at least 21 bits are left
+        b.RefillFast();
+        const std::size_t dist = b.Take(d);
         if ((d & kNotBase) || dist > static_cast<std::size_t>(out - outStart) || dist > window) {
           done = true, ok = false;
           break;
         }
-        e = look(lit, kLitBits);  // at least 28 bits are left
-        refill();
+        e = b.Look(lit, kLitBits);  // at least 28 bits are left
+        b.RefillFast();
         CopyMatchWide(out, dist, length);
         out += length;
       } while (roomLeft());
     }
-    in_ = in, out_ = out, bits_ = bits, count_ = count;
+    b_ = b, out_ = out;
     if (done) return ok;
     for (;;) {
       Refill();
-      const std::uint32_t e = Look(lit_, kLitBits);
+      const std::uint32_t e = b_.Look(lit_, kLitBits);
       if (e & kNotBase) {
         Consume(Taken(e));
         if (Overran() || (e & kInvalid)) return false;
@@ -414,7 +406,7 @@ class Decoder {
         *out_++ = static_cast<std::uint8_t>(e >> 16);
         continue;
       }
-      const unsigned length = TakeBase(e);
+      const unsigned length = b_.Take(e);
       Refill();
       std::size_t dist = 0;
       if (!Distance(&dist) || Overran() || length > static_cast<std::size_t>(outEnd_ - out_)) return false;
@@ -422,15 +414,13 @@ class Decoder {
     }
   }
 
-  const std::uint8_t* in_;
+  Bits b_;
   const std::uint8_t* const inEnd_;
   std::uint8_t* const outStart_;
   std::uint8_t* out_;
   std::uint8_t* const outEnd_;
   const std::size_t window_;
-  std::uint64_t bits_ = 0;
-  unsigned count_ = 0;
-  unsigned padding_ = 0;
+  unsigned padding_ = 0;  // zero bytes put in past the input's end
   std::uint32_t lit_[kLitEntries];
   std::uint32_t dist_[kDistEntries];
 };
