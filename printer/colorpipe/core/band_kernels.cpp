@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "shared/debug_print.h"
 
 namespace colorpipe::kernels {
@@ -32,22 +36,50 @@ bool IsWhiteRow(const std::uint8_t* bytes, std::size_t count) {
 void ExpandRowToRGBx(std::uint8_t* out, const std::uint8_t* row, std::size_t row_pixels, std::size_t count,
                      bool mirror) {
   if (count > row_pixels) count = row_pixels;
-  if (!mirror) {
-    for (std::size_t k = 0; k < count; ++k) {
-      out[4 * k] = row[3 * k];
-      out[4 * k + 1] = row[3 * k + 1];
-      out[4 * k + 2] = row[3 * k + 2];
-      out[4 * k + 3] = 0;
-    }
-    return;
-  }
-  for (std::size_t k = 0; k < count; ++k) {
-    const std::uint8_t* p = row + 3 * (row_pixels - 1 - k);
+  auto one = [&](std::size_t k) {
+    const std::uint8_t* p = row + 3 * (mirror ? row_pixels - 1 - k : k);
     out[4 * k] = p[0];
     out[4 * k + 1] = p[1];
     out[4 * k + 2] = p[2];
     out[4 * k + 3] = 0;
+  };
+  std::size_t k = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Two pixels a step: one eight-byte read holds both (and two bytes of the
+  // next, dropped), one eight-byte write puts each in its four bytes. The
+  // reads stay inside the row: the row's last pixel goes alone.
+  constexpr std::uint64_t kPixel = 0xFFFFFF;
+  if (!mirror) {
+#if defined(__SSE2__)
+    // Four pixels a step: pixels k, k + 1 and k + 2, k + 3 as two eight-byte
+    // lanes, each lane's second pixel moved up a byte.
+    const __m128i first = _mm_set1_epi64x(static_cast<long long>(kPixel));
+    const __m128i second = _mm_set1_epi64x(static_cast<long long>(kPixel << 32));
+    for (; k + 5 <= row_pixels && k + 4 <= count; k += 4) {
+      const std::uint8_t* p = row + 3 * k;
+      const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 6)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k),
+                       _mm_or_si128(_mm_and_si128(v, first), _mm_and_si128(_mm_slli_epi64(v, 8), second)));
+    }
+#endif
+    for (; k + 2 < row_pixels && k + 2 <= count; k += 2) {
+      const std::uint64_t v = Load64(row + 3 * k);
+      const std::uint64_t two = (v & kPixel) | ((v >> 24) & kPixel) << 32;
+      std::memcpy(out + 4 * k, &two, sizeof two);
+    }
+  } else if (count > 0) {
+    // Pixels k and k + 1 are row pixels n - 1 - k and n - 2 - k, read as a
+    // pair from the lower one.
+    one(k++);
+    for (; k + 2 <= count; k += 2) {
+      const std::uint64_t v = Load64(row + 3 * (row_pixels - 2 - k));
+      const std::uint64_t two = ((v >> 24) & kPixel) | (v & kPixel) << 32;
+      std::memcpy(out + 4 * k, &two, sizeof two);
+    }
   }
+#endif
+  for (; k < count; ++k) one(k);
 }
 
 bool CheckLineBoundary(const std::uint8_t* line, std::size_t size, int planes, std::int32_t* first,

@@ -5,6 +5,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <cstdint>
+
 #include "printer/rasterpack/core/bit_kernels.h"
 #include "printer/rasterpack/core/nozzle_maps.h"
 #include "printer/rasterpack/core/packers.h"
@@ -154,6 +156,16 @@ inline std::uint64_t SourceWindow(DotSource& src, int at, int lineBytes, int h, 
     return w;
   }
 }
+// Asks for the cache line of row byte b ahead of its use: the rows of a
+// column byte's sources lie far apart in the delay buffer and are read a
+// window at a time, too many streams for the processor to foresee. A hint
+// only (b may lie past the row; nothing is read), so the address is formed
+// as a number.
+inline void Prefetch(const std::uint8_t* row, int b) {
+  __builtin_prefetch(
+      reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(row) + static_cast<std::uintptr_t>(b)));
+}
+
 
 // Gathers the packed columns straight from the delay rows, 64 columns a
 // block, and counts the dots of each nozzle row. D: pass dots per byte.
@@ -199,7 +211,10 @@ void PackColumns(const PackJob& job, DotSource* source, std::uint8_t* packed, st
       DotSource* src = source + p * 8;
       std::uint64_t m[8], any = 0;
       if (firstB[p] + at >= 0 && lastB[p] + at + kReach <= lineBytes) {
+        // The windows two blocks on (the start and the end of each).
         for (int t = 0; t < 8; ++t) {
+          Prefetch(src[t].row, src[t].b0 + at + 2 * kBytes);
+          if (kBytes >= 32) Prefetch(src[t].row, src[t].b0 + at + 3 * kBytes - 1);
           m[t] = SourceWindow<D, true>(src[t], at, lineBytes, h, tables) & src[t].keep & cut;
           any |= m[t];
         }
