@@ -173,6 +173,9 @@ template <int D>
 void PackColumns(const PackJob& job, DotSource* source, std::uint8_t* packed, std::uint32_t* rowDots) {
   constexpr int kBytes = 64 / D;                                        // row bytes of a block
   constexpr int kReach = D == 1 ? kBytes : D == 8 ? 9 : 2 * kBytes;  // bytes a window reads
+  // How far ahead of a window its row is asked for: two blocks for whole-line
+  // windows, a few lines for the narrower ones.
+  constexpr int kAhead = D == 1 ? 2 * kBytes : 192;
   const PassDotTables& tables = DotTables();
   const int h = job.pass.subPosition;
   const int lineBytes = job.lineBytes;
@@ -211,10 +214,9 @@ void PackColumns(const PackJob& job, DotSource* source, std::uint8_t* packed, st
       DotSource* src = source + p * 8;
       std::uint64_t m[8], any = 0;
       if (firstB[p] + at >= 0 && lastB[p] + at + kReach <= lineBytes) {
-        // The windows two blocks on (the start and the end of each).
         for (int t = 0; t < 8; ++t) {
-          Prefetch(src[t].row, src[t].b0 + at + 2 * kBytes);
-          if (kBytes >= 32) Prefetch(src[t].row, src[t].b0 + at + 3 * kBytes - 1);
+          Prefetch(src[t].row, src[t].b0 + at + kAhead);
+          if (kBytes >= 32) Prefetch(src[t].row, src[t].b0 + at + kAhead + kBytes - 1);
           m[t] = SourceWindow<D, true>(src[t], at, lineBytes, h, tables) & src[t].keep & cut;
           any |= m[t];
         }

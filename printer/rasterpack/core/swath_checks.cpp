@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "printer/rasterpack/core/bit_kernels.h"
 #include "printer/rasterpack/core/doc_setup.h"
 #include "printer/rasterpack/core/swath_geometry.h"
@@ -14,14 +18,31 @@ namespace {
 constexpr int kKindOverloaded = 6;
 constexpr int kColorGroupBytes = 75;
 
+std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
 std::uint32_t Bits(const std::uint8_t* p, int n) {
   std::uint32_t dots = 0;
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t v;
-    std::memcpy(&v, p + i, 8);
-    dots += static_cast<std::uint32_t>(bits::Popcount64(v));
+#if defined(__SSE2__)
+  // Sixteen bytes a step: each byte's count in place, then the bytes summed.
+  if (n >= 16) {
+    const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
+    __m128i sums = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi16(v, 1), m1));
+      v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi16(v, 2), m2));
+      v = _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi16(v, 4)), m4);
+      sums = _mm_add_epi64(sums, _mm_sad_epu8(v, _mm_setzero_si128()));
+    }
+    dots = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
   }
+#endif
+  for (; i + 8 <= n; i += 8) dots += static_cast<std::uint32_t>(bits::Popcount64(Load64(p + i)));
   if (i < n) {
     // The last bytes as one zero-padded word.
     std::uint64_t v = 0;
@@ -36,10 +57,14 @@ void Extent(const SwathState& s, int plane, int rows, int* left, int* right) {
   const int lineBytes = s.wLineBytes;
   for (int r = 0; r < rows; ++r) {
     const std::uint8_t* row = s.pDelayBuf[plane] + DelayRowOffset(s, plane, r);
+    // Zero runs a word at a time, then the byte that ends them.
+    const int stop = *left < lineBytes ? *left : lineBytes;
     int b = 0;
-    while (b < *left && b < lineBytes && row[b] == 0) ++b;
-    if (b < *left && b < lineBytes) *left = b;
+    while (b + 8 <= stop && Load64(row + b) == 0) b += 8;
+    while (b < stop && row[b] == 0) ++b;
+    if (b < stop) *left = b;
     int e = lineBytes;
+    while (e - 8 >= *right && Load64(row + e - 8) == 0) e -= 8;
     while (e > *right && row[e - 1] == 0) --e;
     if (e > *right) *right = e;
   }

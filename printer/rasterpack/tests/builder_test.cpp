@@ -262,6 +262,19 @@ TEST_F(Checks, ScanExtentAndCompositeBlack) {
     }
     EXPECT_EQ(s.wColorScanLeft, 2);
   }
+
+  // One dot byte at each place beside the word edges of the scan, in a row
+  // other than the first: the extent is that byte, from either side.
+  Started probe(MakeJob(4, 0, 1));
+  const int n = probe.s().wLineBytes;
+  for (int at : {0, 1, 7, 8, 9, 15, 16, n / 2, n - 9, n - 8, n - 7, n - 1}) {
+    Started job(MakeJob(4, 0, 1));
+    SwathState& s = job.s();
+    s.pDelayBuf[2][3 * s.wLineBytes + at] = 0x01;
+    ASSERT_EQ(rasterpack::ScanSwathExtent(job.rec(), 1), 1) << at;
+    EXPECT_EQ(s.wColorScanLeft, at);
+    EXPECT_EQ(s.wColorScanRight, at + 1);
+  }
 }
 
 }  // namespace
