@@ -23,6 +23,33 @@ namespace {
 
 constexpr int kPlanes = 4;
 
+#if defined(__SSE4_1__)
+// The weight walk of a pixel, by its walk planes (bit j for plane j): the
+// walk planes read consecutive sets from the walk position, so one 16-byte
+// load holds them all and a byte shuffle puts each where it belongs in the
+// w0 a b c d, w1 a b c d .. order (0x80 zeroes a fixed-set plane's bytes).
+struct WalkPattern {
+  alignas(16) std::int8_t gather[16][16];
+  std::int8_t step[16];
+};
+
+constexpr WalkPattern MakeWalkPatterns() {
+  WalkPattern t{};
+  for (int p = 0; p < 16; ++p) {
+    int rank = 0;
+    for (int j = 0; j < kPlanes; ++j) {
+      const bool walk = (p >> j) & 1;
+      for (int i = 0; i < 4; ++i) t.gather[p][4 * i + j] = static_cast<std::int8_t>(walk ? 4 * rank + i : 0x80);
+      rank += walk;
+    }
+    t.step[p] = static_cast<std::int8_t>(4 * rank);
+  }
+  return t;
+}
+
+constexpr WalkPattern kWalkPatterns = MakeWalkPatterns();
+#endif
+
 template <bool kLeftToRight>
 void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std::ptrdiff_t wp) {
   const int readRow = kLeftToRight ? 0 : 1;
@@ -30,9 +57,13 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
   std::int32_t* write = en.errorRows[1 - readRow] + kPlanes;
   const std::uint8_t* pixels = en.pixels;
   const std::int8_t* takes = en.takeErrors;
-  const ValueEntry(*values)[256] = en.values;  // one base, the planes at fixed offsets
-  const std::int16_t* thresholds = en.thresholds;
+  const LaneValue(*lanes)[256] = en.laneValues;
+  const std::int32_t* pairsLow = en.thresholdPairs[0];
+  const std::int32_t* pairsHigh = en.thresholdPairs[1];
   const std::uint8_t* weights = en.weights;
+#if !defined(__SSE4_1__)
+  const ValueEntry(*values)[256] = en.values;
+#endif
   const std::size_t outStride = static_cast<std::size_t>(en.swathWidth) / 8;
   constexpr int kBehind = kLeftToRight ? -kPlanes : kPlanes;
   constexpr int kAhead = -kBehind;
@@ -41,6 +72,7 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
   const __m128i dotValue = _mm_set1_epi32(kDotValue);
   const __m128i topBit = _mm_set1_epi32(0x80);
   const __m128i lowByte = _mm_set1_epi32(0xFF);
+  const __m128i amountBits = _mm_set1_epi32(0x7FFFFFFF);
   __m128i e = zero, behind = zero, here = zero, bits = zero;
 
   const int count = end - start;
@@ -51,40 +83,64 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
     g = g > kThresholdWrap ? 0 : g;
 
     const std::uint8_t* px = pixels + k * kPlanes;
-    const ValueEntry& a = values[0][px[0]];
-    const ValueEntry& b = values[1][px[1]];
-    const ValueEntry& c = values[2][px[2]];
-    const ValueEntry& d = values[3][px[3]];
-    // The weight walk moves on plane by plane within the pixel (pointer-wide,
-    // so that the offsets need no widening).
-    const std::uint8_t* wa = weights + a.weightOffset + (wp & a.walkMask);
-    wp += a.walkStep;
-    const std::uint8_t* wb = weights + b.weightOffset + (wp & b.walkMask);
-    wp += b.walkStep;
-    const std::uint8_t* wc = weights + c.weightOffset + (wp & c.walkMask);
-    wp += c.walkStep;
-    const std::uint8_t* wd = weights + d.weightOffset + (wp & d.walkMask);
-    wp += d.walkStep;
-    if (wp > kWeightWrap) wp = 0;
+    auto lane = [&](int j) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&lanes[j][px[j]])); };
+    // The four entries turned into amount, selects and fixed sets by plane.
+    const __m128i ab = _mm_unpacklo_epi32(lane(0), lane(1));  // a.amount b.amount a.low b.low
+    const __m128i cd = _mm_unpacklo_epi32(lane(2), lane(3));
+    const __m128i abHigh = _mm_unpackhi_epi32(lane(0), lane(1));  // a.high b.high a.fixed b.fixed
+    const __m128i cdHigh = _mm_unpackhi_epi32(lane(2), lane(3));
+    const __m128i amountAndWalk = _mm_unpacklo_epi64(ab, cd);
+    const __m128i amount = _mm_and_si128(amountAndWalk, amountBits);
+    const __m128i selectLow = _mm_unpackhi_epi64(ab, cd);
+    const __m128i selectHigh = _mm_unpacklo_epi64(abHigh, cdHigh);
 
-    const __m128i amount = _mm_set_epi32(d.amount, c.amount, b.amount, a.amount);
-    const std::int16_t* thr = thresholds + gOld;
-    // The four thresholds into 16-bit lanes, then sign-extended.
-    __m128i threshold = _mm_cvtsi32_si128(static_cast<std::uint16_t>(thr[a.thresholdRow]));
-    threshold = _mm_insert_epi16(threshold, thr[b.thresholdRow + 1], 1);
-    threshold = _mm_insert_epi16(threshold, thr[c.thresholdRow + 2], 2);
-    threshold = _mm_insert_epi16(threshold, thr[d.thresholdRow + 3], 3);
-    threshold = _mm_srai_epi32(_mm_unpacklo_epi16(threshold, threshold), 16);
+    // Plane j's threshold at walk position gOld + j from its class row.
+    const __m128i threshold = _mm_add_epi32(
+        _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairsLow + gOld)), selectLow),
+        _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairsHigh + gOld)), selectHigh));
+
+    // Weight sets w0..w3 of the four planes, turned so that register i
+    // holds wi of every plane.
+    __m128i w[4];
+#if defined(__SSE4_1__)
+    {
+      const int walkPlanes = _mm_movemask_ps(_mm_castsi128_ps(amountAndWalk));
+      const __m128i fixedSets = _mm_unpackhi_epi64(abHigh, cdHigh);  // a0 a1 a2 a3 b0 ..
+      const __m128i walked =
+          _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + wp)),
+                           _mm_load_si128(reinterpret_cast<const __m128i*>(kWalkPatterns.gather[walkPlanes])));
+      const __m128i fixed =
+          _mm_shuffle_epi8(fixedSets, _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+      wp += kWalkPatterns.step[walkPlanes];
+      if (wp > kWeightWrap) wp = 0;
+      Widen(_mm_or_si128(walked, fixed), w);
+    }
+#else
+    {
+      const ValueEntry& a = values[0][px[0]];
+      const ValueEntry& b = values[1][px[1]];
+      const ValueEntry& c = values[2][px[2]];
+      const ValueEntry& d = values[3][px[3]];
+      // The weight walk moves on plane by plane within the pixel
+      // (pointer-wide, so that the offsets need no widening).
+      const std::uint8_t* wa = weights + a.weightOffset + (wp & a.walkMask);
+      wp += a.walkStep;
+      const std::uint8_t* wb = weights + b.weightOffset + (wp & b.walkMask);
+      wp += b.walkStep;
+      const std::uint8_t* wc = weights + c.weightOffset + (wp & c.walkMask);
+      wp += c.walkStep;
+      const std::uint8_t* wd = weights + d.weightOffset + (wp & d.walkMask);
+      wp += d.walkStep;
+      if (wp > kWeightWrap) wp = 0;
+      const __m128i wab = _mm_unpacklo_epi8(Load32(wa), Load32(wb));  // a0 b0 a1 b1 ..
+      const __m128i wcd = _mm_unpacklo_epi8(Load32(wc), Load32(wd));
+      Widen(_mm_unpacklo_epi16(wab, wcd), w);  // a0 b0 c0 d0 a1 b1 c1 d1 ..
+    }
+#endif
     // Each plane's -1 / 0 byte widened to its lane.
     __m128i take = Load32(takes + k * kPlanes);
     take = _mm_unpacklo_epi8(take, take);
     take = _mm_unpacklo_epi16(take, take);
-    // Weight sets w0..w3 of the four planes, turned so that register i
-    // holds wi of every plane.
-    const __m128i ab = _mm_unpacklo_epi8(Load32(wa), Load32(wb));  // a0 b0 a1 b1 ..
-    const __m128i cd = _mm_unpacklo_epi8(Load32(wc), Load32(wd));
-    __m128i w[4];
-    Widen(_mm_unpacklo_epi16(ab, cd), w);  // a0 b0 c0 d0 a1 b1 c1 d1 ..
 
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read + k * kPlanes));
     e = _mm_add_epi32(e, _mm_add_epi32(amount, _mm_and_si128(cells, take)));
