@@ -26,8 +26,8 @@ constexpr int kPlanes = 4;
 #if defined(__SSE4_1__)
 // The weight walk of a pixel, by its walk planes (bit j for plane j): the
 // walk planes read consecutive sets from the walk position, so one 16-byte
-// load holds them all and a byte shuffle puts each where it belongs in the
-// w0 a b c d, w1 a b c d .. order (0x80 zeroes a fixed-set plane's bytes).
+// load holds them all and a byte shuffle puts each plane's set in the
+// plane's lane (0x80 zeroes a fixed-set plane's bytes).
 struct WalkPattern {
   alignas(16) std::int8_t gather[16][16];
   std::int8_t step[16];
@@ -39,7 +39,7 @@ constexpr WalkPattern MakeWalkPatterns() {
     int rank = 0;
     for (int j = 0; j < kPlanes; ++j) {
       const bool walk = (p >> j) & 1;
-      for (int i = 0; i < 4; ++i) t.gather[p][4 * i + j] = static_cast<std::int8_t>(walk ? 4 * rank + i : 0x80);
+      for (int i = 0; i < 4; ++i) t.gather[p][4 * j + i] = static_cast<std::int8_t>(walk ? 4 * rank + i : 0x80);
       rank += walk;
     }
     t.step[p] = static_cast<std::int8_t>(4 * rank);
@@ -48,7 +48,32 @@ constexpr WalkPattern MakeWalkPatterns() {
 }
 
 constexpr WalkPattern kWalkPatterns = MakeWalkPatterns();
+
+// The four planes' weight sets, plane j's w0..w3 in the bytes of lane j,
+// turned so that register i holds wi of every plane, zero-extended.
+inline void WidenByPlane(__m128i sets, __m128i* w) {
+  w[0] = _mm_shuffle_epi8(sets, _mm_setr_epi8(0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1));
+  w[1] = _mm_shuffle_epi8(sets, _mm_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1));
+  w[2] = _mm_shuffle_epi8(sets, _mm_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1));
+  w[3] = _mm_srli_epi32(sets, 24);
+}
 #endif
+
+// The four planes' byte of dots, gathered in the low byte of each lane
+// from the side the pass comes from, shifted by `align` into place and
+// stored a plane stride apart.
+template <bool kLeftToRight>
+inline void PutBytes(__m128i bits, std::uint8_t* o, std::size_t stride, int align) {
+  const __m128i shift = _mm_cvtsi32_si128(align);
+  __m128i bytes = kLeftToRight ? _mm_sll_epi32(bits, shift) : _mm_srl_epi32(bits, shift);
+  bytes = _mm_and_si128(bytes, _mm_set1_epi32(0xFF));
+  bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, _mm_setzero_si128()), _mm_setzero_si128());
+  const std::uint32_t four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+  o[0] = static_cast<std::uint8_t>(four);
+  o[stride] = static_cast<std::uint8_t>(four >> 8);
+  o[2 * stride] = static_cast<std::uint8_t>(four >> 16);
+  o[3 * stride] = static_cast<std::uint8_t>(four >> 24);
+}
 
 template <bool kLeftToRight>
 void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std::ptrdiff_t wp) {
@@ -58,8 +83,7 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
   const std::uint8_t* pixels = en.pixels;
   const std::int8_t* takes = en.takeErrors;
   const LaneValue(*lanes)[256] = en.laneValues;
-  const std::int32_t* pairsLow = en.thresholdPairs[0];
-  const std::int32_t* pairsHigh = en.thresholdPairs[1];
+  const std::int32_t* pairs = en.thresholdPairs[0];  // the second row kThresholdRowLength on
   const std::uint8_t* weights = en.weights;
 #if !defined(__SSE4_1__)
   const ValueEntry(*values)[256] = en.values;
@@ -71,7 +95,6 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
   const __m128i zero = _mm_setzero_si128();
   const __m128i dotValue = _mm_set1_epi32(kDotValue);
   const __m128i topBit = _mm_set1_epi32(0x80);
-  const __m128i lowByte = _mm_set1_epi32(0xFF);
   const __m128i amountBits = _mm_set1_epi32(0x7FFFFFFF);
   __m128i e = zero, behind = zero, here = zero, bits = zero;
 
@@ -96,8 +119,8 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
 
     // Plane j's threshold at walk position gOld + j from its class row.
     const __m128i threshold = _mm_add_epi32(
-        _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairsLow + gOld)), selectLow),
-        _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairsHigh + gOld)), selectHigh));
+        _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + gOld)), selectLow),
+        _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + kThresholdRowLength + gOld)), selectHigh));
 
     // Weight sets w0..w3 of the four planes, turned so that register i
     // holds wi of every plane.
@@ -109,11 +132,9 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
       const __m128i walked =
           _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + wp)),
                            _mm_load_si128(reinterpret_cast<const __m128i*>(kWalkPatterns.gather[walkPlanes])));
-      const __m128i fixed =
-          _mm_shuffle_epi8(fixedSets, _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
       wp += kWalkPatterns.step[walkPlanes];
       if (wp > kWeightWrap) wp = 0;
-      Widen(_mm_or_si128(walked, fixed), w);
+      WidenByPlane(_mm_or_si128(walked, fixedSets), w);
     }
 #else
     {
@@ -138,9 +159,13 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
     }
 #endif
     // Each plane's -1 / 0 byte widened to its lane.
+#if defined(__SSE4_1__)
+    const __m128i take = _mm_cvtepi8_epi32(Load32(takes + k * kPlanes));
+#else
     __m128i take = Load32(takes + k * kPlanes);
     take = _mm_unpacklo_epi8(take, take);
     take = _mm_unpacklo_epi16(take, take);
+#endif
 
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read + k * kPlanes));
     e = _mm_add_epi32(e, _mm_add_epi32(amount, _mm_and_si128(cells, take)));
@@ -156,22 +181,18 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
     here = Share(w[2], e);
     e = Share(w[3], e);
 
-    // A byte is done after its last pixel of the pass, or at the pass's last
-    // pixel, which may leave it part-filled and needing a shift into place.
-    if (n == count - 1 || (kLeftToRight ? ((k + 1) & 7) == 0 : (k & 7) == 0)) {
-      const int align = kLeftToRight ? 7 - (k & 7) : k & 7;
-      const __m128i shift = _mm_cvtsi32_si128(align);
-      __m128i bytes = kLeftToRight ? _mm_sll_epi32(bits, shift) : _mm_srl_epi32(bits, shift);
-      bytes = _mm_and_si128(bytes, lowByte);
-      bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, zero), zero);
-      const std::uint32_t four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
-      std::uint8_t* o = out + (k >> 3);
-      o[0] = static_cast<std::uint8_t>(four);
-      o[outStride] = static_cast<std::uint8_t>(four >> 8);
-      o[2 * outStride] = static_cast<std::uint8_t>(four >> 16);
-      o[3 * outStride] = static_cast<std::uint8_t>(four >> 24);
+    // A byte is done after its last pixel of the pass.
+    if (kLeftToRight ? ((k + 1) & 7) == 0 : (k & 7) == 0) {
+      PutBytes<kLeftToRight>(bits, out + (k >> 3), outStride, 0);
       bits = zero;
     }
+  }
+  // The pass's last pixel may leave its byte part-filled, to be shifted
+  // into place.
+  if (count > 0) {
+    const int lastK = kLeftToRight ? end - 1 : start;
+    if (kLeftToRight ? ((lastK + 1) & 7) != 0 : (lastK & 7) != 0)
+      PutBytes<kLeftToRight>(bits, out + (lastK >> 3), outStride, kLeftToRight ? 7 - (lastK & 7) : lastK & 7);
   }
   // The two cells still open after the last dot.
   const int lastQ = kLeftToRight ? end - 1 : start;
