@@ -83,7 +83,10 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
   const std::uint8_t* pixels = en.pixels;
   const std::int8_t* takes = en.takeErrors;
   const LaneValue(*lanes)[256] = en.laneValues;
-  const std::int32_t* pairs = en.thresholdPairs[0];  // the second row kThresholdRowLength on
+  // Threshold pairs at the walk position; the second row kThresholdRowLength on.
+  const std::int32_t* const pairs = en.thresholdPairs[0];
+  const std::int32_t* const pairsWrap = pairs + kThresholdWrap;
+  const std::int32_t* pairsAt = pairs + g;
   const std::uint8_t* weights = en.weights;
 #if !defined(__SSE4_1__)
   const ValueEntry(*values)[256] = en.values;
@@ -101,9 +104,6 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
   const int count = end - start;
   for (int n = 0; n < count; ++n) {
     const int k = kLeftToRight ? start + n : end - 1 - n;
-    const int gOld = g;
-    g += kPlanes;
-    g = g > kThresholdWrap ? 0 : g;
 
     const std::uint8_t* px = pixels + k * kPlanes;
     auto lane = [&](int j) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&lanes[j][px[j]])); };
@@ -117,10 +117,12 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
     const __m128i selectLow = _mm_unpackhi_epi64(ab, cd);
     const __m128i selectHigh = _mm_unpacklo_epi64(abHigh, cdHigh);
 
-    // Plane j's threshold at walk position gOld + j from its class row.
+    // Plane j's threshold at walk position g + j from its class row.
     const __m128i threshold = _mm_add_epi32(
-        _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + gOld)), selectLow),
-        _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + kThresholdRowLength + gOld)), selectHigh));
+        _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairsAt)), selectLow),
+        _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairsAt + kThresholdRowLength)), selectHigh));
+    pairsAt += kPlanes;
+    pairsAt = pairsAt > pairsWrap ? pairs : pairsAt;
 
     // Weight sets w0..w3 of the four planes, turned so that register i
     // holds wi of every plane.
@@ -168,18 +170,24 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
 #endif
 
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read + k * kPlanes));
-    e = _mm_add_epi32(e, _mm_add_epi32(amount, _mm_and_si128(cells, take)));
-    const __m128i dot = _mm_cmpgt_epi32(e, threshold);
-    e = _mm_sub_epi32(e, _mm_and_si128(dot, dotValue));
+    const __m128i fresh = _mm_add_epi32(amount, _mm_and_si128(cells, take));
+    const __m128i sum = _mm_add_epi32(e, fresh);
+    const __m128i dot = _mm_cmpgt_epi32(sum, threshold);
+    const __m128i left = _mm_sub_epi32(sum, _mm_and_si128(dot, dotValue));
     // Pixels shift into the byte from the side the pass comes from.
     bits = kLeftToRight ? _mm_sub_epi32(_mm_slli_epi32(bits, 1), dot)
                         : _mm_or_si128(_mm_srli_epi32(bits, 1), _mm_and_si128(dot, topBit));
 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(write + k * kPlanes + kBehind),
-                     _mm_add_epi32(behind, Share(w[0], e)));
-    behind = _mm_add_epi32(here, Share(w[1], e));
-    here = Share(w[2], e);
-    e = Share(w[3], e);
+                     _mm_add_epi32(behind, Share(w[0], left)));
+    behind = _mm_add_epi32(here, Share(w[1], left));
+    here = Share(w[2], left);
+#if defined(__SSE4_1__)
+    // The error carried on is the one dependency from pixel to pixel.
+    e = CarryNext(w[3], e, fresh, dot, kDotValue);
+#else
+    e = Share(w[3], left);
+#endif
 
     // A byte is done after its last pixel of the pass.
     if (kLeftToRight ? ((k + 1) & 7) == 0 : (k & 7) == 0) {
