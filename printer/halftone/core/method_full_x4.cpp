@@ -171,9 +171,11 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
 
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read + k * kPlanes));
     const __m128i fresh = _mm_add_epi32(amount, _mm_and_si128(cells, take));
-    const __m128i sum = _mm_add_epi32(e, fresh);
-    const __m128i dot = _mm_cmpgt_epi32(sum, threshold);
-    const __m128i left = _mm_sub_epi32(sum, _mm_and_si128(dot, dotValue));
+    // e + fresh > threshold tested as e > threshold - fresh, off the error's
+    // path: nothing wraps, as the carried error and each share are 32-bit
+    // values shifted down by 7 (within +-2^24) and a cell holds three shares.
+    const __m128i dot = _mm_cmpgt_epi32(e, _mm_sub_epi32(threshold, fresh));
+    const __m128i left = _mm_sub_epi32(_mm_add_epi32(e, fresh), _mm_and_si128(dot, dotValue));
     // Pixels shift into the byte from the side the pass comes from.
     bits = kLeftToRight ? _mm_sub_epi32(_mm_slli_epi32(bits, 1), dot)
                         : _mm_or_si128(_mm_srli_epi32(bits, 1), _mm_and_si128(dot, topBit));
