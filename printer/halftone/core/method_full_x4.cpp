@@ -1,7 +1,8 @@
 // Method 0 at one dot per pixel for the four-plane core, the planes side by
-// side in the lanes of SSE2 registers: the per-pixel table look-ups stay
-// scalar, the error chain, the weight shares and the cell writes run for all
-// four planes at once. Same decisions and error cells as the scalar pass.
+// side in the lanes of SSE2 registers: a pixel's four value entries are
+// loaded whole and transposed, and the error chain, the weight shares and
+// the cell writes run for all four planes at once. Same decisions and error
+// cells as the scalar pass.
 // The line scratch of the three-, four- and six-plane cores is interleaved
 // sixteen pixels at a time. The pass is compiled a second time with SSE4.1
 // (as the other lane passes: FullPassFourPlanesSse41).
@@ -22,6 +23,11 @@ namespace detail {
 namespace {
 
 constexpr int kPlanes = 4;
+
+// A pixel reads the threshold pairs at walk positions g .. g + 3 and, in the
+// SSE4.1 build, 16 weight bytes at the walk position.
+static_assert(kThresholdWrap + kPlanes <= kThresholdRowLength, "threshold pairs end inside their row");
+static_assert(kWeightWrap + 16 <= static_cast<int>(kWeightTableBytes), "walk loads end inside the weight table");
 
 #if defined(__SSE4_1__)
 // The weight walk of a pixel, by its walk planes (bit j for plane j): the
@@ -172,8 +178,9 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read + k * kPlanes));
     const __m128i fresh = _mm_add_epi32(amount, _mm_and_si128(cells, take));
     // e + fresh > threshold tested as e > threshold - fresh, off the error's
-    // path: nothing wraps, as the carried error and each share are 32-bit
-    // values shifted down by 7 (within +-2^24) and a cell holds three shares.
+    // path. Neither side wraps: the carried error and each share are 32-bit
+    // values shifted down by 7 (within +-2^24), a cell holds at most three
+    // shares, the amount is below 2^16 and the threshold 16-bit.
     const __m128i dot = _mm_cmpgt_epi32(e, _mm_sub_epi32(threshold, fresh));
     const __m128i left = _mm_sub_epi32(_mm_add_epi32(e, fresh), _mm_and_si128(dot, dotValue));
     // Pixels shift into the byte from the side the pass comes from.
