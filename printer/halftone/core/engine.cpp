@@ -70,6 +70,29 @@ void BuildValueEntries(HalftoneEngine& en, int j) {
   }
 }
 
+// The four-plane pass's copies of the value entries and thresholds (see
+// LaneValue), made from the tables the other passes read.
+void BuildLaneValues(HalftoneEngine& en) {
+  for (int j = 0; j < 4; ++j)
+    for (int v = 0; v < 256; ++v) {
+      const ValueEntry& ve = en.values[j][v];
+      LaneValue& lv = en.laneValues[j][v];
+      const bool walk = ve.walkMask != 0;
+      lv.amountAndWalk = static_cast<std::int32_t>(static_cast<std::uint32_t>(ve.amount) | (walk ? 0x80000000u : 0u));
+      const int c = en.planes[j].thresholdClass[v];
+      const std::int32_t one = c & 1 ? 0x10000 : 1;
+      lv.selectLow = c < 2 ? one : 0;
+      lv.selectHigh = c < 2 ? 0 : one;
+      if (!walk) std::memcpy(lv.fixedWeights, en.weights + ve.weightOffset, 4);
+    }
+  for (int pair = 0; pair < 2; ++pair)
+    for (int g = 0; g < kThresholdRowLength; ++g) {
+      const std::uint16_t lo = static_cast<std::uint16_t>(en.thresholds[en.rowOffsets[2 * pair] + g]);
+      const std::uint16_t hi = static_cast<std::uint16_t>(en.thresholds[en.rowOffsets[2 * pair + 1] + g]);
+      en.thresholdPairs[pair][g] = static_cast<std::int32_t>(static_cast<std::uint32_t>(hi) << 16 | lo);
+    }
+}
+
 bool ArgumentsUsable(int core, int method, int parameterSet, int mode, std::uint16_t swathWidth,
                      const std::uint8_t* tableFile, std::uint8_t media, std::uint8_t quality) {
   if (!FindMode(mode)) {
@@ -189,6 +212,7 @@ HalftoneEngine* StartPage(int core, int method, std::uint16_t swathWidth, int pa
   const std::uint8_t* block4776 = tableFile + WeightBlockFor(en->dotsPerPixel);
   for (int c = 0; c < 3; ++c) std::memcpy(en->weights + c * file::kWeightBlockBytes, block4776, file::kWeightBlockBytes);
   for (int j = 0; j < en->planeCount; ++j) BuildValueEntries(*en, j);
+  if (en->planeCount == 4) BuildLaneValues(*en);
   en->lastRow = -1;
   en->subLine = 0;
   en->lastLine = -1;

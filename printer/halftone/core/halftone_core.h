@@ -50,6 +50,18 @@ struct ValueEntry {
   std::int16_t walkStep;
 };
 
+// The same for the four-plane pass at one dot per pixel, laid out so that
+// the four planes' entries of a pixel turn into one register per field with
+// a 4 x 4 transpose. Thresholds come from pairs of class rows (see
+// HalftoneEngine::thresholdPairs) by one multiply-add with a select that
+// holds 1 in the 16-bit half of the plane byte's class and 0 elsewhere.
+struct LaneValue {
+  std::int32_t amountAndWalk;  // amount (0..65535), bit 31 set where the pixel's sets come from the walk
+  std::int32_t selectLow;      // class 0 in the low half, class 1 in the high half
+  std::int32_t selectHigh;     // class 2, class 3
+  std::uint8_t fixedWeights[4];  // w0..w3 of a fixed-set pixel, 0 for a walk pixel
+};
+
 // Per plane, in the core's plane order.
 struct Plane {
   bool black = false;
@@ -92,6 +104,10 @@ struct HalftoneEngine {
   int planeCount = 0;
   Plane planes[kMaxPlanes];
   ValueEntry values[kMaxPlanes][256] = {};  // per plane: amount, class row and weights by plane byte
+  // The four-plane core's entries and threshold pairs: [0][g] holds the
+  // thresholds of classes 0 and 1 at walk position g, [1][g] those of 2 and 3.
+  LaneValue laneValues[4][256] = {};
+  std::int32_t thresholdPairs[2][kThresholdRowLength] = {};
 
   // The planes' two error rows each (F x swath width + 8 cells, the first
   // one the spare position -1), interleaved so that one pixel's cells of all

@@ -1,7 +1,8 @@
 // Method 0 at one dot per pixel for the four-plane core, the planes side by
-// side in the lanes of SSE2 registers: the per-pixel table look-ups stay
-// scalar, the error chain, the weight shares and the cell writes run for all
-// four planes at once. Same decisions and error cells as the scalar pass.
+// side in the lanes of SSE2 registers: a pixel's four value entries are
+// loaded whole and transposed, and the error chain, the weight shares and
+// the cell writes run for all four planes at once. Same decisions and error
+// cells as the scalar pass.
 // The line scratch of the three-, four- and six-plane cores is interleaved
 // sixteen pixels at a time. The pass is compiled a second time with SSE4.1
 // (as the other lane passes: FullPassFourPlanesSse41).
@@ -23,6 +24,63 @@ namespace {
 
 constexpr int kPlanes = 4;
 
+// A pixel reads the threshold pairs at walk positions g .. g + 3 and, in the
+// SSE4.1 build, 16 weight bytes at the walk position.
+static_assert(kThresholdWrap + kPlanes <= kThresholdRowLength, "threshold pairs end inside their row");
+static_assert(kWeightWrap + 16 <= static_cast<int>(kWeightTableBytes), "walk loads end inside the weight table");
+
+#if defined(__SSE4_1__)
+// The weight walk of a pixel, by its walk planes (bit j for plane j): the
+// walk planes read consecutive sets from the walk position, so one 16-byte
+// load holds them all and a byte shuffle puts each plane's set in the
+// plane's lane (0x80 zeroes a fixed-set plane's bytes).
+struct WalkPattern {
+  alignas(16) std::int8_t gather[16][16];
+  std::int8_t step[16];
+};
+
+constexpr WalkPattern MakeWalkPatterns() {
+  WalkPattern t{};
+  for (int p = 0; p < 16; ++p) {
+    int rank = 0;
+    for (int j = 0; j < kPlanes; ++j) {
+      const bool walk = (p >> j) & 1;
+      for (int i = 0; i < 4; ++i) t.gather[p][4 * j + i] = static_cast<std::int8_t>(walk ? 4 * rank + i : 0x80);
+      rank += walk;
+    }
+    t.step[p] = static_cast<std::int8_t>(4 * rank);
+  }
+  return t;
+}
+
+constexpr WalkPattern kWalkPatterns = MakeWalkPatterns();
+
+// The four planes' weight sets, plane j's w0..w3 in the bytes of lane j,
+// turned so that register i holds wi of every plane, zero-extended.
+inline void WidenByPlane(__m128i sets, __m128i* w) {
+  w[0] = _mm_shuffle_epi8(sets, _mm_setr_epi8(0, -1, -1, -1, 4, -1, -1, -1, 8, -1, -1, -1, 12, -1, -1, -1));
+  w[1] = _mm_shuffle_epi8(sets, _mm_setr_epi8(1, -1, -1, -1, 5, -1, -1, -1, 9, -1, -1, -1, 13, -1, -1, -1));
+  w[2] = _mm_shuffle_epi8(sets, _mm_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1));
+  w[3] = _mm_srli_epi32(sets, 24);
+}
+#endif
+
+// The four planes' byte of dots, gathered in the low byte of each lane
+// from the side the pass comes from, shifted by `align` into place and
+// stored a plane stride apart.
+template <bool kLeftToRight>
+inline void PutBytes(__m128i bits, std::uint8_t* o, std::size_t stride, int align) {
+  const __m128i shift = _mm_cvtsi32_si128(align);
+  __m128i bytes = kLeftToRight ? _mm_sll_epi32(bits, shift) : _mm_srl_epi32(bits, shift);
+  bytes = _mm_and_si128(bytes, _mm_set1_epi32(0xFF));
+  bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, _mm_setzero_si128()), _mm_setzero_si128());
+  const std::uint32_t four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+  o[0] = static_cast<std::uint8_t>(four);
+  o[stride] = static_cast<std::uint8_t>(four >> 8);
+  o[2 * stride] = static_cast<std::uint8_t>(four >> 16);
+  o[3 * stride] = static_cast<std::uint8_t>(four >> 24);
+}
+
 template <bool kLeftToRight>
 void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std::ptrdiff_t wp) {
   const int readRow = kLeftToRight ? 0 : 1;
@@ -30,9 +88,15 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
   std::int32_t* write = en.errorRows[1 - readRow] + kPlanes;
   const std::uint8_t* pixels = en.pixels;
   const std::int8_t* takes = en.takeErrors;
-  const ValueEntry(*values)[256] = en.values;  // one base, the planes at fixed offsets
-  const std::int16_t* thresholds = en.thresholds;
+  const LaneValue(*lanes)[256] = en.laneValues;
+  // Threshold pairs at the walk position; the second row kThresholdRowLength on.
+  const std::int32_t* const pairs = en.thresholdPairs[0];
+  const std::int32_t* const pairsWrap = pairs + kThresholdWrap;
+  const std::int32_t* pairsAt = pairs + g;
   const std::uint8_t* weights = en.weights;
+#if !defined(__SSE4_1__)
+  const ValueEntry(*values)[256] = en.values;
+#endif
   const std::size_t outStride = static_cast<std::size_t>(en.swathWidth) / 8;
   constexpr int kBehind = kLeftToRight ? -kPlanes : kPlanes;
   constexpr int kAhead = -kBehind;
@@ -40,82 +104,116 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
   const __m128i zero = _mm_setzero_si128();
   const __m128i dotValue = _mm_set1_epi32(kDotValue);
   const __m128i topBit = _mm_set1_epi32(0x80);
-  const __m128i lowByte = _mm_set1_epi32(0xFF);
+  const __m128i amountBits = _mm_set1_epi32(0x7FFFFFFF);
   __m128i e = zero, behind = zero, here = zero, bits = zero;
 
   const int count = end - start;
   for (int n = 0; n < count; ++n) {
     const int k = kLeftToRight ? start + n : end - 1 - n;
-    const int gOld = g;
-    g += kPlanes;
-    g = g > kThresholdWrap ? 0 : g;
 
     const std::uint8_t* px = pixels + k * kPlanes;
-    const ValueEntry& a = values[0][px[0]];
-    const ValueEntry& b = values[1][px[1]];
-    const ValueEntry& c = values[2][px[2]];
-    const ValueEntry& d = values[3][px[3]];
-    // The weight walk moves on plane by plane within the pixel (pointer-wide,
-    // so that the offsets need no widening).
-    const std::uint8_t* wa = weights + a.weightOffset + (wp & a.walkMask);
-    wp += a.walkStep;
-    const std::uint8_t* wb = weights + b.weightOffset + (wp & b.walkMask);
-    wp += b.walkStep;
-    const std::uint8_t* wc = weights + c.weightOffset + (wp & c.walkMask);
-    wp += c.walkStep;
-    const std::uint8_t* wd = weights + d.weightOffset + (wp & d.walkMask);
-    wp += d.walkStep;
-    if (wp > kWeightWrap) wp = 0;
+    auto lane = [&](int j) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&lanes[j][px[j]])); };
+    // The four entries turned into amount, selects and fixed sets by plane.
+    const __m128i ab = _mm_unpacklo_epi32(lane(0), lane(1));  // a.amount b.amount a.low b.low
+    const __m128i cd = _mm_unpacklo_epi32(lane(2), lane(3));
+    const __m128i abHigh = _mm_unpackhi_epi32(lane(0), lane(1));  // a.high b.high a.fixed b.fixed
+    const __m128i cdHigh = _mm_unpackhi_epi32(lane(2), lane(3));
+    const __m128i amountAndWalk = _mm_unpacklo_epi64(ab, cd);
+    const __m128i amount = _mm_and_si128(amountAndWalk, amountBits);
+    const __m128i selectLow = _mm_unpackhi_epi64(ab, cd);
+    const __m128i selectHigh = _mm_unpacklo_epi64(abHigh, cdHigh);
 
-    const __m128i amount = _mm_set_epi32(d.amount, c.amount, b.amount, a.amount);
-    const std::int16_t* thr = thresholds + gOld;
-    // The four thresholds into 16-bit lanes, then sign-extended.
-    __m128i threshold = _mm_cvtsi32_si128(static_cast<std::uint16_t>(thr[a.thresholdRow]));
-    threshold = _mm_insert_epi16(threshold, thr[b.thresholdRow + 1], 1);
-    threshold = _mm_insert_epi16(threshold, thr[c.thresholdRow + 2], 2);
-    threshold = _mm_insert_epi16(threshold, thr[d.thresholdRow + 3], 3);
-    threshold = _mm_srai_epi32(_mm_unpacklo_epi16(threshold, threshold), 16);
+    // Plane j's threshold at walk position g + j from its class row.
+    const __m128i threshold = _mm_add_epi32(
+        _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairsAt)), selectLow),
+        _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairsAt + kThresholdRowLength)), selectHigh));
+    pairsAt += kPlanes;
+    pairsAt = pairsAt > pairsWrap ? pairs : pairsAt;
+
+    // Weight sets w0..w3 of the four planes, turned so that register i
+    // holds wi of every plane.
+    __m128i w[4];
+#if defined(__SSE4_1__)
+    {
+      const int walkPlanes = _mm_movemask_ps(_mm_castsi128_ps(amountAndWalk));
+      const __m128i fixedSets = _mm_unpackhi_epi64(abHigh, cdHigh);  // a0 a1 a2 a3 b0 ..
+      const __m128i walked =
+          _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + wp)),
+                           _mm_load_si128(reinterpret_cast<const __m128i*>(kWalkPatterns.gather[walkPlanes])));
+      wp += kWalkPatterns.step[walkPlanes];
+      if (wp > kWeightWrap) wp = 0;
+      WidenByPlane(_mm_or_si128(walked, fixedSets), w);
+    }
+#else
+    {
+      const ValueEntry& a = values[0][px[0]];
+      const ValueEntry& b = values[1][px[1]];
+      const ValueEntry& c = values[2][px[2]];
+      const ValueEntry& d = values[3][px[3]];
+      // The weight walk moves on plane by plane within the pixel
+      // (pointer-wide, so that the offsets need no widening).
+      const std::uint8_t* wa = weights + a.weightOffset + (wp & a.walkMask);
+      wp += a.walkStep;
+      const std::uint8_t* wb = weights + b.weightOffset + (wp & b.walkMask);
+      wp += b.walkStep;
+      const std::uint8_t* wc = weights + c.weightOffset + (wp & c.walkMask);
+      wp += c.walkStep;
+      const std::uint8_t* wd = weights + d.weightOffset + (wp & d.walkMask);
+      wp += d.walkStep;
+      if (wp > kWeightWrap) wp = 0;
+      const __m128i wab = _mm_unpacklo_epi8(Load32(wa), Load32(wb));  // a0 b0 a1 b1 ..
+      const __m128i wcd = _mm_unpacklo_epi8(Load32(wc), Load32(wd));
+      Widen(_mm_unpacklo_epi16(wab, wcd), w);  // a0 b0 c0 d0 a1 b1 c1 d1 ..
+    }
+#endif
     // Each plane's -1 / 0 byte widened to its lane.
+#if defined(__SSE4_1__)
+    const __m128i take = _mm_cvtepi8_epi32(Load32(takes + k * kPlanes));
+#else
     __m128i take = Load32(takes + k * kPlanes);
     take = _mm_unpacklo_epi8(take, take);
     take = _mm_unpacklo_epi16(take, take);
-    // Weight sets w0..w3 of the four planes, turned so that register i
-    // holds wi of every plane.
-    const __m128i ab = _mm_unpacklo_epi8(Load32(wa), Load32(wb));  // a0 b0 a1 b1 ..
-    const __m128i cd = _mm_unpacklo_epi8(Load32(wc), Load32(wd));
-    __m128i w[4];
-    Widen(_mm_unpacklo_epi16(ab, cd), w);  // a0 b0 c0 d0 a1 b1 c1 d1 ..
+#endif
 
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(read + k * kPlanes));
-    e = _mm_add_epi32(e, _mm_add_epi32(amount, _mm_and_si128(cells, take)));
-    const __m128i dot = _mm_cmpgt_epi32(e, threshold);
-    e = _mm_sub_epi32(e, _mm_and_si128(dot, dotValue));
+    const __m128i fresh = _mm_add_epi32(amount, _mm_and_si128(cells, take));
+    // e + fresh > threshold tested as e > threshold - fresh, off the error's
+    // path. Neither side wraps: the carried error and each share are 32-bit
+    // values shifted down by 7 (within +-2^24), a cell holds at most three
+    // shares, the amount is below 2^16 and the threshold 16-bit.
+    const __m128i dot = _mm_cmpgt_epi32(e, _mm_sub_epi32(threshold, fresh));
+    const __m128i left = _mm_sub_epi32(_mm_add_epi32(e, fresh), _mm_and_si128(dot, dotValue));
     // Pixels shift into the byte from the side the pass comes from.
     bits = kLeftToRight ? _mm_sub_epi32(_mm_slli_epi32(bits, 1), dot)
                         : _mm_or_si128(_mm_srli_epi32(bits, 1), _mm_and_si128(dot, topBit));
 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(write + k * kPlanes + kBehind),
-                     _mm_add_epi32(behind, Share(w[0], e)));
-    behind = _mm_add_epi32(here, Share(w[1], e));
-    here = Share(w[2], e);
-    e = Share(w[3], e);
+                     _mm_add_epi32(behind, Share(w[0], left)));
+    behind = _mm_add_epi32(here, Share(w[1], left));
+    here = Share(w[2], left);
+#if defined(__SSE4_1__)
+    // The error carried on is the one dependency from pixel to pixel.
+    // (w3 x (e + fresh - dot x v)) >> 7 as w3 x e plus the product chosen
+    // by the dot, both wrapping in 32 bits like Share.
+    const __m128i carried = Times(w[3], fresh);
+    const __m128i carriedDot = Times(w[3], _mm_sub_epi32(fresh, dotValue));
+    e = _mm_srai_epi32(_mm_add_epi32(Times(w[3], e), _mm_blendv_epi8(carried, carriedDot, dot)), 7);
+#else
+    e = Share(w[3], left);
+#endif
 
-    // A byte is done after its last pixel of the pass, or at the pass's last
-    // pixel, which may leave it part-filled and needing a shift into place.
-    if (n == count - 1 || (kLeftToRight ? ((k + 1) & 7) == 0 : (k & 7) == 0)) {
-      const int align = kLeftToRight ? 7 - (k & 7) : k & 7;
-      const __m128i shift = _mm_cvtsi32_si128(align);
-      __m128i bytes = kLeftToRight ? _mm_sll_epi32(bits, shift) : _mm_srl_epi32(bits, shift);
-      bytes = _mm_and_si128(bytes, lowByte);
-      bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, zero), zero);
-      const std::uint32_t four = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
-      std::uint8_t* o = out + (k >> 3);
-      o[0] = static_cast<std::uint8_t>(four);
-      o[outStride] = static_cast<std::uint8_t>(four >> 8);
-      o[2 * outStride] = static_cast<std::uint8_t>(four >> 16);
-      o[3 * outStride] = static_cast<std::uint8_t>(four >> 24);
+    // A byte is done after its last pixel of the pass.
+    if (kLeftToRight ? ((k + 1) & 7) == 0 : (k & 7) == 0) {
+      PutBytes<kLeftToRight>(bits, out + (k >> 3), outStride, 0);
       bits = zero;
     }
+  }
+  // The pass's last pixel may leave its byte part-filled, to be shifted
+  // into place.
+  if (count > 0) {
+    const int lastK = kLeftToRight ? end - 1 : start;
+    if (kLeftToRight ? ((lastK + 1) & 7) != 0 : (lastK & 7) != 0)
+      PutBytes<kLeftToRight>(bits, out + (lastK >> 3), outStride, kLeftToRight ? 7 - (lastK & 7) : lastK & 7);
   }
   // The two cells still open after the last dot.
   const int lastQ = kLeftToRight ? end - 1 : start;

@@ -364,4 +364,40 @@ TEST(HalftoneCores, ThreeColourCoreReadsPastItsLastThresholdRowSafely) {
   }
 }
 
+TEST(HalftoneCores, FourPlaneLinesPastBothWalkWrapsMatchTheModel) {
+  // At one dot per pixel the four-plane core moves its threshold walk on by
+  // 4 a pixel (back to 0 past 1984) and its weight walk by up to 16 (back to
+  // 0 past 14000): lines of 2400 pixels wrap both, more than once, in both
+  // pass directions and in both builds of the pass.
+  const int width = 2400;
+  int modesRun = 0;
+  for (bool wide : kWideMultiply)
+    for (const std::vector<std::uint8_t>* image : {&PlausibleImage(), &TestImage()})
+      for (int mode : kModes) {
+        EnginePtr en = Start(*image, 2, 0, mode, width, 1, 4);
+        ASSERT_TRUE(en);
+        if (en->dotsPerPixel != 1) continue;
+        ++modesRun;
+        en->wideMultiply = en->wideMultiply && wide;
+        ReferenceCore model(*en);
+        std::vector<std::uint8_t> out(halftone::OutputBytes(*en)), expect(out.size());
+        const Window windows[] = {{5, 0, width}, {6, 0, width}, {7, 1001, width - 1001}, {8, 3, 1500}};
+        std::uint32_t seed = 11;
+        for (const Window& w : windows) {
+          const std::vector<std::uint8_t> in = RandomPlanes(seed++, 4, width);
+          halftone::RunCore(*en, in.data(), out.data(), static_cast<std::uint16_t>(w.line),
+                            static_cast<std::uint16_t>(w.start), static_cast<std::uint16_t>(w.count));
+          model.Line(in.data(), expect.data(), static_cast<std::uint16_t>(w.line), w.start, w.count);
+          ASSERT_EQ(out, expect) << "mode " << mode << " line " << w.line << (wide ? "" : ", SSE2 passes");
+          for (int j = 0; j < 4; ++j)
+            for (int r = 0; r < 2; ++r)
+              for (int q = -1; q < width + 7; ++q)
+                ASSERT_EQ(halftone::ErrorCell(*en, j, r, q), model.ErrorRow(j, r)[q + 1])
+                    << "error row " << r << " of plane " << j << " at " << q << ", mode " << mode << " line "
+                    << w.line << (wide ? "" : ", SSE2 passes");
+        }
+      }
+  EXPECT_GT(modesRun, 0);
+}
+
 }  // namespace
