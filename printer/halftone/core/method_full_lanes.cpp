@@ -104,6 +104,16 @@ inline void StoreBehind(std::int32_t* p, __m128i v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p - 1), _mm_slli_si128(v, 4));
 }
 
+#if defined(__SSE4_1__)
+// The error carried to the next dot, (w3 x (e + fresh - dot x v)) >> 7
+// wrapping in 32 bits, as w3 x e + w3 x fresh or w3 x (fresh - v) by the
+// dot: only a multiply, an add and a shift wait on the error before. The
+// second product is a multiply too: as w3 x v by shifts it costs more.
+inline __m128i CarryNextLess(__m128i w3, __m128i e, __m128i fresh, __m128i freshLess, __m128i dot) {
+  return _mm_srai_epi32(_mm_add_epi32(Times(w3, e), _mm_blendv_epi8(Times(w3, fresh), Times(w3, freshLess), dot)), 7);
+}
+#endif
+
 template <int P, int F, bool kLeftToRight>
 void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std::ptrdiff_t wp) {
   constexpr int kGroups = (P + 3) / 4;
@@ -191,14 +201,17 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
         const __m128i cells = full ? LoadCells<4>(read + cell) : LoadCells<kLast>(read + cell);
         const __m128i fresh = _mm_add_epi32(add[r], _mm_and_si128(cells, take[r]));
         const __m128i sum = _mm_add_epi32(e[r], fresh);
-        const __m128i dot = _mm_cmpgt_epi32(sum, DotThresholds(turned[r], d));
+        // e + fresh > threshold, tested as e > threshold - fresh so that the
+        // error before waits on one compare only: nothing wraps, the errors
+        // staying within 2^24 and the cells within 3 x 2^24.
+        const __m128i dot = _mm_cmpgt_epi32(e[r], _mm_sub_epi32(DotThresholds(turned[r], d), fresh));
         const __m128i ej = _mm_sub_epi32(sum, _mm_and_si128(dot, dotValue));
         // The error carried to the next dot, (w3 x ej) >> 7, is the chain
         // that bounds the pass: the same value modulo 2^32 is put together
         // so that the least work waits on the error before.
 #if defined(__SSE4_1__)
         if (kGroups == 1) {
-          e[r] = CarryNext(w[3], e[r], fresh, dot, kDotValue);
+          e[r] = CarryNextLess(w[3], e[r], fresh, _mm_sub_epi32(fresh, dotValue), dot);
         } else {
           // Two groups' chains overlap each other: fewer instructions
           // count for more than a shorter chain.
