@@ -38,23 +38,24 @@ inline __m128i LoadThresholds(const std::int16_t* t) {
 }
 
 // The four planes' thresholds of dot d, sign-extended to their lanes, from
-// the rows turned by Turn (dots 2i and 2i + 1 in x[i]).
+// the rows turned by Turn (dots 2i and 2i + 1 in the low and high halves of
+// x[i]): the odd dot's is one shift away.
 inline __m128i DotThresholds(const __m128i* x, int d) {
   const __m128i v = x[d >> 1];
-  return _mm_srai_epi32((d & 1) ? _mm_unpackhi_epi16(v, v) : _mm_unpacklo_epi16(v, v), 16);
+  return _mm_srai_epi32((d & 1) ? v : _mm_slli_epi32(v, 16), 16);
 }
 
-// Four planes' threshold rows t0..t3 (F words each) turned dot-major: x[i]
-// holds dots 2i and 2i + 1 of the four planes.
+// Four planes' threshold rows t0..t3 (F words each) turned so that lane j
+// of x[i] holds plane j's dots 2i and 2i + 1.
 template <int F>
 inline void Turn(__m128i t0, __m128i t1, __m128i t2, __m128i t3, __m128i* x) {
-  const __m128i a = _mm_unpacklo_epi16(t0, t1), b = _mm_unpacklo_epi16(t2, t3);
-  x[0] = _mm_unpacklo_epi32(a, b);
-  if (F >= 4) x[1] = _mm_unpackhi_epi32(a, b);
+  const __m128i a = _mm_unpacklo_epi32(t0, t1), b = _mm_unpacklo_epi32(t2, t3);
+  x[0] = _mm_unpacklo_epi64(a, b);
+  if (F >= 4) x[1] = _mm_unpackhi_epi64(a, b);
   if (F == 8) {
-    const __m128i c = _mm_unpackhi_epi16(t0, t1), e = _mm_unpackhi_epi16(t2, t3);
-    x[2] = _mm_unpacklo_epi32(c, e);
-    x[3] = _mm_unpackhi_epi32(c, e);
+    const __m128i c = _mm_unpackhi_epi32(t0, t1), e = _mm_unpackhi_epi32(t2, t3);
+    x[2] = _mm_unpacklo_epi64(c, e);
+    x[3] = _mm_unpackhi_epi64(c, e);
   }
 }
 
