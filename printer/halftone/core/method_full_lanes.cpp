@@ -107,9 +107,10 @@ inline void StoreBehind(std::int32_t* p, __m128i v) {
 
 #if defined(__SSE4_1__)
 // The error carried to the next dot, (w3 x (e + fresh - dot x v)) >> 7
-// wrapping in 32 bits, as w3 x e + w3 x fresh or w3 x (fresh - v) by the
-// dot: only a multiply, an add and a shift wait on the error before. The
-// second product is a multiply too: as w3 x v by shifts it costs more.
+// wrapping in 32 bits, as w3 x e + (w3 x fresh or w3 x (fresh - v) by the
+// dot): only a multiply, an add and a shift wait on the error before. Taken
+// as a product of its own, w3 x (fresh - v) costs one instruction; w3 x v
+// with v a constant is built from shifts and costs three.
 inline __m128i CarryNextLess(__m128i w3, __m128i e, __m128i fresh, __m128i freshLess, __m128i dot) {
   return _mm_srai_epi32(_mm_add_epi32(Times(w3, e), _mm_blendv_epi8(Times(w3, fresh), Times(w3, freshLess), dot)), 7);
 }
@@ -203,8 +204,9 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
         const __m128i fresh = _mm_add_epi32(add[r], _mm_and_si128(cells, take[r]));
         const __m128i sum = _mm_add_epi32(e[r], fresh);
         // e + fresh > threshold, tested as e > threshold - fresh so that the
-        // error before waits on one compare only: nothing wraps, the errors
-        // staying within 2^24 and the cells within 3 x 2^24.
+        // error before waits on the compare alone. Neither side wraps: an
+        // error is a 32-bit product shifted right by 7, within 2^24 either
+        // way, a cell the sum of three of them.
         const __m128i dot = _mm_cmpgt_epi32(e[r], _mm_sub_epi32(DotThresholds(turned[r], d), fresh));
         const __m128i ej = _mm_sub_epi32(sum, _mm_and_si128(dot, dotValue));
         // The error carried to the next dot, (w3 x ej) >> 7, is the chain
