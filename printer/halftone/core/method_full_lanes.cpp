@@ -203,11 +203,14 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
         const __m128i cells = full ? LoadCells<4>(read + cell) : LoadCells<kLast>(read + cell);
         const __m128i fresh = _mm_add_epi32(add[r], _mm_and_si128(cells, take[r]));
         const __m128i sum = _mm_add_epi32(e[r], fresh);
-        // e + fresh > threshold, tested as e > threshold - fresh so that the
-        // error before waits on the compare alone. Neither side wraps: an
-        // error is a 32-bit product shifted right by 7, within 2^24 either
-        // way, a cell the sum of three of them.
-        const __m128i dot = _mm_cmpgt_epi32(e[r], _mm_sub_epi32(DotThresholds(turned[r], d), fresh));
+        // e + fresh > threshold. One group tests it as e > threshold - fresh
+        // so that the error before waits on the compare alone; two groups'
+        // chains overlap, and the instruction it costs counts for more.
+        // Neither form wraps: an error is a 32-bit product shifted right by
+        // 7, within 2^24 either way, a cell the sum of three of them.
+        const __m128i threshold = DotThresholds(turned[r], d);
+        const __m128i dot = kGroups == 1 ? _mm_cmpgt_epi32(e[r], _mm_sub_epi32(threshold, fresh))
+                                         : _mm_cmpgt_epi32(sum, threshold);
         const __m128i ej = _mm_sub_epi32(sum, _mm_and_si128(dot, dotValue));
         // The error carried to the next dot, (w3 x ej) >> 7, is the chain
         // that bounds the pass: the same value modulo 2^32 is put together
