@@ -38,23 +38,24 @@ inline __m128i LoadThresholds(const std::int16_t* t) {
 }
 
 // The four planes' thresholds of dot d, sign-extended to their lanes, from
-// the rows turned by Turn (dots 2i and 2i + 1 in x[i]).
+// the rows turned by Turn (dots 2i and 2i + 1 in the low and high halves of
+// x[i]): the odd dot's is one shift away.
 inline __m128i DotThresholds(const __m128i* x, int d) {
   const __m128i v = x[d >> 1];
-  return _mm_srai_epi32((d & 1) ? _mm_unpackhi_epi16(v, v) : _mm_unpacklo_epi16(v, v), 16);
+  return _mm_srai_epi32((d & 1) ? v : _mm_slli_epi32(v, 16), 16);
 }
 
-// Four planes' threshold rows t0..t3 (F words each) turned dot-major: x[i]
-// holds dots 2i and 2i + 1 of the four planes.
+// Four planes' threshold rows t0..t3 (F words each) turned so that lane j
+// of x[i] holds plane j's dots 2i and 2i + 1.
 template <int F>
 inline void Turn(__m128i t0, __m128i t1, __m128i t2, __m128i t3, __m128i* x) {
-  const __m128i a = _mm_unpacklo_epi16(t0, t1), b = _mm_unpacklo_epi16(t2, t3);
-  x[0] = _mm_unpacklo_epi32(a, b);
-  if (F >= 4) x[1] = _mm_unpackhi_epi32(a, b);
+  const __m128i a = _mm_unpacklo_epi32(t0, t1), b = _mm_unpacklo_epi32(t2, t3);
+  x[0] = _mm_unpacklo_epi64(a, b);
+  if (F >= 4) x[1] = _mm_unpackhi_epi64(a, b);
   if (F == 8) {
-    const __m128i c = _mm_unpackhi_epi16(t0, t1), e = _mm_unpackhi_epi16(t2, t3);
-    x[2] = _mm_unpacklo_epi32(c, e);
-    x[3] = _mm_unpackhi_epi32(c, e);
+    const __m128i c = _mm_unpackhi_epi32(t0, t1), e = _mm_unpackhi_epi32(t2, t3);
+    x[2] = _mm_unpacklo_epi64(c, e);
+    x[3] = _mm_unpackhi_epi64(c, e);
   }
 }
 
@@ -103,6 +104,17 @@ inline void StoreBehind(std::int32_t* p, __m128i v) {
   else
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p - 1), _mm_slli_si128(v, 4));
 }
+
+#if defined(__SSE4_1__)
+// The error carried to the next dot, (w3 x (e + fresh - dot x v)) >> 7
+// wrapping in 32 bits, as w3 x e + (w3 x fresh or w3 x (fresh - v) by the
+// dot): only a multiply, an add and a shift wait on the error before. Taken
+// as a product of its own, w3 x (fresh - v) costs one instruction; w3 x v
+// with v a constant is built from shifts and costs three.
+inline __m128i CarryNextLess(__m128i w3, __m128i e, __m128i fresh, __m128i freshLess, __m128i dot) {
+  return _mm_srai_epi32(_mm_add_epi32(Times(w3, e), _mm_blendv_epi8(Times(w3, fresh), Times(w3, freshLess), dot)), 7);
+}
+#endif
 
 template <int P, int F, bool kLeftToRight>
 void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std::ptrdiff_t wp) {
@@ -191,14 +203,21 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
         const __m128i cells = full ? LoadCells<4>(read + cell) : LoadCells<kLast>(read + cell);
         const __m128i fresh = _mm_add_epi32(add[r], _mm_and_si128(cells, take[r]));
         const __m128i sum = _mm_add_epi32(e[r], fresh);
-        const __m128i dot = _mm_cmpgt_epi32(sum, DotThresholds(turned[r], d));
+        // e + fresh > threshold. One group tests it as e > threshold - fresh
+        // so that the error before waits on the compare alone; two groups'
+        // chains overlap, and the instruction it costs counts for more.
+        // Neither form wraps: an error is a 32-bit product shifted right by
+        // 7, within 2^24 either way, a cell the sum of three of them.
+        const __m128i threshold = DotThresholds(turned[r], d);
+        const __m128i dot = kGroups == 1 ? _mm_cmpgt_epi32(e[r], _mm_sub_epi32(threshold, fresh))
+                                         : _mm_cmpgt_epi32(sum, threshold);
         const __m128i ej = _mm_sub_epi32(sum, _mm_and_si128(dot, dotValue));
         // The error carried to the next dot, (w3 x ej) >> 7, is the chain
         // that bounds the pass: the same value modulo 2^32 is put together
         // so that the least work waits on the error before.
 #if defined(__SSE4_1__)
         if (kGroups == 1) {
-          e[r] = CarryNext(w[3], e[r], fresh, dot, kDotValue);
+          e[r] = CarryNextLess(w[3], e[r], fresh, _mm_sub_epi32(fresh, dotValue), dot);
         } else {
           // Two groups' chains overlap each other: fewer instructions
           // count for more than a shorter chain.
