@@ -29,16 +29,15 @@ inline __m128i Load32(const void* p) {
 // multiplies 32-bit lanes. Weights sit zero-extended in their lanes.
 inline __m128i Times(__m128i w, __m128i e) { return _mm_mullo_epi32(w, e); }
 
-inline __m128i TimesLarge(__m128i w, std::int32_t v) { return _mm_mullo_epi32(w, _mm_set1_epi32(v)); }
-
 // The error carried to the next dot, (w3 x (e + fresh - dot x v)) >> 7
-// wrapping in 32 bits, put together as w3 x e + (w3 x fresh, less w3 x v
-// where the dot is set): only a multiply, an add and a shift wait on the
-// error before, the choice being ready by the time the multiply is.
-inline __m128i CarryNext(__m128i w3, __m128i e, __m128i fresh, __m128i dot, std::int32_t v) {
-  const __m128i carried = Times(w3, fresh);
-  const __m128i carriedDot = _mm_sub_epi32(carried, TimesLarge(w3, v));
-  return _mm_srai_epi32(_mm_add_epi32(Times(w3, e), _mm_blendv_epi8(carried, carriedDot, dot)), 7);
+// wrapping in 32 bits, as w3 x e + (w3 x fresh or w3 x (fresh - v) by the
+// dot): only a multiply, an add and a shift wait on the error before, the
+// choice being ready by the time the multiply is. Taken as a product of its
+// own, w3 x (fresh - v) costs one instruction; w3 x v with v a constant is
+// built from shifts and costs three.
+inline __m128i CarryNext(__m128i w3, __m128i e, __m128i fresh, __m128i dot, __m128i v) {
+  return _mm_srai_epi32(
+      _mm_add_epi32(Times(w3, e), _mm_blendv_epi8(Times(w3, fresh), Times(w3, _mm_sub_epi32(fresh, v)), dot)), 7);
 }
 
 // One dot's weight bytes of four planes, plane-major (a0 b0 c0 d0 a1 b1 ..),

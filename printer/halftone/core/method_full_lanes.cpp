@@ -105,17 +105,6 @@ inline void StoreBehind(std::int32_t* p, __m128i v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p - 1), _mm_slli_si128(v, 4));
 }
 
-#if defined(__SSE4_1__)
-// The error carried to the next dot, (w3 x (e + fresh - dot x v)) >> 7
-// wrapping in 32 bits, as w3 x e + (w3 x fresh or w3 x (fresh - v) by the
-// dot): only a multiply, an add and a shift wait on the error before. Taken
-// as a product of its own, w3 x (fresh - v) costs one instruction; w3 x v
-// with v a constant is built from shifts and costs three.
-inline __m128i CarryNextLess(__m128i w3, __m128i e, __m128i fresh, __m128i freshLess, __m128i dot) {
-  return _mm_srai_epi32(_mm_add_epi32(Times(w3, e), _mm_blendv_epi8(Times(w3, fresh), Times(w3, freshLess), dot)), 7);
-}
-#endif
-
 template <int P, int F, bool kLeftToRight>
 void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std::ptrdiff_t wp) {
   constexpr int kGroups = (P + 3) / 4;
@@ -217,7 +206,7 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
         // so that the least work waits on the error before.
 #if defined(__SSE4_1__)
         if (kGroups == 1) {
-          e[r] = CarryNextLess(w[3], e[r], fresh, _mm_sub_epi32(fresh, dotValue), dot);
+          e[r] = CarryNext(w[3], e[r], fresh, dot, dotValue);
         } else {
           // Two groups' chains overlap each other: fewer instructions
           // count for more than a shorter chain.

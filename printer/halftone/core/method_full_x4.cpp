@@ -193,11 +193,7 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
     here = Share(w[2], left);
 #if defined(__SSE4_1__)
     // The error carried on is the one dependency from pixel to pixel.
-    // (w3 x (e + fresh - dot x v)) >> 7 as w3 x e plus the product chosen
-    // by the dot, both wrapping in 32 bits like Share.
-    const __m128i carried = Times(w[3], fresh);
-    const __m128i carriedDot = Times(w[3], _mm_sub_epi32(fresh, dotValue));
-    e = _mm_srai_epi32(_mm_add_epi32(Times(w[3], e), _mm_blendv_epi8(carried, carriedDot, dot)), 7);
+    e = CarryNext(w[3], e, fresh, dot, dotValue);
 #else
     e = Share(w[3], left);
 #endif
