@@ -24,24 +24,41 @@ std::uint64_t Load64(const std::uint8_t* p) {
   return v;
 }
 
-std::uint32_t Bits(const std::uint8_t* p, int n) {
-  std::uint32_t dots = 0;
-  int i = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes a step: each byte's count in place, then the bytes summed.
+// Each byte's set bits counted in place, the bytes summed into the two lanes.
+inline __m128i CountInBytes(__m128i v) {
+  const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
+  v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi16(v, 1), m1));
+  v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi16(v, 2), m2));
+  v = _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi16(v, 4)), m4);
+  return _mm_sad_epu8(v, _mm_setzero_si128());
+}
+
+// Loaded at 16 - r on, the last r bytes of a sixteen-byte window.
+alignas(16) constexpr std::uint8_t kTailMask[32] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+#endif
+
+std::uint32_t Bits(const std::uint8_t* p, int n) {
+#if defined(__SSE2__)
+  // Sixteen bytes a step; the bytes past the last whole step are counted in
+  // the window that ends with the span, the ones counted already masked off.
   if (n >= 16) {
-    const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
     __m128i sums = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi16(v, 1), m1));
-      v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi16(v, 2), m2));
-      v = _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi16(v, 4)), m4);
-      sums = _mm_add_epi64(sums, _mm_sad_epu8(v, _mm_setzero_si128()));
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+      sums = _mm_add_epi64(sums, CountInBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+    if (i < n) {
+      const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+      const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailMask + (n - i)));
+      sums = _mm_add_epi64(sums, CountInBytes(_mm_and_si128(last, keep)));
     }
-    dots = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
   }
 #endif
+  std::uint32_t dots = 0;
+  int i = 0;
   for (; i + 8 <= n; i += 8) dots += static_cast<std::uint32_t>(bits::Popcount64(Load64(p + i)));
   if (i < n) {
     // The last bytes as one zero-padded word.
