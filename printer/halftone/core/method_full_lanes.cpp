@@ -205,11 +205,13 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
         // that bounds the pass: the same value modulo 2^32 is put together
         // so that the least work waits on the error before.
 #if defined(__SSE4_1__)
-        if (kGroups == 1) {
+        if (kGroups == 1 && F > 2) {
           e[r] = CarryNext(w[3], e[r], fresh, dot, dotValue);
         } else {
-          // Two groups' chains overlap each other: fewer instructions
-          // count for more than a shorter chain.
+          // Two groups' chains overlap each other, and at one or two dots
+          // a pixel the pixel's own work fills the gaps: the multiplies
+          // and shifts (half the vector units take them) count for more
+          // than a shorter chain.
           e[r] = Share(w[3], ej);
         }
 #else
