@@ -19,14 +19,24 @@ namespace {
 // pointer's subtable index bits; bits 16-30 the literal, the length or
 // distance base, or a pointer's subtable start; bit 31 a literal. An entry
 // with none of bits 5, 6, 7 and 31 is a length or distance base.
+//
+// A root literal/length entry may instead hold a whole match (bit 30, with
+// none of 5, 6, 7 and 31): a length code, its extra bits and the distance
+// code after them, all within the root index. Bits 0-4 are then the bits
+// of all three and the distance's extra bits, bits 8-11 the bits before
+// the distance's extra bits, bits 16-20 the distance symbol and bits 21-29
+// the length.
 constexpr std::uint32_t kInvalid = 1u << 5;
 constexpr std::uint32_t kSubtable = 1u << 6;
 constexpr std::uint32_t kEndOfBlock = 1u << 7;
+constexpr std::uint32_t kMatch = 1u << 30;
 constexpr std::uint32_t kLiteral = 1u << 31;
 constexpr std::uint32_t kNotBase = kInvalid | kSubtable | kEndOfBlock | kLiteral;
 
 constexpr unsigned Taken(std::uint32_t e) { return e & 31; }
 constexpr unsigned ValueOf(std::uint32_t e) { return (e >> 16) & 0x7FFF; }
+constexpr unsigned MatchLength(std::uint32_t e) { return (e >> 21) & 511; }
+constexpr unsigned MatchDistanceSymbol(std::uint32_t e) { return (e >> 16) & 31; }
 
 constexpr int kLitBits = 11;
 constexpr int kDistBits = 8;
@@ -56,6 +66,15 @@ std::uint32_t LitEntry(int sym) {
 std::uint32_t DistEntry(int sym) {
   if (sym < 30) return static_cast<std::uint32_t>(kDistBase[sym]) << 16 | kDistExtra[sym];
   return kInvalid;
+}
+
+// The distance symbol of a distance base: past the first four, two
+// symbols to each power of two.
+unsigned DistSymbol(unsigned base) {
+  const unsigned v = base - 1;
+  if (v < 4) return v;
+  const unsigned k = 31 - static_cast<unsigned>(__builtin_clz(v));
+  return 2 * k + ((v >> (k - 1)) & 1);
 }
 
 std::uint32_t CodeLengthEntry(int sym) { return static_cast<std::uint32_t>(sym) << 16 | kLiteral; }
@@ -124,6 +143,25 @@ bool BuildTable(const std::uint8_t* lens, int count, int rootBits, std::uint32_t
     }
   }
   return true;
+}
+
+// Turns each root literal/length entry of a length code into a whole match
+// where the length code, its extra bits and the distance code that follows
+// all lie within the root index: a match then takes one look-up, as a
+// literal does. The distance's extra bits are read from the buffer.
+void JoinMatches(std::uint32_t* lit, const std::uint32_t* dist) {
+  for (unsigned i = 0; i < (1u << kLitBits); ++i) {
+    const std::uint32_t e = lit[i];
+    const unsigned lengthBits = Taken(e);
+    if ((e & kNotBase) || lengthBits > kLitBits) continue;
+    // Bits of the index past the length are zero; a distance code that
+    // fits in the rest has its entry there whatever follows it.
+    const std::uint32_t d = dist[(i >> lengthBits) & ((1u << kDistBits) - 1)];
+    const unsigned codeBits = lengthBits + ((d >> 8) & 15);
+    if ((d & kNotBase) || codeBits > kLitBits) continue;
+    const unsigned length = ValueOf(e) + ((i & ((1u << lengthBits) - 1)) >> ((e >> 8) & 15));
+    lit[i] = (lengthBits + Taken(d)) | codeBits << 8 | DistSymbol(ValueOf(d)) << 16 | length << 21 | kMatch;
+  }
 }
 
 inline std::uint64_t Load64(const std::uint8_t* p) {
@@ -196,13 +234,17 @@ struct Bits {
       e = table[(e >> 16) + (static_cast<unsigned>(bits >> rootBits) & ((1u << ((e >> 12) & 15)) - 1))];
     return e;
   }
-  // A length or distance code's value with its extra bits, consumed.
-  unsigned Take(std::uint32_t e) {
+  // The extra bits after an entry's code, consumed with it.
+  unsigned TakeExtra(std::uint32_t e) {
     const unsigned taken = Taken(e), len = (e >> 8) & 15;
-    const unsigned value = ValueOf(e) + ((static_cast<std::uint32_t>(bits) & ((1u << taken) - 1)) >> len);
+    const unsigned extra = (static_cast<std::uint32_t>(bits) & ((1u << taken) - 1)) >> len;
     Consume(taken);
-    return value;
+    return extra;
   }
+  // A length or distance code's value with its extra bits, consumed.
+  unsigned Take(std::uint32_t e) { return ValueOf(e) + TakeExtra(e); }
+  // A whole match's distance, its codes and extra bits consumed.
+  unsigned TakeMatchDistance(std::uint32_t e) { return kDistBase[MatchDistanceSymbol(e)] + TakeExtra(e); }
 };
 
 class Decoder {
@@ -331,8 +373,13 @@ class Decoder {
       n += repeat;
     }
     if (Overran() || lens[256] == 0) return false;
-    return BuildTable(lens, litCount, kLitBits, lit_, kLitEntries, LitEntry) &&
-           BuildTable(lens + litCount, distCount, kDistBits, dist_, kDistEntries, DistEntry);
+    if (!BuildTable(lens, litCount, kLitBits, lit_, kLitEntries, LitEntry) ||
+        !BuildTable(lens + litCount, distCount, kDistBits, dist_, kDistEntries, DistEntry))
+      return false;
+    // The fixed code has none: its shortest length and distance codes take
+    // 7 and 5 bits.
+    JoinMatches(lit_, dist_);
+    return true;
   }
 
   // A match's distance, checked against what has been written.
@@ -373,6 +420,20 @@ class Decoder {
           b.RefillFast();
           continue;
         }
+        if (e & kMatch) {
+          const unsigned length = MatchLength(e);
+          const std::size_t dist = b.TakeMatchDistance(e);
+          const bool far = dist > static_cast<std::size_t>(out - outStart) || dist > window;
+          e = b.Look(lit, kLitBits);  // at least 17 bits are left
+          b.RefillFast();
+          if (far) {
+            done = true, ok = false;
+            break;
+          }
+          CopyMatchWide(out, dist, length);
+          out += length;
+          continue;
+        }
         if (e & kNotBase) {
           b.Consume(Taken(e));
           done = true;
@@ -406,10 +467,18 @@ class Decoder {
         *out_++ = static_cast<std::uint8_t>(e >> 16);
         continue;
       }
-      const unsigned length = b_.Take(e);
-      Refill();
+      unsigned length = 0;
       std::size_t dist = 0;
-      if (!Distance(&dist) || Overran() || length > static_cast<std::size_t>(outEnd_ - out_)) return false;
+      if (e & kMatch) {
+        length = MatchLength(e);
+        dist = b_.TakeMatchDistance(e);
+        if (dist > static_cast<std::size_t>(out_ - outStart_) || dist > window_) return false;
+      } else {
+        length = b_.Take(e);
+        Refill();
+        if (!Distance(&dist)) return false;
+      }
+      if (Overran() || length > static_cast<std::size_t>(outEnd_ - out_)) return false;
       for (unsigned i = 0; i < length; ++i, ++out_) *out_ = out_[-static_cast<std::ptrdiff_t>(dist)];
     }
   }
