@@ -68,15 +68,6 @@ std::uint32_t DistEntry(int sym) {
   return kInvalid;
 }
 
-// The distance symbol of a distance base: past the first four, two
-// symbols to each power of two.
-unsigned DistSymbol(unsigned base) {
-  const unsigned v = base - 1;
-  if (v < 4) return v;
-  const unsigned k = 31 - static_cast<unsigned>(__builtin_clz(v));
-  return 2 * k + ((v >> (k - 1)) & 1);
-}
-
 std::uint32_t CodeLengthEntry(int sym) { return static_cast<std::uint32_t>(sym) << 16 | kLiteral; }
 
 unsigned Reverse(unsigned code, int len) {
@@ -145,22 +136,46 @@ bool BuildTable(const std::uint8_t* lens, int count, int rootBits, std::uint32_t
   return true;
 }
 
-// Turns each root literal/length entry of a length code into a whole match
-// where the length code, its extra bits and the distance code that follows
-// all lie within the root index: a match then takes one look-up, as a
-// literal does. The distance's extra bits are read from the buffer.
-void JoinMatches(std::uint32_t* lit, const std::uint32_t* dist) {
-  for (unsigned i = 0; i < (1u << kLitBits); ++i) {
-    const std::uint32_t e = lit[i];
-    const unsigned lengthBits = Taken(e);
-    if ((e & kNotBase) || lengthBits > kLitBits) continue;
-    // Bits of the index past the length are zero; a distance code that
-    // fits in the rest has its entry there whatever follows it.
-    const std::uint32_t d = dist[(i >> lengthBits) & ((1u << kDistBits) - 1)];
-    const unsigned codeBits = lengthBits + ((d >> 8) & 15);
-    if ((d & kNotBase) || codeBits > kLitBits) continue;
-    const unsigned length = ValueOf(e) + ((i & ((1u << lengthBits) - 1)) >> ((e >> 8) & 15));
-    lit[i] = (lengthBits + Taken(d)) | codeBits << 8 | DistSymbol(ValueOf(d)) << 16 | length << 21 | kMatch;
+// The codes of symbols [first, count) of a complete code set, bit-reversed
+// as they are read (codes[s - first]); 0 where a symbol has none.
+void ReversedCodes(const std::uint8_t* lens, int first, int count, std::uint16_t* codes) {
+  int lenCount[16] = {};
+  for (int s = 0; s < count; ++s) ++lenCount[lens[s]];
+  unsigned next[16] = {};
+  for (int len = 1; len < 15; ++len) next[len + 1] = (next[len] + static_cast<unsigned>(lenCount[len])) << 1;
+  for (int s = 0; s < count; ++s) {
+    const int len = lens[s];
+    if (len == 0) continue;
+    const unsigned code = next[len]++;
+    if (s >= first) codes[s - first] = static_cast<std::uint16_t>(Reverse(code, len));
+  }
+}
+
+// Turns the root literal/length entries where a length code, its extra bits
+// and the distance code that follows all lie within the index into whole
+// matches: such a match then takes one look-up, as a literal does, and only
+// the distance's extra bits are read after it. Filled code by code (at most
+// 29 x 30 pairs), so a block pays for the entries it writes, not for a pass
+// over the root.
+void JoinMatches(const std::uint8_t* litLens, int litCount, const std::uint8_t* distLens, int distCount,
+                 std::uint32_t* lit) {
+  std::uint16_t lengthCodes[29], distCodes[30];
+  ReversedCodes(litLens, 257, litCount, lengthCodes);
+  ReversedCodes(distLens, 0, distCount, distCodes);
+  for (int s = 257; s < litCount; ++s) {
+    const unsigned lengthLen = litLens[s];
+    const unsigned lengthBits = lengthLen + kLengthExtra[s - 257];
+    if (lengthLen == 0 || lengthBits >= kLitBits) continue;
+    for (int q = 0; q < distCount; ++q) {
+      const unsigned codeBits = lengthBits + distLens[q];
+      if (distLens[q] == 0 || codeBits > kLitBits) continue;
+      const std::uint32_t fields = (codeBits + kDistExtra[q]) | codeBits << 8 | static_cast<std::uint32_t>(q) << 16 | kMatch;
+      const unsigned start = lengthCodes[s - 257] | static_cast<unsigned>(distCodes[q]) << lengthBits;
+      for (unsigned extra = 0; extra < (1u << kLengthExtra[s - 257]); ++extra) {
+        const std::uint32_t entry = fields | static_cast<std::uint32_t>(kLengthBase[s - 257] + extra) << 21;
+        for (unsigned i = start | extra << lengthLen; i < (1u << kLitBits); i += 1u << codeBits) lit[i] = entry;
+      }
+    }
   }
 }
 
@@ -378,7 +393,7 @@ class Decoder {
       return false;
     // The fixed code has none: its shortest length and distance codes take
     // 7 and 5 bits.
-    JoinMatches(lit_, dist_);
+    JoinMatches(lens, litCount, lens + litCount, distCount, lit_);
     return true;
   }
 
