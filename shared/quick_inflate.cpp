@@ -169,7 +169,8 @@ void JoinMatches(const std::uint8_t* litLens, int litCount, const std::uint8_t* 
     for (int q = 0; q < distCount; ++q) {
       const unsigned codeBits = lengthBits + distLens[q];
       if (distLens[q] == 0 || codeBits > kLitBits) continue;
-      const std::uint32_t fields = (codeBits + kDistExtra[q]) | codeBits << 8 | static_cast<std::uint32_t>(q) << 16 | kMatch;
+      const std::uint32_t fields =
+          (codeBits + kDistExtra[q]) | codeBits << 8 | static_cast<std::uint32_t>(q) << 16 | kMatch;
       const unsigned start = lengthCodes[s - 257] | static_cast<unsigned>(distCodes[q]) << lengthBits;
       for (unsigned extra = 0; extra < (1u << kLengthExtra[s - 257]); ++extra) {
         const std::uint32_t entry = fields | static_cast<std::uint32_t>(kLengthBase[s - 257] + extra) << 21;
