@@ -225,6 +225,16 @@ inline void CopyMatchWide(std::uint8_t* dst, std::size_t dist, unsigned length) 
   for (; dst < stop; dst += 16) Copy16(dst, dst - period);
 }
 
+// Every byte value followed by the next fifteen: sixteen bytes read from
+// entry v start with v.
+struct ByteRamp {
+  std::uint8_t bytes[256 + 15];
+  constexpr ByteRamp() : bytes() {
+    for (int i = 0; i < 256 + 15; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  }
+};
+constexpr ByteRamp kByteRamp;
+
 // The bit buffer: `count` bits of the input held in `bits`, first bit
 // lowest; `in` is the next byte not yet taken in. Past `count` the buffer
 // may hold copies of the bytes at `in`, which the next refill ORs again.
@@ -429,16 +439,17 @@ class Decoder {
       b.RefillFast();
       std::uint32_t e = b.Look(lit, kLitBits);
       do {
-        if (e & kLiteral) {
-          b.Consume(Taken(e));
-          *out++ = static_cast<std::uint8_t>(e >> 16);
-          e = b.Look(lit, kLitBits);  // at least 26 bits are left
-          b.RefillFast();
-          continue;
-        }
-        if (e & kMatch) {
-          const unsigned length = MatchLength(e);
-          const std::size_t dist = b.TakeMatchDistance(e);
+        if (e & (kLiteral | kMatch)) {
+          // Literals and whole matches take one path without a branch
+          // between them (which comes next follows the data and is often
+          // guessed wrong): a literal is a match of length 1 with distance
+          // 0, copied from its own value in kByteRamp. The selections are
+          // masks, which a compiler keeps as they are.
+          const std::uint32_t literal = 0u - (e >> 31);  // all ones for a literal
+          const unsigned byte = ValueOf(e) & 255;
+          const unsigned length = (MatchLength(e) & ~literal) | (1u & literal);
+          // A literal's bits hold no distance symbol or extra bits.
+          const std::size_t dist = (kDistBase[MatchDistanceSymbol(e & ~literal)] + b.TakeExtra(e)) & ~literal;
           const bool far = dist > static_cast<std::size_t>(out - outStart) || dist > window;
           e = b.Look(lit, kLitBits);  // at least 17 bits are left
           b.RefillFast();
@@ -446,7 +457,16 @@ class Decoder {
             done = true, ok = false;
             break;
           }
-          CopyMatchWide(out, dist, length);
+          if (dist - 1 < 15) {
+            CopyMatchWide(out, dist, length);
+          } else {
+            const std::uintptr_t pick = 0 - static_cast<std::uintptr_t>(literal & 1);
+            const std::uint8_t* const src = reinterpret_cast<const std::uint8_t*>(
+                (reinterpret_cast<std::uintptr_t>(kByteRamp.bytes + byte) & pick) |
+                (reinterpret_cast<std::uintptr_t>(out - dist) & ~pick));
+            Copy16(out, src);
+            for (unsigned i = 16; i < length; i += 16) Copy16(out + i, src + i);
+          }
           out += length;
           continue;
         }
