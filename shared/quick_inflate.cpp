@@ -4,6 +4,7 @@
 // a time, and the adler-32 summed with SSE2.
 #include "shared/quick_inflate.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -435,9 +436,17 @@ class Decoder {
     // dependent look-ups; every step starts with at least 41 bits.
     bool done = false, ok = true;
     auto roomLeft = [&] { return inEnd - b.in >= 16 && outEnd - out >= kRoom; };
+    // With room for a step, the steps it surely holds: a step takes at most
+    // 7 input bytes and writes at most 258 (its overshoot within kRoom), so
+    // the room is checked once for as many steps.
+    auto stepsHeld = [&] {
+      return 1 + std::min(static_cast<std::size_t>(inEnd - b.in - 16) / 7,
+                          static_cast<std::size_t>(outEnd - out - kRoom) / 258);
+    };
     if (roomLeft()) {
       b.RefillFast();
       std::uint32_t e = b.Look(lit, kLitBits);
+      std::size_t steps = 1;
       do {
         if (e & (kLiteral | kMatch)) {
           // Literals and whole matches take one path without a branch
@@ -488,7 +497,7 @@ class Decoder {
         b.RefillFast();
         CopyMatchWide(out, dist, length);
         out += length;
-      } while (roomLeft());
+      } while (--steps != 0 || (roomLeft() && (steps = stepsHeld()) != 0));
     }
     b_ = b, out_ = out;
     if (done) return ok;
