@@ -1,7 +1,9 @@
 // Table-driven inflate: a 64-bit bit buffer refilled eight bytes at a time,
 // one table look-up per code (11-bit literal/length and 8-bit distance
-// tables with subtables for longer codes), matches copied sixteen bytes at
-// a time, and the adler-32 summed with SSE2.
+// tables with subtables for longer codes; a match whose length and
+// distance codes fit in the 11 bits together takes one), literals and
+// matches copied sixteen bytes at a time, and the adler-32 summed with
+// SSE2.
 #include "shared/quick_inflate.h"
 
 #include <algorithm>
