@@ -27,8 +27,8 @@ namespace {
 // none of 5, 6, 7 and 31): a length code, its extra bits and the distance
 // code after them, all within the root index. Bits 0-4 are then the bits
 // of all three and the distance's extra bits, bits 8-11 the bits before
-// the distance's extra bits, bits 16-20 the distance symbol and bits 21-29
-// the length.
+// the distance's extra bits, bits 16-20 the distance symbol plus one and
+// bits 21-29 the length.
 constexpr std::uint32_t kInvalid = 1u << 5;
 constexpr std::uint32_t kSubtable = 1u << 6;
 constexpr std::uint32_t kEndOfBlock = 1u << 7;
@@ -39,6 +39,8 @@ constexpr std::uint32_t kNotBase = kInvalid | kSubtable | kEndOfBlock | kLiteral
 constexpr unsigned Taken(std::uint32_t e) { return e & 31; }
 constexpr unsigned ValueOf(std::uint32_t e) { return (e >> 16) & 0x7FFF; }
 constexpr unsigned MatchLength(std::uint32_t e) { return (e >> 21) & 511; }
+// A whole match's distance symbol plus one: a literal's bits masked to
+// zero read as 0, no distance (kMatchDistance).
 constexpr unsigned MatchDistanceSymbol(std::uint32_t e) { return (e >> 16) & 31; }
 
 constexpr int kLitBits = 11;
@@ -55,6 +57,14 @@ constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::uint16_t kDistBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
                                          193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+// The distance bases by a whole match's distance symbol plus one, 0 first.
+struct MatchDistances {
+  std::uint16_t base[32];
+  constexpr MatchDistances() : base() {
+    for (int q = 0; q < 30; ++q) base[q + 1] = kDistBase[q];
+  }
+};
+constexpr MatchDistances kMatchDistance;
 constexpr std::uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
                                          6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
@@ -173,7 +183,7 @@ void JoinMatches(const std::uint8_t* litLens, int litCount, const std::uint8_t* 
       const unsigned codeBits = lengthBits + distLens[q];
       if (distLens[q] == 0 || codeBits > kLitBits) continue;
       const std::uint32_t fields =
-          (codeBits + kDistExtra[q]) | codeBits << 8 | static_cast<std::uint32_t>(q) << 16 | kMatch;
+          (codeBits + kDistExtra[q]) | codeBits << 8 | static_cast<std::uint32_t>(q + 1) << 16 | kMatch;
       const unsigned start = lengthCodes[s - 257] | static_cast<unsigned>(distCodes[q]) << lengthBits;
       for (unsigned extra = 0; extra < (1u << kLengthExtra[s - 257]); ++extra) {
         const std::uint32_t entry = fields | static_cast<std::uint32_t>(kLengthBase[s - 257] + extra) << 21;
@@ -273,7 +283,7 @@ struct Bits {
   // A length or distance code's value with its extra bits, consumed.
   unsigned Take(std::uint32_t e) { return ValueOf(e) + TakeExtra(e); }
   // A whole match's distance, its codes and extra bits consumed.
-  unsigned TakeMatchDistance(std::uint32_t e) { return kDistBase[MatchDistanceSymbol(e)] + TakeExtra(e); }
+  unsigned TakeMatchDistance(std::uint32_t e) { return kMatchDistance.base[MatchDistanceSymbol(e)] + TakeExtra(e); }
 };
 
 class Decoder {
@@ -457,10 +467,11 @@ class Decoder {
           // 0, copied from its own value in kByteRamp. The selections are
           // masks, which a compiler keeps as they are.
           const std::uint32_t literal = 0u - (e >> 31);  // all ones for a literal
+          const std::uint32_t match = e & ~literal;      // a literal's fields as zeros
           const unsigned byte = ValueOf(e) & 255;
-          const unsigned length = (MatchLength(e) & ~literal) | (1u & literal);
-          // A literal's bits hold no distance symbol or extra bits.
-          const std::size_t dist = (kDistBase[MatchDistanceSymbol(e & ~literal)] + b.TakeExtra(e)) & ~literal;
+          const unsigned length = MatchLength(match) + (e >> 31);
+          // A literal has no extra bits: its distance is 0.
+          const std::size_t dist = kMatchDistance.base[MatchDistanceSymbol(match)] + b.TakeExtra(e);
           const bool far = dist > static_cast<std::size_t>(out - outStart) || dist > window;
           e = b.Look(lit, kLitBits);  // at least 17 bits are left
           b.RefillFast();
