@@ -1,9 +1,12 @@
 // Table-driven inflate: a 64-bit bit buffer refilled eight bytes at a time,
 // one table look-up per code (11-bit literal/length and 8-bit distance
-// tables with subtables for longer codes), matches copied sixteen bytes at
-// a time, and the adler-32 summed with SSE2.
+// tables with subtables for longer codes; a match whose length and
+// distance codes fit in the 11 bits together takes one), literals and
+// matches copied sixteen bytes at a time, and the adler-32 summed with
+// SSE2.
 #include "shared/quick_inflate.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -19,14 +22,26 @@ namespace {
 // pointer's subtable index bits; bits 16-30 the literal, the length or
 // distance base, or a pointer's subtable start; bit 31 a literal. An entry
 // with none of bits 5, 6, 7 and 31 is a length or distance base.
+//
+// A root literal/length entry may instead hold a whole match (bit 30, with
+// none of 5, 6, 7 and 31): a length code, its extra bits and the distance
+// code after them, all within the root index. Bits 0-4 are then the bits
+// of all three and the distance's extra bits, bits 8-11 the bits before
+// the distance's extra bits, bits 16-20 the distance symbol plus one and
+// bits 21-29 the length.
 constexpr std::uint32_t kInvalid = 1u << 5;
 constexpr std::uint32_t kSubtable = 1u << 6;
 constexpr std::uint32_t kEndOfBlock = 1u << 7;
+constexpr std::uint32_t kMatch = 1u << 30;
 constexpr std::uint32_t kLiteral = 1u << 31;
 constexpr std::uint32_t kNotBase = kInvalid | kSubtable | kEndOfBlock | kLiteral;
 
 constexpr unsigned Taken(std::uint32_t e) { return e & 31; }
 constexpr unsigned ValueOf(std::uint32_t e) { return (e >> 16) & 0x7FFF; }
+constexpr unsigned MatchLength(std::uint32_t e) { return (e >> 21) & 511; }
+// A whole match's distance symbol plus one: a literal's bits masked to
+// zero read as 0, no distance (kMatchDistance).
+constexpr unsigned MatchDistanceSymbol(std::uint32_t e) { return (e >> 16) & 31; }
 
 constexpr int kLitBits = 11;
 constexpr int kDistBits = 8;
@@ -42,6 +57,14 @@ constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr std::uint16_t kDistBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
                                          193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+// The distance bases by a whole match's distance symbol plus one, 0 first.
+struct MatchDistances {
+  std::uint16_t base[32];
+  constexpr MatchDistances() : base() {
+    for (int q = 0; q < 30; ++q) base[q + 1] = kDistBase[q];
+  }
+};
+constexpr MatchDistances kMatchDistance;
 constexpr std::uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
                                          6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
@@ -126,6 +149,50 @@ bool BuildTable(const std::uint8_t* lens, int count, int rootBits, std::uint32_t
   return true;
 }
 
+// The codes of symbols [first, count) of a complete code set, bit-reversed
+// as they are read (codes[s - first]); 0 where a symbol has none.
+void ReversedCodes(const std::uint8_t* lens, int first, int count, std::uint16_t* codes) {
+  int lenCount[16] = {};
+  for (int s = 0; s < count; ++s) ++lenCount[lens[s]];
+  unsigned next[16] = {};
+  for (int len = 1; len < 15; ++len) next[len + 1] = (next[len] + static_cast<unsigned>(lenCount[len])) << 1;
+  for (int s = 0; s < count; ++s) {
+    const int len = lens[s];
+    if (len == 0) continue;
+    const unsigned code = next[len]++;
+    if (s >= first) codes[s - first] = static_cast<std::uint16_t>(Reverse(code, len));
+  }
+}
+
+// Turns the root literal/length entries where a length code, its extra bits
+// and the distance code that follows all lie within the index into whole
+// matches: such a match then takes one look-up, as a literal does, and only
+// the distance's extra bits are read after it. Filled code by code (at most
+// 29 x 30 pairs), so a block pays for the entries it writes, not for a pass
+// over the root.
+void JoinMatches(const std::uint8_t* litLens, int litCount, const std::uint8_t* distLens, int distCount,
+                 std::uint32_t* lit) {
+  std::uint16_t lengthCodes[29], distCodes[30];
+  ReversedCodes(litLens, 257, litCount, lengthCodes);
+  ReversedCodes(distLens, 0, distCount, distCodes);
+  for (int s = 257; s < litCount; ++s) {
+    const unsigned lengthLen = litLens[s];
+    const unsigned lengthBits = lengthLen + kLengthExtra[s - 257];
+    if (lengthLen == 0 || lengthBits >= kLitBits) continue;
+    for (int q = 0; q < distCount; ++q) {
+      const unsigned codeBits = lengthBits + distLens[q];
+      if (distLens[q] == 0 || codeBits > kLitBits) continue;
+      const std::uint32_t fields =
+          (codeBits + kDistExtra[q]) | codeBits << 8 | static_cast<std::uint32_t>(q + 1) << 16 | kMatch;
+      const unsigned start = lengthCodes[s - 257] | static_cast<unsigned>(distCodes[q]) << lengthBits;
+      for (unsigned extra = 0; extra < (1u << kLengthExtra[s - 257]); ++extra) {
+        const std::uint32_t entry = fields | static_cast<std::uint32_t>(kLengthBase[s - 257] + extra) << 21;
+        for (unsigned i = start | extra << lengthLen; i < (1u << kLitBits); i += 1u << codeBits) lit[i] = entry;
+      }
+    }
+  }
+}
+
 inline std::uint64_t Load64(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
@@ -171,6 +238,16 @@ inline void CopyMatchWide(std::uint8_t* dst, std::size_t dist, unsigned length) 
   for (; dst < stop; dst += 16) Copy16(dst, dst - period);
 }
 
+// Every byte value followed by the next fifteen: sixteen bytes read from
+// entry v start with v.
+struct ByteRamp {
+  std::uint8_t bytes[256 + 15];
+  constexpr ByteRamp() : bytes() {
+    for (int i = 0; i < 256 + 15; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  }
+};
+constexpr ByteRamp kByteRamp;
+
 // The bit buffer: `count` bits of the input held in `bits`, first bit
 // lowest; `in` is the next byte not yet taken in. Past `count` the buffer
 // may hold copies of the bytes at `in`, which the next refill ORs again.
@@ -196,13 +273,17 @@ struct Bits {
       e = table[(e >> 16) + (static_cast<unsigned>(bits >> rootBits) & ((1u << ((e >> 12) & 15)) - 1))];
     return e;
   }
-  // A length or distance code's value with its extra bits, consumed.
-  unsigned Take(std::uint32_t e) {
+  // The extra bits after an entry's code, consumed with it.
+  unsigned TakeExtra(std::uint32_t e) {
     const unsigned taken = Taken(e), len = (e >> 8) & 15;
-    const unsigned value = ValueOf(e) + ((static_cast<std::uint32_t>(bits) & ((1u << taken) - 1)) >> len);
+    const unsigned extra = (static_cast<std::uint32_t>(bits) & ((1u << taken) - 1)) >> len;
     Consume(taken);
-    return value;
+    return extra;
   }
+  // A length or distance code's value with its extra bits, consumed.
+  unsigned Take(std::uint32_t e) { return ValueOf(e) + TakeExtra(e); }
+  // A whole match's distance, its codes and extra bits consumed.
+  unsigned TakeMatchDistance(std::uint32_t e) { return kMatchDistance.base[MatchDistanceSymbol(e)] + TakeExtra(e); }
 };
 
 class Decoder {
@@ -331,8 +412,13 @@ class Decoder {
       n += repeat;
     }
     if (Overran() || lens[256] == 0) return false;
-    return BuildTable(lens, litCount, kLitBits, lit_, kLitEntries, LitEntry) &&
-           BuildTable(lens + litCount, distCount, kDistBits, dist_, kDistEntries, DistEntry);
+    if (!BuildTable(lens, litCount, kLitBits, lit_, kLitEntries, LitEntry) ||
+        !BuildTable(lens + litCount, distCount, kDistBits, dist_, kDistEntries, DistEntry))
+      return false;
+    // The fixed code has none: its shortest length and distance codes take
+    // 7 and 5 bits.
+    JoinMatches(lens, litCount, lens + litCount, distCount, lit_);
+    return true;
   }
 
   // A match's distance, checked against what has been written.
@@ -362,15 +448,48 @@ class Decoder {
     // dependent look-ups; every step starts with at least 41 bits.
     bool done = false, ok = true;
     auto roomLeft = [&] { return inEnd - b.in >= 16 && outEnd - out >= kRoom; };
+    // With room for a step, the steps it surely holds: a step takes at most
+    // 7 input bytes and writes at most 258 (its overshoot within kRoom), so
+    // the room is checked once for as many steps.
+    auto stepsHeld = [&] {
+      return 1 + std::min(static_cast<std::size_t>(inEnd - b.in - 16) / 7,
+                          static_cast<std::size_t>(outEnd - out - kRoom) / 258);
+    };
     if (roomLeft()) {
       b.RefillFast();
       std::uint32_t e = b.Look(lit, kLitBits);
+      std::size_t steps = 1;
       do {
-        if (e & kLiteral) {
-          b.Consume(Taken(e));
-          *out++ = static_cast<std::uint8_t>(e >> 16);
-          e = b.Look(lit, kLitBits);  // at least 26 bits are left
+        if (e & (kLiteral | kMatch)) {
+          // Literals and whole matches take one path without a branch
+          // between them (which comes next follows the data and is often
+          // guessed wrong): a literal is a match of length 1 with distance
+          // 0, copied from its own value in kByteRamp. The selections are
+          // masks, which a compiler keeps as they are.
+          const std::uint32_t literal = 0u - (e >> 31);  // all ones for a literal
+          const std::uint32_t match = e & ~literal;      // a literal's fields as zeros
+          const unsigned byte = ValueOf(e) & 255;
+          const unsigned length = MatchLength(match) + (e >> 31);
+          // A literal has no extra bits: its distance is 0.
+          const std::size_t dist = kMatchDistance.base[MatchDistanceSymbol(match)] + b.TakeExtra(e);
+          const bool far = dist > static_cast<std::size_t>(out - outStart) || dist > window;
+          e = b.Look(lit, kLitBits);  // at least 17 bits are left
           b.RefillFast();
+          if (far) {
+            done = true, ok = false;
+            break;
+          }
+          if (dist - 1 < 15) {
+            CopyMatchWide(out, dist, length);
+          } else {
+            const std::uintptr_t pick = 0 - static_cast<std::uintptr_t>(literal & 1);
+            const std::uint8_t* const src = reinterpret_cast<const std::uint8_t*>(
+                (reinterpret_cast<std::uintptr_t>(kByteRamp.bytes + byte) & pick) |
+                (reinterpret_cast<std::uintptr_t>(out - dist) & ~pick));
+            Copy16(out, src);
+            for (unsigned i = 16; i < length; i += 16) Copy16(out + i, src + i);
+          }
+          out += length;
           continue;
         }
         if (e & kNotBase) {
@@ -391,7 +510,7 @@ class Decoder {
         b.RefillFast();
         CopyMatchWide(out, dist, length);
         out += length;
-      } while (roomLeft());
+      } while (--steps != 0 || (roomLeft() && (steps = stepsHeld()) != 0));
     }
     b_ = b, out_ = out;
     if (done) return ok;
@@ -406,10 +525,18 @@ class Decoder {
         *out_++ = static_cast<std::uint8_t>(e >> 16);
         continue;
       }
-      const unsigned length = b_.Take(e);
-      Refill();
+      unsigned length = 0;
       std::size_t dist = 0;
-      if (!Distance(&dist) || Overran() || length > static_cast<std::size_t>(outEnd_ - out_)) return false;
+      if (e & kMatch) {
+        length = MatchLength(e);
+        dist = b_.TakeMatchDistance(e);
+        if (dist > static_cast<std::size_t>(out_ - outStart_) || dist > window_) return false;
+      } else {
+        length = b_.Take(e);
+        Refill();
+        if (!Distance(&dist)) return false;
+      }
+      if (Overran() || length > static_cast<std::size_t>(outEnd_ - out_)) return false;
       for (unsigned i = 0; i < length; ++i, ++out_) *out_ = out_[-static_cast<std::ptrdiff_t>(dist)];
     }
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -162,6 +163,203 @@ TEST(QuickInflate, LeavesDistancesPastTheNamedWindowToZlib) {
   EXPECT_TRUE(ZlibInflate(stream, src.size(), &slow));
   EXPECT_EQ(slow, src);
   EXPECT_FALSE(Quick(stream, src.size(), &quick));
+}
+
+// A zlib stream of one dynamic block with chosen code lengths, written
+// symbol by symbol: the cases a compressor seldom makes on purpose.
+class BlockWriter {
+ public:
+  BlockWriter(const std::vector<int>& litLens, const std::vector<int>& distLens)
+      : litLens_(litLens), distLens_(distLens), litCodes_(Canonical(litLens)), distCodes_(Canonical(distLens)) {
+    Put(1, 1);  // the last block
+    Put(2, 2);  // dynamic codes
+    Put(static_cast<unsigned>(litLens.size() - 257), 5);
+    Put(static_cast<unsigned>(distLens.size() - 1), 5);
+    Put(15, 4);  // all 19 code length code lengths
+    // Code lengths 0-15 each in four bits, no repeat codes.
+    static const int kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    for (int sym : kOrder) Put(sym < 16 ? 4 : 0, 3);
+    for (int len : litLens) PutCode(static_cast<unsigned>(len), 4);
+    for (int len : distLens) PutCode(static_cast<unsigned>(len), 4);
+  }
+  void Literal(int byte) { PutCode(litCodes_[byte], litLens_[byte]); }
+  void Match(int lengthSym, unsigned lengthExtra, int distSym, unsigned distExtra) {
+    PutCode(litCodes_[lengthSym], litLens_[lengthSym]);
+    Put(lengthExtra, kLengthExtra[lengthSym - 257]);
+    PutCode(distCodes_[distSym], distLens_[distSym]);
+    Put(distExtra, kDistExtra[distSym]);
+  }
+  // The end code, the padding and the adler-32 of what the block says.
+  Bytes Finish(const Bytes& content) {
+    PutCode(litCodes_[256], litLens_[256]);
+    while (bitCount_ % 8) Put(0, 1);
+    Bytes out = {0x78, 0x01};
+    out.insert(out.end(), bytes_.begin(), bytes_.end());
+    const auto adler = static_cast<std::uint32_t>(adler32(1, content.data(), static_cast<uInt>(content.size())));
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(adler >> shift));
+    return out;
+  }
+
+  static constexpr int kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+  static constexpr int kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                          31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+  static constexpr int kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+  static constexpr int kDistBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+                                        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+
+ private:
+  static std::vector<unsigned> Canonical(const std::vector<int>& lens) {
+    int count[16] = {};
+    for (int len : lens) ++count[len];
+    count[0] = 0;
+    unsigned next[16] = {};
+    for (int len = 1; len < 16; ++len) next[len] = (next[len - 1] + static_cast<unsigned>(count[len - 1])) << 1;
+    std::vector<unsigned> codes(lens.size());
+    for (std::size_t s = 0; s < lens.size(); ++s)
+      if (lens[s]) codes[s] = next[lens[s]]++;
+    return codes;
+  }
+  void Put(unsigned value, int n) {
+    for (int i = 0; i < n; ++i, ++bitCount_) {
+      if (bitCount_ % 8 == 0) bytes_.push_back(0);
+      bytes_.back() = static_cast<std::uint8_t>(bytes_.back() | ((value >> i) & 1u) << (bitCount_ % 8));
+    }
+  }
+  void PutCode(unsigned code, int len) {  // Huffman codes go first bit first
+    for (int i = len - 1; i >= 0; --i) Put(code >> i, 1);
+  }
+
+  std::vector<int> litLens_, distLens_;
+  std::vector<unsigned> litCodes_, distCodes_;
+  Bytes bytes_;
+  std::size_t bitCount_ = 0;
+};
+
+// Codes where a length code, its extra bits and a distance code take up to
+// the literal/length table's eleven index bits exactly, and one bit more:
+// matches the decoder joins into one look-up beside matches it reads in two.
+TEST(QuickInflate, MatchesAtTheRootTablesLimit) {
+  // Literal/length codes (complete): symbol, length. Length symbol, its
+  // extra bits, and the bits taken with each distance code below:
+  // 257 (3+0) with 29 (8): 11; 265 (4+1) with 20 (6): 11, with 24 (7): 12;
+  // 269 (5+2) with 10 (4): 11; 273 (6+3) with 0 (2): 11; 277 (7+4): 11
+  // alone; 281 (8+5): 13 alone; 285 (8+0) with 0: 10.
+  const int litCodes[][2] = {{'a', 2}, {'c', 2}, {'b', 3}, {256, 3}, {257, 3}, {265, 4},
+                             {269, 5}, {273, 6}, {277, 7}, {281, 8}, {285, 8}};
+  // Distance codes (complete): symbol, length.
+  const int distCodes[][2] = {{0, 2}, {2, 2}, {3, 2}, {4, 3}, {10, 4}, {16, 5}, {20, 6}, {24, 7}, {29, 8}, {1, 8}};
+  std::vector<int> litLens(286, 0), distLens(30, 0);
+  std::vector<int> lengthSyms, distSyms;
+  for (const auto& c : litCodes) {
+    litLens[c[0]] = c[1];
+    if (c[0] > 256) lengthSyms.push_back(c[0]);
+  }
+  for (const auto& c : distCodes) {
+    distLens[c[0]] = c[1];
+    distSyms.push_back(c[0]);
+  }
+
+  // The pairs the decoder reads in one look-up.
+  auto joined = [&](int ls, int q) { return litLens[ls] + BlockWriter::kLengthExtra[ls - 257] + distLens[q] <= 11; };
+
+  // Kinds of stream: valid; one match reaching exactly one byte further
+  // back than what is written; valid and ending with a match. Half the
+  // streams hold only matches the decoder joins, so that a check missed on
+  // that path alone shows.
+  enum Kind { kValid, kTooFar, kEndsWithMatch };
+  std::mt19937 rng(21);
+  int accepted = 0, refused = 0;
+  for (int trial = 0; trial < 600; ++trial) {
+    const Kind kind = static_cast<Kind>(trial % 3);
+    const bool joinedOnly = trial % 6 >= 3;
+    // Short streams lie wholly in the per-code checked tail.
+    const int symbols = trial % 30 < 6 ? 2 + static_cast<int>(rng() % 8) : 2 + static_cast<int>(rng() % 1500);
+    const int tooFarAt = kind == kTooFar ? 1 + static_cast<int>(rng() % static_cast<unsigned>(symbols - 1)) : -1;
+    BlockWriter w(litLens, distLens);
+    Bytes content;
+    bool tooFar = false;
+    std::size_t farthest = 0;
+    for (int n = 0;; ++n) {
+      ASSERT_LT(n, 100000);
+      const std::size_t written = content.size();
+      const bool pending = kind == kTooFar && !tooFar;
+      const bool last = !pending && (n + 1 >= symbols || written >= 19000);
+      // The too-far match: at its place (or once 19000 bytes are written)
+      // or the first after where one byte past what is written has a
+      // distance code, within the 32 KiB window.
+      int farSym = -1;
+      if (pending && (n >= tooFarAt || written >= 19000))
+        for (int q : distSyms)
+          if (written + 1 >= static_cast<std::size_t>(BlockWriter::kDistBase[q]) &&
+              written + 1 <
+                  static_cast<std::size_t>(BlockWriter::kDistBase[q]) + (std::size_t{1} << BlockWriter::kDistExtra[q]))
+            farSym = q;
+      const bool match = written > 0 && (farSym >= 0 || (kind == kEndsWithMatch && last) || rng() % 3 != 0);
+      if (!match) {
+        const int byte = "abc"[rng() % 3];
+        w.Literal(byte);
+        content.push_back(static_cast<std::uint8_t>(byte));
+        if (last) break;
+        continue;
+      }
+      // A length and distance code, the distance up to what is written.
+      int ls = 0, ds = -1;
+      std::size_t dist = 0;
+      for (int tries = 0; ds < 0; ++tries) {
+        ASSERT_LT(tries, 10000);
+        ls = lengthSyms[rng() % lengthSyms.size()];
+        const int q = farSym >= 0 ? farSym : distSyms[rng() % distSyms.size()];
+        const std::size_t base = static_cast<std::size_t>(BlockWriter::kDistBase[q]);
+        if ((joinedOnly && !joined(ls, q)) || (farSym < 0 && base > written)) continue;
+        ds = q;
+        dist = farSym >= 0 ? written + 1
+                           : std::min(base + rng() % (std::size_t{1} << BlockWriter::kDistExtra[q]), written);
+      }
+      const unsigned lengthExtra = rng() % (1u << BlockWriter::kLengthExtra[ls - 257]);
+      const std::size_t length = static_cast<std::size_t>(BlockWriter::kLengthBase[ls - 257]) + lengthExtra;
+      w.Match(ls, lengthExtra, ds, static_cast<unsigned>(dist - static_cast<std::size_t>(BlockWriter::kDistBase[ds])));
+      farthest = std::max(farthest, dist);
+      tooFar = tooFar || dist > written;
+      // One too far back reads the byte before the output: 'z' below.
+      for (std::size_t i = 0; i < length; ++i)
+        content.push_back(content.size() < dist ? 'z' : content[content.size() - dist]);
+      if (last) break;
+    }
+    const Bytes stream = w.Finish(content);
+    Bytes quick, slow;
+    const bool zlibOk = ZlibInflate(stream, content.size(), &slow);
+    // The output follows a 'z', so that a decoder reading one byte too far
+    // back would find the stream's adler-32 right.
+    Bytes guarded(content.size() + 1, 'z');
+    const bool quickOk = qinflate::InflateExact(stream.data(), stream.size(), guarded.data() + 1, content.size());
+    quick.assign(guarded.begin() + 1, guarded.end());
+    ASSERT_EQ(zlibOk, !tooFar) << "trial " << trial << ": the stream is not as written";
+    ASSERT_EQ(tooFar, kind == kTooFar) << "trial " << trial;
+    ASSERT_EQ(quickOk, zlibOk) << "trial " << trial << " kind " << kind << " symbols " << symbols;
+    if (quickOk) {
+      ASSERT_EQ(quick, content) << "trial " << trial;
+      ++accepted;
+    } else {
+      ++refused;
+    }
+    // The same stream naming a 256-byte window: taken only while no match
+    // reaches further.
+    Bytes narrow = stream;
+    narrow[0] = 0x08;
+    narrow[1] = static_cast<std::uint8_t>((31 - (0x08 * 256) % 31) % 31);
+    ASSERT_EQ(Quick(narrow, content.size(), &quick), !tooFar && farthest <= 256) << "trial " << trial;
+    // The same stream with one bit flipped: never taken where zlib refuses.
+    Bytes damaged = stream;
+    damaged[2 + rng() % (damaged.size() - 2)] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+    if (Quick(damaged, content.size(), &quick)) {
+      ASSERT_TRUE(ZlibInflate(damaged, content.size(), &slow)) << "trial " << trial;
+      ASSERT_EQ(quick, slow) << "trial " << trial;
+    }
+  }
+  EXPECT_EQ(accepted, 400);
+  EXPECT_EQ(refused, 200);
 }
 
 TEST(QuickInflate, AdlerMatchesZlib) {
