@@ -2,7 +2,8 @@
 // raster intake (a stand-in swath builder packs every head's swath at full
 // width and advances the buffers), reporting nozzle look-ups per second; and
 // the whole page (intake, packing, compression, headers, sending to a
-// counting SendToParseBuffer) per mode, in seconds per page.
+// counting SendToParseBuffer) per mode, in seconds per page; and the column
+// compressor alone, in columns per second.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // Bit kernels of the nozzle packers: 8 x 8 bit and byte transpositions,
 // gathering the top bit of eight bytes, an 8-bit window at any bit of a byte
-// row, population count, bit reversal, and (SSE2) a block of 64 packed
-// columns.
+// row, population count, bit reversal, and (SSE2) the set bits of sixteen
+// bytes and a block of 64 packed columns.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +86,15 @@ inline std::uint64_t Reverse64(std::uint64_t v) {
 }
 
 #if defined(__SSE2__)
+// Each byte's set bits counted in place, the bytes summed into the two lanes.
+inline __m128i CountInBytes(__m128i v) {
+  const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
+  v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi16(v, 1), m1));
+  v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi16(v, 2), m2));
+  v = _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi16(v, 4)), m4);
+  return _mm_sad_epu8(v, _mm_setzero_si128());
+}
+
 namespace detail {
 
 // PackBlock64 for either order of the columns in the source words: column
