@@ -175,16 +175,16 @@ void PackColumns(const PackJob& job, DotSource* source, std::uint8_t* packed, st
   constexpr int kBytes = 64 / D;                                        // row bytes of a block
   constexpr int kReach = D == 1 ? kBytes : D == 8 ? 9 : 2 * kBytes;  // bytes a window reads
   // The blocks go in strips: within a strip, column byte after column byte,
-  // each taking its blocks in turn. At one dot a byte a source's window is
-  // a whole line of bytes, and a strip of four blocks reads each row in one
-  // run while the next column byte's rows are asked for. The narrower
-  // windows of the other codes go a block at a time, every column byte, and
-  // ask for each row a few lines ahead.
-  constexpr int kStripColumns = D == 1 ? 256 : 64;
+  // each taking its blocks in turn, so that each source's row is read in
+  // runs of 256 bytes while the next column byte's rows are asked for. At
+  // eight dots a byte a block reads only eight bytes of a row; those go a
+  // block at a time, every column byte, and ask for each row a few lines
+  // ahead.
+  constexpr int kStripColumns = D == 8 ? 64 : 256 * D;
   constexpr int kAhead = 192;
   auto askAhead = [&](const DotSource* src, const DotSource* next, int at) {
     for (int t = 0; t < 8; ++t) {
-      if (D == 1) {
+      if (D != 8) {
         Prefetch(next[t].row, next[t].b0 + at);
         Prefetch(next[t].row, next[t].b0 + at + kBytes - 1);
       } else {

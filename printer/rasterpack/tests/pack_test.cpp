@@ -394,6 +394,7 @@ TEST_F(Packers, MatchTheReferencePacker) {
       {6, 8, 0, RefHead::kPhoto},
       // Swaths several strips of blocks wide, ending in part of one.
       {3, 8, 0, RefHead::kColor, 613}, {6, 8, 0, RefHead::kPhoto, 613},
+      {3, 4, 0, RefHead::kColor, 1301}, {6, 6, 0, RefHead::kPhoto, 1301},
   };
   struct Extent {
     int left, right;  // in eighths of the line
