@@ -95,22 +95,22 @@ inline __m128i CountInBytes(__m128i v) {
   return _mm_sad_epu8(v, _mm_setzero_si128());
 }
 
-// 64 columns' bytes at one byte position of their columns from eight source
-// words (bit 63 - j of m[t]: source t's dot in column j): column j's byte,
-// source t in bit 7 - t, goes to out[j * stride]. Adds the words' set bits
-// to the 64-bit lanes of dots. The scalar form transposes bytes and then
-// each group's 8 x 8 bits; here the bytes are turned with unpacks, source 7
-// first, and movemask takes each column's eight bits at once.
+namespace detail {
+
+// PackBlock64 for either order of the columns in the source words: column
+// j in bit 63 - j (kFirstLow false) or in bit j (kFirstLow true).
+template <bool kFirstLow>
 inline void PackBlock64(const std::uint64_t (&m)[8], std::uint8_t* out, int stride, __m128i& dots) {
-  // Byte k of row t's register is byte 7 - k (from the most significant
-  // end) of m[t]: the columns of group 7 - k.
+  // Byte k of row t's register is byte k (from the least significant end)
+  // of m[t]: the columns of group 7 - k, or of group k when the first
+  // column is in bit 0.
   auto row = [&](int t) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&m[t])); };
   const __m128i p76 = _mm_unpacklo_epi8(row(7), row(6)), p54 = _mm_unpacklo_epi8(row(5), row(4));
   const __m128i p32 = _mm_unpacklo_epi8(row(3), row(2)), p10 = _mm_unpacklo_epi8(row(1), row(0));
   const __m128i upperLow = _mm_unpacklo_epi16(p76, p54), upperHigh = _mm_unpackhi_epi16(p76, p54);
   const __m128i lowerLow = _mm_unpacklo_epi16(p32, p10), lowerHigh = _mm_unpackhi_epi16(p32, p10);
-  // Register r: group 7 - 2 r in its low half, 6 - 2 r in its high half,
-  // each as sources 7 .. 0.
+  // Register r: bytes 2 r and 2 r + 1 of the words in its two halves, each
+  // as sources 7 .. 0.
   __m128i x[4] = {_mm_unpacklo_epi32(upperLow, lowerLow), _mm_unpackhi_epi32(upperLow, lowerLow),
                   _mm_unpacklo_epi32(upperHigh, lowerHigh), _mm_unpackhi_epi32(upperHigh, lowerHigh)};
   const __m128i m55 = _mm_set1_epi8(0x55), m33 = _mm_set1_epi8(0x33), m0f = _mm_set1_epi8(0x0F);
@@ -119,17 +119,37 @@ inline void PackBlock64(const std::uint64_t (&m)[8], std::uint8_t* out, int stri
     c = _mm_add_epi8(_mm_and_si128(c, m33), _mm_and_si128(_mm_srli_epi16(c, 2), m33));
     c = _mm_and_si128(_mm_add_epi8(c, _mm_srli_epi16(c, 4)), m0f);
     dots = _mm_add_epi64(dots, _mm_sad_epu8(c, _mm_setzero_si128()));
-    std::uint8_t* high = out + (8 * (7 - 2 * r)) * stride;
-    std::uint8_t* low = out + (8 * (6 - 2 * r)) * stride;
+    // The groups of the two halves, and the step from one column to the next
+    // as each byte's bits are taken from bit 7 down.
+    std::uint8_t* low = out + (kFirstLow ? 8 * (2 * r) + 7 : 8 * (7 - 2 * r)) * stride;
+    std::uint8_t* high = out + (kFirstLow ? 8 * (2 * r + 1) + 7 : 8 * (6 - 2 * r)) * stride;
+    const int step = kFirstLow ? -stride : stride;
     __m128i v = x[r];
     for (int u = 0; u < 8; ++u) {
-      // Bit i of the mask is byte i's top bit: column u of both groups.
+      // Bit i of the mask is byte i's top bit: one column of both groups.
       const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(v));
-      high[u * stride] = static_cast<std::uint8_t>(mask);
-      low[u * stride] = static_cast<std::uint8_t>(mask >> 8);
+      low[u * step] = static_cast<std::uint8_t>(mask);
+      high[u * step] = static_cast<std::uint8_t>(mask >> 8);
       v = _mm_add_epi8(v, v);
     }
   }
+}
+
+}  // namespace detail
+
+// 64 columns' bytes at one byte position of their columns from eight source
+// words (bit 63 - j of m[t]: source t's dot in column j): column j's byte,
+// source t in bit 7 - t, goes to out[j * stride]. Adds the words' set bits
+// to the 64-bit lanes of dots. The scalar form transposes bytes and then
+// each group's 8 x 8 bits; here the bytes are turned with unpacks, source 7
+// first, and movemask takes each column's eight bits at once.
+inline void PackBlock64(const std::uint64_t (&m)[8], std::uint8_t* out, int stride, __m128i& dots) {
+  detail::PackBlock64<false>(m, out, stride, dots);
+}
+
+// The same from words with source t's dot in column j in bit j of m[t].
+inline void PackBlockLow64(const std::uint64_t (&m)[8], std::uint8_t* out, int stride, __m128i& dots) {
+  detail::PackBlock64<true>(m, out, stride, dots);
 }
 #endif
 
