@@ -113,7 +113,11 @@ __attribute__((target("ssse3"))) int LiteralsByShuffle(const std::uint8_t* colum
 // The first headerBytes bytes of a big-endian word; the two header sizes in
 // one store each.
 void StoreHeader(std::uint8_t* out, std::uint64_t word, int headerBytes) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  const std::uint64_t bigEndian = word;
+#else
   const std::uint64_t bigEndian = __builtin_bswap64(word);
+#endif
   if (headerBytes == 8) {
     std::memcpy(out, &bigEndian, 8);
   } else if (headerBytes == 6) {
