@@ -2,7 +2,8 @@
 // raster intake (a stand-in swath builder packs every head's swath at full
 // width and advances the buffers), reporting nozzle look-ups per second; and
 // the whole page (intake, packing, compression, headers, sending to a
-// counting SendToParseBuffer) per mode, in seconds per page.
+// counting SendToParseBuffer) per mode, in seconds per page; and the column
+// compressor alone, in columns per second.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "printer/rasterpack/core/packers.h"
 #include "printer/rasterpack/core/swath_builder.h"
 #include "printer/rasterpack/core/swath_geometry.h"
+#include "printer/rasterpack/core/swath_send.h"
 #include "printer/rasterpack/tests/dot_page.h"
 #include "printer/rasterpack/tests/testkit.h"
 #include "shared/memory.h"
@@ -190,5 +192,50 @@ BENCHMARK(BM_PackPage)
     ->Args({3, 8})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Args: byte shuffles (0 or 1). Column compression alone over a fixed mix of
+// colour-head columns: blank ones, and sparse, half and nearly full ones
+// with some bytes repeating the one before, in columns per second.
+void BM_CompressColumns(benchmark::State& state) {
+  const bool shuffles = state.range(0) != 0;
+  if (shuffles && !rasterpack::detail::ProcessorShuffles()) {
+    state.SkipWithError("no SSSE3");
+    return;
+  }
+  constexpr int kColumns = 8192, kBytes = 54, kHeader = 8;
+  std::vector<std::uint8_t> columns(static_cast<std::size_t>(kColumns) * kBytes);
+  std::uint32_t rng = 17;
+  auto next = [&] {
+    rng = rng * 1664525u + 1013904223u;
+    return rng >> 8;
+  };
+  for (int c = 0; c < kColumns; ++c) {
+    const std::uint32_t kind = next() % 10;  // 0-2 blank, 3-5 sparse, 6-7 half, 8-9 nearly full
+    const std::uint32_t in8 = kind < 3 ? 0 : kind < 6 ? 1 : kind < 8 ? 4 : 7;
+    std::uint8_t* col = columns.data() + static_cast<std::size_t>(c) * kBytes;
+    for (int i = 0; i < kBytes; ++i) {
+      const std::uint32_t r = next();
+      if (i > 0 && r % 4 == 0) {
+        col[i] = col[i - 1];
+      } else {
+        col[i] = (r >> 4) % 8 < in8 ? static_cast<std::uint8_t>(1 + (r >> 8) % 255) : 0;
+      }
+    }
+  }
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(kColumns) * (kBytes + kHeader));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::size_t total = 0;
+    for (int c = 0; c < kColumns; ++c)
+      total += static_cast<std::size_t>(rasterpack::detail::CompressColumn(
+          columns.data() + static_cast<std::size_t>(c) * kBytes, kBytes, kHeader, out.data() + total, shuffles));
+    benchmark::DoNotOptimize(out.data());
+    bytes = total;
+  }
+  state.counters["columns/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kColumns,
+                                                   benchmark::Counter::kIsRate);
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CompressColumns)->ArgNames({"shuffles"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

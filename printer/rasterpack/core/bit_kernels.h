@@ -1,6 +1,7 @@
 // Bit kernels of the nozzle packers: 8 x 8 bit and byte transpositions,
 // gathering the top bit of eight bytes, an 8-bit window at any bit of a byte
-// row, population count, and (SSE2) a block of 64 packed columns.
+// row, population count, bit reversal, and (SSE2) the set bits of sixteen
+// bytes and a block of 64 packed columns.
 #pragma once
 
 #include <cstdint>
@@ -76,23 +77,40 @@ inline int Popcount64(std::uint64_t v) {
   return static_cast<int>((v * 0x0101010101010101ull) >> 56);
 }
 
+// The bits of a word in the opposite order, bit 0 to bit 63.
+inline std::uint64_t Reverse64(std::uint64_t v) {
+  v = (v >> 1 & 0x5555555555555555ull) | (v & 0x5555555555555555ull) << 1;
+  v = (v >> 2 & 0x3333333333333333ull) | (v & 0x3333333333333333ull) << 2;
+  v = (v >> 4 & 0x0F0F0F0F0F0F0F0Full) | (v & 0x0F0F0F0F0F0F0F0Full) << 4;
+  return __builtin_bswap64(v);
+}
+
 #if defined(__SSE2__)
-// 64 columns' bytes at one byte position of their columns from eight source
-// words (bit 63 - j of m[t]: source t's dot in column j): column j's byte,
-// source t in bit 7 - t, goes to out[j * stride]. Adds the words' set bits
-// to the 64-bit lanes of dots. The scalar form transposes bytes and then
-// each group's 8 x 8 bits; here the bytes are turned with unpacks, source 7
-// first, and movemask takes each column's eight bits at once.
+// Each byte's set bits counted in place, the bytes summed into the two lanes.
+inline __m128i CountInBytes(__m128i v) {
+  const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
+  v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi16(v, 1), m1));
+  v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi16(v, 2), m2));
+  v = _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi16(v, 4)), m4);
+  return _mm_sad_epu8(v, _mm_setzero_si128());
+}
+
+namespace detail {
+
+// PackBlock64 for either order of the columns in the source words: column
+// j in bit 63 - j (kFirstLow false) or in bit j (kFirstLow true).
+template <bool kFirstLow>
 inline void PackBlock64(const std::uint64_t (&m)[8], std::uint8_t* out, int stride, __m128i& dots) {
-  // Byte k of row t's register is byte 7 - k (from the most significant
-  // end) of m[t]: the columns of group 7 - k.
+  // Byte k of row t's register is byte k (from the least significant end)
+  // of m[t]: the columns of group 7 - k, or of group k when the first
+  // column is in bit 0.
   auto row = [&](int t) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&m[t])); };
   const __m128i p76 = _mm_unpacklo_epi8(row(7), row(6)), p54 = _mm_unpacklo_epi8(row(5), row(4));
   const __m128i p32 = _mm_unpacklo_epi8(row(3), row(2)), p10 = _mm_unpacklo_epi8(row(1), row(0));
   const __m128i upperLow = _mm_unpacklo_epi16(p76, p54), upperHigh = _mm_unpackhi_epi16(p76, p54);
   const __m128i lowerLow = _mm_unpacklo_epi16(p32, p10), lowerHigh = _mm_unpackhi_epi16(p32, p10);
-  // Register r: group 7 - 2 r in its low half, 6 - 2 r in its high half,
-  // each as sources 7 .. 0.
+  // Register r: bytes 2 r and 2 r + 1 of the words in its two halves, each
+  // as sources 7 .. 0.
   __m128i x[4] = {_mm_unpacklo_epi32(upperLow, lowerLow), _mm_unpackhi_epi32(upperLow, lowerLow),
                   _mm_unpacklo_epi32(upperHigh, lowerHigh), _mm_unpackhi_epi32(upperHigh, lowerHigh)};
   const __m128i m55 = _mm_set1_epi8(0x55), m33 = _mm_set1_epi8(0x33), m0f = _mm_set1_epi8(0x0F);
@@ -101,17 +119,37 @@ inline void PackBlock64(const std::uint64_t (&m)[8], std::uint8_t* out, int stri
     c = _mm_add_epi8(_mm_and_si128(c, m33), _mm_and_si128(_mm_srli_epi16(c, 2), m33));
     c = _mm_and_si128(_mm_add_epi8(c, _mm_srli_epi16(c, 4)), m0f);
     dots = _mm_add_epi64(dots, _mm_sad_epu8(c, _mm_setzero_si128()));
-    std::uint8_t* high = out + (8 * (7 - 2 * r)) * stride;
-    std::uint8_t* low = out + (8 * (6 - 2 * r)) * stride;
+    // The groups of the two halves, and the step from one column to the next
+    // as each byte's bits are taken from bit 7 down.
+    std::uint8_t* low = out + (kFirstLow ? 8 * (2 * r) + 7 : 8 * (7 - 2 * r)) * stride;
+    std::uint8_t* high = out + (kFirstLow ? 8 * (2 * r + 1) + 7 : 8 * (6 - 2 * r)) * stride;
+    const int step = kFirstLow ? -stride : stride;
     __m128i v = x[r];
     for (int u = 0; u < 8; ++u) {
-      // Bit i of the mask is byte i's top bit: column u of both groups.
+      // Bit i of the mask is byte i's top bit: one column of both groups.
       const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(v));
-      high[u * stride] = static_cast<std::uint8_t>(mask);
-      low[u * stride] = static_cast<std::uint8_t>(mask >> 8);
+      low[u * step] = static_cast<std::uint8_t>(mask);
+      high[u * step] = static_cast<std::uint8_t>(mask >> 8);
       v = _mm_add_epi8(v, v);
     }
   }
+}
+
+}  // namespace detail
+
+// 64 columns' bytes at one byte position of their columns from eight source
+// words (bit 63 - j of m[t]: source t's dot in column j): column j's byte,
+// source t in bit 7 - t, goes to out[j * stride]. Adds the words' set bits
+// to the 64-bit lanes of dots. The scalar form transposes bytes and then
+// each group's 8 x 8 bits; here the bytes are turned with unpacks, source 7
+// first, and movemask takes each column's eight bits at once.
+inline void PackBlock64(const std::uint64_t (&m)[8], std::uint8_t* out, int stride, __m128i& dots) {
+  detail::PackBlock64<false>(m, out, stride, dots);
+}
+
+// The same from words with source t's dot in column j in bit j of m[t].
+inline void PackBlockLow64(const std::uint64_t (&m)[8], std::uint8_t* out, int stride, __m128i& dots) {
+  detail::PackBlock64<true>(m, out, stride, dots);
 }
 #endif
 

@@ -78,6 +78,7 @@ struct DotSource {
   int s;   // dot, 0 .. d - 1
   std::uint64_t keep;
   std::uint64_t next;
+  std::uint64_t keepLow;  // keep with the first column in bit 0
 };
 
 void ColumnSources(const SwathState& s, const PackJob& job, DotSource* source) {
@@ -92,7 +93,7 @@ void ColumnSources(const SwathState& s, const PackJob& job, DotSource* source) {
     if (s.bForward != 1) b = (groups - 1 - p / map.groupBytes) * map.groupBytes + p % map.groupBytes;
     for (int t = 0; t < 8; ++t) {
       DotSource& src = source[p * 8 + t];
-      src = DotSource{nullptr, 0, 0, ~0ull, 0};
+      src = DotSource{nullptr, 0, 0, ~0ull, 0, ~0ull};
       const NozzleBit nb = map.bit[b][t];
       const int r = nb.nozzle - head.offset - 1;
       if (nb.nozzle < 1 || nb.nozzle > map.nozzles || r < 0 || r >= head.rows) continue;
@@ -173,9 +174,27 @@ template <int D>
 void PackColumns(const PackJob& job, DotSource* source, std::uint8_t* packed, std::uint32_t* rowDots) {
   constexpr int kBytes = 64 / D;                                        // row bytes of a block
   constexpr int kReach = D == 1 ? kBytes : D == 8 ? 9 : 2 * kBytes;  // bytes a window reads
-  // How far ahead of a window its row is asked for: two blocks for whole-line
-  // windows, a few lines for the narrower ones.
-  constexpr int kAhead = D == 1 ? 2 * kBytes : 192;
+  // The blocks go in strips: within a strip, column byte after column byte,
+  // each taking its blocks in turn, so that each source's row is read in
+  // runs of 256 bytes while the next column byte's rows are asked for. At
+  // eight dots a byte a block reads only eight bytes of a row; those go a
+  // block at a time, every column byte, and ask for each row a few lines
+  // ahead.
+  constexpr int kStripColumns = D == 8 ? 64 : 256 * D;
+  constexpr int kAhead = 192;
+  // Each ask goes just before the read of its own source's window, not all
+  // eight ahead of the reads: a run of asks takes the miss slots that the
+  // reads then wait for (measured on whole pages, whose rows are out of
+  // cache).
+  auto askAhead = [&](const DotSource& src, const DotSource& next, int at) {
+    if (D != 8) {
+      Prefetch(next.row, next.b0 + at);
+      Prefetch(next.row, next.b0 + at + kBytes - 1);
+    } else {
+      Prefetch(src.row, src.b0 + at + kAhead);
+      if (kBytes >= 32) Prefetch(src.row, src.b0 + at + kAhead + kBytes - 1);
+    }
+  };
   const PassDotTables& tables = DotTables();
   const int h = job.pass.subPosition;
   const int lineBytes = job.lineBytes;
@@ -196,7 +215,8 @@ void PackColumns(const PackJob& job, DotSource* source, std::uint8_t* packed, st
     lastB[p] = -(1 << 30);
     for (int t = 0; t < 8; ++t) {
       DotSource& src = source[p * 8 + t];
-      if (!src.row) src = DotSource{live->row, live->b0, live->s, 0, 0};
+      if (!src.row) src = DotSource{live->row, live->b0, live->s, 0, 0, 0};
+      src.keepLow = bits::Reverse64(src.keep);
       if (D == 2 || D == 4) src.next = PassDots64<D>(src.row, lineBytes, src.b0, h, tables);
       firstB[p] = src.b0 < firstB[p] ? src.b0 : firstB[p];
       lastB[p] = src.b0 > lastB[p] ? src.b0 : lastB[p];
@@ -205,36 +225,53 @@ void PackColumns(const PackJob& job, DotSource* source, std::uint8_t* packed, st
 #if defined(__SSE2__)
   __m128i dots[kMaxHeadRows] = {};
 #endif
-  for (int c0 = 0; c0 < dataColumns; c0 += 64) {
-    const int columns = dataColumns - c0 < 64 ? dataColumns - c0 : 64;
-    const std::uint64_t cut = ~0ull << (64 - columns);
-    const int at = c0 / D;  // row bytes on from each source's first
-    std::uint8_t* block = packed + static_cast<std::size_t>(c0) * cb;
+  for (int strip = 0; strip < dataColumns; strip += kStripColumns) {
+    const int stripEnd = dataColumns - strip < kStripColumns ? dataColumns : strip + kStripColumns;
     for (int p = 0; p < cb; ++p) {
       DotSource* src = source + p * 8;
-      std::uint64_t m[8], any = 0;
-      if (firstB[p] + at >= 0 && lastB[p] + at + kReach <= lineBytes) {
-        for (int t = 0; t < 8; ++t) {
-          Prefetch(src[t].row, src[t].b0 + at + kAhead);
-          if (kBytes >= 32) Prefetch(src[t].row, src[t].b0 + at + kAhead + kBytes - 1);
-          m[t] = SourceWindow<D, true>(src[t], at, lineBytes, h, tables) & src[t].keep & cut;
-          any |= m[t];
-        }
-      } else {
-        for (int t = 0; t < 8; ++t) {
-          m[t] = SourceWindow<D, false>(src[t], at, lineBytes, h, tables) & src[t].keep & cut;
-          any |= m[t];
-        }
-      }
-      // The packed swath starts cleared: empty blocks are left as they are.
-      if (!any) continue;
+      const DotSource* next = source + (p + 1 < cb ? p + 1 : p) * 8;
+      for (int c0 = strip; c0 < stripEnd; c0 += 64) {
+        const int columns = dataColumns - c0 < 64 ? dataColumns - c0 : 64;
+        const std::uint64_t cut = ~0ull << (64 - columns);
+        const int at = c0 / D;  // row bytes on from each source's first
+        std::uint8_t* block = packed + static_cast<std::size_t>(c0) * cb;
+        std::uint64_t m[8], any = 0;
+        const bool inside = firstB[p] + at >= 0 && lastB[p] + at + kReach <= lineBytes;
 #if defined(__SSE2__)
-      if (columns == 64) {
-        bits::PackBlock64(m, block + p, cb, dots[rowOf[p]]);
-        continue;
-      }
+        if (D == 1 && inside && columns == 64) {
+          // Whole blocks of one dot a byte take the bits in movemask's order,
+          // first column lowest, and leave out the turn of each word.
+          for (int t = 0; t < 8; ++t) {
+            askAhead(src[t], next[t], at);
+            m[t] = detail::GatherBitsLow64(src[t].row + src[t].b0 + at, h) & src[t].keepLow;
+            any |= m[t];
+          }
+          if (any) bits::PackBlockLow64(m, block + p, cb, dots[rowOf[p]]);
+          continue;
+        }
 #endif
-      WriteGroups(m, columns, block + p, cb, rowDots[rowOf[p]]);
+        if (inside) {
+          for (int t = 0; t < 8; ++t) {
+            askAhead(src[t], next[t], at);
+            m[t] = SourceWindow<D, true>(src[t], at, lineBytes, h, tables) & src[t].keep & cut;
+            any |= m[t];
+          }
+        } else {
+          for (int t = 0; t < 8; ++t) {
+            m[t] = SourceWindow<D, false>(src[t], at, lineBytes, h, tables) & src[t].keep & cut;
+            any |= m[t];
+          }
+        }
+        // The packed swath starts cleared: empty blocks are left as they are.
+        if (!any) continue;
+#if defined(__SSE2__)
+        if (columns == 64) {
+          bits::PackBlock64(m, block + p, cb, dots[rowOf[p]]);
+          continue;
+        }
+#endif
+        WriteGroups(m, columns, block + p, cb, rowDots[rowOf[p]]);
+      }
     }
   }
 #if defined(__SSE2__)

@@ -48,6 +48,21 @@ inline std::uint64_t GatherBits64(const std::uint8_t* p, int h) {
 #endif
 }
 
+#if defined(__SSE2__)
+// Bit 7 - h of 64 bytes, the first byte's in bit 0: movemask's own order,
+// for kernels that take their columns that way round.
+inline std::uint64_t GatherBitsLow64(const std::uint8_t* p, int h) {
+  const __m128i count = _mm_cvtsi32_si128(h);
+  std::uint64_t w = 0;
+  for (int q = 0; q < 4; ++q) {
+    // Bits shifted over from a lane's low byte land below its high byte's bit 7.
+    const __m128i v = _mm_sll_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * q)), count);
+    w |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << (16 * q);
+  }
+  return w;
+}
+#endif
+
 // Bits 7 - h, 5 - h, 3 - h, 1 - h of 16 bytes, the first byte's in bits 63 .. 60.
 inline std::uint64_t GatherNibbles64(const std::uint8_t* p, int h, const PassDotTables& t) {
 #if defined(__SSE2__)

@@ -25,14 +25,7 @@ std::uint64_t Load64(const std::uint8_t* p) {
 }
 
 #if defined(__SSE2__)
-// Each byte's set bits counted in place, the bytes summed into the two lanes.
-inline __m128i CountInBytes(__m128i v) {
-  const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
-  v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi16(v, 1), m1));
-  v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi16(v, 2), m2));
-  v = _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi16(v, 4)), m4);
-  return _mm_sad_epu8(v, _mm_setzero_si128());
-}
+using bits::CountInBytes;
 
 // Loaded at 16 - r on, the last r bytes of a sixteen-byte window.
 alignas(16) constexpr std::uint8_t kTailMask[32] = {

@@ -20,7 +20,19 @@ int CompressColorSwath(DVDATAREC* record);
 
 
 // Kernel: one column of `n` bytes (38 or 54) compressed with a header of
-// `headerBytes` (6 or 8) into `out`; returns the bytes written (even).
+// `headerBytes` (6 or 8) into `out`, which has room for headerBytes + n
+// bytes; returns the bytes of the result (even). Bytes past the result
+// may be written.
 int CompressColumn(const std::uint8_t* column, int n, int headerBytes, std::uint8_t* out);
+
+namespace detail {
+
+// CompressColumn with the literals gathered eight column bytes at a time by
+// a byte shuffle (`shuffles`: the processor has SSSE3; builds without SSE2
+// ignore it) or one by one; the same bytes either way.
+int CompressColumn(const std::uint8_t* column, int n, int headerBytes, std::uint8_t* out, bool shuffles);
+bool ProcessorShuffles();
+
+}  // namespace detail
 
 }  // namespace rasterpack

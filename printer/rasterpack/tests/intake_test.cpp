@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/testsupport/debug_capture.h"
 #include "printer/rasterpack/core/delay_advance.h"
@@ -209,6 +210,34 @@ TEST_F(Intake, LinesLandInTheirBufferRows) {
   ASSERT_EQ(PGPopScanLine(six.rec(), 3, 0, 1, photoLine.bytes.data()), 0);
   // Two passes of 2R rows: band 64 rows, the last band starts at row 192.
   for (int p = 0; p < 6; ++p) EXPECT_EQ(u.pDelayBuf[p][(192 + 3) * u.wLineBytes], 0x20 + p) << p;
+}
+
+// A line's dot count against a count bit by bit, over widths that end
+// inside or on the counter's sixteen- and eight-byte steps, from a line of
+// exactly the planes' bytes.
+TEST_F(Intake, LineDotCountsOfEveryWidth) {
+  Started job(MakeJob(3, 0));
+  SwathState& s = job.s();
+  const std::uint16_t lineBytes = s.wLineBytes;
+  const std::uint8_t* const line = s.pLine;
+  std::uint32_t seed = 3;
+  for (int width : {1, 7, 8, 9, 15, 16, 17, 23, 24, 31, 32, 33, 47, 49, static_cast<int>(lineBytes)}) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(3 * width));
+    for (auto& b : bytes) b = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    s.wLineBytes = static_cast<std::uint16_t>(width);
+    s.pLine = bytes.data();
+    std::uint32_t before[3];
+    for (int p = 0; p < 3; ++p) before[p] = s.dwPageDots[p];
+    rasterpack::CountLineDots(&s, 3);
+    for (int p = 0; p < 3; ++p) {
+      std::uint32_t expected = 0;
+      for (int i = 0; i < width; ++i)
+        for (int bit = 0; bit < 8; ++bit) expected += bytes[static_cast<std::size_t>(p * width + i)] >> bit & 1;
+      EXPECT_EQ(s.dwPageDots[p] - before[p], expected) << "width " << width << " plane " << p;
+    }
+  }
+  s.wLineBytes = lineBytes;
+  s.pLine = line;
 }
 
 TEST_F(Intake, ExtentsDotCountsAndCallerArguments) {

@@ -57,6 +57,8 @@ TEST(BitKernels, MatchBitByBitDefinitions) {
     int expected = 0;
     for (int k = 0; k < 8; ++k) expected = expected << 1 | ((b[(x + k) / 8] >> (7 - (x + k) % 8)) & 1);
     ASSERT_EQ(rasterpack::bits::Window(b, x), expected) << x;
+    const std::uint64_t reversed = rasterpack::bits::Reverse64(w);
+    for (int i = 0; i < 64; ++i) ASSERT_EQ((reversed >> i) & 1, (w >> (63 - i)) & 1) << std::hex << w << " bit " << i;
   }
 }
 
@@ -76,6 +78,15 @@ void CheckPassDots(const std::vector<std::uint8_t>& row, int h) {
     for (int j = 0; j < 64; ++j)
       ASSERT_EQ((w >> (63 - j)) & 1, static_cast<std::uint64_t>(dot(D * b + j)))
           << "d " << D << " h " << h << " bytes " << lineBytes << " from " << b << " dot " << j;
+#if defined(__SSE2__)
+    // The same dots first-lowest, from whole windows inside the row.
+    if (D == 1 && b >= 0 && b + 64 <= lineBytes) {
+      const std::uint64_t low = rasterpack::detail::GatherBitsLow64(row.data() + b, h);
+      for (int j = 0; j < 64; ++j)
+        ASSERT_EQ((low >> j) & 1, static_cast<std::uint64_t>(dot(b + j)))
+            << "first lowest, h " << h << " from " << b << " dot " << j;
+    }
+#endif
   }
 }
 
@@ -93,8 +104,9 @@ TEST(BitKernels, PassDotsMatchTheirDefinition) {
 
 #if defined(__SSE2__)
 // The packers' 64-column block against its definition: column j's byte
-// holds source t's bit 63 - j in bit 7 - t; the lanes count every set bit.
-// Dense, sparse and single-bit blocks, at the two heads' column strides.
+// holds source t's bit 63 - j (bit j in the first-lowest form) in bit 7 - t;
+// the lanes count every set bit. Dense, sparse and single-bit blocks, at the
+// two heads' column strides, in both forms.
 TEST(BitKernels, PackBlockMatchesItsDefinition) {
   Rng rng{5};
   for (int n = 0; n < 300; ++n) {
@@ -105,20 +117,29 @@ TEST(BitKernels, PackBlockMatchesItsDefinition) {
       if (n % 3 == 2) w = n % 8 == 2 ? 1ull << (rng.Next() % 64) : 0;
     }
     const int stride = n % 2 ? 54 : 38;
-    std::vector<std::uint8_t> out(64 * stride, 0xA5);
-    __m128i dots = _mm_set_epi64x(3, 4);
-    rasterpack::bits::PackBlock64(m, out.data(), stride, dots);
-    int set = 0;
-    for (int j = 0; j < 64; ++j) {
-      int expected = 0;
-      for (int t = 0; t < 8; ++t) expected |= static_cast<int>((m[t] >> (63 - j)) & 1) << (7 - t);
-      set += __builtin_popcount(static_cast<unsigned>(expected));
-      ASSERT_EQ(out[static_cast<std::size_t>(j) * stride], expected) << "block " << n << " column " << j;
-      ASSERT_EQ(out[static_cast<std::size_t>(j) * stride + 1], 0xA5) << "block " << n << " column " << j;
+    for (bool firstLow : {false, true}) {
+      std::vector<std::uint8_t> out(64 * stride, 0xA5);
+      __m128i dots = _mm_set_epi64x(3, 4);
+      if (firstLow) {
+        rasterpack::bits::PackBlockLow64(m, out.data(), stride, dots);
+      } else {
+        rasterpack::bits::PackBlock64(m, out.data(), stride, dots);
+      }
+      int set = 0;
+      for (int j = 0; j < 64; ++j) {
+        const int bit = firstLow ? j : 63 - j;
+        int expected = 0;
+        for (int t = 0; t < 8; ++t) expected |= static_cast<int>((m[t] >> bit) & 1) << (7 - t);
+        set += __builtin_popcount(static_cast<unsigned>(expected));
+        ASSERT_EQ(out[static_cast<std::size_t>(j) * stride], expected)
+            << "block " << n << " first lowest " << firstLow << " column " << j;
+        ASSERT_EQ(out[static_cast<std::size_t>(j) * stride + 1], 0xA5)
+            << "block " << n << " first lowest " << firstLow << " column " << j;
+      }
+      std::uint64_t lanes[2];
+      std::memcpy(lanes, &dots, sizeof lanes);
+      EXPECT_EQ(lanes[0] + lanes[1], static_cast<std::uint64_t>(set) + 7) << "block " << n << " first lowest " << firstLow;
     }
-    std::uint64_t lanes[2];
-    std::memcpy(lanes, &dots, sizeof lanes);
-    EXPECT_EQ(lanes[0] + lanes[1], static_cast<std::uint64_t>(set) + 7) << "block " << n;
   }
 }
 #endif
@@ -360,6 +381,7 @@ TEST_F(Packers, MatchTheReferencePacker) {
   struct Config {
     int planes, res, paper;
     RefHead head;
+    int width = 200;  // pixels
   };
   const Config configs[] = {
       {1, 0, 0, RefHead::kBlack},  {1, 2, 0, RefHead::kBlack},  {1, 3, 0, RefHead::kBlack},
@@ -370,6 +392,9 @@ TEST_F(Packers, MatchTheReferencePacker) {
       {6, 2, 0, RefHead::kColor},  {6, 8, 0, RefHead::kColor},  {6, 2, 0, RefHead::kPhoto},
       {6, 3, 0, RefHead::kPhoto},  {6, 4, 0, RefHead::kPhoto},  {6, 6, 0, RefHead::kPhoto},
       {6, 8, 0, RefHead::kPhoto},
+      // Swaths several strips of blocks wide, ending in part of one.
+      {3, 8, 0, RefHead::kColor, 613}, {6, 8, 0, RefHead::kPhoto, 613},
+      {3, 4, 0, RefHead::kColor, 1301}, {6, 6, 0, RefHead::kPhoto, 1301},
   };
   struct Extent {
     int left, right;  // in eighths of the line
@@ -377,7 +402,7 @@ TEST_F(Packers, MatchTheReferencePacker) {
   const Extent extents[] = {{0, 8}, {3, 5}, {4, 4}, {7, 8}};
   Rng rng{12345};
   for (const Config& cfg : configs) {
-    JobSpec layout = MakeJob(cfg.planes, cfg.res, 0, cfg.paper, 200);
+    JobSpec layout = MakeJob(cfg.planes, cfg.res, 0, cfg.paper, cfg.width);
     layout.align[3] = static_cast<std::uint8_t>(1 + rng.Next() % 16);
     Started job(layout);
     ASSERT_EQ(job.ok, 1u);
@@ -405,7 +430,8 @@ TEST_F(Packers, MatchTheReferencePacker) {
                : cfg.head == RefHead::kColor ? PackColorSwath(job.rec())
                                              : PackPhotoSwath(job.rec());
       std::string name = "planes " + std::to_string(cfg.planes) + " res " + std::to_string(cfg.res) + " head " +
-                         std::to_string(static_cast<int>(cfg.head)) + " variant " + std::to_string(variant);
+                         std::to_string(static_cast<int>(cfg.head)) + " width " + std::to_string(cfg.width) +
+                         " variant " + std::to_string(variant);
       ASSERT_EQ(ok, 1) << name;
       ASSERT_EQ(s.wColumns, expected.wColumns) << name;
       ASSERT_EQ(s.bColumnBytes, expected.columnBytes) << name;

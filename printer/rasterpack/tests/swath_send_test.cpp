@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/testsupport/debug_capture.h"
 #include "printer/rasterpack/core/swath_geometry.h"
@@ -81,9 +82,20 @@ Bytes ColumnModel(const Bytes& column, int header) {
   return forms[0].size() < forms[1].size() ? forms[0] : forms[1];
 }
 
+// The kernel's result with the literals gathered by shuffles or one by one,
+// written into a block of exactly the room it may use.
+Bytes CompressedBy(const Bytes& column, int header, bool shuffles) {
+  Bytes out(static_cast<std::size_t>(header) + column.size());
+  const int n =
+      rasterpack::detail::CompressColumn(column.data(), static_cast<int>(column.size()), header, out.data(), shuffles);
+  return Bytes(out.begin(), out.begin() + n);
+}
+
 TEST(ColumnCompression, RandomColumnsMatchTheByteModel) {
   // Columns of both heads from sparse to dense, with runs, and a flagged or
-  // literal byte at every position, the first and last ones included.
+  // literal byte at every position, the first and last ones included; the
+  // literals by shuffles (where the processor has them) and one by one.
+  const bool shuffles = rasterpack::detail::ProcessorShuffles();
   std::uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
   for (int header : {6, 8}) {
@@ -97,8 +109,15 @@ TEST(ColumnCompression, RandomColumnsMatchTheByteModel) {
         else if (i > 0 && r % 3 == 0) column[i] = column[i - 1];
         else column[i] = static_cast<std::uint8_t>(next() % 4 == 0 ? 0xFF : next());
       }
-      ASSERT_EQ(Hex(Compressed(column, header)), Hex(ColumnModel(column, header)))
+      const std::string expected = Hex(ColumnModel(column, header));
+      ASSERT_EQ(Hex(Compressed(column, header)), expected)
           << "header " << header << " trial " << trial << " column " << Hex(column);
+      ASSERT_EQ(Hex(CompressedBy(column, header, false)), expected)
+          << "one by one, header " << header << " trial " << trial << " column " << Hex(column);
+      if (shuffles) {
+        ASSERT_EQ(Hex(CompressedBy(column, header, true)), expected)
+            << "shuffles, header " << header << " trial " << trial << " column " << Hex(column);
+      }
     }
   }
 }
