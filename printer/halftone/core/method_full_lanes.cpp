@@ -108,6 +108,11 @@ inline void StoreBehind(std::int32_t* p, __m128i v) {
 template <int P, int F, bool kLeftToRight>
 void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std::ptrdiff_t wp) {
   constexpr int kGroups = (P + 3) / 4;
+#if defined(__SSE4_1__)
+  constexpr bool kPackDots = F == 8;
+#else
+  constexpr bool kPackDots = false;
+#endif
   constexpr int kTurned = F < 2 ? 1 : F / 2;
   const int readRow = kLeftToRight ? 0 : 1;
   const std::int32_t* read = en.errorRows[readRow] + P;  // cell (q, j) at [q P + j]
@@ -166,6 +171,7 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
     }
 
     __m128i oddDot[kGroups];
+    [[maybe_unused]] __m128i lastDot[kGroups], pairs[kGroups][4], quads[kGroups][2];
 #pragma GCC unroll 8
     for (int d = 0; d < F; ++d) {
       const int q = kLeftToRight ? pos + d : pos + F - 1 - d;
@@ -219,9 +225,18 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
         // it, w3 x kDotValue, taken off after.
         e[r] = ShareLess(w[3], sum, _mm_and_si128(dot, TimesLarge(w[3], kDotValue)));
 #endif
-        // Dots shift into the byte from the side the pass comes from.
-        bits[r] = kLeftToRight ? _mm_sub_epi32(_mm_slli_epi32(bits[r], 1), dot)
-                               : _mm_or_si128(_mm_srli_epi32(bits[r], 1), _mm_and_si128(dot, topBit));
+        if (kPackDots) {
+          // The dot masks packed down to bytes, two dots and then four at
+          // a time (see the byte at the pixel's end).
+          if (d & 1) pairs[r][d >> 1] = _mm_packs_epi32(lastDot[r], dot);
+          lastDot[r] = dot;
+          if (d == 3) quads[r][0] = _mm_packs_epi16(pairs[r][0], pairs[r][1]);
+          if (d == 7) quads[r][1] = _mm_packs_epi16(pairs[r][2], pairs[r][3]);
+        } else {
+          // Dots shift into the byte from the side the pass comes from.
+          bits[r] = kLeftToRight ? _mm_sub_epi32(_mm_slli_epi32(bits[r], 1), dot)
+                                 : _mm_or_si128(_mm_srli_epi32(bits[r], 1), _mm_and_si128(dot, topBit));
+        }
         const __m128i done = _mm_add_epi32(behind[r], Share(w[0], ej));
         if (full)
           StoreBehind<4, kLeftToRight>(write + cell + kBehind, done);
@@ -232,6 +247,29 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, std:
       }
     }
 
+#if defined(__SSE4_1__)
+    if (kPackDots) {
+      // Eight dots a pixel make its byte of each plane. quads[r][i] holds
+      // dot 4 i + d of lane j in byte 4 d + j: a byte shuffle puts each
+      // lane's eight dots side by side, the first in the byte's top bit
+      // going right and the last going left, and movemask takes them.
+      // Fewer operations than shifting each dot in, and off the error's
+      // path.
+      std::uint8_t* o = out + (pos >> 3);
+      for (int r = 0; r < kGroups; ++r) {
+        const __m128i byLane = kLeftToRight ? _mm_setr_epi8(12, 8, 4, 0, 13, 9, 5, 1, 14, 10, 6, 2, 15, 11, 7, 3)
+                                            : _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+        const __m128i first = _mm_shuffle_epi8(quads[r][kLeftToRight ? 1 : 0], byLane);
+        const __m128i second = _mm_shuffle_epi8(quads[r][kLeftToRight ? 0 : 1], byLane);
+        const unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_unpacklo_epi32(first, second)));
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_unpackhi_epi32(first, second)));
+        const unsigned four = low | high << 16;
+        for (int j = 4 * r; j < P && j < 4 * r + 4; ++j)
+          o[j * outStride] = static_cast<std::uint8_t>(four >> (8 * (j - 4 * r)));
+      }
+      continue;
+    }
+#endif
     // A byte is done after its last pixel of the pass, or at the pass's
     // last pixel, which may leave it part-filled and needing a shift into
     // place. The output was cleared, so the byte is stored, not or-ed.
