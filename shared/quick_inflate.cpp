@@ -89,11 +89,13 @@ unsigned Reverse(unsigned code, int len) {
   return r;
 }
 
-// The decoding table of a canonical Huffman code. false for a code set that
-// is over-subscribed or incomplete: zlib refuses all of those but a lone
-// one-bit code (and an empty distance set), which are left to zlib.
+// The decoding table of a canonical Huffman code, and where `codes` is given
+// each coded symbol's code bit-reversed as it is read (codes[s]). false for
+// a code set that is over-subscribed or incomplete: zlib refuses all of
+// those but a lone one-bit code (and an empty distance set), which are left
+// to zlib.
 bool BuildTable(const std::uint8_t* lens, int count, int rootBits, std::uint32_t* table, int capacity,
-                std::uint32_t (*entryOf)(int)) {
+                std::uint32_t (*entryOf)(int), std::uint16_t* codes = nullptr) {
   int lenCount[16] = {};
   for (int s = 0; s < count; ++s) ++lenCount[lens[s]];
   int left = 1;
@@ -119,9 +121,11 @@ bool BuildTable(const std::uint8_t* lens, int count, int rootBits, std::uint32_t
   for (int len = 1; len <= 15; ++len, code <<= 1) {
     for (int k = 0; k < lenCount[len]; ++k, ++code, --remaining[len]) {
       // entryOf gives the extra bits in the low field; the code adds its own.
-      const std::uint32_t entry = (entryOf(sorted[index++]) + static_cast<std::uint32_t>(len)) |
-                                  static_cast<std::uint32_t>(len) << 8;
+      const int symbol = sorted[index++];
+      const std::uint32_t entry =
+          (entryOf(symbol) + static_cast<std::uint32_t>(len)) | static_cast<std::uint32_t>(len) << 8;
       const unsigned reversed = Reverse(code, len);
+      if (codes) codes[symbol] = static_cast<std::uint16_t>(reversed);
       if (len <= rootBits) {
         for (unsigned i = reversed; i < rootSize; i += 1u << len) table[i] = entry;
         continue;
@@ -149,32 +153,14 @@ bool BuildTable(const std::uint8_t* lens, int count, int rootBits, std::uint32_t
   return true;
 }
 
-// The codes of symbols [first, count) of a complete code set, bit-reversed
-// as they are read (codes[s - first]); 0 where a symbol has none.
-void ReversedCodes(const std::uint8_t* lens, int first, int count, std::uint16_t* codes) {
-  int lenCount[16] = {};
-  for (int s = 0; s < count; ++s) ++lenCount[lens[s]];
-  unsigned next[16] = {};
-  for (int len = 1; len < 15; ++len) next[len + 1] = (next[len] + static_cast<unsigned>(lenCount[len])) << 1;
-  for (int s = 0; s < count; ++s) {
-    const int len = lens[s];
-    if (len == 0) continue;
-    const unsigned code = next[len]++;
-    if (s >= first) codes[s - first] = static_cast<std::uint16_t>(Reverse(code, len));
-  }
-}
-
 // Turns the root literal/length entries where a length code, its extra bits
 // and the distance code that follows all lie within the index into whole
 // matches: such a match then takes one look-up, as a literal does, and only
 // the distance's extra bits are read after it. Filled code by code (at most
 // 29 x 30 pairs), so a block pays for the entries it writes, not for a pass
-// over the root.
-void JoinMatches(const std::uint8_t* litLens, int litCount, const std::uint8_t* distLens, int distCount,
-                 std::uint32_t* lit) {
-  std::uint16_t lengthCodes[29], distCodes[30];
-  ReversedCodes(litLens, 257, litCount, lengthCodes);
-  ReversedCodes(distLens, 0, distCount, distCodes);
+// over the root. The codes are BuildTable's, bit-reversed, by symbol.
+void JoinMatches(const std::uint8_t* litLens, const std::uint16_t* litCodes, int litCount,
+                 const std::uint8_t* distLens, const std::uint16_t* distCodes, int distCount, std::uint32_t* lit) {
   for (int s = 257; s < litCount; ++s) {
     const unsigned lengthLen = litLens[s];
     const unsigned lengthBits = lengthLen + kLengthExtra[s - 257];
@@ -184,7 +170,7 @@ void JoinMatches(const std::uint8_t* litLens, int litCount, const std::uint8_t* 
       if (distLens[q] == 0 || codeBits > kLitBits) continue;
       const std::uint32_t fields =
           (codeBits + kDistExtra[q]) | codeBits << 8 | static_cast<std::uint32_t>(q + 1) << 16 | kMatch;
-      const unsigned start = lengthCodes[s - 257] | static_cast<unsigned>(distCodes[q]) << lengthBits;
+      const unsigned start = litCodes[s] | static_cast<unsigned>(distCodes[q]) << lengthBits;
       for (unsigned extra = 0; extra < (1u << kLengthExtra[s - 257]); ++extra) {
         const std::uint32_t entry = fields | static_cast<std::uint32_t>(kLengthBase[s - 257] + extra) << 21;
         for (unsigned i = start | extra << lengthLen; i < (1u << kLitBits); i += 1u << codeBits) lit[i] = entry;
@@ -412,12 +398,13 @@ class Decoder {
       n += repeat;
     }
     if (Overran() || lens[256] == 0) return false;
-    if (!BuildTable(lens, litCount, kLitBits, lit_, kLitEntries, LitEntry) ||
-        !BuildTable(lens + litCount, distCount, kDistBits, dist_, kDistEntries, DistEntry))
+    std::uint16_t litCodes[288] = {}, distCodes[32] = {};
+    if (!BuildTable(lens, litCount, kLitBits, lit_, kLitEntries, LitEntry, litCodes) ||
+        !BuildTable(lens + litCount, distCount, kDistBits, dist_, kDistEntries, DistEntry, distCodes))
       return false;
     // The fixed code has none: its shortest length and distance codes take
     // 7 and 5 bits.
-    JoinMatches(lens, litCount, lens + litCount, distCount, lit_);
+    JoinMatches(lens, litCodes, litCount, lens + litCount, distCodes, distCount, lit_);
     return true;
   }
 
