@@ -1,10 +1,12 @@
 // Bit kernels of the nozzle packers: 8 x 8 bit and byte transpositions,
 // gathering the top bit of eight bytes, an 8-bit window at any bit of a byte
-// row, population count, bit reversal, and (SSE2) the set bits of sixteen
-// bytes and a block of 64 packed columns.
+// row, population count, bit reversal, the set bits of a span of bytes
+// (sixteen at a time with SSE2), and (SSE2) a block of 64 packed columns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -95,6 +97,47 @@ inline __m128i CountInBytes(__m128i v) {
   return _mm_sad_epu8(v, _mm_setzero_si128());
 }
 
+// Loaded at 16 - r on, the last r bytes of a sixteen-byte window.
+alignas(16) constexpr std::uint8_t kTailMask[32] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+#endif
+
+// The set bits of n bytes.
+inline std::uint32_t CountBits(const std::uint8_t* p, int n) {
+#if defined(__SSE2__)
+  // Sixteen bytes a step; the bytes past the last whole step are counted in
+  // the window that ends with the span, the ones counted already masked off.
+  if (n >= 16) {
+    __m128i sums = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+      sums = _mm_add_epi64(sums, CountInBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+    if (i < n) {
+      const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+      const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailMask + (n - i)));
+      sums = _mm_add_epi64(sums, CountInBytes(_mm_and_si128(last, keep)));
+    }
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+  }
+#endif
+  std::uint32_t dots = 0;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    dots += static_cast<std::uint32_t>(Popcount64(v));
+  }
+  if (i < n) {
+    // The last bytes as one zero-padded word.
+    std::uint64_t v = 0;
+    std::memcpy(&v, p + i, static_cast<std::size_t>(n - i));
+    dots += static_cast<std::uint32_t>(Popcount64(v));
+  }
+  return dots;
+}
+
+#if defined(__SSE2__)
 namespace detail {
 
 // PackBlock64 for either order of the columns in the source words: column

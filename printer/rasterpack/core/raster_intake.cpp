@@ -4,10 +4,6 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "printer/rasterpack/core/bit_kernels.h"
 #include "printer/rasterpack/core/device_tables.h"
 #include "printer/rasterpack/core/doc_setup.h"
@@ -260,20 +256,7 @@ int CopyToNextDelayBuffer(SwathState* s, int row) { return Copy(s, true, row); }
 void CountLineDots(SwathState* s, int planes) {
   for (int p = 0; p < planes; ++p) {
     const std::uint8_t* line = s->pLine + RowOffset(*s, p);
-    std::uint32_t dots = 0;
-    int i = 0;
-#if defined(__SSE2__)
-    __m128i sums = _mm_setzero_si128();
-    for (; i + 16 <= s->wLineBytes; i += 16)
-      sums = _mm_add_epi64(sums, bits::CountInBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i))));
-    dots = static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
-#endif
-    for (; i + 8 <= s->wLineBytes; i += 8) {
-      std::uint64_t v;
-      std::memcpy(&v, line + i, 8);
-      dots += static_cast<std::uint32_t>(bits::Popcount64(v));
-    }
-    for (; i < s->wLineBytes; ++i) dots += s->abBitCount[line[i]];
+    const std::uint32_t dots = bits::CountBits(line, s->wLineBytes);
     s->dwPageDots[p] += dots;
     s->dwDocDots[p] += dots;
   }

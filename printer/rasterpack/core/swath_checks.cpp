@@ -24,44 +24,6 @@ std::uint64_t Load64(const std::uint8_t* p) {
   return v;
 }
 
-#if defined(__SSE2__)
-using bits::CountInBytes;
-
-// Loaded at 16 - r on, the last r bytes of a sixteen-byte window.
-alignas(16) constexpr std::uint8_t kTailMask[32] = {
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-#endif
-
-std::uint32_t Bits(const std::uint8_t* p, int n) {
-#if defined(__SSE2__)
-  // Sixteen bytes a step; the bytes past the last whole step are counted in
-  // the window that ends with the span, the ones counted already masked off.
-  if (n >= 16) {
-    __m128i sums = _mm_setzero_si128();
-    int i = 0;
-    for (; i + 16 <= n; i += 16)
-      sums = _mm_add_epi64(sums, CountInBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
-    if (i < n) {
-      const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
-      const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailMask + (n - i)));
-      sums = _mm_add_epi64(sums, CountInBytes(_mm_and_si128(last, keep)));
-    }
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
-  }
-#endif
-  std::uint32_t dots = 0;
-  int i = 0;
-  for (; i + 8 <= n; i += 8) dots += static_cast<std::uint32_t>(bits::Popcount64(Load64(p + i)));
-  if (i < n) {
-    // The last bytes as one zero-padded word.
-    std::uint64_t v = 0;
-    std::memcpy(&v, p + i, static_cast<std::size_t>(n - i));
-    dots += static_cast<std::uint32_t>(bits::Popcount64(v));
-  }
-  return dots;
-}
-
 // First and one-past-last non-zero byte over rows [0, rows) of a plane.
 void Extent(const SwathState& s, int plane, int rows, int* left, int* right) {
   const int lineBytes = s.wLineBytes;
@@ -111,7 +73,7 @@ int ColorCoverage(DVDATAREC* record, int firstPlane) {
       if (!buf) continue;
       std::uint64_t planeDots = 0;
       for (int i = 0, r = rowStart; i < n; ++i, r += rowStep)
-        planeDots += Bits(buf + DelayRowOffset(*s, p, r) + g, width);
+        planeDots += bits::CountBits(buf + DelayRowOffset(*s, p, r) + g, width);
       if (groupCheck && planeDots > perPlane) result = kKindOverloaded;
       group += planeDots;
     }
@@ -181,8 +143,8 @@ int CheckBlackCoverage(DVDATAREC* record) {
     for (int g = 0; g < lineBytes; g += group) {
       const int width = lineBytes - g < group ? lineBytes - g : group;
       std::uint64_t top = 0, bottom = 0;
-      for (int r = 0; r < rows / 2; ++r) top += Bits(buf + DelayRowOffset(*s, 3, r) + g, width);
-      for (int r = rows / 2; r < rows; ++r) bottom += Bits(buf + DelayRowOffset(*s, 3, r) + g, width);
+      for (int r = 0; r < rows / 2; ++r) top += bits::CountBits(buf + DelayRowOffset(*s, 3, r) + g, width);
+      for (int r = rows / 2; r < rows; ++r) bottom += bits::CountBits(buf + DelayRowOffset(*s, 3, r) + g, width);
       if (top > limit || bottom > limit) result = kKindOverloaded;
       total += top + bottom;
     }
