@@ -25,8 +25,9 @@ constexpr std::uint8_t kRepeatForm = 0xC0;
 
 // Bit i set where column byte i is zero (columns are at most 54 bytes). SSE2
 // compares sixteen bytes at a time where the build has it; the last window
-// overlaps the one before so that nothing past the column is read.
-std::uint64_t ZeroFlags(const std::uint8_t* column, int n) {
+// overlaps the one before so that nothing past the column is read. Inlined
+// with a constant n, the windows unroll.
+inline std::uint64_t ZeroFlags(const std::uint8_t* column, int n) {
   std::uint64_t flags = 0;
 #if defined(__SSE2__)
   if (n >= 16) {
@@ -36,6 +37,7 @@ std::uint64_t ZeroFlags(const std::uint8_t* column, int n) {
       return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))) << off;
     };
     int off = 0;
+#pragma GCC unroll 4
     for (; off + 16 <= n; off += 16) flags |= at(off);
     if (off < n) flags |= at(n - 16);
     return flags;
@@ -46,7 +48,7 @@ std::uint64_t ZeroFlags(const std::uint8_t* column, int n) {
 }
 
 // Bit i set where byte i repeats byte i - 1 (never for byte 0).
-std::uint64_t RepeatFlags(const std::uint8_t* column, int n) {
+inline std::uint64_t RepeatFlags(const std::uint8_t* column, int n) {
   std::uint64_t flags = 0;
 #if defined(__SSE2__)
   if (n >= 17) {
@@ -56,6 +58,7 @@ std::uint64_t RepeatFlags(const std::uint8_t* column, int n) {
       return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))) << (off + 1);
     };
     int off = 0;
+#pragma GCC unroll 4
     for (; off + 17 <= n; off += 16) flags |= at(off);
     if (off + 1 < n) flags |= at(n - 17);
     return flags;
@@ -66,7 +69,7 @@ std::uint64_t RepeatFlags(const std::uint8_t* column, int n) {
 }
 
 // The unflagged bytes of a column, lowest first (`keep`: bit i for byte i).
-int Literals(const std::uint8_t* column, std::uint64_t keep, std::uint8_t* literals) {
+inline int Literals(const std::uint8_t* column, std::uint64_t keep, std::uint8_t* literals) {
   int count = 0;
   for (std::uint64_t left = keep; left; left &= left - 1) literals[count++] = column[__builtin_ctzll(left)];
   return count;
@@ -91,28 +94,40 @@ constexpr GroupOrders MakeGroupOrders() {
 }
 constexpr GroupOrders kGroupOrders = MakeGroupOrders();
 
-// Literals() with one byte shuffle per whole group of eight column bytes,
-// the last bytes (n not a multiple of eight) one by one. Each group's store
-// is eight bytes wide, and what it writes past its literals lies below
-// literals + n, to be written over or left beyond the result.
-__attribute__((target("ssse3"))) int LiteralsByShuffle(const std::uint8_t* column, int n, std::uint64_t keep,
-                                                        std::uint8_t* literals) {
+// The kept bytes among the eight at `bytes`, in order, stored eight bytes
+// wide at `literals`; how many there are.
+__attribute__((target("ssse3"), always_inline)) inline int ShuffleGroup(const std::uint8_t* bytes, unsigned kept,
+                                                          std::uint8_t* literals) {
+  const __m128i group = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kGroupOrders.order[kept]));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(literals), _mm_shuffle_epi8(group, order));
+  return kGroupOrders.count[kept];
+}
+
+// Literals() with one byte shuffle per group of eight column bytes. Where n
+// is not a multiple of eight, the last group is the column's last eight
+// bytes with the ones already taken left out, so that nothing past the
+// column is read. Each store is eight bytes wide: it may write up to
+// kColumnSlack bytes past literals + n.
+__attribute__((target("ssse3"), always_inline)) inline int LiteralsByShuffle(const std::uint8_t* column, int n, std::uint64_t keep,
+                                                               std::uint8_t* literals) {
+  if (n < 8) return Literals(column, keep, literals);
   int count = 0;
   int at = 0;
-  for (; at + 8 <= n; at += 8) {
-    const unsigned kept = static_cast<unsigned>(keep >> at) & 0xFF;
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(column + at));
-    const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kGroupOrders.order[kept]));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(literals + count), _mm_shuffle_epi8(bytes, order));
-    count += kGroupOrders.count[kept];
+#pragma GCC unroll 8
+  for (; at + 8 <= n; at += 8)
+    count += ShuffleGroup(column + at, static_cast<unsigned>(keep >> at) & 0xFF, literals + count);
+  if (at < n) {
+    const unsigned taken = 0xFFu >> (8 - (n - at)) << (8 - (n - at));  // the group's last n - at bytes
+    count += ShuffleGroup(column + n - 8, static_cast<unsigned>(keep >> (n - 8)) & taken & 0xFF, literals + count);
   }
-  return count + Literals(column + at, keep >> at, literals + count);
+  return count;
 }
 #endif
 
 // The first headerBytes bytes of a big-endian word; the two header sizes in
 // one store each.
-void StoreHeader(std::uint8_t* out, std::uint64_t word, int headerBytes) {
+inline void StoreHeader(std::uint8_t* out, std::uint64_t word, int headerBytes) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
   const std::uint64_t bigEndian = word;
 #else
@@ -130,29 +145,147 @@ void StoreHeader(std::uint8_t* out, std::uint64_t word, int headerBytes) {
 // The header: the form byte, then column byte 0's flag in bit 5 of byte 1
 // down to byte 5's in bit 0, then one byte per eight column bytes, the first
 // in bit 7. Read as one big-endian word, column byte i's flag is bit 53 - i.
-void PutHeader(std::uint8_t* out, std::uint8_t form, std::uint64_t flags, int headerBytes) {
+inline void PutHeader(std::uint8_t* out, std::uint8_t form, std::uint64_t flags, int headerBytes) {
   StoreHeader(out, static_cast<std::uint64_t>(form) << 56 | bits::Reverse64(flags) >> 10, headerBytes);
 }
 
-// Whether this processor has the byte shuffle, asked once.
+// One column's header (see CompressColumn in swath_send.h) and the bytes it
+// keeps as literals, bit i for byte i: none for a blank column. Inlined
+// where n and headerBytes are constants, the flag windows unroll. The flags
+// are counted with the processor's popcnt (kPopcnt: in a function built
+// for it) or bit by bit in parallel.
+template <bool kPopcnt>
+__attribute__((always_inline)) inline std::uint64_t ColumnHeader(const std::uint8_t* column, int n, int headerBytes,
+                                                                 std::uint8_t* out) {
+  const std::uint64_t zeroFlags = ZeroFlags(column, n);
+  const std::uint64_t everyByte = n > 0 && n < 64 ? ~0ull >> (64 - n) : 0;
+  if (zeroFlags == everyByte) {
+    // Most columns of a sparse swath: every flag set, no literal.
+    StoreHeader(out, static_cast<std::uint64_t>(kZeroForm) << 56 | 0x003FFFFFFFFFFFFFull, headerBytes);
+    return 0;
+  }
+  // A flagged byte is left out of the literals; each literal run is padded
+  // to an even length, and a tie takes the repeat form. Byte 0 never
+  // repeats, so only a blank column keeps no byte.
+  const std::uint64_t repeatFlags = RepeatFlags(column, n);
+  auto count = [](std::uint64_t v) { return kPopcnt ? __builtin_popcountll(v) : bits::Popcount64(v); };
+  const int zeros = (n - count(zeroFlags) + 1) & ~1;
+  const int repeats = (n - count(repeatFlags) + 1) & ~1;
+  const bool zeroForm = zeros < repeats;
+  const std::uint64_t flags = zeroForm ? zeroFlags : repeatFlags;
+  PutHeader(out, zeroForm ? kZeroForm : kRepeatForm, flags, headerBytes);
+  return ~flags & everyByte;
+}
+
+// The literals' bytes, padded to an even count with a zero (written in any
+// case: the byte after an even count lies within the column's room).
+inline int Padded(std::uint8_t* literals, int count) {
+  literals[count] = 0;
+  return (count + 1) & ~1;
+}
+
+// The columns of a swath one after another into `work`, from the last
+// column back when the swath prints backwards; the bytes written. The
+// literals are taken lowest first: a sparse column costs its few literals,
+// not its 54 bytes.
+template <int kN, int kHeaderBytes>
+std::size_t ColumnsOneByOne(const std::uint8_t* packed, int c, bool forward, std::uint8_t* work) {
+  std::size_t total = 0;
+  for (int k = 0; k < c; ++k) {
+    const std::uint8_t* column = packed + static_cast<std::size_t>(forward ? k : c - 1 - k) * kN;
+    std::uint8_t* out = work + total;
+    const std::uint64_t keep = ColumnHeader<false>(column, kN, kHeaderBytes, out);
+    const int count = Literals(column, keep, out + kHeaderBytes);
+    total += static_cast<std::size_t>(kHeaderBytes + Padded(out + kHeaderBytes, count));
+  }
+  return total;
+}
+
+#if defined(RASTERPACK_SHUFFLE_LITERALS)
+// The same with the literals gathered by shuffles: built for SSSE3, and
+// for SSSE3 and popcnt, and chosen at run time (CompressColumns).
+template <bool kPopcnt>
+__attribute__((target("ssse3"), always_inline)) inline int ColumnByShuffle(const std::uint8_t* column, int n,
+                                                                          int headerBytes, std::uint8_t* out) {
+  const std::uint64_t keep = ColumnHeader<kPopcnt>(column, n, headerBytes, out);
+  const int count = keep ? LiteralsByShuffle(column, n, keep, out + headerBytes) : 0;
+  return headerBytes + Padded(out + headerBytes, count);
+}
+
+template <int kN, int kHeaderBytes, bool kPopcnt>
+__attribute__((target("ssse3"), always_inline)) inline std::size_t ShuffleRun(const std::uint8_t* packed, int c,
+                                                                             bool forward, std::uint8_t* work) {
+  std::size_t total = 0;
+  for (int k = 0; k < c; ++k) {
+    const std::uint8_t* column = packed + static_cast<std::size_t>(forward ? k : c - 1 - k) * kN;
+    total += static_cast<std::size_t>(ColumnByShuffle<kPopcnt>(column, kN, kHeaderBytes, work + total));
+  }
+  return total;
+}
+
+template <int kN, int kHeaderBytes>
+__attribute__((target("ssse3"))) std::size_t ColumnsByShuffle(const std::uint8_t* packed, int c, bool forward,
+                                                               std::uint8_t* work) {
+  return ShuffleRun<kN, kHeaderBytes, false>(packed, c, forward, work);
+}
+
+template <int kN, int kHeaderBytes>
+__attribute__((target("ssse3,popcnt"))) std::size_t ColumnsByShuffleAndPopcnt(const std::uint8_t* packed, int c,
+                                                                              bool forward, std::uint8_t* work) {
+  return ShuffleRun<kN, kHeaderBytes, true>(packed, c, forward, work);
+}
+
+__attribute__((target("ssse3"))) int OneColumnByShuffle(const std::uint8_t* column, int n, int headerBytes,
+                                                         std::uint8_t* out) {
+  return ColumnByShuffle<false>(column, n, headerBytes, out);
+}
+
+__attribute__((target("ssse3,popcnt"))) int OneColumnByShuffleAndPopcnt(const std::uint8_t* column, int n,
+                                                                       int headerBytes, std::uint8_t* out) {
+  return ColumnByShuffle<true>(column, n, headerBytes, out);
+}
+#endif
+
+// Whether this processor has the byte shuffle, and popcnt beside it, asked
+// once.
 bool Shuffles() {
   static const bool shuffles = detail::ProcessorShuffles();
   return shuffles;
 }
 
-int Compress(DVDATAREC* record, int columnBytes, int headerBytes, int workStride) {
+bool ShufflesAndPopcnt() {
+#if defined(RASTERPACK_SHUFFLE_LITERALS)
+  return Shuffles() && bits::ProcessorPopcnt();
+#else
+  return false;
+#endif
+}
+
+// The columns of one head's swaths (kN bytes, a header of kHeaderBytes).
+template <int kN, int kHeaderBytes>
+std::size_t CompressColumns(const std::uint8_t* packed, int c, bool forward, std::uint8_t* work) {
+#if defined(RASTERPACK_SHUFFLE_LITERALS)
+  if (ShufflesAndPopcnt()) return ColumnsByShuffleAndPopcnt<kN, kHeaderBytes>(packed, c, forward, work);
+  if (Shuffles()) return ColumnsByShuffle<kN, kHeaderBytes>(packed, c, forward, work);
+#endif
+  return ColumnsOneByOne<kN, kHeaderBytes>(packed, c, forward, work);
+}
+
+template <int kN, int kHeaderBytes>
+int Compress(DVDATAREC* record) {
   SwathState* s = record->pSwathState;
-  const int n = columnBytes;
+  const int n = kN;
   const int c = s->wColumns > 0 ? s->wColumns : 0;
   const std::uint8_t* packed = s->pPackedSwath;
   const bool forward = s->bForward == 1;
 
   mem::HeapFree0(s->pSwathOut);
   s->pSwathOut = nullptr;
-  // The work area, at its worst-case size, is the packers' scratch of the
-  // document: the packer is done with it when its swath is compressed.
-  const std::size_t need = static_cast<std::size_t>(c) * workStride;
-  if (s->dwPackScratchBytes < need) {
+  // The work area, at its worst-case size, is kept for the document. The
+  // swath goes out from it: it is lent as pSwathOut until the swath is sent
+  // (ReleaseSwathOut), so the result is neither copied nor cleared.
+  const std::size_t need = static_cast<std::size_t>(c) * (kN + kHeaderBytes) + kColumnSlack;
+  if (!s->pPackScratch || s->dwPackScratchBytes < need) {
     mem::HeapFree0(s->pPackScratch);
     s->pPackScratch = static_cast<std::uint8_t*>(mem::HeapAlloc0(need));
     s->dwPackScratchBytes = s->pPackScratch ? static_cast<std::uint32_t>(need) : 0;
@@ -163,31 +296,21 @@ int Compress(DVDATAREC* record, int columnBytes, int headerBytes, int workStride
     s->pPackedSwath = nullptr;
     return -1;
   }
-  const bool shuffles = Shuffles();
-  std::size_t total = 0;
-  for (int k = 0; k < c; ++k) {
-    const int col = forward ? k : c - 1 - k;
-    total += static_cast<std::size_t>(
-        detail::CompressColumn(packed + static_cast<std::size_t>(col) * n, n, headerBytes, work + total, shuffles));
-  }
+  const std::size_t total = CompressColumns<kN, kHeaderBytes>(packed, c, forward, work);
   const std::size_t raw = static_cast<std::size_t>(c) * n;
-  int result;
-  if (total < raw) {
-    s->pSwathOut = static_cast<std::uint8_t*>(mem::HeapAlloc0(total));
-    if (s->pSwathOut) std::memcpy(s->pSwathOut, work, total);
-    result = static_cast<int>(total);
-  } else {
-    s->pSwathOut = static_cast<std::uint8_t*>(mem::HeapAlloc0(raw));
-    if (s->pSwathOut)
-      for (int k = 0; k < c; ++k) {
-        const int col = forward ? k : c - 1 - k;
-        std::memcpy(s->pSwathOut + static_cast<std::size_t>(k) * n, packed + static_cast<std::size_t>(col) * n, n);
-      }
+  int result = static_cast<int>(total);
+  if (total >= raw) {
+    for (int k = 0; k < c; ++k) {
+      const int col = forward ? k : c - 1 - k;
+      std::memcpy(work + static_cast<std::size_t>(k) * n, packed + static_cast<std::size_t>(col) * n, n);
+    }
     result = 0;
   }
+  s->pSwathOut = work;
+  s->pPackScratch = nullptr;
   mem::HeapFree0(s->pPackedSwath);
   s->pPackedSwath = nullptr;
-  return s->pSwathOut ? result : -1;
+  return result;
 }
 
 }  // namespace
@@ -204,33 +327,14 @@ bool ProcessorShuffles() {
 }
 
 int CompressColumn(const std::uint8_t* column, int n, int headerBytes, std::uint8_t* out, bool shuffles) {
-  const std::uint64_t zeroFlags = ZeroFlags(column, n);
-  const std::uint64_t everyByte = n > 0 && n < 64 ? ~0ull >> (64 - n) : 0;
-  if (zeroFlags == everyByte) {
-    // Most columns of a sparse swath: every flag set, no literal.
-    StoreHeader(out, static_cast<std::uint64_t>(kZeroForm) << 56 | 0x003FFFFFFFFFFFFFull, headerBytes);
-    return headerBytes;
-  }
-  // A flagged byte is left out of the literals; each literal run is padded
-  // to an even length, and a tie takes the repeat form.
-  const std::uint64_t repeatFlags = RepeatFlags(column, n);
-  const int zeros = (n - bits::Popcount64(zeroFlags) + 1) & ~1;
-  const int repeats = (n - bits::Popcount64(repeatFlags) + 1) & ~1;
-  const bool zeroForm = zeros < repeats;
-  const std::uint64_t flags = zeroForm ? zeroFlags : repeatFlags;
-  PutHeader(out, zeroForm ? kZeroForm : kRepeatForm, flags, headerBytes);
-  // The literals are the unflagged bytes, taken lowest first: a sparse
-  // column costs its few literals, not its 54 bytes.
-  std::uint8_t* literals = out + headerBytes;
-  const std::uint64_t keep = ~flags & everyByte;
 #if defined(RASTERPACK_SHUFFLE_LITERALS)
-  int count = shuffles ? LiteralsByShuffle(column, n, keep, literals) : Literals(column, keep, literals);
+  if (shuffles && ShufflesAndPopcnt()) return OneColumnByShuffleAndPopcnt(column, n, headerBytes, out);
+  if (shuffles) return OneColumnByShuffle(column, n, headerBytes, out);
 #else
   (void)shuffles;
-  int count = Literals(column, keep, literals);
 #endif
-  if (count & 1) literals[count++] = 0;
-  return headerBytes + count;
+  const std::uint64_t keep = ColumnHeader<false>(column, n, headerBytes, out);
+  return headerBytes + Padded(out + headerBytes, Literals(column, keep, out + headerBytes));
 }
 
 }  // namespace detail
@@ -239,7 +343,15 @@ int CompressColumn(const std::uint8_t* column, int n, int headerBytes, std::uint
   return detail::CompressColumn(column, n, headerBytes, out, Shuffles());
 }
 
-int CompressBlackSwath(DVDATAREC* record) { return Compress(record, 38, 6, 38 + 6); }
-int CompressColorSwath(DVDATAREC* record) { return Compress(record, 54, 8, 62); }
+void ReleaseSwathOut(SwathState* s) {
+  // pSwathOut is the work area that Compress lent, of dwPackScratchBytes,
+  // unless a work area has been made since.
+  if (!s->pPackScratch) s->pPackScratch = s->pSwathOut;
+  else mem::HeapFree0(s->pSwathOut);
+  s->pSwathOut = nullptr;
+}
+
+int CompressBlackSwath(DVDATAREC* record) { return Compress<38, 6>(record); }
+int CompressColorSwath(DVDATAREC* record) { return Compress<54, 8>(record); }
 
 }  // namespace rasterpack

@@ -67,8 +67,7 @@ int SendSwath(DVDATAREC* record) {
     s->wLeft = swath::kExtentEmptyLeft;
     s->wRight = swath::kExtentEmptyRight;
   }
-  mem::HeapFree0(s->pSwathOut);
-  s->pSwathOut = nullptr;
+  ReleaseSwathOut(s);
   return 1;
 }
 

@@ -14,15 +14,22 @@ int SendSwath(DVDATAREC* record);
 
 // Compress pPackedSwath into pSwathOut (freeing pPackedSwath): the bytes of
 // the compressed swath, or 0 when it goes out raw. -1 when a block could not
-// be allocated.
+// be allocated. pSwathOut is the document's work area (pPackScratch, null
+// meanwhile): ReleaseSwathOut gives it back once the swath is sent, and
+// freeing it instead is safe too.
 int CompressBlackSwath(DVDATAREC* record);
 int CompressColorSwath(DVDATAREC* record);
+void ReleaseSwathOut(SwathState* s);
 
+
+// Bytes past a column's worst-case result (headerBytes + n) that the
+// column kernel may write: the literals are stored eight at a time.
+constexpr int kColumnSlack = 8;
 
 // Kernel: one column of `n` bytes (38 or 54) compressed with a header of
-// `headerBytes` (6 or 8) into `out`, which has room for headerBytes + n
-// bytes; returns the bytes of the result (even). Bytes past the result
-// may be written.
+// `headerBytes` (6 or 8) into `out`, which has room for headerBytes + n +
+// kColumnSlack bytes; returns the bytes of the result (even). Bytes past
+// the result may be written.
 int CompressColumn(const std::uint8_t* column, int n, int headerBytes, std::uint8_t* out);
 
 namespace detail {

@@ -85,7 +85,7 @@ Bytes ColumnModel(const Bytes& column, int header) {
 // The kernel's result with the literals gathered by shuffles or one by one,
 // written into a block of exactly the room it may use.
 Bytes CompressedBy(const Bytes& column, int header, bool shuffles) {
-  Bytes out(static_cast<std::size_t>(header) + column.size());
+  Bytes out(static_cast<std::size_t>(header) + column.size() + rasterpack::kColumnSlack);
   const int n =
       rasterpack::detail::CompressColumn(column.data(), static_cast<int>(column.size()), header, out.data(), shuffles);
   return Bytes(out.begin(), out.begin() + n);
@@ -186,6 +186,37 @@ TEST_F(SwathSend, RawWhenCompressionGainsNothingAndColumnOrderByDirection) {
   ASSERT_GT(rasterpack::CompressBlackSwath(back.rec()), 0);
   Bytes out(back.s().pSwathOut, back.s().pSwathOut + 16);
   EXPECT_EQ(Hex(out), Hex(Join({Compressed(two, 6), Compressed(one, 6)})));
+}
+
+TEST_F(SwathSend, SwathsGoOutFromTheKeptWorkArea) {
+  // Each swath is compressed into the document's work area and sent from
+  // it; the area is kept for the next swath and made anew only when a
+  // swath needs more room (the third one here).
+  Bytes one(38, 0), two(38, 0x5A);
+  one[3] = 0x81;
+  two[20] = 0;
+  struct Case {
+    std::vector<Bytes> columns;
+    int heapBlocks;  // made by PackedSwath and the send
+  };
+  const Case cases[] = {{{one, two}, 2}, {{two, one}, 1}, {{one, two, two, one}, 2}, {{two}, 1}};
+  Started job(MakeJob(1, 2));
+  ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    mem::ResetCounts();
+    PackedSwath(job, cases[i].columns);
+    job.s().bForward = 1;
+    job.s().wCurSwath = 0;
+    job.s().wSwathLeft = 0;
+    job.s().wSwathRight = 1;
+    ASSERT_EQ(rasterpack::SendSwath(job.rec()), 1) << "swath " << i;
+    EXPECT_EQ(mem::AllocCount(mem::Kind::kHeap), cases[i].heapBlocks) << "swath " << i;
+    EXPECT_EQ(job.s().pSwathOut, nullptr);
+    EXPECT_NE(job.s().pPackScratch, nullptr);
+    Bytes expected;
+    for (const Bytes& column : cases[i].columns) expected = Join({expected, Compressed(column, 6)});
+    EXPECT_EQ(Hex(job.port().Calls(dvrec::kBufParsed).back()), Hex(expected)) << "swath " << i;
+  }
 }
 
 TEST_F(SwathSend, ExtentsHandOverToTheNextSwath) {
