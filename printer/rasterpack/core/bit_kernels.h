@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__i386__) || defined(__x86_64__))
+#include <cpuid.h>
+#define RASTERPACK_POPCNT 1
+#endif
 
 namespace rasterpack::bits {
 
@@ -136,6 +140,41 @@ inline std::uint32_t CountBits(const std::uint8_t* p, int n) {
   }
   return dots;
 }
+
+#if defined(RASTERPACK_POPCNT)
+// Whether the processor has popcnt (CPUID leaf 1, ECX bit 23), asked once.
+inline bool ProcessorPopcnt() {
+  static const bool has = [] {
+    unsigned a, b, c, d;
+    return __get_cpuid(1, &a, &b, &c, &d) && (c & 1u << 23) != 0;
+  }();
+  return has;
+}
+
+// CountBits with popcnt, for processors that have it: two words a step in
+// two sums, then the last bytes as one zero-padded word.
+__attribute__((target("popcnt"))) inline std::uint32_t CountBitsPopcnt(const std::uint8_t* p, int n) {
+  std::uint64_t even = 0, odd = 0;
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    std::uint64_t v[2];
+    std::memcpy(v, p + i, 16);
+    even += static_cast<std::uint64_t>(__builtin_popcountll(v[0]));
+    odd += static_cast<std::uint64_t>(__builtin_popcountll(v[1]));
+  }
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    even += static_cast<std::uint64_t>(__builtin_popcountll(v));
+  }
+  if (i < n) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p + i, static_cast<std::size_t>(n - i));
+    odd += static_cast<std::uint64_t>(__builtin_popcountll(v));
+  }
+  return static_cast<std::uint32_t>(even + odd);
+}
+#endif
 
 #if defined(__SSE2__)
 namespace detail {
