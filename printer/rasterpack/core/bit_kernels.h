@@ -152,7 +152,8 @@ inline bool ProcessorPopcnt() {
 }
 
 // CountBits with popcnt, for processors that have it: two words a step in
-// two sums, then the last bytes as one zero-padded word.
+// two sums, then the last bytes, from the word that ends the span with the
+// bytes already counted shifted out (one by one in a span under eight).
 __attribute__((target("popcnt"))) inline std::uint32_t CountBitsPopcnt(const std::uint8_t* p, int n) {
   std::uint64_t even = 0, odd = 0;
   int i = 0;
@@ -162,19 +163,30 @@ __attribute__((target("popcnt"))) inline std::uint32_t CountBitsPopcnt(const std
     even += static_cast<std::uint64_t>(__builtin_popcountll(v[0]));
     odd += static_cast<std::uint64_t>(__builtin_popcountll(v[1]));
   }
-  for (; i + 8 <= n; i += 8) {
+  if (i + 8 <= n) {
     std::uint64_t v;
     std::memcpy(&v, p + i, 8);
     even += static_cast<std::uint64_t>(__builtin_popcountll(v));
+    i += 8;
   }
-  if (i < n) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, p + i, static_cast<std::size_t>(n - i));
-    odd += static_cast<std::uint64_t>(__builtin_popcountll(v));
+  if (i < n && n >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, p + n - 8, 8);  // little-endian: the span's last byte highest
+    odd += static_cast<std::uint64_t>(__builtin_popcountll(v >> (8 * (8 - (n - i)))));
+  } else {
+    for (; i < n; ++i) odd += static_cast<std::uint64_t>(__builtin_popcount(p[i]));
   }
   return static_cast<std::uint32_t>(even + odd);
 }
 #endif
+
+// The set bits of n bytes, with popcnt where the processor has it.
+inline std::uint32_t CountSpanBits(const std::uint8_t* p, int n) {
+#if defined(RASTERPACK_POPCNT)
+  if (ProcessorPopcnt()) return CountBitsPopcnt(p, n);
+#endif
+  return CountBits(p, n);
+}
 
 #if defined(__SSE2__)
 namespace detail {

@@ -14,14 +14,6 @@
 namespace rasterpack {
 namespace {
 
-// The set bits of a line, with popcnt where the processor has it.
-std::uint32_t LineDots(const std::uint8_t* line, int n) {
-#if defined(RASTERPACK_POPCNT)
-  if (bits::ProcessorPopcnt()) return bits::CountBitsPopcnt(line, n);
-#endif
-  return bits::CountBits(line, n);
-}
-
 struct PlaneCopy {
   int line;
   int buffer;
@@ -264,7 +256,7 @@ int CopyToNextDelayBuffer(SwathState* s, int row) { return Copy(s, true, row); }
 void CountLineDots(SwathState* s, int planes) {
   for (int p = 0; p < planes; ++p) {
     const std::uint8_t* line = s->pLine + RowOffset(*s, p);
-    const std::uint32_t dots = LineDots(line, s->wLineBytes);
+    const std::uint32_t dots = bits::CountSpanBits(line, s->wLineBytes);
     s->dwPageDots[p] += dots;
     s->dwDocDots[p] += dots;
   }

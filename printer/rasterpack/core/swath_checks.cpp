@@ -73,7 +73,7 @@ int ColorCoverage(DVDATAREC* record, int firstPlane) {
       if (!buf) continue;
       std::uint64_t planeDots = 0;
       for (int i = 0, r = rowStart; i < n; ++i, r += rowStep)
-        planeDots += bits::CountBits(buf + DelayRowOffset(*s, p, r) + g, width);
+        planeDots += bits::CountSpanBits(buf + DelayRowOffset(*s, p, r) + g, width);
       if (groupCheck && planeDots > perPlane) result = kKindOverloaded;
       group += planeDots;
     }
@@ -143,8 +143,9 @@ int CheckBlackCoverage(DVDATAREC* record) {
     for (int g = 0; g < lineBytes; g += group) {
       const int width = lineBytes - g < group ? lineBytes - g : group;
       std::uint64_t top = 0, bottom = 0;
-      for (int r = 0; r < rows / 2; ++r) top += bits::CountBits(buf + DelayRowOffset(*s, 3, r) + g, width);
-      for (int r = rows / 2; r < rows; ++r) bottom += bits::CountBits(buf + DelayRowOffset(*s, 3, r) + g, width);
+      for (int r = 0; r < rows / 2; ++r) top += bits::CountSpanBits(buf + DelayRowOffset(*s, 3, r) + g, width);
+      for (int r = rows / 2; r < rows; ++r)
+        bottom += bits::CountSpanBits(buf + DelayRowOffset(*s, 3, r) + g, width);
       if (top > limit || bottom > limit) result = kKindOverloaded;
       total += top + bottom;
     }

@@ -109,8 +109,9 @@ __attribute__((target("ssse3"), always_inline)) inline int ShuffleGroup(const st
 // bytes with the ones already taken left out, so that nothing past the
 // column is read. Each store is eight bytes wide: it may write up to
 // kColumnSlack bytes past literals + n.
-__attribute__((target("ssse3"), always_inline)) inline int LiteralsByShuffle(const std::uint8_t* column, int n, std::uint64_t keep,
-                                                               std::uint8_t* literals) {
+__attribute__((target("ssse3"), always_inline)) inline int LiteralsByShuffle(const std::uint8_t* column, int n,
+                                                                             std::uint64_t keep,
+                                                                             std::uint8_t* literals) {
   if (n < 8) return Literals(column, keep, literals);
   int count = 0;
   int at = 0;

@@ -62,6 +62,31 @@ TEST(BitKernels, MatchBitByBitDefinitions) {
   }
 }
 
+// The set bits of spans of every length up to 80 (the coverage groups are
+// 75 bytes), each in a block of its own size so that a read past it is
+// caught: the SSE2 count, the popcnt count where the processor has it and
+// the one the checks call.
+TEST(BitKernels, SpanBitCountsOfEveryLength) {
+  Rng rng{11};
+  for (int n = 0; n <= 80; ++n) {
+    for (int trial = 0; trial < 20; ++trial) {
+      std::vector<std::uint8_t> span(static_cast<std::size_t>(n));
+      for (auto& v : span) v = static_cast<std::uint8_t>(trial == 0 ? 0xFF : rng.Next());
+      std::uint32_t expected = 0;
+      for (std::uint8_t v : span)
+        for (int bit = 0; bit < 8; ++bit) expected += v >> bit & 1;
+      ASSERT_EQ(rasterpack::bits::CountBits(span.data(), n), expected) << "n " << n << " trial " << trial;
+      ASSERT_EQ(rasterpack::bits::CountSpanBits(span.data(), n), expected) << "n " << n << " trial " << trial;
+#if defined(RASTERPACK_POPCNT)
+      if (rasterpack::bits::ProcessorPopcnt()) {
+        ASSERT_EQ(rasterpack::bits::CountBitsPopcnt(span.data(), n), expected)
+            << "popcnt, n " << n << " trial " << trial;
+      }
+#endif
+    }
+  }
+}
+
 // A pass's 64 dots from any byte of a delay row against their definition:
 // byte b gives its bits 7 - h - (8 / d) t, t = 0 .. d - 1, as dots b d + t,
 // and bytes outside the row give none. Every start from before the row to
