@@ -150,31 +150,47 @@ inline void PutHeader(std::uint8_t* out, std::uint8_t form, std::uint64_t flags,
   StoreHeader(out, static_cast<std::uint64_t>(form) << 56 | bits::Reverse64(flags) >> 10, headerBytes);
 }
 
-// One column's header (see CompressColumn in swath_send.h) and the bytes it
-// keeps as literals, bit i for byte i: none for a blank column. Inlined
-// where n and headerBytes are constants, the flag windows unroll. The flags
-// are counted with the processor's popcnt (kPopcnt: in a function built
-// for it) or bit by bit in parallel.
+// One column's form (see CompressColumn in swath_send.h): the flags of the
+// form it takes, and the form byte in *form; every flag set for a blank
+// column and for no other (byte 0 never repeats). Inlined where n is a
+// constant, the flag windows unroll. The flags are counted with the
+// processor's popcnt (kPopcnt: in a function built for it) or bit by bit in
+// parallel.
 template <bool kPopcnt>
-__attribute__((always_inline)) inline std::uint64_t ColumnHeader(const std::uint8_t* column, int n, int headerBytes,
-                                                                 std::uint8_t* out) {
+__attribute__((always_inline)) inline std::uint64_t ColumnForm(const std::uint8_t* column, int n, std::uint8_t* form) {
   const std::uint64_t zeroFlags = ZeroFlags(column, n);
   const std::uint64_t everyByte = n > 0 && n < 64 ? ~0ull >> (64 - n) : 0;
-  if (zeroFlags == everyByte) {
-    // Most columns of a sparse swath: every flag set, no literal.
-    StoreHeader(out, static_cast<std::uint64_t>(kZeroForm) << 56 | 0x003FFFFFFFFFFFFFull, headerBytes);
-    return 0;
-  }
+  *form = kZeroForm;
+  if (zeroFlags == everyByte) return zeroFlags;  // most columns of a sparse swath
   // A flagged byte is left out of the literals; each literal run is padded
-  // to an even length, and a tie takes the repeat form. Byte 0 never
-  // repeats, so only a blank column keeps no byte.
+  // to an even length, and a tie takes the repeat form.
   const std::uint64_t repeatFlags = RepeatFlags(column, n);
   auto count = [](std::uint64_t v) { return kPopcnt ? __builtin_popcountll(v) : bits::Popcount64(v); };
   const int zeros = (n - count(zeroFlags) + 1) & ~1;
   const int repeats = (n - count(repeatFlags) + 1) & ~1;
-  const bool zeroForm = zeros < repeats;
-  const std::uint64_t flags = zeroForm ? zeroFlags : repeatFlags;
-  PutHeader(out, zeroForm ? kZeroForm : kRepeatForm, flags, headerBytes);
+  if (zeros < repeats) return zeroFlags;
+  *form = kRepeatForm;
+  return repeatFlags;
+}
+
+// The header of a blank column: every flag set, no literal.
+inline void PutBlankHeader(std::uint8_t* out, int headerBytes) {
+  StoreHeader(out, static_cast<std::uint64_t>(kZeroForm) << 56 | 0x003FFFFFFFFFFFFFull, headerBytes);
+}
+
+// One column's header and the bytes it keeps as literals, bit i for byte i:
+// none for a blank column.
+template <bool kPopcnt>
+__attribute__((always_inline)) inline std::uint64_t ColumnHeader(const std::uint8_t* column, int n, int headerBytes,
+                                                                 std::uint8_t* out) {
+  std::uint8_t form;
+  const std::uint64_t flags = ColumnForm<kPopcnt>(column, n, &form);
+  const std::uint64_t everyByte = n > 0 && n < 64 ? ~0ull >> (64 - n) : 0;
+  if (flags == everyByte) {
+    PutBlankHeader(out, headerBytes);
+    return 0;
+  }
+  PutHeader(out, form, flags, headerBytes);
   return ~flags & everyByte;
 }
 
@@ -205,11 +221,48 @@ std::size_t ColumnsOneByOne(const std::uint8_t* packed, int c, bool forward, std
 #if defined(RASTERPACK_SHUFFLE_LITERALS)
 // The same with the literals gathered by shuffles: built for SSSE3, and
 // for SSSE3 and popcnt, and chosen at run time (CompressColumns).
+// Each byte's bits reversed, by its two halves: a half's bits reversed, to
+// the other half of the byte.
+alignas(16) constexpr std::uint8_t kHalfToHigh[16] = {0x00, 0x80, 0x40, 0xC0, 0x20, 0xA0, 0x60, 0xE0,
+                                                      0x10, 0x90, 0x50, 0xD0, 0x30, 0xB0, 0x70, 0xF0};
+alignas(16) constexpr std::uint8_t kHalfToLow[16] = {0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE,
+                                                     0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF};
+
+// PutHeader with two half-byte look-ups: read little-endian, the header is
+// the form byte or'ed with the flags shifted up by ten, each byte's bits
+// reversed.
+__attribute__((target("ssse3"), always_inline)) inline void PutHeaderByShuffle(std::uint8_t* out, std::uint8_t form,
+                                                                              std::uint64_t flags,
+                                                                              int headerBytes) {
+  const __m128i half = _mm_set1_epi8(0x0F);
+  const __m128i x = _mm_set_epi64x(0, static_cast<long long>(flags << 10));
+  const __m128i low = _mm_and_si128(x, half), high = _mm_and_si128(_mm_srli_epi16(x, 4), half);
+  const __m128i turned =
+      _mm_or_si128(_mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(kHalfToHigh)), low),
+                   _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(kHalfToLow)), high));
+  const __m128i header = _mm_or_si128(turned, _mm_cvtsi32_si128(form));
+  if (headerBytes == 8) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), header);
+  } else {
+    std::uint8_t bytes[8];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), header);
+    std::memcpy(out, bytes, static_cast<std::size_t>(headerBytes < 8 ? headerBytes : 8));
+  }
+}
+
 template <bool kPopcnt>
 __attribute__((target("ssse3"), always_inline)) inline int ColumnByShuffle(const std::uint8_t* column, int n,
                                                                           int headerBytes, std::uint8_t* out) {
-  const std::uint64_t keep = ColumnHeader<kPopcnt>(column, n, headerBytes, out);
-  const int count = keep ? LiteralsByShuffle(column, n, keep, out + headerBytes) : 0;
+  std::uint8_t form;
+  const std::uint64_t flags = ColumnForm<kPopcnt>(column, n, &form);
+  const std::uint64_t everyByte = n > 0 && n < 64 ? ~0ull >> (64 - n) : 0;
+  int count = 0;
+  if (flags == everyByte) {
+    PutBlankHeader(out, headerBytes);
+  } else {
+    PutHeaderByShuffle(out, form, flags, headerBytes);
+    count = LiteralsByShuffle(column, n, ~flags & everyByte, out + headerBytes);
+  }
   return headerBytes + Padded(out + headerBytes, count);
 }
 
