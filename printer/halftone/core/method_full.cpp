@@ -12,21 +12,6 @@ namespace halftone {
 namespace detail {
 namespace {
 
-// Four-pixel averages of this line; the last three pixels take the last
-// full average. A line of fewer than four pixels averages what it has.
-void Averages(const std::uint8_t* __restrict v, std::uint8_t* __restrict avg, int start, int end) {
-  if (end - start >= 4) {
-    for (int i = start; i < end - 3; ++i) avg[i] = static_cast<std::uint8_t>((v[i] + v[i + 1] + v[i + 2] + v[i + 3]) / 4);
-    const std::uint8_t tail = avg[end - 4];
-    avg[end - 3] = avg[end - 2] = avg[end - 1] = tail;
-  } else if (end > start) {
-    int sum = 0;
-    for (int i = start; i < end; ++i) sum += v[i];
-    const std::uint8_t tail = static_cast<std::uint8_t>(sum / (end - start));
-    for (int i = start; i < end; ++i) avg[i] = tail;
-  }
-}
-
 // Interleaves plane j's bytes and edge-rule masks into the line scratch. A
 // light pixel under a much darker stretch of the line before does not take
 // that stretch's errors: keeps dark edges from bleeding into light areas.
@@ -142,12 +127,15 @@ void Line(HalftoneEngine& en, const std::uint8_t* planes, std::uint8_t* out, std
           int count) {
   const int width = en.swathWidth;
   const int end = start + count;
-  for (int j = 0; j < P; ++j) Averages(planes + static_cast<std::size_t>(j) * width, en.planes[j].curAverage, start, end);
   const bool interleaved = (P == 4 && InterleaveFourPlanes(en, planes, start, end)) ||
                            (P == 3 && InterleaveThreePlanes(en, planes, start, end)) ||
                            (P == 6 && InterleaveSixPlanes(en, planes, start, end));
   if (!interleaved)
-    for (int j = 0; j < P; ++j) Interleave<P>(en, planes + static_cast<std::size_t>(j) * width, j, start, end);
+    for (int j = 0; j < P; ++j) {
+      const std::uint8_t* plane = planes + static_cast<std::size_t>(j) * width;
+      AveragesFrom(plane, en.planes[j].curAverage, start, start, end);
+      Interleave<P>(en, plane, j, start, end);
+    }
   if (count > 0) {
     const std::uint8_t* pattern = en.tableFile + file::kPattern;
     // Core 1 starts both walks at twice the spacing of the others.
@@ -167,6 +155,19 @@ void Line(HalftoneEngine& en, const std::uint8_t* planes, std::uint8_t* out, std
 }
 
 }  // namespace
+
+void AveragesFrom(const std::uint8_t* __restrict v, std::uint8_t* __restrict avg, int start, int from, int end) {
+  if (end - start >= 4) {
+    for (int i = from; i < end - 3; ++i) avg[i] = static_cast<std::uint8_t>((v[i] + v[i + 1] + v[i + 2] + v[i + 3]) / 4);
+    const std::uint8_t tail = avg[end - 4];
+    avg[end - 3] = avg[end - 2] = avg[end - 1] = tail;
+  } else if (end > start) {
+    int sum = 0;
+    for (int i = start; i < end; ++i) sum += v[i];
+    const std::uint8_t tail = static_cast<std::uint8_t>(sum / (end - start));
+    for (int i = start; i < end; ++i) avg[i] = tail;
+  }
+}
 
 void FullLine(HalftoneEngine& en, const std::uint8_t* planes, std::uint8_t* out, std::uint16_t line, int start,
               int count) {
