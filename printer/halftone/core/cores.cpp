@@ -27,6 +27,7 @@ void Reset(HalftoneEngine& en, const std::uint8_t* planes) {
   std::memset(en.errorRows[1], 0, cells * sizeof(std::int32_t));
   for (int j = 0; j < en.planeCount; ++j)
     std::memcpy(en.planes[j].prevAverage, planes + static_cast<std::size_t>(j) * en.swathWidth, en.swathWidth);
+  en.averagesInCur = false;
   en.resetRequest = false;
 }
 

@@ -127,6 +127,21 @@ void Line(HalftoneEngine& en, const std::uint8_t* planes, std::uint8_t* out, std
           int count) {
   const int width = en.swathWidth;
   const int end = start + count;
+  if (en.averagesInCur) {
+    // The buffer that becomes curAverage keeps the last line's averages
+    // outside this line's pixels, as a copy would have left them.
+    const int lo = start < width ? start : width;
+    const int hi = end < width ? (end > lo ? end : lo) : width;
+    for (int j = 0; j < P; ++j) {
+      Plane& plane = en.planes[j];
+      std::uint8_t* const last = plane.curAverage;
+      plane.curAverage = plane.prevAverage;
+      plane.prevAverage = last;
+      std::memcpy(plane.curAverage, last, static_cast<std::size_t>(lo));
+      std::memcpy(plane.curAverage + hi, last + hi, static_cast<std::size_t>(width - hi));
+    }
+    en.averagesInCur = false;
+  }
   const bool interleaved = (P == 4 && InterleaveFourPlanes(en, planes, start, end)) ||
                            (P == 3 && InterleaveThreePlanes(en, planes, start, end)) ||
                            (P == 6 && InterleaveSixPlanes(en, planes, start, end));
@@ -151,7 +166,7 @@ void Line(HalftoneEngine& en, const std::uint8_t* planes, std::uint8_t* out, std
       default: PassByDirection<P, 8>(en, out, leftToRight, start, end, g, wp); break;
     }
   }
-  for (int j = 0; j < P; ++j) std::memcpy(en.planes[j].prevAverage, en.planes[j].curAverage, static_cast<std::size_t>(width));
+  en.averagesInCur = true;
 }
 
 }  // namespace
