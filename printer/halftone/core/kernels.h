@@ -1,6 +1,7 @@
 // Line kernels of the halftone cores, one file per method family; the core
 // dispatch (cores.cpp) has already checked line continuity and cleared the
-// output when they run.
+// output when they run; for method 0, only the bytes outside the line's
+// pixels, as its passes store every byte their pixels' dots fall in.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // worked examples, line continuity, and the edge cases of each method.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "printer/halftone/core/halftone_core.h"
@@ -66,6 +67,8 @@ TEST(HalftoneCores, EveryCoreMethodAndModeMatchesTheModel) {
             std::uint32_t seed = 1;
             for (const Window& w : LineSequence(width)) {
               const std::vector<std::uint8_t> in = RandomPlanes(seed++, planes, width);
+              // Whatever the line held before must not show through.
+              std::fill(out.begin(), out.end(), static_cast<std::uint8_t>(0xA5));
               halftone::RunCore(*en, in.data(), out.data(), static_cast<std::uint16_t>(w.line),
                                 static_cast<std::uint16_t>(w.start), static_cast<std::uint16_t>(w.count));
               model.Line(in.data(), expect.data(), static_cast<std::uint16_t>(w.line), w.start, w.count);
