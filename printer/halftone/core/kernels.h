@@ -48,8 +48,8 @@ bool ProcessorMultipliesWide();
 void AveragesFrom(const std::uint8_t* plane, std::uint8_t* avg, int start, int from, int end);
 
 // The four-plane line scratch (plane bytes and edge-rule masks, interleaved
-// by pixel) and the planes' averages of the line; false, and nothing done,
-// where the build has no SSE2.
+// by pixel), the planes' averages of the line and the copy of its bytes in
+// linePlanes; false, and nothing done, where the build has no SSE2.
 bool InterleaveFourPlanes(HalftoneEngine& engine, const std::uint8_t* planes, int start, int end);
 // The same for the three- and six-plane cores.
 bool InterleaveThreePlanes(HalftoneEngine& engine, const std::uint8_t* planes, int start, int end);

@@ -122,35 +122,58 @@ void PassByDirection(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, in
     Pass<P, F, false>(en, out, start, end, g, wp);
 }
 
+// Whether the line repeats the last method-0 line: the same pixels of the
+// same planes, with nothing in between (a reset) that changed the previous
+// averages. Its line scratch is then already made.
+bool RepeatsLastLine(const HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
+  if (!en.averagesInCur || start != en.lastStart || end != en.lastEnd) return false;
+  const std::size_t width = en.swathWidth;
+  for (int j = 0; j < en.planeCount; ++j)
+    if (std::memcmp(en.linePlanes + j * width + start, planes + j * width + start,
+                    static_cast<std::size_t>(end - start)) != 0)
+      return false;
+  return true;
+}
+
 template <int P>
 void Line(HalftoneEngine& en, const std::uint8_t* planes, std::uint8_t* out, std::uint16_t line, int start,
           int count) {
   const int width = en.swathWidth;
   const int end = start + count;
-  if (en.averagesInCur) {
-    // The buffer that becomes curAverage keeps the last line's averages
-    // outside this line's pixels, as a copy would have left them.
-    const int lo = start < width ? start : width;
-    const int hi = end < width ? (end > lo ? end : lo) : width;
-    for (int j = 0; j < P; ++j) {
-      Plane& plane = en.planes[j];
-      std::uint8_t* const last = plane.curAverage;
-      plane.curAverage = plane.prevAverage;
-      plane.prevAverage = last;
-      std::memcpy(plane.curAverage, last, static_cast<std::size_t>(lo));
-      std::memcpy(plane.curAverage + hi, last + hi, static_cast<std::size_t>(width - hi));
+  if (RepeatsLastLine(en, planes, start, end)) {
+    // Its averages are the last line's, which become the previous ones:
+    // equal averages never meet the edge rule, so every pixel takes the
+    // errors of the line before.
+    std::memset(en.takeErrors + static_cast<std::size_t>(start) * P, -1, static_cast<std::size_t>(count) * P);
+  } else {
+    if (en.averagesInCur) {
+      // The buffer that becomes curAverage keeps the last line's averages
+      // outside this line's pixels, as a copy would have left them.
+      const int lo = start < width ? start : width;
+      const int hi = end < width ? (end > lo ? end : lo) : width;
+      for (int j = 0; j < P; ++j) {
+        Plane& plane = en.planes[j];
+        std::uint8_t* const last = plane.curAverage;
+        plane.curAverage = plane.prevAverage;
+        plane.prevAverage = last;
+        std::memcpy(plane.curAverage, last, static_cast<std::size_t>(lo));
+        std::memcpy(plane.curAverage + hi, last + hi, static_cast<std::size_t>(width - hi));
+      }
     }
-    en.averagesInCur = false;
+    const bool interleaved = (P == 4 && InterleaveFourPlanes(en, planes, start, end)) ||
+                             (P == 3 && InterleaveThreePlanes(en, planes, start, end)) ||
+                             (P == 6 && InterleaveSixPlanes(en, planes, start, end));
+    if (!interleaved)
+      for (int j = 0; j < P; ++j) {
+        const std::uint8_t* plane = planes + static_cast<std::size_t>(j) * width;
+        AveragesFrom(plane, en.planes[j].curAverage, start, start, end);
+        Interleave<P>(en, plane, j, start, end);
+        std::memcpy(en.linePlanes + static_cast<std::size_t>(j) * width + start, plane + start,
+                    static_cast<std::size_t>(count));
+      }
+    en.lastStart = start;
+    en.lastEnd = end;
   }
-  const bool interleaved = (P == 4 && InterleaveFourPlanes(en, planes, start, end)) ||
-                           (P == 3 && InterleaveThreePlanes(en, planes, start, end)) ||
-                           (P == 6 && InterleaveSixPlanes(en, planes, start, end));
-  if (!interleaved)
-    for (int j = 0; j < P; ++j) {
-      const std::uint8_t* plane = planes + static_cast<std::size_t>(j) * width;
-      AveragesFrom(plane, en.planes[j].curAverage, start, start, end);
-      Interleave<P>(en, plane, j, start, end);
-    }
   if (count > 0) {
     const std::uint8_t* pattern = en.tableFile + file::kPattern;
     // Core 1 starts both walks at twice the spacing of the others.

@@ -275,8 +275,9 @@ void InterleaveRest(HalftoneEngine& en, const std::uint8_t* planes, int i, int e
 }
 
 // Pixels [start, end) of P planes: sixteen at a time while their averages'
-// bytes lie inside the line, the averages stored and the bytes and take
-// masks handed to `put` with the scratch they go to; the rest one by one.
+// bytes lie inside the line, the averages and a copy of the bytes stored
+// and the bytes and take masks handed to `put` with the scratch they go to;
+// the rest one by one.
 template <int P, class Put>
 void InterleaveBlocks(HalftoneEngine& en, const std::uint8_t* planes, int start, int end, Put put) {
   const std::size_t width = en.swathWidth;
@@ -286,6 +287,7 @@ void InterleaveBlocks(HalftoneEngine& en, const std::uint8_t* planes, int start,
     for (int j = 0; j < P; ++j) {
       const std::uint8_t* plane = planes + j * width + i;
       v[j] = LoadBytes(plane);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(en.linePlanes + j * width + i), v[j]);
       const __m128i avg = FourPixelAverages(plane);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(en.planes[j].curAverage + i), avg);
       t[j] = TakeMask(en.planes[j].prevAverage + i, avg);
@@ -293,7 +295,10 @@ void InterleaveBlocks(HalftoneEngine& en, const std::uint8_t* planes, int start,
     put(v, en.pixels + i * P);
     put(t, reinterpret_cast<std::uint8_t*>(en.takeErrors) + i * P);
   }
-  for (int j = 0; j < P; ++j) AveragesFrom(planes + j * width, en.planes[j].curAverage, start, i, end);
+  for (int j = 0; j < P; ++j) {
+    AveragesFrom(planes + j * width, en.planes[j].curAverage, start, i, end);
+    if (i < end) std::memcpy(en.linePlanes + j * width + i, planes + j * width + i, static_cast<std::size_t>(end - i));
+  }
   InterleaveRest<P>(en, planes, i, end);
 }
 
