@@ -304,8 +304,8 @@ TEST(ColorConvert, MemoSlotsHoldTheLastColour) {
             static_cast<std::uint32_t>(curved) * 0x010101u);
 }
 
-// Rows are looked up in the memo four pixels at a time. The same row again
-// from every start (the groups fall differently), with colours that take
+// Rows are looked up in the memo eight and four pixels at a time. The same
+// row again from every start (the groups fall differently), with colours that take
 // another's slot inside a group and repeats, gives the model's planes on the
 // cold pass and on the memo's, and writes nothing before the start.
 TEST(ColorConvert, MemoGroupsAnswerAsOnePixelAtATime) {
@@ -333,7 +333,7 @@ TEST(ColorConvert, MemoGroupsAnswerAsOnePixelAtATime) {
       ModelSettings m;
       m.type = type;
       m.brightness = brightness;
-      for (int start = 0; start < 4; ++start) {
+      for (int start = 0; start < 8; ++start) {
         Job job(table, type, brightness, 0, 0, 0, swath);
         for (int pass = 0; pass < 2; ++pass) {
           std::vector<std::uint8_t> planes(6 * swath, 0xEE);
