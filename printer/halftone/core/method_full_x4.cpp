@@ -274,6 +274,19 @@ void InterleaveRest(HalftoneEngine& en, const std::uint8_t* planes, int i, int e
     }
 }
 
+// Sixteen pixels' bytes of P planes to the scratch at o: P stores of `fill`
+// where every byte is `fill`, else interleaved by `put`.
+template <int P, class Put>
+inline void PutOrFill(const __m128i (&x)[P], __m128i fill, std::uint8_t* o, Put put) {
+  __m128i same = _mm_cmpeq_epi8(x[0], fill);
+  for (int j = 1; j < P; ++j) same = _mm_and_si128(same, _mm_cmpeq_epi8(x[j], fill));
+  if (_mm_movemask_epi8(same) != 0xFFFF) {
+    put(x, o);
+    return;
+  }
+  for (int j = 0; j < P; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16 * j), fill);
+}
+
 // Pixels [start, end) of P planes: sixteen at a time while their averages'
 // bytes lie inside the line, the averages and a copy of the bytes stored
 // and the bytes and take masks handed to `put` with the scratch they go to;
@@ -292,8 +305,10 @@ void InterleaveBlocks(HalftoneEngine& en, const std::uint8_t* planes, int start,
       _mm_storeu_si128(reinterpret_cast<__m128i*>(en.planes[j].curAverage + i), avg);
       t[j] = TakeMask(en.planes[j].prevAverage + i, avg);
     }
-    put(v, en.pixels + i * P);
-    put(t, reinterpret_cast<std::uint8_t*>(en.takeErrors) + i * P);
+    // White stretches have all bytes 0, and nearly every pixel takes the
+    // errors of the line before: those blocks are stored whole.
+    PutOrFill<P>(v, _mm_setzero_si128(), en.pixels + i * P, put);
+    PutOrFill<P>(t, _mm_set1_epi8(-1), reinterpret_cast<std::uint8_t*>(en.takeErrors) + i * P, put);
   }
   for (int j = 0; j < P; ++j) {
     AveragesFrom(planes + j * width, en.planes[j].curAverage, start, i, end);

@@ -88,7 +88,7 @@ TEST(HalftoneCores, EveryCoreMethodAndModeMatchesTheModel) {
 TEST(HalftoneCores, LinesRepeatingThePlanesOfTheLastMatchTheModel) {
   // A row's lines halftone the same planes: the second finds its scratch
   // made by the first. A changed window, a change of a single byte or a
-  // reset in between must make it anew.
+  // reset in between must make it anew. One line has a white stretch.
   struct Step {
     int line, start, count;
     bool fresh;  // new planes, else the last ones again
@@ -111,6 +111,8 @@ TEST(HalftoneCores, LinesRepeatingThePlanesOfTheLastMatchTheModel) {
         for (const Step& s : steps) {
           if (s.fresh) in = RandomPlanes(seed++, planes, width);
           if (s.line == 12) in[static_cast<std::size_t>(planes - 1) * width + width - 1] ^= 1;
+          if (s.line == 15 && s.fresh)  // a white stretch in every plane
+            for (int j = 0; j < planes; ++j) std::fill_n(in.begin() + j * width + 4, 32, 0);
           std::fill(out.begin(), out.end(), static_cast<std::uint8_t>(0xA5));
           halftone::RunCore(*en, in.data(), out.data(), static_cast<std::uint16_t>(s.line),
                             static_cast<std::uint16_t>(s.start), static_cast<std::uint16_t>(s.count));
