@@ -250,7 +250,7 @@ TEST(ColorConvert, EveryTypeMatchesTheModel) {
 
 // The vector interpolation and the scalar one (the build without SSE2) give
 // the same channels for every weight on each axis, at the cube's far corner
-// too, and write no channel past the node's.
+// too, and write no channel past the node's; the three-ink form adds a zero.
 TEST(ColorConvert, VectorAndScalarInterpolationAgree) {
   const std::uint8_t* cube = PlausibleImage().data() + Offset(0, 2, 0);
   std::mt19937 rng(99);
@@ -266,6 +266,9 @@ TEST(ColorConvert, VectorAndScalarInterpolationAgree) {
     inkcolor::TrilinearScalar<4>(cube, r, g, b, slow[1]);
     ASSERT_EQ(std::memcmp(fast, slow, sizeof fast), 0) << "colour " << std::hex << v;
     ASSERT_EQ(fast[0][3], 0xEE);
+    std::uint8_t ink[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    inkcolor::TrilinearThreeInk(cube, r, g, b, ink);
+    ASSERT_TRUE(std::memcmp(ink, slow[0], 3) == 0 && ink[3] == 0) << "three-ink form, colour " << std::hex << v;
   }
 }
 
