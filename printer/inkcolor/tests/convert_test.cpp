@@ -9,6 +9,7 @@
 
 #include "printer/inkcolor/core/converter.h"
 #include "printer/inkcolor/core/inkcolor_core.h"
+#include "printer/inkcolor/core/memo_row.h"
 #include "printer/inkcolor/core/trilinear.h"
 #include "printer/inkcolor/tests/reference_model.h"
 #include "shared/memory.h"
@@ -351,6 +352,21 @@ TEST(ColorConvert, MemoGroupsAnswerAsOnePixelAtATime) {
             for (int k = PlaneCount(type); k < 6; ++k) got[k] = want[k] = 0;
             ASSERT_EQ(got, want) << "type " << type << " brightness " << brightness << " start " << start << " pass "
                                  << pass << " pixel " << i << " got " << Show(got, 6) << " want " << Show(want, 6);
+          }
+          // Each slot holds the last of the row's colours that fall in it.
+          const inkcolor::ColorConverter* cv = job.cv();
+          auto key = [cv](const Rgb& c) {
+            return static_cast<std::uint32_t>(cv->curve[0][c.r]) << 16 |
+                   static_cast<std::uint32_t>(cv->curve[1][c.g]) << 8 | cv->curve[2][c.b];
+          };
+          for (int i = start; i < n; ++i) {
+            bool last = true;
+            for (int k = i + 1; k < n; ++k)
+              last = last && inkcolor::MemoSlot(key(colours[k])) != inkcolor::MemoSlot(key(colours[i]));
+            if (last) {
+              ASSERT_EQ(cv->memoKey[inkcolor::MemoSlot(key(colours[i]))], key(colours[i]))
+                  << "type " << type << " brightness " << brightness << " start " << start << " pixel " << i;
+            }
           }
         }
       }
