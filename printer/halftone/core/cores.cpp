@@ -1,5 +1,6 @@
 // The four cores' common frame: line continuity (when the error rows of the
 // previous line still apply), clearing the output, and the method dispatch.
+#include <algorithm>
 #include <cstring>
 
 #include "printer/halftone/core/halftone_core.h"
@@ -27,7 +28,27 @@ void Reset(HalftoneEngine& en, const std::uint8_t* planes) {
   std::memset(en.errorRows[1], 0, cells * sizeof(std::int32_t));
   for (int j = 0; j < en.planeCount; ++j)
     std::memcpy(en.planes[j].prevAverage, planes + static_cast<std::size_t>(j) * en.swathWidth, en.swathWidth);
+  en.averagesInCur = false;
   en.resetRequest = false;
+}
+
+// Clears the output line. The method-0 passes store every byte their
+// pixels' dots fall in, so that method leaves those bytes of each plane to
+// them and clears the rest.
+void ClearOutput(const HalftoneEngine& en, std::uint8_t* out, int start, int count) {
+  if (en.method != kMethodFull || count <= 0) {
+    std::memset(out, 0, OutputBytes(en));
+    return;
+  }
+  const std::size_t stride = static_cast<std::size_t>(en.dotsPerPixel) * en.swathWidth / 8;
+  const std::size_t first = std::min(static_cast<std::size_t>(start) * en.dotsPerPixel / 8, stride);
+  const std::size_t last =
+      std::clamp((static_cast<std::size_t>(start + count) * en.dotsPerPixel + 7) / 8, first, stride);
+  for (int j = 0; j < en.planeCount; ++j) {
+    std::uint8_t* plane = out + j * stride;
+    std::memset(plane, 0, first);
+    std::memset(plane + last, 0, stride - last);
+  }
 }
 
 }  // namespace
@@ -39,7 +60,7 @@ void RunCore(HalftoneEngine& en, const std::uint8_t* planes, std::uint8_t* out, 
   // fill them.
   if (en.core != kCoreSix && (en.resetRequest || !KeepsErrors(en.core, line, en.lastLine))) Reset(en, planes);
   en.lastLine = line;
-  std::memset(out, 0, OutputBytes(en));
+  ClearOutput(en, out, start, count);
   switch (en.method) {
     case kMethodFull: detail::FullLine(en, planes, out, line, start, count); break;
     case kMethodSimple: detail::SimpleLine(en, planes, out, line, start, count); break;

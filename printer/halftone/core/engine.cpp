@@ -183,7 +183,8 @@ HalftoneEngine* StartPage(int core, int method, std::uint16_t swathWidth, int pa
     en->errorRows[1] = AllocArray<std::int32_t>(errorCells * planes);
     en->pixels = AllocArray<std::uint8_t>(averageBytes * planes);
     en->takeErrors = AllocArray<std::int8_t>(averageBytes * planes);
-    ok = en->errorRows[0] && en->errorRows[1] && en->pixels && en->takeErrors;
+    en->linePlanes = AllocArray<std::uint8_t>(averageBytes * planes);
+    ok = en->errorRows[0] && en->errorRows[1] && en->pixels && en->takeErrors && en->linePlanes;
     for (int j = 0; j < planes && ok; ++j) {
       Plane& plane = en->planes[j];
       plane.black = layout->black[j];
@@ -230,6 +231,7 @@ void EndPage(HalftoneEngine* engine) {
   mem::HeapFree0(engine->errorRows[1]);
   mem::HeapFree0(engine->pixels);
   mem::HeapFree0(engine->takeErrors);
+  mem::HeapFree0(engine->linePlanes);
   mem::HeapFree0(engine->thresholds);
   mem::HeapFree0(engine->weights);
   engine->~HalftoneEngine();

@@ -119,6 +119,17 @@ struct HalftoneEngine {
   // or 0 where the edge rule drops them.
   std::uint8_t* pixels = nullptr;
   std::int8_t* takeErrors = nullptr;
+  // The averages of the last method-0 line are the next line's previous
+  // ones, but are still in each plane's curAverage: the next line swaps the
+  // two buffers instead of copying, and a reset's fresh previous averages
+  // make the swap needless.
+  bool averagesInCur = false;
+  // The plane bytes of the last method-0 line's pixels [lastStart, lastEnd),
+  // planes swath width apart. The next line of the same pixels (a row's
+  // second line) finds its scratch already made and its averages unchanged.
+  std::uint8_t* linePlanes = nullptr;
+  int lastStart = 0;
+  int lastEnd = 0;
 
   std::int16_t* thresholds = nullptr;  // kThresholdEntries + kThresholdPad
   std::int16_t rowOffsets[4] = {0, 2048, 4096, 6144};

@@ -1,6 +1,7 @@
 // Line kernels of the halftone cores, one file per method family; the core
 // dispatch (cores.cpp) has already checked line continuity and cleared the
-// output when they run.
+// output when they run; for method 0, only the bytes outside the line's
+// pixels, as its passes store every byte their pixels' dots fall in.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +42,14 @@ bool FullPassInLanesSse41(HalftoneEngine& engine, std::uint8_t* out, bool leftTo
                           int wp);
 bool ProcessorMultipliesWide();
 
+// The four-pixel averages of a line's pixels [start, end) of one plane,
+// those before `from` already in avg: the last three pixels take the last
+// full average, and a line of fewer than four pixels averages what it has.
+void AveragesFrom(const std::uint8_t* plane, std::uint8_t* avg, int start, int from, int end);
+
 // The four-plane line scratch (plane bytes and edge-rule masks, interleaved
-// by pixel) from the planes and their averages; false where the build has
-// no SSE2.
+// by pixel), the planes' averages of the line and the copy of its bytes in
+// linePlanes; false, and nothing done, where the build has no SSE2.
 bool InterleaveFourPlanes(HalftoneEngine& engine, const std::uint8_t* planes, int start, int end);
 // The same for the three- and six-plane cores.
 bool InterleaveThreePlanes(HalftoneEngine& engine, const std::uint8_t* planes, int start, int end);

@@ -12,21 +12,6 @@ namespace halftone {
 namespace detail {
 namespace {
 
-// Four-pixel averages of this line; the last three pixels take the last
-// full average. A line of fewer than four pixels averages what it has.
-void Averages(const std::uint8_t* __restrict v, std::uint8_t* __restrict avg, int start, int end) {
-  if (end - start >= 4) {
-    for (int i = start; i < end - 3; ++i) avg[i] = static_cast<std::uint8_t>((v[i] + v[i + 1] + v[i + 2] + v[i + 3]) / 4);
-    const std::uint8_t tail = avg[end - 4];
-    avg[end - 3] = avg[end - 2] = avg[end - 1] = tail;
-  } else if (end > start) {
-    int sum = 0;
-    for (int i = start; i < end; ++i) sum += v[i];
-    const std::uint8_t tail = static_cast<std::uint8_t>(sum / (end - start));
-    for (int i = start; i < end; ++i) avg[i] = tail;
-  }
-}
-
 // Interleaves plane j's bytes and edge-rule masks into the line scratch. A
 // light pixel under a much darker stretch of the line before does not take
 // that stretch's errors: keeps dark edges from bleeding into light areas.
@@ -137,17 +122,58 @@ void PassByDirection(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, in
     Pass<P, F, false>(en, out, start, end, g, wp);
 }
 
+// Whether the line repeats the last method-0 line: the same pixels of the
+// same planes, with nothing in between (a reset) that changed the previous
+// averages. Its line scratch is then already made.
+bool RepeatsLastLine(const HalftoneEngine& en, const std::uint8_t* planes, int start, int end) {
+  if (!en.averagesInCur || start != en.lastStart || end != en.lastEnd) return false;
+  const std::size_t width = en.swathWidth;
+  for (int j = 0; j < en.planeCount; ++j)
+    if (std::memcmp(en.linePlanes + j * width + start, planes + j * width + start,
+                    static_cast<std::size_t>(end - start)) != 0)
+      return false;
+  return true;
+}
+
 template <int P>
 void Line(HalftoneEngine& en, const std::uint8_t* planes, std::uint8_t* out, std::uint16_t line, int start,
           int count) {
   const int width = en.swathWidth;
   const int end = start + count;
-  for (int j = 0; j < P; ++j) Averages(planes + static_cast<std::size_t>(j) * width, en.planes[j].curAverage, start, end);
-  const bool interleaved = (P == 4 && InterleaveFourPlanes(en, planes, start, end)) ||
-                           (P == 3 && InterleaveThreePlanes(en, planes, start, end)) ||
-                           (P == 6 && InterleaveSixPlanes(en, planes, start, end));
-  if (!interleaved)
-    for (int j = 0; j < P; ++j) Interleave<P>(en, planes + static_cast<std::size_t>(j) * width, j, start, end);
+  if (RepeatsLastLine(en, planes, start, end)) {
+    // Its averages are the last line's, which become the previous ones:
+    // equal averages never meet the edge rule, so every pixel takes the
+    // errors of the line before.
+    std::memset(en.takeErrors + static_cast<std::size_t>(start) * P, -1, static_cast<std::size_t>(count) * P);
+  } else {
+    if (en.averagesInCur) {
+      // The buffer that becomes curAverage keeps the last line's averages
+      // outside this line's pixels, as a copy would have left them.
+      const int lo = start < width ? start : width;
+      const int hi = end < width ? (end > lo ? end : lo) : width;
+      for (int j = 0; j < P; ++j) {
+        Plane& plane = en.planes[j];
+        std::uint8_t* const last = plane.curAverage;
+        plane.curAverage = plane.prevAverage;
+        plane.prevAverage = last;
+        std::memcpy(plane.curAverage, last, static_cast<std::size_t>(lo));
+        std::memcpy(plane.curAverage + hi, last + hi, static_cast<std::size_t>(width - hi));
+      }
+    }
+    const bool interleaved = (P == 4 && InterleaveFourPlanes(en, planes, start, end)) ||
+                             (P == 3 && InterleaveThreePlanes(en, planes, start, end)) ||
+                             (P == 6 && InterleaveSixPlanes(en, planes, start, end));
+    if (!interleaved)
+      for (int j = 0; j < P; ++j) {
+        const std::uint8_t* plane = planes + static_cast<std::size_t>(j) * width;
+        AveragesFrom(plane, en.planes[j].curAverage, start, start, end);
+        Interleave<P>(en, plane, j, start, end);
+        std::memcpy(en.linePlanes + static_cast<std::size_t>(j) * width + start, plane + start,
+                    static_cast<std::size_t>(count));
+      }
+    en.lastStart = start;
+    en.lastEnd = end;
+  }
   if (count > 0) {
     const std::uint8_t* pattern = en.tableFile + file::kPattern;
     // Core 1 starts both walks at twice the spacing of the others.
@@ -163,10 +189,23 @@ void Line(HalftoneEngine& en, const std::uint8_t* planes, std::uint8_t* out, std
       default: PassByDirection<P, 8>(en, out, leftToRight, start, end, g, wp); break;
     }
   }
-  for (int j = 0; j < P; ++j) std::memcpy(en.planes[j].prevAverage, en.planes[j].curAverage, static_cast<std::size_t>(width));
+  en.averagesInCur = true;
 }
 
 }  // namespace
+
+void AveragesFrom(const std::uint8_t* __restrict v, std::uint8_t* __restrict avg, int start, int from, int end) {
+  if (end - start >= 4) {
+    for (int i = from; i < end - 3; ++i) avg[i] = static_cast<std::uint8_t>((v[i] + v[i + 1] + v[i + 2] + v[i + 3]) / 4);
+    const std::uint8_t tail = avg[end - 4];
+    avg[end - 3] = avg[end - 2] = avg[end - 1] = tail;
+  } else if (end > start) {
+    int sum = 0;
+    for (int i = start; i < end; ++i) sum += v[i];
+    const std::uint8_t tail = static_cast<std::uint8_t>(sum / (end - start));
+    for (int i = start; i < end; ++i) avg[i] = tail;
+  }
+}
 
 void FullLine(HalftoneEngine& en, const std::uint8_t* planes, std::uint8_t* out, std::uint16_t line, int start,
               int count) {

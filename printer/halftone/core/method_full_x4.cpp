@@ -237,11 +237,22 @@ namespace {
 
 inline __m128i LoadBytes(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
+// The four-pixel averages of pixels i .. i + 15 of a plane, which reads
+// bytes i .. i + 18: pair sums in 16-bit lanes, then the pairs two apart.
+inline __m128i FourPixelAverages(const std::uint8_t* v) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a = LoadBytes(v), b = LoadBytes(v + 1), c = LoadBytes(v + 2), d = LoadBytes(v + 3);
+  const __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                                   _mm_add_epi16(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero)));
+  const __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)),
+                                   _mm_add_epi16(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero)));
+  return _mm_packus_epi16(_mm_srli_epi16(lo, 2), _mm_srli_epi16(hi, 2));
+}
+
 // -1 where a pixel takes the errors of the line before, 0 where the edge
 // rule (prev >= cur + 16 and cur <= 13, unsigned bytes) drops them; the
 // saturated sum only differs where cur > 13 already fails.
-inline __m128i TakeMask(const std::uint8_t* prev, const std::uint8_t* cur) {
-  const __m128i c = LoadBytes(cur);
+inline __m128i TakeMask(const std::uint8_t* prev, __m128i c) {
   const __m128i p = LoadBytes(prev);
   const __m128i c16 = _mm_adds_epu8(c, _mm_set1_epi8(16));
   const __m128i edge =
@@ -263,20 +274,45 @@ void InterleaveRest(HalftoneEngine& en, const std::uint8_t* planes, int i, int e
     }
 }
 
-// Pixels [start, end) of P planes: sixteen at a time, their bytes and take
-// masks handed to `put` with the scratch they go to, the rest one by one.
+// Sixteen pixels' bytes of P planes to the scratch at o: P stores of `fill`
+// where every byte is `fill`, else interleaved by `put`.
+template <int P, class Put>
+inline void PutOrFill(const __m128i (&x)[P], __m128i fill, std::uint8_t* o, Put put) {
+  __m128i same = _mm_cmpeq_epi8(x[0], fill);
+  for (int j = 1; j < P; ++j) same = _mm_and_si128(same, _mm_cmpeq_epi8(x[j], fill));
+  if (_mm_movemask_epi8(same) != 0xFFFF) {
+    put(x, o);
+    return;
+  }
+  for (int j = 0; j < P; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16 * j), fill);
+}
+
+// Pixels [start, end) of P planes: sixteen at a time while their averages'
+// bytes lie inside the line, the averages and a copy of the bytes stored
+// and the bytes and take masks handed to `put` with the scratch they go to;
+// the rest one by one.
 template <int P, class Put>
 void InterleaveBlocks(HalftoneEngine& en, const std::uint8_t* planes, int start, int end, Put put) {
   const std::size_t width = en.swathWidth;
   int i = start;
-  for (; i + 16 <= end; i += 16) {
+  for (; i + 19 <= end; i += 16) {
     __m128i v[P], t[P];
     for (int j = 0; j < P; ++j) {
-      v[j] = LoadBytes(planes + j * width + i);
-      t[j] = TakeMask(en.planes[j].prevAverage + i, en.planes[j].curAverage + i);
+      const std::uint8_t* plane = planes + j * width + i;
+      v[j] = LoadBytes(plane);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(en.linePlanes + j * width + i), v[j]);
+      const __m128i avg = FourPixelAverages(plane);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(en.planes[j].curAverage + i), avg);
+      t[j] = TakeMask(en.planes[j].prevAverage + i, avg);
     }
-    put(v, en.pixels + i * P);
-    put(t, reinterpret_cast<std::uint8_t*>(en.takeErrors) + i * P);
+    // White stretches have all bytes 0, and nearly every pixel takes the
+    // errors of the line before: those blocks are stored whole.
+    PutOrFill<P>(v, _mm_setzero_si128(), en.pixels + i * P, put);
+    PutOrFill<P>(t, _mm_set1_epi8(-1), reinterpret_cast<std::uint8_t*>(en.takeErrors) + i * P, put);
+  }
+  for (int j = 0; j < P; ++j) {
+    AveragesFrom(planes + j * width, en.planes[j].curAverage, start, i, end);
+    if (i < end) std::memcpy(en.linePlanes + j * width + i, planes + j * width + i, static_cast<std::size_t>(end - i));
   }
   InterleaveRest<P>(en, planes, i, end);
 }

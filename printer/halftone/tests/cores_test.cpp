@@ -2,6 +2,7 @@
 // worked examples, line continuity, and the edge cases of each method.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "printer/halftone/core/halftone_core.h"
@@ -66,6 +67,8 @@ TEST(HalftoneCores, EveryCoreMethodAndModeMatchesTheModel) {
             std::uint32_t seed = 1;
             for (const Window& w : LineSequence(width)) {
               const std::vector<std::uint8_t> in = RandomPlanes(seed++, planes, width);
+              // Whatever the line held before must not show through.
+              std::fill(out.begin(), out.end(), static_cast<std::uint8_t>(0xA5));
               halftone::RunCore(*en, in.data(), out.data(), static_cast<std::uint16_t>(w.line),
                                 static_cast<std::uint16_t>(w.start), static_cast<std::uint16_t>(w.count));
               model.Line(in.data(), expect.data(), static_cast<std::uint16_t>(w.line), w.start, w.count);
@@ -80,6 +83,50 @@ TEST(HalftoneCores, EveryCoreMethodAndModeMatchesTheModel) {
                         << method << " mode " << mode << " line " << w.line << (wide ? "" : ", SSE2 passes");
             }
           }
+}
+
+TEST(HalftoneCores, LinesRepeatingThePlanesOfTheLastMatchTheModel) {
+  // A row's lines halftone the same planes: the second finds its scratch
+  // made by the first. A changed window, a change of a single byte or a
+  // reset in between must make it anew. One line has a white stretch.
+  struct Step {
+    int line, start, count;
+    bool fresh;  // new planes, else the last ones again
+  };
+  const int width = 40;
+  // line, first pixel, pixels, new planes
+  const Step steps[] = {{10, 0, width, true},  {11, 0, width, false}, {12, 0, width, false}, {13, 5, 30, false},
+                        {14, 5, 30, false},    {15, 0, width, true},  {15, 0, width, false}, {40, 0, width, false},
+                        {41, 0, width, false}, {42, 0, 3, true},      {43, 0, 3, false},     {44, 0, width, false}};
+  for (bool wide : kWideMultiply)
+    for (int core = 0; core < 4; ++core)
+      for (int mode : kModes) {
+        EnginePtr en = Start(PlausibleImage(), core, 0, mode, width, 1, 4);
+        ASSERT_TRUE(en);
+        en->wideMultiply = en->wideMultiply && wide;
+        ReferenceCore model(*en);
+        const int planes = halftone::PlaneCount(core);
+        std::vector<std::uint8_t> out(halftone::OutputBytes(*en)), expect(out.size()), in;
+        std::uint32_t seed = 5;
+        for (const Step& s : steps) {
+          if (s.fresh) in = RandomPlanes(seed++, planes, width);
+          if (s.line == 12) in[static_cast<std::size_t>(planes - 1) * width + width - 1] ^= 1;
+          if (s.line == 15 && s.fresh)  // a white stretch in every plane
+            for (int j = 0; j < planes; ++j) std::fill_n(in.begin() + j * width + 4, 32, 0);
+          std::fill(out.begin(), out.end(), static_cast<std::uint8_t>(0xA5));
+          halftone::RunCore(*en, in.data(), out.data(), static_cast<std::uint16_t>(s.line),
+                            static_cast<std::uint16_t>(s.start), static_cast<std::uint16_t>(s.count));
+          model.Line(in.data(), expect.data(), static_cast<std::uint16_t>(s.line), s.start, s.count);
+          ASSERT_EQ(out, expect) << "core " << core << " mode " << mode << " line " << s.line
+                                 << (wide ? "" : ", SSE2 passes");
+          for (int j = 0; j < planes; ++j)
+            for (int r = 0; r < 2; ++r)
+              for (int q = -1; q < en->dotsPerPixel * width + 7; ++q)
+                ASSERT_EQ(halftone::ErrorCell(*en, j, r, q), model.ErrorRow(j, r)[q + 1])
+                    << "error row " << r << " of plane " << j << " at " << q << ", core " << core << " mode " << mode
+                    << " line " << s.line << (wide ? "" : ", SSE2 passes");
+        }
+      }
 }
 
 // Every core and method on the plausible table, pinned: a change in any

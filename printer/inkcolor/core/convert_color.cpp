@@ -15,8 +15,7 @@ constexpr std::uint8_t kPureBlackInk = 230;
 void ConvertThreeInkRow(ColorConverter& cv, const std::uint8_t* table, const RowSpan& row) {
   MemoRow<3>(cv, row, [&](std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t* ink, std::uint8_t*) {
     AdjustColour(cv, r, g, b);
-    Trilinear<3>(table, Axis(r), Axis(g), Axis(b), ink);
-    ink[3] = 0;
+    TrilinearThreeInk(table, Axis(r), Axis(g), Axis(b), ink);
   });
 }
 

@@ -73,16 +73,63 @@ inline void MemoRowEach(ColorConverter& cv, const RowSpan& row, const Compute& c
 
 #if defined(__SSE2__)
 
-// Four pixels at a time. Most pixels of a page are answered by the memo, but
-// only one neighbour in six repeats the last, too few for the repeat test to
-// be predicted: each group looks all four colours up at once, and when all
-// four are in the memo their planes are turned plane-major in a register and
-// stored four bytes a plane. A group with a colour to compute goes through
-// MemoRowEach in order, so a slot it fills is seen by the pixels after it
-// exactly as one pixel at a time would. Only with straight curves (the
-// neutral settings): the key is then the pixel's own three bytes. Adjusted
-// settings compute many more colours (saturation and tone on each), and
-// groups sent one pixel at a time cost more there than the groups save.
+// The memo slots of four pixels (s) and whether all four colours are in the
+// memo. Keys are the pixels' own three bytes: straight curves only.
+inline bool FourInMemo(const std::uint32_t* memoKey, const std::uint8_t* px, std::uint32_t s[4]) {
+  const __m128i keys = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px)), _mm_set1_epi32(0x00FFFFFF));
+  const __m128i slots = _mm_or_si128(
+      _mm_or_si128(_mm_and_si128(_mm_srli_epi32(keys, 4), _mm_set1_epi32(0x3F000)),
+                   _mm_and_si128(_mm_srli_epi32(keys, 2), _mm_set1_epi32(0xFC0))),
+      _mm_and_si128(keys, _mm_set1_epi32(0x3F)));
+  std::uint32_t k[4];  // unaligned stores: a 32-bit caller's stack is only 4-byte aligned
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(k), keys);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(s), slots);
+  return ((memoKey[s[0]] ^ k[0]) | (memoKey[s[1]] ^ k[1]) | (memoKey[s[2]] ^ k[2]) | (memoKey[s[3]] ^ k[3])) == 0;
+}
+
+// The ink planes of four memo slots, pixel-major c m y k bytes turned
+// plane-major by two byte interleaves: plane j in bytes 4 j .. 4 j + 3.
+inline __m128i FourInks(const std::uint8_t (*memoInk)[4], const std::uint32_t s[4]) {
+  std::int32_t ink[4];
+  for (int i = 0; i < 4; ++i) std::memcpy(&ink[i], memoInk[s[i]], 4);
+  __m128i v = _mm_setr_epi32(ink[0], ink[1], ink[2], ink[3]);
+  v = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 8));
+  return _mm_unpacklo_epi8(v, _mm_srli_si128(v, 8));
+}
+
+// The two light planes of n = 4 or 8 memo slots: a0 b0 a1 b1 .. as 16-bit
+// lanes, the low bytes (plane 4) and the high bytes (plane 5) each packed
+// into n bytes.
+template <int n>
+inline void StoreLights(const std::uint8_t (*memoLight)[2], const std::uint32_t* s, std::uint8_t* out,
+                        std::ptrdiff_t stride) {
+  std::int16_t light[8] = {};
+  for (int i = 0; i < n; ++i) std::memcpy(&light[i], memoLight[s[i]], 2);
+  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(light));
+  const __m128i a = _mm_packus_epi16(_mm_and_si128(w, _mm_set1_epi16(0xFF)), w);
+  const __m128i b = _mm_packus_epi16(_mm_srli_epi16(w, 8), w);
+  if constexpr (n == 8) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * stride), a);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 5 * stride), b);
+  } else {
+    const std::int32_t p4 = _mm_cvtsi128_si32(a), p5 = _mm_cvtsi128_si32(b);
+    std::memcpy(out + 4 * stride, &p4, 4);
+    std::memcpy(out + 5 * stride, &p5, 4);
+  }
+}
+
+// Eight pixels at a time, then four. Most pixels of a page are answered by
+// the memo, but only one neighbour in six repeats the last, too few for the
+// repeat test to be predicted: each group of four looks all four colours up
+// at once, and when all eight of two groups (or the four of a lone group)
+// are in the memo their planes are turned plane-major in registers and
+// stored eight (four) bytes a plane. A group with a colour to compute goes
+// through MemoRowEach in order, so a slot it fills is seen by the pixels
+// after it exactly as one pixel at a time would; the group after it is
+// looked up again. Only with straight curves (the neutral settings): the
+// key is then the pixel's own three bytes. Adjusted settings compute many
+// more colours (saturation and tone on each), and groups sent one pixel at
+// a time cost more there than the groups save.
 template <int kPlanes, class Compute>
 inline void MemoRow(ColorConverter& cv, const RowSpan& row, const Compute& compute) {
   if (!cv.straightCurves) {
@@ -92,30 +139,20 @@ inline void MemoRow(ColorConverter& cv, const RowSpan& row, const Compute& compu
   const std::uint32_t* const memoKey = cv.memoKey;
   const std::uint8_t(*const memoInk)[4] = cv.memoInk;
   const std::uint8_t(*const memoLight)[2] = cv.memoLight;
-  const std::ptrdiff_t stride = row.swathWidth;
-  const __m128i low24 = _mm_set1_epi32(0x00FFFFFF);
-  int x = row.begin;
-  for (; row.end - x >= 4; x += 4) {
-    const std::uint8_t* px = row.pixels + 4 * static_cast<std::ptrdiff_t>(x);
-    const __m128i keys = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px)), low24);
-    const __m128i slots = _mm_or_si128(
-        _mm_or_si128(_mm_and_si128(_mm_srli_epi32(keys, 4), _mm_set1_epi32(0x3F000)),
-                     _mm_and_si128(_mm_srli_epi32(keys, 2), _mm_set1_epi32(0xFC0))),
-        _mm_and_si128(keys, _mm_set1_epi32(0x3F)));
-    std::uint32_t k[4], s[4];  // unaligned stores: a 32-bit caller's stack is only 4-byte aligned
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(k), keys);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(s), slots);
-    if (((memoKey[s[0]] ^ k[0]) | (memoKey[s[1]] ^ k[1]) | (memoKey[s[2]] ^ k[2]) | (memoKey[s[3]] ^ k[3])) != 0) {
-      MemoRowEach<kPlanes>(cv, RowSpan{row.pixels, row.planes, row.swathWidth, x, x + 4}, compute);
-      continue;
+  const std::uint8_t* const pixels = row.pixels;
+  std::uint8_t* const planes = row.planes;
+  const int swathWidth = row.swathWidth;
+  const int end = row.end;
+  const std::ptrdiff_t stride = swathWidth;
+  // One group of four at x: from the memo, or one pixel at a time.
+  auto four = [&](int x) {
+    std::uint32_t s[4];
+    if (!FourInMemo(memoKey, pixels + 4 * static_cast<std::ptrdiff_t>(x), s)) {
+      MemoRowEach<kPlanes>(cv, RowSpan{pixels, planes, swathWidth, x, x + 4}, compute);
+      return;
     }
-    std::int32_t ink[4];
-    for (int i = 0; i < 4; ++i) std::memcpy(&ink[i], memoInk[s[i]], 4);
-    // Pixel-major c m y k bytes to plane-major: two byte interleaves.
-    __m128i v = _mm_setr_epi32(ink[0], ink[1], ink[2], ink[3]);
-    v = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 8));
-    v = _mm_unpacklo_epi8(v, _mm_srli_si128(v, 8));
-    std::uint8_t* out = row.planes + x;
+    const __m128i v = FourInks(memoInk, s);
+    std::uint8_t* out = planes + x;
     const std::int32_t p0 = _mm_cvtsi128_si32(v), p1 = _mm_cvtsi128_si32(_mm_srli_si128(v, 4));
     const std::int32_t p2 = _mm_cvtsi128_si32(_mm_srli_si128(v, 8));
     std::memcpy(out, &p0, 4);
@@ -125,19 +162,33 @@ inline void MemoRow(ColorConverter& cv, const RowSpan& row, const Compute& compu
       const std::int32_t p3 = _mm_cvtsi128_si32(_mm_srli_si128(v, 12));
       std::memcpy(out + 3 * stride, &p3, 4);
     }
-    if constexpr (kPlanes == 6) {
-      std::int16_t light[4];
-      for (int i = 0; i < 4; ++i) std::memcpy(&light[i], memoLight[s[i]], 2);
-      // a0 b0 a1 b1 a2 b2 a3 b3 to a0 a1 a2 a3 b0 b1 b2 b3.
-      __m128i w = _mm_setr_epi16(light[0], light[1], light[2], light[3], 0, 0, 0, 0);
-      w = _mm_unpacklo_epi8(w, _mm_srli_si128(w, 4));
-      w = _mm_unpacklo_epi8(w, _mm_srli_si128(w, 4));
-      const std::int32_t p4 = _mm_cvtsi128_si32(w), p5 = _mm_cvtsi128_si32(_mm_srli_si128(w, 4));
-      std::memcpy(out + 4 * stride, &p4, 4);
-      std::memcpy(out + 5 * stride, &p5, 4);
+    if constexpr (kPlanes == 6) StoreLights<4>(memoLight, s, out, stride);
+  };
+  int x = row.begin;
+  for (; end - x >= 8; x += 8) {
+    const std::uint8_t* px = pixels + 4 * static_cast<std::ptrdiff_t>(x);
+    std::uint32_t s[8];
+    if (!FourInMemo(memoKey, px, s) || !FourInMemo(memoKey, px + 16, s + 4)) {
+      four(x);
+      four(x + 4);
+      continue;
     }
+    // Planes 0 and 1 of the eight pixels in one register, planes 2 and 3
+    // in the other.
+    const __m128i first = FourInks(memoInk, s), second = FourInks(memoInk, s + 4);
+    const __m128i low = _mm_unpacklo_epi32(first, second), high = _mm_unpackhi_epi32(first, second);
+    std::uint8_t* out = planes + x;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), low);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + stride), _mm_srli_si128(low, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * stride), high);
+    if constexpr (kPlanes >= 4) _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * stride), _mm_srli_si128(high, 8));
+    if constexpr (kPlanes == 6) StoreLights<8>(memoLight, s, out, stride);
   }
-  if (x < row.end) MemoRowEach<kPlanes>(cv, RowSpan{row.pixels, row.planes, row.swathWidth, x, row.end}, compute);
+  if (end - x >= 4) {
+    four(x);
+    x += 4;
+  }
+  if (x < end) MemoRowEach<kPlanes>(cv, RowSpan{pixels, planes, swathWidth, x, end}, compute);
 }
 
 #else

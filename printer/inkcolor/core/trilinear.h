@@ -100,8 +100,10 @@ inline __m128i FoldPairs(__m128i a, __m128i b) {
 // The same sums as the scalar form, the eight nodes two at a time: blue and
 // green in 16-bit lanes (at most 16 x 16 x 255), red in 32-bit lanes from
 // the low and high halves of the 16-bit products.
+// The channels in the low kNodeSize bytes of the result (byte 3 undefined
+// with three channels).
 template <int kNodeSize>
-inline void Trilinear(const std::uint8_t* cube, const Axis& r, const Axis& g, const Axis& b, std::uint8_t* out) {
+inline std::int32_t TrilinearBytes(const std::uint8_t* cube, const Axis& r, const Axis& g, const Axis& b) {
   constexpr int kStrideG = kNodeStrideG * kNodeSize;
   constexpr int kStrideR = kNodeStrideR * kNodeSize;
   const std::uint8_t* p = cube + (kNodeStrideR * r.n + kNodeStrideG * g.n + b.n) * kNodeSize;
@@ -117,8 +119,21 @@ inline void Trilinear(const std::uint8_t* cube, const Axis& r, const Axis& g, co
   const __m128i hi = _mm_mulhi_epu16(alongG, wr);
   const __m128i sum = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
   const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(_mm_srli_epi32(sum, 12), sum), sum);
-  const std::int32_t v = _mm_cvtsi128_si32(bytes);
+  return _mm_cvtsi128_si32(bytes);
+}
+
+template <int kNodeSize>
+inline void Trilinear(const std::uint8_t* cube, const Axis& r, const Axis& g, const Axis& b, std::uint8_t* out) {
+  const std::int32_t v = TrilinearBytes<kNodeSize>(cube, r, g, b);
   std::memcpy(out, &v, kNodeSize);
+}
+
+// Three channels and a zero fourth byte as one four-byte store, which the
+// memo's four-byte read of the same bytes can take straight from the store.
+inline void TrilinearThreeInk(const std::uint8_t* cube, const Axis& r, const Axis& g, const Axis& b,
+                              std::uint8_t ink[4]) {
+  const std::int32_t v = TrilinearBytes<3>(cube, r, g, b) & 0x00FFFFFF;
+  std::memcpy(ink, &v, 4);
 }
 
 #else
@@ -126,6 +141,12 @@ inline void Trilinear(const std::uint8_t* cube, const Axis& r, const Axis& g, co
 template <int kNodeSize>
 inline void Trilinear(const std::uint8_t* cube, const Axis& r, const Axis& g, const Axis& b, std::uint8_t* out) {
   TrilinearScalar<kNodeSize>(cube, r, g, b, out);
+}
+
+inline void TrilinearThreeInk(const std::uint8_t* cube, const Axis& r, const Axis& g, const Axis& b,
+                              std::uint8_t ink[4]) {
+  TrilinearScalar<3>(cube, r, g, b, ink);
+  ink[3] = 0;
 }
 
 #endif

@@ -9,6 +9,7 @@
 
 #include "printer/inkcolor/core/converter.h"
 #include "printer/inkcolor/core/inkcolor_core.h"
+#include "printer/inkcolor/core/memo_row.h"
 #include "printer/inkcolor/core/trilinear.h"
 #include "printer/inkcolor/tests/reference_model.h"
 #include "shared/memory.h"
@@ -250,7 +251,7 @@ TEST(ColorConvert, EveryTypeMatchesTheModel) {
 
 // The vector interpolation and the scalar one (the build without SSE2) give
 // the same channels for every weight on each axis, at the cube's far corner
-// too, and write no channel past the node's.
+// too, and write no channel past the node's; the three-ink form adds a zero.
 TEST(ColorConvert, VectorAndScalarInterpolationAgree) {
   const std::uint8_t* cube = PlausibleImage().data() + Offset(0, 2, 0);
   std::mt19937 rng(99);
@@ -266,6 +267,9 @@ TEST(ColorConvert, VectorAndScalarInterpolationAgree) {
     inkcolor::TrilinearScalar<4>(cube, r, g, b, slow[1]);
     ASSERT_EQ(std::memcmp(fast, slow, sizeof fast), 0) << "colour " << std::hex << v;
     ASSERT_EQ(fast[0][3], 0xEE);
+    std::uint8_t ink[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    inkcolor::TrilinearThreeInk(cube, r, g, b, ink);
+    ASSERT_TRUE(std::memcmp(ink, slow[0], 3) == 0 && ink[3] == 0) << "three-ink form, colour " << std::hex << v;
   }
 }
 
@@ -304,8 +308,8 @@ TEST(ColorConvert, MemoSlotsHoldTheLastColour) {
             static_cast<std::uint32_t>(curved) * 0x010101u);
 }
 
-// Rows are looked up in the memo four pixels at a time. The same row again
-// from every start (the groups fall differently), with colours that take
+// Rows are looked up in the memo eight and four pixels at a time. The same
+// row again from every start (the groups fall differently), with colours that take
 // another's slot inside a group and repeats, gives the model's planes on the
 // cold pass and on the memo's, and writes nothing before the start.
 TEST(ColorConvert, MemoGroupsAnswerAsOnePixelAtATime) {
@@ -333,7 +337,7 @@ TEST(ColorConvert, MemoGroupsAnswerAsOnePixelAtATime) {
       ModelSettings m;
       m.type = type;
       m.brightness = brightness;
-      for (int start = 0; start < 4; ++start) {
+      for (int start = 0; start < 8; ++start) {
         Job job(table, type, brightness, 0, 0, 0, swath);
         for (int pass = 0; pass < 2; ++pass) {
           std::vector<std::uint8_t> planes(6 * swath, 0xEE);
@@ -348,6 +352,21 @@ TEST(ColorConvert, MemoGroupsAnswerAsOnePixelAtATime) {
             for (int k = PlaneCount(type); k < 6; ++k) got[k] = want[k] = 0;
             ASSERT_EQ(got, want) << "type " << type << " brightness " << brightness << " start " << start << " pass "
                                  << pass << " pixel " << i << " got " << Show(got, 6) << " want " << Show(want, 6);
+          }
+          // Each slot holds the last of the row's colours that fall in it.
+          const inkcolor::ColorConverter* cv = job.cv();
+          auto key = [cv](const Rgb& c) {
+            return static_cast<std::uint32_t>(cv->curve[0][c.r]) << 16 |
+                   static_cast<std::uint32_t>(cv->curve[1][c.g]) << 8 | cv->curve[2][c.b];
+          };
+          for (int i = start; i < n; ++i) {
+            bool last = true;
+            for (int k = i + 1; k < n; ++k)
+              last = last && inkcolor::MemoSlot(key(colours[k])) != inkcolor::MemoSlot(key(colours[i]));
+            if (last) {
+              ASSERT_EQ(cv->memoKey[inkcolor::MemoSlot(key(colours[i]))], key(colours[i]))
+                  << "type " << type << " brightness " << brightness << " start " << start << " pixel " << i;
+            }
           }
         }
       }
