@@ -41,6 +41,9 @@ bool FullPassFourPlanesSse41(HalftoneEngine& engine, std::uint8_t* out, bool lef
 bool FullPassInLanesSse41(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g,
                           int wp);
 bool ProcessorMultipliesWide();
+// FullPassInLanesSse41's passes at eight dots a pixel, built apart.
+bool FullPassEightDotsSse41(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g,
+                            int wp);
 
 // The four-pixel averages of a line's pixels [start, end) of one plane,
 // those before `from` already in avg: the last three pixels take the last

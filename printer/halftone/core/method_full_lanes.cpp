@@ -5,7 +5,9 @@
 // cell writes run for all planes at once. Same decisions and error cells as
 // the scalar pass. The file is compiled a second time with SSE4.1 and
 // HALFTONE_LANES_SSE41 (FullPassInLanesSse41), whose 32-bit multiply takes a
-// weight share in one instruction instead of four.
+// weight share in one instruction instead of four; its eight-dot passes
+// come from a third compile with HALFTONE_LANES_EIGHT as well
+// (FullPassEightDotsSse41), built with other scheduling.
 #include "printer/halftone/core/kernels.h"
 #include "printer/halftone/core/lanes.h"
 
@@ -317,11 +319,18 @@ bool ByDots(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, 
     case 1: ByDirection<P, 1>(en, out, leftToRight, start, end, g, wp); return true;
     case 2: ByDirection<P, 2>(en, out, leftToRight, start, end, g, wp); return true;
     case 4: ByDirection<P, 4>(en, out, leftToRight, start, end, g, wp); return true;
-    case 8: ByDirection<P, 8>(en, out, leftToRight, start, end, g, wp); return true;
+    case 8:
+#if defined(HALFTONE_LANES_SSE41)
+      return FullPassEightDotsSse41(en, out, leftToRight, start, end, g, wp);
+#else
+      ByDirection<P, 8>(en, out, leftToRight, start, end, g, wp);
+      return true;
+#endif
     default: return false;
   }
 }
 
+#if !defined(HALFTONE_LANES_EIGHT)
 bool ByPlanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
   switch (en.planeCount) {
     case 3: return ByDots<3>(en, out, leftToRight, start, end, g, wp);
@@ -330,10 +339,21 @@ bool ByPlanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start
     default: return false;
   }
 }
+#endif
 
 }  // namespace
 
-#if defined(HALFTONE_LANES_SSE41)
+#if defined(HALFTONE_LANES_EIGHT)
+bool FullPassEightDotsSse41(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g,
+                            int wp) {
+  switch (en.planeCount) {
+    case 3: ByDirection<3, 8>(en, out, leftToRight, start, end, g, wp); return true;
+    case 4: ByDirection<4, 8>(en, out, leftToRight, start, end, g, wp); return true;
+    case 6: ByDirection<6, 8>(en, out, leftToRight, start, end, g, wp); return true;
+    default: return false;
+  }
+}
+#elif defined(HALFTONE_LANES_SSE41)
 bool FullPassInLanesSse41(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
   return ByPlanes(en, out, leftToRight, start, end, g, wp);
 }
