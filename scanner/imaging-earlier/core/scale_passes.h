@@ -30,6 +30,10 @@ void EnlargeAcross(const std::uint8_t* in, std::uint8_t* out, std::uint32_t widt
 // holds width x bytesPerPixel floats of working room.
 void ReduceAcross(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width, std::uint32_t outputs,
                   const ReduceTable& table, std::uint32_t bytesPerPixel, float* line);
+// ReduceAcross on four lines at once, writing what it writes for each;
+// `lanes` holds 4 x width x bytesPerPixel floats of working room.
+void ReduceAcrossFour(const std::uint8_t* const* in, std::uint8_t* const* out, std::uint32_t width,
+                      std::uint32_t outputs, const ReduceTable& table, std::uint32_t bytesPerPixel, float* lanes);
 // Reflects the table's indices into a line of `width` pixels (-1 reads
 // pixel 1, width reads the last, width + 1 the one before), then clamps.
 void ReflectIndices(ReduceTable* table, std::uint32_t width);
