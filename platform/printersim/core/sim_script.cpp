@@ -42,12 +42,14 @@ std::string Join(const std::vector<std::string>& words, std::size_t from) {
 Device::Result Device::RunScript(const std::string& text, std::uint64_t nowMs) {
   std::istringstream in(text);
   int number = 0;
+  std::string answers;  // what commands answer besides "ok" (a report)
   for (std::string line; std::getline(in, line);) {
     ++number;
     Result r = Execute(line, nowMs);
     if (!r.ok) return Fail("line " + std::to_string(number) + ": " + r.text.substr(7));
+    if (r.text != "ok") answers += r.text;
   }
-  return Ok();
+  return answers.empty() ? Ok() : Ok(answers);
 }
 
 Device::Result Device::Execute(const std::string& line, std::uint64_t nowMs) {
