@@ -42,13 +42,6 @@ void WriteU32(std::uint8_t* p, std::uint32_t v) {
   p[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
-// The stream fixes zlib, not its level. Measured on the A4 page at 600 dpi
-// (bench_tagstream, and the GDI host's page under Wine): level 1 takes about
-// a fifth of the default level 6's time and half of level 3's, for about a
-// tenth more spool bytes; the language monitor's inflate of it stays a small
-// part of its page (README, "Speed").
-constexpr int kBandLevel = 1;
-
 detail::CompressFn g_compress_override = nullptr;
 
 int Compress(std::uint8_t* dest, uLongf* dest_len, const std::uint8_t* source, uLong source_len) {
@@ -58,7 +51,7 @@ int Compress(std::uint8_t* dest, uLongf* dest_len, const std::uint8_t* source, u
     *dest_len = static_cast<uLongf>(n);
     return rc;
   }
-  return compress2(dest, dest_len, source, source_len, kBandLevel);
+  return compress2(dest, dest_len, source, source_len, kBandZlibLevel);
 }
 
 }  // namespace
