@@ -108,7 +108,7 @@ void ReduceAcrossFourOf(const std::uint8_t* const* in, std::uint8_t* const* out,
 #endif
   for (; e < n; ++e)
     for (std::uint32_t l = 0; l < 4; ++l) lanes[e * 4 + l] = static_cast<float>(in[l][e]);
-  constexpr std::uint32_t kWide = 4 * B;
+  static constexpr std::uint32_t kWide = 4 * B;
 #if defined(__SSE2__)
   // A sum of four lanes per vector: B vectors per output pixel.
   struct Sum {
