@@ -77,9 +77,11 @@ BENCHMARK(BM_PixCoreScale)
     ->Name("PixCoreScale_vs_vips_reduce_linear")
     ->ArgNames({"colour", "percent"})
     ->ArgsProduct({{0, 1}, {25, 90}})
+    ->Iterations(vipspeer::kPairs)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixCoreScale)
     ->Name("PixCoreScale_vs_vips_affine_bilinear")
     ->ArgNames({"colour", "percent"})
     ->ArgsProduct({{0, 1}, {200}})
+    ->Iterations(vipspeer::kPairs)
     ->Unit(benchmark::kMillisecond);

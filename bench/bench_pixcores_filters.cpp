@@ -188,10 +188,12 @@ BENCHMARK(BM_PixCoreSFilter)
     ->Name("PixCoreSFilter_vs_vips_conv_integer")
     ->ArgNames({"case", "colour"})
     ->ArgsProduct({CasesOf(Peer::kConv), {0, 1}})
+    ->Iterations(vipspeer::kPairs)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixCoreSFilter)
     ->Name("PixCoreSFilter_vs_vips_rank")
     ->ArgNames({"case", "colour"})
     ->ArgsProduct({CasesOf(Peer::kRank), {0, 1}})
+    ->Iterations(vipspeer::kPairs)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixCoreSPipeline)->Unit(benchmark::kMillisecond);

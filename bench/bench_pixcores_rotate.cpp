@@ -176,12 +176,14 @@ BENCHMARK(BM_PixCoreSRotation90)
     ->Name("PixCoreSRotation90_vs_vips_rot")
     ->ArgNames({"colour", "angle"})
     ->ArgsProduct({{0, 1}, {90, 270}})
+    ->Iterations(vipspeer::kPairs)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixCoreSRotation7)
     ->Name("PixCoreSRotation7_vs_vips_rotate_bilinear")
     ->ArgNames({"colour"})
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(vipspeer::kPairs)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixCoreSEnhanceSaturation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixCoreSDenoiseRows)->Unit(benchmark::kMillisecond);

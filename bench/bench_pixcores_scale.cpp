@@ -80,9 +80,11 @@ BENCHMARK(BM_PixCoreSScale)
     ->Name("PixCoreSScale_vs_vips_reduce_linear")
     ->ArgNames({"colour", "percent", "band"})
     ->ArgsProduct({{0, 1}, {50, 90}, {0, 128}})
+    ->Iterations(vipspeer::kPairs)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixCoreSScale)
     ->Name("PixCoreSScale_vs_vips_affine_bilinear")
     ->ArgNames({"colour", "percent", "band"})
     ->ArgsProduct({{0, 1}, {200}, {0, 128}})
+    ->Iterations(vipspeer::kPairs)
     ->Unit(benchmark::kMillisecond);

@@ -37,6 +37,10 @@ std::uint64_t ReduceLinear(const std::uint8_t* pixels, int width, int height, in
 std::uint64_t EnlargeBilinear(const std::uint8_t* pixels, int width, int height, int bands,
                               std::uint32_t targetWidth, std::uint32_t targetLines, std::vector<std::uint8_t>* into);
 
+// The pairs each benchmark against libvips runs (its iterations): enough
+// for a median and its spread, few enough for the slow enlargements.
+constexpr int kPairs = 7;
+
 // The median of a benchmark's paired ratios with the smallest and largest.
 struct Spread {
   double median, min, max;

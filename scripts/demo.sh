@@ -41,20 +41,7 @@ report() { printf '   %-44s %6s s\n' "$1" "$(since "$2")"; }
 zpath() { printf 'Z:%s' "$1"; }
 started=$(now)
 
-# step NAME COMMAND...: runs a build step quietly; when it fails, says which
-# step and shows its errors.
-step() {
-  name=$1
-  shift
-  log=$(mktemp)
-  if ! "$@" >"$log" 2>&1; then
-    echo "demo: $name failed:" >&2
-    if grep -q '^FAILED:' "$log"; then sed -n '/^FAILED:/,$p' "$log" | head -n 80 >&2; else tail -n 40 "$log" >&2; fi
-    rm -f "$log"
-    exit 1
-  fi
-  rm -f "$log"
-}
+. "$top/scripts/step.sh"
 
 
 sh scripts/install-deps.sh
