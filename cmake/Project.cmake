@@ -32,9 +32,18 @@ add_compile_options(-Wall -Wextra -Werror -ffp-contract=off)
 if(Q_WINDOWS)
   add_compile_definitions(WINVER=0x0500 _WIN32_WINNT=0x0500 WIN32_LEAN_AND_MEAN NOMINMAX)
   if(Q_WIN32_TREE)
-    add_compile_options(-msse2 -mfpmath=sse)
+    # The package runs on every processor Windows 2000/XP runs on: the i686
+    # instruction set with x87 arithmetic. What needs more is a vector
+    # kernel (q_core below) reached after a check of the processor.
+    add_compile_options(-march=i686 -mfpmath=387)
   endif()
 else()
+  # The x87 tree (scripts/configure.sh x87): the cores whose floating point
+  # decides bytes, built with x87 arithmetic as the i686 deliverables are,
+  # must pass the same tests as with SSE.
+  if(Q_X87)
+    add_compile_options(-mfpmath=387)
+  endif()
   if(NOT Q_NO_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
@@ -70,12 +79,27 @@ if(Q_TESTS)
 endif()
 
 # q_core(name SOURCES ... [LIBS ...]): a portable core, a static library of
-# plain C++ with no Windows header; built in every tree.
+# plain C++ with no Windows header; built in every tree. A vector kernel is a
+# source named after the instructions it needs beyond the tree's baseline,
+# x_sse2.cpp, x_ssse3.cpp or x_sse41.cpp, compiled with them (SSE2 is the
+# baseline of x86_64); only it may hold them, and only after cpu::Vector
+# (shared/cpu_features.h) says yes. scripts/check-imports.sh finds them in
+# the i686 deliverables by these names. Folders that set more options on a
+# kernel source append them (set_property APPEND).
 function(q_core name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
+  foreach(src IN LISTS A_SOURCES)
+    if(src MATCHES "_sse41\\.cpp$")
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -msse4.1)
+    elseif(src MATCHES "_ssse3\\.cpp$")
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -mssse3)
+    elseif(src MATCHES "_sse2\\.cpp$" AND Q_WIN32_TREE)
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -msse2)
+    endif()
+  endforeach()
 endfunction()
 
 # q_winlib(name SOURCES ... [LIBS ...]): a static library of Windows code
@@ -110,6 +134,9 @@ function(q_winlib_wa name)
     endif()
   endforeach()
 endfunction()
+
+set(Q_MAPS_DIR ${CMAKE_BINARY_DIR}/maps)
+file(MAKE_DIRECTORY ${Q_MAPS_DIR})
 
 # q_deliverable(name [EXE] [GUI] [PLATFORM] DEF file.def SOURCES ... [LIBS ...]
 #   [OUTPUT_NAME n] [SUFFIX .drv]): a Windows DLL (or EXE) of the package,
@@ -146,9 +173,10 @@ function(q_deliverable name)
     set_property(GLOBAL APPEND PROPERTY Q_DELIVERABLES ${name})
     # The i686 deliverables are the ones that ship: no symbols, no debug
     # information (which would also keep the names of compiled-out test
-    # switches as call-site values).
+    # switches as call-site values). The link map tells the import check
+    # which code came from the vector kernels.
     if(Q_WIN32_TREE)
-      target_link_options(${name} PRIVATE -s)
+      target_link_options(${name} PRIVATE -s "-Wl,-Map=${Q_MAPS_DIR}/$<TARGET_FILE_NAME:${name}>.map")
     endif()
   endif()
 endfunction()
