@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the three trees (native with sanitizers, win64, win32) and runs
 # every test: native tests directly, Windows tests under Wine (windows under
-# Xvfb), then the Windows 2000/XP import check of the i686 deliverables.
+# Xvfb), the floating-point cores' tests with x87 arithmetic, then the
+# Windows 2000/XP import and processor check of the i686 deliverables.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -29,6 +30,16 @@ echo "== native tests"
 ctest --test-dir build/native --output-on-failure -j"$jobs" || status=1
 echo "== win64 tests under Wine"
 ctest --test-dir build/win64 --output-on-failure -j"$jobs" || status=1
-echo "== Windows 2000/XP imports of the i686 deliverables"
+
+# The cores whose floating point decides bytes, their tests once more with
+# x87 arithmetic as the i686 deliverables compute (the x87 tree builds
+# nothing else).
+sh scripts/configure.sh x87
+echo "== building x87 (the floating-point cores' tests)"
+cmake --build build/x87 --target x87_tests -- -j"$jobs"
+echo "== floating-point core tests with x87 arithmetic"
+ctest --test-dir build/x87 --output-on-failure -j"$jobs" -R "^($(paste -sd'|' build/x87/x87_tests.txt))\$" || status=1
+
+echo "== Windows 2000/XP imports and processor check of the i686 deliverables"
 sh scripts/check-imports.sh build/win32 || status=1
 exit $status

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/double_rounding.h"
+
 namespace panel {
 namespace {
 
@@ -77,12 +79,14 @@ void HistogramTails(const std::uint64_t counts[256], int* low, int* high) {
 }
 
 int HistogramBars::Top(std::uint32_t count, int top, int bottom) const {
+  const fp::DoubleRounding ieee;  // a height just under a whole pixel must stay under it
   const double height = scale * count;
   if (height >= bottom - top) return top;
   return bottom - static_cast<int>(height);
 }
 
 HistogramBars LayOutHistogram(const std::uint32_t counts[256], int left, int top, int right, int bottom) {
+  const fp::DoubleRounding ieee;
   HistogramBars bars;
   const auto [lo, hi] = std::minmax_element(counts, counts + 256);
   const double m = *lo, big = *hi;
