@@ -239,13 +239,7 @@ class Composer {
 bool ComposeSheets(const ComposeJob& job, ComposePlatform& platform) { return Composer(job, platform).Run(); }
 
 void DrawWatermarkText(SheetCanvas& canvas, const watermark::WatermarkRecord& record) {
-  canvas.TranslateWorld(static_cast<float>(record.x), static_cast<float>(record.y));
-  canvas.RotateWorld(static_cast<float>(record.angle));
-  watermark::LogFont font = record.font;
-  font.height = overlay::Scaled(font.height, record.size);
-  font.width = overlay::Scaled(font.width, record.size);
-  font.charSet = 0;
-  canvas.DrawText(font, record.text, watermark::TextLength(record), overlay::TextArgb(record.opacity, record.color));
+  overlay::DrawPlacedText(record, canvas);
   canvas.ResetWorld();
 }
 

@@ -34,8 +34,8 @@ struct ComposeJob {
 // then stay empty or a page would be lost.
 bool ComposeSheets(const ComposeJob& job, ComposePlatform& platform);
 
-// The text of an automatic watermark record drawn at its position and
-// angle, font scaled by its size, character set 0; the world is reset after.
+// The text of an automatic watermark record drawn as overlay draws it in its
+// metafiles (overlay::DrawPlacedText); the world is reset after.
 void DrawWatermarkText(SheetCanvas& canvas, const watermark::WatermarkRecord& record);
 
 }  // namespace pageexport
