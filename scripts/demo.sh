@@ -35,7 +35,7 @@ jobs=$(nproc)
 echo "== building (native tools and the Windows programs)"
 sh scripts/configure.sh release
 cmake --build build/release -- -j"$jobs" testpage_tool spooldump lutgen httgen lanmonhost_tool cmddecode_tool \
-  patterngen >/dev/null
+  patterngen emfmarks >/dev/null
 sh scripts/configure.sh win64
 cmake --build build/win64 -- -j"$jobs" rasterdrv colorpipe profstore gdiengine qwinspool spooladmin gdihost_tool pdgen \
   jobproc pagelayout overlay pageexport gdispool emfplay_standin emfspool \
@@ -201,17 +201,22 @@ report "EMF printer set up" "$t"
 # against a screen-compatible one (doc/test-switches.md).
 export QTEST_PAGEEXPORT_PAGEDC=1
 t=$(now)
-# Six pages: five 4-up with page borders over the watermark, and one page
-# as a 2 x 2 poster (a poster is a whole job's setting, so it is a job of
-# its own).
-nup_job=$("$wine" "$win/emfspool.exe" submit "$emfprinter" pages=5 nup=4 border=1 "watermark=2:$watermark" | head -1 | tr -d "\r")
-report "job $nup_job (5 pages, 4-up, watermark) composed and printed" "$t"
+# Seven pages: five 4-up with page borders over the watermark, the paper
+# changing from A4 to A5 after the third, one page as a 2 x 2 poster (a
+# poster is a whole job's setting, so it is a job of its own) and one page
+# on its own, both over the same watermark.
+nup_job=$("$wine" "$win/emfspool.exe" submit "$emfprinter" pages=5 nup=4 border=1 paper=9,9,9,11 \
+  "watermark=2:$watermark" | head -1 | tr -d "\r")
+report "job $nup_job (5 pages, 4-up, paper change, watermark) composed and printed" "$t"
 t=$(now)
-poster_job=$("$wine" "$win/emfspool.exe" submit "$emfprinter" pages=1 poster=2 | head -1 | tr -d "\r")
+poster_job=$("$wine" "$win/emfspool.exe" submit "$emfprinter" pages=1 poster=2 "watermark=2:$watermark" | head -1 | tr -d "\r")
 report "job $poster_job (1 page as a 2 x 2 poster) composed and printed" "$t"
 t=$(now)
+single_job=$("$wine" "$win/emfspool.exe" submit "$emfprinter" pages=1 "watermark=2:$watermark" | head -1 | tr -d "\r")
+report "job $single_job (1 page) composed and printed" "$t"
+t=$(now)
 sheet=0
-for j in $nup_job $poster_job; do
+for j in $nup_job $poster_job $single_job; do
   "$wine" "$win/spooladmin.exe" port-bytes "$j" "$(zpath "$out/emf-job$j.spl")" >/dev/null
   monitor "$out/emf-job$j.spl" "$out/emf-job$j.prn" >/dev/null
   pictures "$out/emf-job$j.prn" "$out/emf-job$j" >/dev/null
@@ -224,6 +229,12 @@ for j in $nup_job $poster_job; do
   rm -f "$out"/emf-job$j-p*.png
 done
 report "$sheet sheets decoded" "$t"
+# Each page carries its number as a mark of squares: the 4-up job's two
+# sheets (one per paper) must show pages 1 to 3 and 4 to 5, each once.
+marks=$("$rel/emfmarks" "$out/emf-sheet-1.png" "$out/emf-sheet-2.png" | sed 's/^.*emf-sheet-\([0-9]*\)\.png:/sheet \1:/' |
+  tr '\n' ';')
+echo "   pages found on the 4-up job's sheets: $marks"
+[ "$marks" = "sheet 1: 1 2 3;sheet 2: 4 5;" ] || { echo "demo: the 4-up job's sheets do not show each page once" >&2; exit 1; }
 
 echo
 echo "outputs in $out:"
@@ -232,5 +243,6 @@ echo "  printer/received.bin (what the printer received), printer/print.bin (its
 echo "  decoded-p1-composite.png (what the page printed, as the simulator decoded it),"
 echo "  printer/page-1-<ink>.png (each ink's dots), printer/pages.txt, printer/log.txt,"
 echo "  calls.txt (the monitor's calls), times.txt, debug.txt (debug lines of the despooling host)"
-echo "  emf-sheet-1.png, emf-sheet-2.png (five pages 4-up with borders over the watermark),"
-echo "  emf-sheet-3.png .. emf-sheet-6.png (the poster's tiles), emf-job<id>.spl/.prn (their streams)"
+echo "  emf-sheet-1.png, emf-sheet-2.png (five pages 4-up with borders over the watermark, A4 then A5),"
+echo "  emf-sheet-3.png .. emf-sheet-6.png (the poster's tiles), emf-sheet-7.png (a page on its own),"
+echo "  emf-job<id>.spl/.prn (their streams)"

@@ -203,6 +203,13 @@ enum PrivateBit : std::uint32_t {
   kBitBorderless = 0x80000,
 };
 
+// dmNupOrder and dmPosterOrder hold one of the bits 0x1 to 0x80; nothing in
+// the package reads the order, and records that switch pages per sheet or
+// a poster on write the first order unless they hold one already.
+constexpr std::int32_t kFirstOrder = 0x1;
+// A page order in range: exactly one of the bits 0x1 to 0x80.
+bool IsPageOrder(std::int32_t order);
+
 // Validity mask of a new record: vivid colour, colour mode, watermark,
 // background, fit to page, borderless.
 constexpr std::uint32_t kDefaultPrivateFields = 0xA3006;

@@ -258,6 +258,8 @@ void ApplyMainPage(const MainPageControls& c, const StoreLists& lists, WorkingCo
   pub.dmCollate = c.collate ? 1 : 0;
   pri.dmBorderless = c.borderless ? 1 : 0;
   pri.dmFitToPage = c.fit ? 1 : 0;
+  // The fit bit is set here: its X-and-Y field must be in range too.
+  if (pri.dmFitToPageXAndY < 1 || pri.dmFitToPageXAndY > 2) pri.dmFitToPageXAndY = 1;
   copy->pending = 0;
 }
 

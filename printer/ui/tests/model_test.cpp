@@ -207,6 +207,7 @@ TEST(MainPageModel, ApplyWritesEveryControlAndKeepsWhatEmptyListsCannotSay) {
   EXPECT_EQ(r.dmPublic.dmFields & (kDmOrientation | kDmPrintQuality | kDmCollate),
             kDmOrientation | kDmPrintQuality | kDmCollate);
   EXPECT_EQ(r.dmPrivate.dmPrivateFields, 0x100u | 0x80000 | 0x20000 | 0x2 | 0x4);
+  EXPECT_EQ(r.dmPrivate.dmFitToPageXAndY, 1) << "in range now that its bit is set";
   EXPECT_EQ(copy.pending, 0u);
 
   QUINCEDEVMODE kept = Record();
