@@ -164,8 +164,8 @@ function(q_use_pictures target)
   set_source_files_properties(${ARGN} PROPERTIES OBJECT_DEPENDS ${Q_PICTURES_DIR}/dialog_pictures.rc)
 endfunction()
 
-# q_test(name SOURCES ... [LIBS ...] [NATIVE] [WINDOWS] [DISPLAY] [SPOOLER]
-#   [DEPENDS targets] [LOCKS names]): one GoogleTest program, one CTest entry. NATIVE or
+# q_test(name SOURCES ... [APART sources] [LIBS ...] [NATIVE] [WINDOWS] [DISPLAY]
+#   [SPOOLER] [DEPENDS targets] [LOCKS names]): one GoogleTest program, one CTest entry. NATIVE or
 # WINDOWS limits it to one kind of tree (default: both). DISPLAY marks a
 # test that opens windows (it runs under the test command's Xvfb). SPOOLER
 # runs a Windows test with the stand-in spooler (platform/winspool): the
@@ -176,8 +176,14 @@ endfunction()
 # driver_folder (the prefix's printer driver folder, taken by every SPOOLER
 # test), shared_objects (the device lock, the job-data mapping and the
 # package's registry key).
+# A test program is compiled as one unit (a unity build: its sources share
+# the parsing of GoogleTest, the standard library and windows.h), without
+# optimisation and without debug information in the Windows trees, where a
+# failure report needs only GoogleTest's file and line. APART lists the
+# sources that cannot share the unit (file-local names spelt as another
+# source's); they are compiled on their own.
 function(q_test name)
-  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "" "SOURCES;LIBS;DEPENDS;LOCKS" ${ARGN})
+  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "" "SOURCES;APART;LIBS;DEPENDS;LOCKS" ${ARGN})
   if(NOT Q_TESTS)
     return()
   endif()
@@ -187,10 +193,14 @@ function(q_test name)
   if(A_WINDOWS AND NOT Q_WINDOWS)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} ${A_SOURCES} ${A_APART})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  if(A_APART)
+    set_source_files_properties(${A_APART} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   if(Q_WINDOWS)
-    target_compile_options(${name} PRIVATE --q-posix-runtime)
+    target_compile_options(${name} PRIVATE --q-posix-runtime -O0 -g0)
     target_link_options(${name} PRIVATE --q-posix-runtime -static)
     target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport gtest_main gtest)
   else()
