@@ -78,17 +78,36 @@ if(Q_TESTS)
   endif()
 endif()
 
-# q_core(name SOURCES ... [LIBS ...]): a portable core, a static library of
-# plain C++ with no Windows header; built in every tree. A vector kernel is a
-# source named after the instructions it needs beyond the tree's baseline,
-# x_sse2.cpp, x_ssse3.cpp or x_sse41.cpp, compiled with them (SSE2 is the
-# baseline of x86_64); only it may hold them, and only after cpu::Vector
-# (shared/cpu_features.h) says yes. scripts/check-imports.sh finds them in
-# the i686 deliverables by these names. Folders that set more options on a
-# kernel source append them (set_property APPEND).
+# One unit per target: the trees that run tests compile each library and
+# program as one unit (a unity build: its sources share the parsing of the
+# standard library, GoogleTest and windows.h); the i686 tree, what ships,
+# compiles file by file, so that each file still stands on its own. In the
+# q_ functions below, APART lists the sources that cannot share their
+# target's unit (file-local names spelt as another source's); they are
+# compiled on their own. A source with options of its own (a vector kernel)
+# never joins a unit.
+if(NOT Q_WIN32_TREE)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
+endif()
+function(q_keep_apart)
+  if(ARGN)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
+# q_core(name SOURCES ... [APART ...] [LIBS ...]): a portable core, a static
+# library of plain C++ with no Windows header; built in every tree. A vector
+# kernel is a source named after the instructions it needs beyond the tree's
+# baseline, x_sse2.cpp, x_ssse3.cpp or x_sse41.cpp, compiled with them (SSE2
+# is the baseline of x86_64); only it may hold them, and only after
+# cpu::Vector (shared/cpu_features.h) says yes. scripts/check-imports.sh
+# finds them in the i686 deliverables by these names. Folders that set more
+# options on a kernel source append them (set_property APPEND).
 function(q_core name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
+  cmake_parse_arguments(A "" "" "SOURCES;APART;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES} ${A_APART})
+  q_keep_apart(${A_APART})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   foreach(src IN LISTS A_SOURCES)
@@ -102,31 +121,33 @@ function(q_core name)
   endforeach()
 endfunction()
 
-# q_winlib(name SOURCES ... [LIBS ...]): a static library of Windows code
-# shared by deliverables (Windows trees only).
+# q_winlib(name SOURCES ... [APART ...] [LIBS ...]): a static library of
+# Windows code shared by deliverables (Windows trees only).
 function(q_winlib name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;APART;LIBS" ${ARGN})
   if(NOT Q_WINDOWS)
     return()
   endif()
-  add_library(${name} STATIC ${A_SOURCES})
+  add_library(${name} STATIC ${A_SOURCES} ${A_APART})
+  q_keep_apart(${A_APART})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# q_winlib_wa(name SOURCES ... [LIBS ...]): a Windows static library built
+# q_winlib_wa(name SOURCES ... [APART ...] [LIBS ...]): a Windows static library built
 # twice from one source, as Windows' own headers allow: name_w with UNICODE
 # (the W functions) and name_a without (the A functions). The choice passes
 # on to what links it. In LIBS, a name ending in "_%" takes the same variant
 # (qui_% is qui_w in name_w).
 function(q_winlib_wa name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;APART;LIBS" ${ARGN})
   if(NOT Q_WINDOWS)
     return()
   endif()
+  q_keep_apart(${A_APART})
   foreach(variant w a)
     string(REPLACE "_%" "_${variant}" libs "${A_LIBS}")
-    add_library(${name}_${variant} STATIC ${A_SOURCES})
+    add_library(${name}_${variant} STATIC ${A_SOURCES} ${A_APART})
     target_include_directories(${name}_${variant} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name}_${variant} PUBLIC ${libs})
     if(variant STREQUAL "w")
@@ -138,16 +159,18 @@ endfunction()
 set(Q_MAPS_DIR ${CMAKE_BINARY_DIR}/maps)
 file(MAKE_DIRECTORY ${Q_MAPS_DIR})
 
-# q_deliverable(name [EXE] [GUI] [PLATFORM] DEF file.def SOURCES ... [LIBS ...]
-#   [OUTPUT_NAME n] [SUFFIX .drv]): a Windows DLL (or EXE) of the package,
+# q_deliverable(name [EXE] [GUI] [PLATFORM] DEF file.def SOURCES ... [APART ...]
+#   [LIBS ...] [OUTPUT_NAME n] [SUFFIX .drv]): a Windows DLL (or EXE) of the package,
 # linked statically so that it loads on a bare Windows 2000/XP. PLATFORM
 # builds a stand-in or test program the same way but leaves it out of the
 # package (deliverables.txt and the Windows 2000 import check).
 function(q_deliverable name)
-  cmake_parse_arguments(A "EXE;GUI;PLATFORM" "DEF;OUTPUT_NAME;SUFFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "EXE;GUI;PLATFORM" "DEF;OUTPUT_NAME;SUFFIX" "SOURCES;APART;LIBS" ${ARGN})
   if(NOT Q_WINDOWS)
     return()
   endif()
+  q_keep_apart(${A_APART})
+  list(APPEND A_SOURCES ${A_APART})
   if(A_EXE)
     if(A_GUI)
       add_executable(${name} WIN32 ${A_SOURCES})
@@ -192,8 +215,8 @@ function(q_use_pictures target)
   set_source_files_properties(${ARGN} PROPERTIES OBJECT_DEPENDS ${Q_PICTURES_DIR}/dialog_pictures.rc)
 endfunction()
 
-# q_test(name SOURCES ... [LIBS ...] [NATIVE] [WINDOWS] [DISPLAY] [SPOOLER]
-#   [DEPENDS targets] [LOCKS names]): one GoogleTest program, one CTest entry. NATIVE or
+# q_test(name SOURCES ... [APART sources] [LIBS ...] [NATIVE] [WINDOWS] [DISPLAY]
+#   [SPOOLER] [DEPENDS targets] [LOCKS names]): one GoogleTest program, one CTest entry. NATIVE or
 # WINDOWS limits it to one kind of tree (default: both). DISPLAY marks a
 # test that opens windows (it runs under the test command's Xvfb). SPOOLER
 # runs a Windows test with the stand-in spooler (platform/winspool): the
@@ -204,8 +227,11 @@ endfunction()
 # driver_folder (the prefix's printer driver folder, taken by every SPOOLER
 # test), shared_objects (the device lock, the job-data mapping and the
 # package's registry key).
+# In the Windows trees a test program is compiled without optimisation and
+# without debug information: a failure report needs only GoogleTest's file
+# and line.
 function(q_test name)
-  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "" "SOURCES;LIBS;DEPENDS;LOCKS" ${ARGN})
+  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "" "SOURCES;APART;LIBS;DEPENDS;LOCKS" ${ARGN})
   if(NOT Q_TESTS)
     return()
   endif()
@@ -215,10 +241,11 @@ function(q_test name)
   if(A_WINDOWS AND NOT Q_WINDOWS)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} ${A_SOURCES} ${A_APART})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  q_keep_apart(${A_APART})
   if(Q_WINDOWS)
-    target_compile_options(${name} PRIVATE --q-posix-runtime)
+    target_compile_options(${name} PRIVATE --q-posix-runtime -O0 -g0)
     target_link_options(${name} PRIVATE --q-posix-runtime -static)
     target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport gtest_main gtest)
   else()
@@ -258,15 +285,16 @@ function(q_test name)
   endif()
 endfunction()
 
-# q_testlib(name SOURCES ... [LIBS ...]): a static library of test helpers
+# q_testlib(name SOURCES ... [APART ...] [LIBS ...]): a static library of test helpers
 # (fixtures, fakes, reference models) that test programs and benchmarks link;
 # built wherever tests are, with GoogleTest's header at hand.
 function(q_testlib name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;APART;LIBS" ${ARGN})
   if(NOT Q_TESTS)
     return()
   endif()
-  add_library(${name} STATIC ${A_SOURCES})
+  add_library(${name} STATIC ${A_SOURCES} ${A_APART})
+  q_keep_apart(${A_APART})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   if(Q_WINDOWS)

@@ -9,18 +9,27 @@ cd "$top"
 sh scripts/install-deps.sh
 jobs=$(nproc)
 
+# The i686 tree builds what ships (its import check reads nothing else).
 for tree in native win64 win32; do
   sh scripts/configure.sh $tree
   echo "== building $tree"
-  cmake --build build/$tree -- -j"$jobs"
+  if [ $tree = win32 ]; then
+    cmake --build build/$tree --target deliverables -- -j"$jobs"
+  else
+    cmake --build build/$tree -- -j"$jobs"
+  fi
 done
 
 # One X server for the tests that open windows.
 . "$top/scripts/xvfb.sh"
 
 export WINEPREFIX="$top/build/win64/wineprefix"
+# Every Wine prefix the build and the tests used (the tests' own, the set-up
+# tests') has its server ended, so that nothing is left running.
 cleanup() {
-  WINEPREFIX="$top/build/win64/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  for prefix in "$top"/build/win64/*prefix; do
+    [ -d "$prefix" ] && WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  done
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT

@@ -23,6 +23,9 @@ struct ShotRequest {
 // screen cannot be read in time.
 DWORD WINAPI CaptureWindow(void* data) {
   ShotRequest& shot = *static_cast<ShotRequest*>(data);
+  // The panel paints on its own thread: what it has left to paint (rows
+  // that arrived just before) is painted before the screen is read.
+  RedrawWindow(shot.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   RECT r;
   GetWindowRect(shot.window, &r);
   const int w = r.right - r.left, h = r.bottom - r.top;

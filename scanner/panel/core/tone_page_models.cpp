@@ -184,15 +184,15 @@ bool ChangeThrottle::End() {
   return announce;
 }
 
-double HueToDegrees(double hue) { return hue * 180.0 / kPanelPi; }
-double DegreesToHue(double degrees) { return degrees * kPanelPi / 180.0; }
+double HueToDegrees(double hue) { return hue * 180.0 / kHuePi; }
+double DegreesToHue(double degrees) { return degrees * kHuePi / 180.0; }
 
 WheelPick PickWheel(int dx, int dy) {
   const double sx = 2.0 * dx / 100.0, sy = 2.0 * dy / 100.0;
   WheelPick pick;
   pick.saturation = std::min(1.0, std::sqrt(sx * sx + sy * sy));
   pick.hue = std::atan2(-static_cast<double>(dy), static_cast<double>(dx));
-  if (pick.hue < 0) pick.hue += 2 * kPanelPi;
+  if (pick.hue < 0) pick.hue += 2 * kHuePi;
   return pick;
 }
 
