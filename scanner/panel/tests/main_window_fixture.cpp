@@ -69,7 +69,10 @@ void MainWindowTest::SetUpTestSuite() {
 }
 
 void MainWindowTest::SetUp() {
-  for (const char* file : {"\\classic.csf", "\\wizard.csf"}) DeleteFileA((data_ + file).c_str());
+  // Each test opens over the files it writes: no jobs or preview of another.
+  for (const char* file : {"\\classic.csf", "\\wizard.csf", "\\PrevImgC.dat", "\\PrevImgW.dat", "\\PrevImgT.dat",
+                           "\\ZoomSav.dat"})
+    DeleteFileA((data_ + file).c_str());
   env_ = ProcessEnvironment();
   env_.facts = &facts_;
 }

@@ -12,10 +12,16 @@
 #include "platform/testsupport/debug_capture.h"
 #include "scanner/panel/core/host_link.h"
 #include "scanner/panel/core/menu_template.h"
+#include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/panel_menu_rules.h"
+#include "scanner/panel/core/preview_cache.h"
 #include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/shell/ole_stream_files.h"
 #include "scanner/panel/shell/owner_draw_menu.h"
+#include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/test_preview.h"
+#include "tools/panelgen/panelgen.h"
 
 namespace panel::shell {
 namespace {
@@ -280,6 +286,124 @@ TEST_F(MainWindowTest, CodesGoWhereTheRouterSendsThem) {
   EXPECT_EQ(pointer, PointerText(kPointerFormat, kPointerPixelFormat, app.Context()->Common().unit, 60, 30,
                                  resolution & 0xFFFF, resolution >> 16));
   EXPECT_EQ(zoom, " 150%");
+}
+
+// A cache file of `width` x `height` pixels: the upper half `top`, the
+// lower half `bottom`.
+void WriteCache(const std::string& path, int width, int height, COLORREF top, COLORREF bottom) {
+  const std::uint32_t rowBytes = (3 * static_cast<std::uint32_t>(width) + 3) & ~3u;
+  std::vector<std::uint8_t> bytes = CacheFileHeaders(width, height, rowBytes * static_cast<std::uint32_t>(height));
+  for (int row = 0; row < height; ++row) {  // bottom-up
+    const COLORREF c = height - 1 - row < height / 2 ? top : bottom;
+    std::vector<std::uint8_t> line(rowBytes, 0);
+    for (int x = 0; x < width; ++x) {
+      line[3 * x] = GetBValue(c);
+      line[3 * x + 1] = GetGValue(c);
+      line[3 * x + 2] = GetRValue(c);
+    }
+    bytes.insert(bytes.end(), line.begin(), line.end());
+  }
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+}
+
+COLORREF PreviewPixel(HWND preview, int x, int y) {
+  HDC dc = GetDC(preview);
+  const COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(preview, dc);
+  return c;
+}
+
+// The saved jobs open with their cached preview: shown, framed, and areas
+// can be set and added on it. Reset and Load while a zoom preview is shown
+// bring the full preview back with the whole bed.
+TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfterAZoom) {
+  constexpr COLORREF kTop = RGB(200, 60, 60), kBottom = RGB(60, 60, 200), kZoomed = RGB(40, 200, 40);
+  panel::CommonInfoRecord common = panelgen::DefaultCommon();
+  panel::JobRecord job = panelgen::DefaultJob();
+  job.outLeft = job.areaLeft = 1;
+  job.outTop = job.areaTop = 1;
+  job.outRight = job.areaRight = 3;
+  job.outBottom = job.areaBottom = 4;
+  const auto* jobBytes = reinterpret_cast<const std::uint8_t*>(&job);
+  OleStreamFiles files;
+  const std::string saved = data_ + "\\opened.csf";
+  for (const std::string& path : {data_ + "\\classic.csf", saved})
+    ASSERT_EQ(panelgen::WriteStreams(files, path,
+                                     {{kCommonStream, CommonInfoBytes(common, 0)},
+                                      {JobStreamName(0), std::vector<std::uint8_t>(jobBytes, jobBytes + sizeof(job))}}),
+              0);
+  const std::string cache = data_ + "\\PrevImgC.dat";
+  WriteCache(cache, 255, 351, kTop, kBottom);
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  PanelLayouts parts;
+  TestWindow w(app, 0, &parts);
+  HWND preview = nullptr;
+  int width = 0, height = 0, jobs = 0, frameInk = 0;
+  COLORREF top = 0, bottom = 0;
+  bool areaSet = false;
+  struct Reload {
+    const char* how;
+    int zoomAfter = -1, width = 0, height = 0;
+    double right = 0;
+    COLORREF shown = 0, zoomed = 0;
+  } reloads[] = {{"reset"}, {"load"}};
+  std::vector<std::function<void()>> steps = {[&] {
+    preview = GetDlgItem(w.Handle(), kPreviewControl);
+    width = ctx.previewImage.width;
+    height = ctx.previewImage.height;
+    top = PreviewPixel(preview, 150, 40);
+    bottom = PreviewPixel(preview, 150, 300);
+    // The current frame's top edge (30, 30)-(90, 30) is drawn over the red.
+    for (int x = 32; x < 88; ++x) frameInk += PreviewPixel(preview, x, 30) != kTop;
+    Screenshot(w.Handle(), "scanpanel_opened.bmp");
+    areaSet = SetJobArea(ctx, 4, 4, 6, 6, 0, 0x8000) == 1;
+    SendMessageA(preview, kCodeDown, 5, 0);  // the add tool
+    SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 250));
+    SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(60, 250));
+    jobs = ctx.GetJobCount();
+  }};
+  for (Reload& r : reloads) {
+    steps.push_back([&] {
+      // A zoom preview shown: its own pixels over a part of the bed.
+      ctx.zoom = 1;
+      ctx.zoomPreviewResolution = 90;
+      panel_test::SetPreview(ctx, 256, 352, [](std::int32_t, std::int32_t, std::uint8_t* p) {
+        p[0] = GetBValue(kZoomed), p[1] = GetGValue(kZoomed), p[2] = GetRValue(kZoomed);
+      });
+      const double part[5] = {1, 1, 1 + 256 / 90.0, 1 + 352 / 90.0, 0};
+      std::copy(part, part + 5, ctx.previewArea);
+      SendMessageA(preview, kCodeDown, 48, 0);
+      r.zoomed = PreviewPixel(preview, 150, 40);
+      w.chosen = saved;
+      SendMessageA(w.Handle(), WM_COMMAND, std::string(r.how) == "reset" ? kMenuReset : kMenuLoad, 0);
+      r.zoomAfter = ctx.zoom;
+      r.width = ctx.previewImage.width;
+      r.height = ctx.previewImage.height;
+      r.right = ctx.previewArea[2];
+      r.shown = PreviewPixel(preview, 150, 40);
+    });
+  }
+  Run(w, steps);
+  EXPECT_EQ(width, 255);
+  EXPECT_EQ(height, 351);
+  EXPECT_EQ(top, kTop);
+  EXPECT_EQ(bottom, kBottom);
+  EXPECT_GT(frameInk, 20);
+  EXPECT_TRUE(areaSet);
+  EXPECT_EQ(jobs, 2);  // the add tool placed one
+  for (const Reload& r : reloads) {
+    SCOPED_TRACE(r.how);
+    EXPECT_EQ(r.zoomed, kZoomed);
+    EXPECT_EQ(r.zoomAfter, 0);
+    EXPECT_EQ(r.width, 255);
+    EXPECT_EQ(r.height, 351);
+    EXPECT_NEAR(r.right, 8.5, 1e-5);
+    EXPECT_EQ(r.shown, kTop);
+  }
+  DeleteFileA(cache.c_str());
+  DeleteFileA(saved.c_str());
 }
 
 TEST_F(MainWindowTest, SkinButtonsHoverInsideTheirShapeAndHelpIsACall) {

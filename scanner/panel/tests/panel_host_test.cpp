@@ -87,6 +87,12 @@ class PanelHostTest : public testing::Test {
     SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
   }
 
+  // No test opens over another's preview.
+  void SetUp() override {
+    for (const char* cache : {"\\PrevImgC.dat", "\\PrevImgW.dat", "\\PrevImgT.dat", "\\ZoomSav.dat"})
+      DeleteFileA((data_ + cache).c_str());
+  }
+
   // Both layouts' job files: one job of `depth` at 60 dpi over the colour
   // chart (2 x 1.5 in), with the option flags, source, invert flag and
   // image type given.
@@ -150,8 +156,10 @@ class PanelHostTest : public testing::Test {
     panel::shell::DiskPreviewFiles files;
     panel::PreviewImageStore store(ctx, files);
     panel::HostLink link(ctx, panel::shell::ProcessHostEnvironment(), store);
+    store.Attach(&link);
+    ctx.SetPreviewStore(&store);  // the job file brings its preview
     if (ctx.LoadDeviceInfo(&launch) != 1 || panel::LoadJobFile(ctx, jobFile, nullptr) != 1 ||
-        ctx.OpenImageLibrary() != 1 || ctx.OpenToneLibrary() != 1 || store.LoadCache(false) != 1)
+        ctx.OpenImageLibrary() != 1 || ctx.OpenToneLibrary() != 1)
       return {};
     ctx.SetHostFileName("Save as file");
     if (link.BuildScanRequest() != 1) return {};
@@ -179,7 +187,8 @@ TEST_F(PanelHostTest, AMissingOrShortDeviceRecordShowsNothing) {
 
 TEST_F(PanelHostTest, OpensReturnsOneOnCloseAndReadsTheRecordAgain) {
   const std::string log = RunHost("two-calls", "calls 2\nsecond-record missing\naction status\naction close\n");
-  EXPECT_TRUE(Has(log, "status No preview")) << log;
+  // Without a cache the job file brings a black bed at the preview resolution.
+  EXPECT_TRUE(Has(log, "status Preview 255 x 351 at 30 dpi")) << log;
   EXPECT_TRUE(Has(log, "result 1")) << log;
   EXPECT_TRUE(Has(log, "result 0")) << log;  // the second call found no record
   EXPECT_LT(log.find("result 1"), log.find("result 0")) << log;
@@ -521,9 +530,6 @@ TEST_F(PanelHostTest, FilmPreviewsBecomeOneJobPerFrame) {
   const double red = MeanLevel(image, 0, 92 + 95, 100 + 14, 92 + 128, 100 + 34),
                blue = MeanLevel(image, 2, 92 + 95, 100 + 14, 92 + 128, 100 + 34);
   EXPECT_GT(blue, red + 60) << red << " " << blue;
-  // The film previews' cache would stand in for a later refused preview.
-  for (const char* cache : {"\\PrevImgC.dat", "\\PrevImgW.dat", "\\PrevImgT.dat", "\\ZoomSav.dat"})
-    DeleteFileA((data_ + cache).c_str());
   ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
 }
 
