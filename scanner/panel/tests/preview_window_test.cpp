@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
+#include "scanner/panel/core/host_link.h"
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/preview_view.h"
+#include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/shell/panel_windows.h"
 #include "scanner/panel/shell/preview_window.h"
 #include "scanner/panel/shell/resolution_dialogs.h"
@@ -249,8 +252,17 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
   custom.SetValues(100, 100, 4800, 30);
   // Columns: x edit, y edit, y bar after each action.
   int typed[3] = {}, line[3] = {}, page[3] = {}, outside[2] = {}, filtered = 0;
-  int previewLine = 0, previewPage = 0, previewReset = 0, previewOutside = 0;
+  int previewLine = 0, previewPage = 0, previewReset = 0, previewOutside = 0, barMin = 0, barMax = 0;
+  std::string lowLabel, highLabel;
   bool previewOk = false;
+  ASSERT_EQ(LoadJobFile(ctx, install_ + kDefaultJobFile, nullptr), 1);
+  // The record's bounds, not the template's 30 and 150.
+  CommonInfoRecord common;
+  std::uint8_t flag = 0;
+  ctx.GetCommonInfo(&common, &flag);
+  common.previewLowest = 20;
+  common.previewHighest = 300;
+  ctx.SetCommonInfo(common, flag);
   WithModal([&] { custom.DoModal(nullptr); }, [&] {
         HWND d = custom.Handle();
         SetDlgItemTextA(d, 9030, "600");  // Sync on: y follows
@@ -272,6 +284,12 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
   WithModal([&] { previewOk = parts.RunDialog(PanelDialogKind::kPreviewResolution, nullptr); }, [&] {
         HWND d = FindWindowA(nullptr, "Preview Resolution");
         if (d == nullptr) return;
+        char text[16] = {};
+        GetDlgItemTextA(d, 9041, text, sizeof(text));
+        lowLabel = text;
+        GetDlgItemTextA(d, 9042, text, sizeof(text));
+        highLabel = text;
+        GetScrollRange(GetDlgItem(d, 9040), SB_CTL, &barMin, &barMax);
         SetDlgItemTextA(d, 9039, "60");
         Scroll(d, 9040, SB_LINERIGHT);
         previewLine = Edit(d, 9039);
@@ -302,9 +320,23 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
   EXPECT_EQ(previewLine, 80);
   EXPECT_EQ(previewPage, 100);  // page steps are 20 too
   EXPECT_EQ(previewOutside, 100);
-  EXPECT_EQ(previewReset, DefaultPreviewDpi(ctx));
+  EXPECT_EQ(previewReset, 20);
+  EXPECT_EQ(lowLabel, "20");
+  EXPECT_EQ(highLabel, "300");
+  EXPECT_EQ(barMin, 20);
+  EXPECT_EQ(barMax, 300);
   EXPECT_TRUE(previewOk);
+  // The preview shown stays at its resolution; the next preview is asked
+  // at the chosen one, which becomes the record's once it arrived.
+  EXPECT_EQ(ctx.GetPreviewResolution(), 30);
+  ASSERT_EQ(app.Link()->PreparePreviewRequest(0, 0, 0, 0, 0), 1);
+  PreviewRequestBlock asked;
+  std::memcpy(&asked, ctx.requestBlock.View(), sizeof(asked));
+  EXPECT_EQ(+asked.resolution, 90);
+  EXPECT_EQ(+asked.width, 765u);  // 8.5 in
+  ASSERT_EQ(app.Link()->FinishPreview(), 1);
   EXPECT_EQ(ctx.GetPreviewResolution(), 90);
+  EXPECT_EQ(ctx.previewImage.width, 765);
 }
 
 }  // namespace
