@@ -118,6 +118,7 @@ class MainWindow : public PanelDialog, public PanelWindow {
   void JobCountText();
   void FreeSpaceText();
   void ZoomText(int percent);
+  // `point`: the address of the pointer's two 32-bit values in output pixels.
   void PointerText(std::intptr_t point);
   void RemoveOtherJobs();
 

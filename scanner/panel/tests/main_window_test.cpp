@@ -264,7 +264,8 @@ TEST_F(MainWindowTest, CodesGoWhereTheRouterSendsThem) {
     scanEnabled = IsWindowEnabled(Child(w, kButtonScan)) != FALSE;
     SendMessageA(w.Handle(), kCodeDown, 31, 0);
     hint = w.StatusBar().PaneText(0);
-    SendMessageA(w.Handle(), kCodeDown, 40, MAKELPARAM(60, 30));
+    const std::int32_t at[2] = {60, 70000};  // beyond 16 bits
+    SendMessageA(w.Handle(), kCodeDown, 40, reinterpret_cast<LPARAM>(at));
     pointer = w.StatusBar().PaneText(1);
     SendMessageA(w.Handle(), kCodeDown, 58, 150);
     zoom = w.StatusBar().PaneText(2);
@@ -283,7 +284,7 @@ TEST_F(MainWindowTest, CodesGoWhereTheRouterSendsThem) {
   EXPECT_FALSE(scanEnabled);
   EXPECT_EQ(hint, "Activate this job");
   const std::uint32_t resolution = app.Context()->GetJobResolution(-1);
-  EXPECT_EQ(pointer, PointerText(kPointerFormat, kPointerPixelFormat, app.Context()->Common().unit, 60, 30,
+  EXPECT_EQ(pointer, PointerText(kPointerFormat, kPointerPixelFormat, app.Context()->Common().unit, 60, 70000,
                                  resolution & 0xFFFF, resolution >> 16));
   EXPECT_EQ(zoom, " 150%");
 }

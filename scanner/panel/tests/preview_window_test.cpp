@@ -9,6 +9,7 @@
 
 #include "scanner/panel/core/host_link.h"
 #include "scanner/panel/core/job_areas.h"
+#include "scanner/panel/core/panel_menu_rules.h"
 #include "scanner/panel/core/preview_view.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/shell/panel_windows.h"
@@ -80,6 +81,7 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   std::vector<std::array<double, 4>> squared;        // left, top, width, height
   double zoomed = 0;
   POINT zoomScroll = {}, panned = {};
+  std::string pointer, hint;
   bool handStays = false;
   std::vector<std::function<void()>> steps = {
       [&] {
@@ -95,6 +97,14 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
         ants = AntsAlongTop(preview, 32, 88, 30);
         outline = static_cast<PreviewWindow*>(w.Preview())->OutlinePoints();
         for (int x = 32; x < 42; ++x) before.push_back(PixelOf(preview, x, 30));
+        // The pointer over preview pixel (150, 200): the status bar shows
+        // where that is on the job's 300-dpi output.
+        POINT over = {150, 200};
+        ClientToScreen(preview, &over);
+        SetCursorPos(over.x, over.y);
+        SendMessageA(preview, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        pointer = w.StatusBar().PaneText(1);
+        hint = w.StatusBar().PaneText(0);
         Screenshot(w.Handle(), "scanpanel_preview_frames.bmp");
         Screenshot(preview, "scanpanel_preview_window.bmp");
       },
@@ -160,6 +170,8 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   Run(w, steps);
   EXPECT_TRUE(otherWhite);
   EXPECT_TRUE(ants);
+  EXPECT_EQ(pointer, PointerText(kPointerFormat, kPointerPixelFormat, ctx.Common().unit, 1500, 2000, 300, 300));
+  EXPECT_EQ(hint, "Draw scan area");
   EXPECT_TRUE(antsMove);
   EXPECT_GT(outline, 4 * 50);
   EXPECT_NEAR(moved, 1.4, 0.02);      // 1 + 12 / 30
