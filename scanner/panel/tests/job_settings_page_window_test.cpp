@@ -87,6 +87,7 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   host.SubclassWindow(frame);
   CJobSettingsPage page;
   ASSERT_TRUE(page.Create(frame));
+  FitFrame(frame, page.Handle());
   HWND p = page.Handle();
   ShowWindow(p, SW_SHOW);
   Pump();

@@ -21,7 +21,11 @@
 #include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "scanner/panel/tests/test_preview.h"
+#include "scanner/targetapp/core/catalog.h"
+#include "scanner/targetapp/shell/ole_files.h"
+#include "scanner/targetapp/shell/windows_sources.h"
 #include "tools/panelgen/panelgen.h"
+#include "tools/targetgen/targetgen.h"
 
 namespace panel::shell {
 namespace {
@@ -62,10 +66,54 @@ bool HasCommand(HMENU menu, UINT id) {
   return GetMenuState(menu, id, MF_BYCOMMAND) != static_cast<UINT>(-1);
 }
 
+// A layout page that keeps the codes it gets, then hands them to the real one.
+class RecordedPart : public PanelPart {
+ public:
+  explicit RecordedPart(std::unique_ptr<PanelPart> page) : page_(std::move(page)) {}
+  HWND Window() const override { return page_->Window(); }
+  void Code(int code, std::intptr_t value) override {
+    received.emplace_back(code, value);
+    page_->Code(code, value);
+  }
+  void RefreshCommonPage() override { page_->RefreshCommonPage(); }
+
+ private:
+  std::unique_ptr<PanelPart> page_;
+};
+
+// The real layout pages, recorded.
+class RecordingLayouts : public PanelLayouts {
+ public:
+  std::unique_ptr<PanelPart> MakeWizardPage(HWND parent, POINT at) override {
+    return Recorded(PanelLayouts::MakeWizardPage(parent, at));
+  }
+  std::unique_ptr<PanelPart> MakeClassicContainer(HWND parent, POINT at) override {
+    return Recorded(PanelLayouts::MakeClassicContainer(parent, at));
+  }
+
+ private:
+  static std::unique_ptr<PanelPart> Recorded(std::unique_ptr<PanelPart> page) {
+    if (page == nullptr) return nullptr;
+    return std::make_unique<RecordedPart>(std::move(page));
+  }
+};
+
+// The installed-target catalog the host program leaves in the data folder:
+// the pages inside the host offer its targets.
+void WriteInstalledCatalog(const std::string& data) {
+  const std::string catalog = data + "\\InTargetApp.dat";
+  DeleteFileA(catalog.c_str());
+  targetapp::shell::OleFiles files;
+  targetapp::shell::WindowsSources sources;
+  targetapp::AppCatalog appCatalog(files, sources);
+  ASSERT_EQ(0, targetgen::WriteFixtureCatalog(appCatalog, catalog));
+}
+
 TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOnClose) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
-  TestWindow w(app, 0);
+  PanelLayouts parts;
+  TestWindow w(app, 0, &parts);
   std::string status[6], layoutTip;
   bool layoutEnabled = true, menuButtons = false, regionOk = false;
   struct Seen {
@@ -147,7 +195,9 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
   ctx.DeviceRecord().panelMode = kModeWizard;
-  TestWindow w(app, 0);
+  WriteInstalledCatalog(data_);
+  RecordingLayouts parts;
+  TestWindow w(app, 0, &parts);
   int modes[3] = {};
   bool wizardButtons = true, containerShown = false, keptAfterFailure = false, toldClassic = false;
   COLORREF statusColour = 0;
@@ -308,13 +358,6 @@ void WriteCache(const std::string& path, int width, int height, COLORREF top, CO
                                                static_cast<std::streamsize>(bytes.size()));
 }
 
-COLORREF PreviewPixel(HWND preview, int x, int y) {
-  HDC dc = GetDC(preview);
-  const COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(preview, dc);
-  return c;
-}
-
 // The saved jobs open with their cached preview: shown, framed, and areas
 // can be set and added on it. Reset and Load while a zoom preview is shown
 // bring the full preview back with the whole bed.
@@ -354,10 +397,10 @@ TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfter
     preview = GetDlgItem(w.Handle(), kPreviewControl);
     width = ctx.previewImage.width;
     height = ctx.previewImage.height;
-    top = PreviewPixel(preview, 150, 40);
-    bottom = PreviewPixel(preview, 150, 300);
+    top = WindowPixel(preview, 150, 40);
+    bottom = WindowPixel(preview, 150, 300);
     // The current frame's top edge (30, 30)-(90, 30) is drawn over the red.
-    for (int x = 32; x < 88; ++x) frameInk += PreviewPixel(preview, x, 30) != kTop;
+    for (int x = 32; x < 88; ++x) frameInk += WindowPixel(preview, x, 30) != kTop;
     Screenshot(w.Handle(), "scanpanel_opened.bmp");
     areaSet = SetJobArea(ctx, 4, 4, 6, 6, 0, 0x8000) == 1;
     SendMessageA(preview, kCodeDown, 5, 0);  // the add tool
@@ -376,14 +419,14 @@ TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfter
       const double part[5] = {1, 1, 1 + 256 / 90.0, 1 + 352 / 90.0, 0};
       std::copy(part, part + 5, ctx.previewArea);
       SendMessageA(preview, kCodeDown, 48, 0);
-      r.zoomed = PreviewPixel(preview, 150, 40);
+      r.zoomed = WindowPixel(preview, 150, 40);
       w.chosen = saved;
       SendMessageA(w.Handle(), WM_COMMAND, std::string(r.how) == "reset" ? kMenuReset : kMenuLoad, 0);
       r.zoomAfter = ctx.zoom;
       r.width = ctx.previewImage.width;
       r.height = ctx.previewImage.height;
       r.right = ctx.previewArea[2];
-      r.shown = PreviewPixel(preview, 150, 40);
+      r.shown = WindowPixel(preview, 150, 40);
     });
   }
   Run(w, steps);
@@ -409,19 +452,21 @@ TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfter
 
 TEST_F(MainWindowTest, SkinButtonsHoverInsideTheirShapeAndHelpIsACall) {
   PanelApp& app = App();
-  TestWindow w(app, 0);
+  PanelLayouts parts;
+  TestWindow w(app, 0, &parts);
   COLORREF normal = 0, hover = 0, away = 0;
   bool closeRound = false, escapeKept = false;
   testsupport::DebugCapture capture;
   Run(w, {[&] {
             HWND preview = Child(w, kButtonPreview);
-            normal = ScreenPixel(preview, 5, 15);
+            normal = WindowPixel(preview, 5, 15);
             SendMessageA(preview, WM_MOUSEMOVE, 0, MAKELPARAM(20, 15));
             UpdateWindow(preview);
-            hover = ScreenPixel(preview, 5, 15);
+            hover = WindowPixel(preview, 5, 15);
             Screenshot(w.Handle(), "scanpanel_hover.bmp");
             SendMessageA(preview, WM_MOUSEMOVE, 0, MAKELPARAM(200, 200));
-            away = ScreenPixel(preview, 5, 15);
+            UpdateWindow(preview);
+            away = WindowPixel(preview, 5, 15);
             HRGN region = CreateRectRgn(0, 0, 0, 0);
             closeRound = GetWindowRgn(Child(w, kButtonClose), region) != ERROR && !PtInRegion(region, 0, 0) &&
                          PtInRegion(region, 10, 10);
@@ -451,7 +496,8 @@ TEST_F(MainWindowTest, SkinButtonsHoverInsideTheirShapeAndHelpIsACall) {
 TEST_F(MainWindowTest, HebrewMirrorsTheWindow) {
   facts_.language = 0x040D;
   PanelApp& app = App();
-  TestWindow w(app, 0);
+  PanelLayouts parts;
+  TestWindow w(app, 0, &parts);
   LONG exStyle = 0, previewStyle = 0;
   Run(w, {[&] {
     exStyle = GetWindowLongA(w.Handle(), GWL_EXSTYLE);

@@ -12,7 +12,7 @@
 #include "scanner/panel/core/panel_menu_rules.h"
 #include "scanner/panel/core/preview_view.h"
 #include "scanner/panel/core/settings_files.h"
-#include "scanner/panel/shell/panel_windows.h"
+#include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/shell/preview_window.h"
 #include "scanner/panel/shell/resolution_dialogs.h"
 #include "scanner/panel/tests/main_window_fixture.h"
@@ -39,19 +39,12 @@ void TwoJobs(ScanContext& ctx, HWND preview) {
   SendMessageA(preview, kCode, 3, 0);
 }
 
-COLORREF PixelOf(HWND window, int x, int y) {
-  HDC dc = GetDC(window);
-  const COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(window, dc);
-  return c;
-}
-
 // The top edge of the current frame read back: true when its colours follow
 // the ants' pattern of some phase (a tick between reads is allowed once).
 bool AntsAlongTop(HWND preview, int x0, int x1, int y) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::vector<int> seen;
-    for (int x = x0; x < x1; ++x) seen.push_back(PixelOf(preview, x, y) == RGB(255, 255, 255) ? 1 : 0);
+    for (int x = x0; x < x1; ++x) seen.push_back(WindowPixel(preview, x, y) == RGB(255, 255, 255) ? 1 : 0);
     for (int phase = 0; phase < 10; ++phase) {
       bool all = true;
       for (std::size_t i = 0; i < seen.size() && all; ++i) all = (AntIsWhite(phase, static_cast<int>(i)) ? 1 : 0) == seen[i];
@@ -70,7 +63,7 @@ double Area(ScanContext& ctx, int k) {
 TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
-  PanelWindows parts;
+  PanelLayouts parts;
   TestWindow w(app, 0, &parts);
   HWND preview = nullptr;
   bool otherWhite = false, ants = false, antsMove = false;
@@ -92,11 +85,11 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
       [&] {
         // The other job's left edge at x 120 is white; the current frame's
         // top edge (y 30, x 30..90) carries the ants.
-        otherWhite = PixelOf(preview, 120, 100) == RGB(255, 255, 255) &&
-                     PixelOf(preview, 120, 70) == RGB(255, 255, 255);
+        otherWhite = WindowPixel(preview, 120, 100) == RGB(255, 255, 255) &&
+                     WindowPixel(preview, 120, 70) == RGB(255, 255, 255);
         ants = AntsAlongTop(preview, 32, 88, 30);
         outline = static_cast<PreviewWindow*>(w.Preview())->OutlinePoints();
-        for (int x = 32; x < 42; ++x) before.push_back(PixelOf(preview, x, 30));
+        for (int x = 32; x < 42; ++x) before.push_back(WindowPixel(preview, x, 30));
         // The pointer over preview pixel (150, 200): the status bar shows
         // where that is on the job's 300-dpi output.
         POINT over = {150, 200};
@@ -110,7 +103,7 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
       },
       [&] {
         // The ants have moved on since the last step (the timer ran between).
-        for (int x = 32; x < 42 && !antsMove; ++x) antsMove = before[x - 32] != PixelOf(preview, x, 30);
+        for (int x = 32; x < 42 && !antsMove; ++x) antsMove = before[x - 32] != WindowPixel(preview, x, 30);
         // Move: press inside, drag 12 px right.
         SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 75));
         SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(72, 75));
@@ -198,11 +191,12 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
 TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
-  PanelWindows parts;
+  PanelLayouts parts;
   TestWindow w(app, 0, &parts);
   HWND preview = nullptr, ruler = nullptr;
   COLORREF firstRows = 0, below = 0, secondRows = 0, tick = 0;
   int labelInk = 0;
+  ShotPicture shot;
   std::vector<std::function<void()>> steps = {
       [&] {
         preview = GetDlgItem(w.Handle(), kPreviewControl);
@@ -220,9 +214,8 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
         ctx.firstRowsSeen = 0;
         static_cast<PreviewWindow*>(w.Preview())->Code(48, 0);
         w.DrawRows(40);
-        firstRows = PixelOf(preview, 100, 20);
-        below = PixelOf(preview, 100, 60);
-        Screenshot(preview, "scanpanel_preview_rows.bmp");
+        firstRows = WindowPixel(preview, 100, 20);
+        below = WindowPixel(preview, 100, 60);
       },
       [&] {
         // The next batch is drawn straight away.
@@ -230,21 +223,30 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
           p[0] = p[1] = p[2] = y < 80 ? 255 : 0;
         });
         w.DrawRows(40);
-        secondRows = PixelOf(preview, 100, 60);
+        secondRows = WindowPixel(preview, 100, 60);
         SendMessageA(ruler, kCode, 16, 0);
         UpdateWindow(ruler);
         // Inch ruler at 30 dpi: the major tick of 2 inches at x 60 reaches up
         // 10 px from the bottom; its label "2" sits just right of it.
-        tick = PixelOf(ruler, 60, 12);
+        tick = WindowPixel(ruler, 60, 12);
         for (int x = 61; x < 70; ++x)
-          for (int y = 0; y < 8; ++y) labelInk += PixelOf(ruler, x, y) != RGB(237, 237, 237);
+          for (int y = 0; y < 8; ++y) labelInk += WindowPixel(ruler, x, y) != RGB(237, 237, 237);
         Screenshot(ruler, "scanpanel_ruler_horizontal.bmp");
+      },
+      [&] {
+        // The picture of the two batches arrived (the top 80 rows, white)
+        // over the part still to come (black).
+        ReadShot(Screenshot(preview, "scanpanel_preview_rows.bmp"), &shot);
       },
   };
   Run(w, steps);
   EXPECT_EQ(firstRows, RGB(255, 255, 255));
   EXPECT_EQ(below, RGB(0, 0, 0));
   EXPECT_EQ(secondRows, RGB(255, 255, 255));
+  ASSERT_EQ(shot.width, 256);
+  EXPECT_EQ(shot.At(100, 20), RGB(255, 255, 255));
+  EXPECT_EQ(shot.At(100, 70), RGB(255, 255, 255));
+  EXPECT_EQ(shot.At(100, 200), RGB(0, 0, 0));
   EXPECT_EQ(tick, RGB(0, 0, 0));
   EXPECT_GT(labelInk, 2);
 }
@@ -255,11 +257,10 @@ void Scroll(HWND dialog, int bar, int request) {
   SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(request, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, bar)));
 }
 
-
 TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
-  PanelWindows parts;
+  PanelLayouts parts;
   CustomResolutionDialog custom;
   custom.SetValues(100, 100, 4800, 30);
   // Columns: x edit, y edit, y bar after each action.
