@@ -385,7 +385,9 @@ void PreviewWindow::Code(int code, std::intptr_t value) {
 }
 
 void PreviewWindow::DrawRows(std::uint32_t count) {
-  if (ctx_ == nullptr || ctx_->SourceType() != 1 || ctx_->zoom != 0 || Dpi() > 30) return;
+  // The preview being taken decides, not the one shown: a reflective full
+  // preview of at most 30 dpi.
+  if (ctx_ == nullptr || ctx_->SourceType() != 1 || ctx_->pendingZoom != 0 || ctx_->fullPreviewResolution > 30) return;
   if (rowCounter_ == 0) {
     running_ = true;  // no frames over the arriving rows
     ResetView();

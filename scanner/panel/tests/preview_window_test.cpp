@@ -194,7 +194,8 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
   PanelLayouts parts;
   TestWindow w(app, 0, &parts);
   HWND preview = nullptr, ruler = nullptr;
-  COLORREF firstRows = 0, below = 0, secondRows = 0, tick = 0;
+  COLORREF firstRows = 0, below = 0, secondRows = 0, tick = 0, fullOverZoom = 0;
+  bool zoomOverFull = false;  // nothing drawn
   int labelInk = 0;
   ShotPicture shot;
   std::vector<std::function<void()>> steps = {
@@ -212,6 +213,8 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
           p[0] = p[1] = p[2] = y < 40 ? 255 : 0;
         });
         ctx.firstRowsSeen = 0;
+        ctx.zoom = ctx.pendingZoom = 0;
+        ctx.fullPreviewResolution = 30;
         static_cast<PreviewWindow*>(w.Preview())->Code(48, 0);
         w.DrawRows(40);
         firstRows = WindowPixel(preview, 100, 20);
@@ -237,6 +240,24 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
         // The picture of the two batches arrived (the top 80 rows, white)
         // over the part still to come (black).
         ReadShot(Screenshot(preview, "scanpanel_preview_rows.bmp"), &shot);
+        // A full preview taken while a zoom is shown is drawn as it
+        // arrives (rows 80 to 120 now); a zoom taken while the full one is
+        // shown is not (rows 120 to 160 stay).
+        panel_test::SetPreview(ctx, 255, 350, [](std::int32_t, std::int32_t y, std::uint8_t* p) {
+          p[0] = p[1] = p[2] = y < 80 ? 255 : 128;
+        });
+        ctx.zoom = 1;
+        w.DrawRows(40);
+        fullOverZoom = WindowPixel(preview, 100, 100);
+        panel_test::SetPreview(ctx, 255, 350, [](std::int32_t, std::int32_t, std::uint8_t* p) {
+          p[0] = p[2] = 0, p[1] = 200;
+        });
+        ctx.zoom = 0;
+        ctx.pendingZoom = 1;
+        const COLORREF before[2] = {WindowPixel(preview, 100, 100), WindowPixel(preview, 100, 140)};
+        w.DrawRows(40);
+        zoomOverFull = before[0] == WindowPixel(preview, 100, 100) && before[1] == WindowPixel(preview, 100, 140);
+        ctx.pendingZoom = 0;
       },
   };
   Run(w, steps);
@@ -247,6 +268,8 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
   EXPECT_EQ(shot.At(100, 20), RGB(255, 255, 255));
   EXPECT_EQ(shot.At(100, 70), RGB(255, 255, 255));
   EXPECT_EQ(shot.At(100, 200), RGB(0, 0, 0));
+  EXPECT_EQ(fullOverZoom, RGB(128, 128, 128));
+  EXPECT_TRUE(zoomOverFull);
   EXPECT_EQ(tick, RGB(0, 0, 0));
   EXPECT_GT(labelInk, 2);
 }
