@@ -57,6 +57,9 @@ class MainWindow : public PanelDialog, public PanelWindow {
   void Notify(int code, std::intptr_t value) override { Route(code, value); }
   void RefreshStatus() override { StatusTexts(); }
   void DrawRows(std::uint32_t count) override;
+  void RecheckPrinter() override {
+    if (PanelPart* page = ActivePage()) page->RecheckPrinter();
+  }
 
   int PanelMode() const;
   PanelPart* Preview() const { return preview_.get(); }

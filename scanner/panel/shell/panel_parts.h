@@ -25,6 +25,8 @@ class PanelPart {
   virtual void DrawRows(std::uint32_t count) { Code(48, static_cast<std::intptr_t>(count)); }
   // The Common Job Settings page of the classic container refreshes.
   virtual void RefreshCommonPage() {}
+  // A layout page with a printer target reads the printer's settings again.
+  virtual void RecheckPrinter() {}
 
   std::vector<std::pair<int, std::intptr_t>> received;  // what a stand-in got
 };

@@ -16,6 +16,7 @@
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/shell/classic_container.h"
 #include "scanner/panel/shell/occasion_page.h"
+#include "scanner/panel/shell/ole_stream_files.h"
 #include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/shell/target_sources.h"
 #include "scanner/panel/shell/wizard_page.h"
@@ -578,6 +579,45 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
             EXPECT_EQ(3u, container->Tabs().size());
             EXPECT_EQ(std::vector<std::string>(), ChildrenOutside(w.Handle()));
           }});
+}
+
+// After a preview the main window has the page of a printer job read the
+// printer again: a printer now of 250 dpi brings a copy at 600 dpi down to
+// 200 in the classic layout (the job settings page's presets) and in the
+// wizard (the copy occasion's clamp).
+TEST_F(LayoutPagesTest, APrinterRecheckBringsTheJobsUnderTheNewPrinter) {
+  struct Sources {
+    explicit Sources(const ScanToSources& s) { PanelScanToSources() = s; }
+    ~Sources() { PanelScanToSources() = ScanToSources(); }
+  } chosen(sources_);
+  for (const int mode : {kModeClassic, kModeWizard}) {
+    SCOPED_TRACE(mode);
+    PanelApp& app = App();
+    app.Context()->DeviceRecord().panelMode = static_cast<std::int16_t>(mode);
+    printers_.dpi = 1200;
+    CommonInfoRecord common = panelgen::DefaultCommon();
+    common.occasion = 2;  // Copy a Photo
+    JobRecord job = panelgen::DefaultJob();
+    job.target = 4002;
+    job.resolutionX = job.resolutionY = 600;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&job);
+    OleStreamFiles files;
+    ASSERT_EQ(panelgen::WriteStreams(files, data_ + (mode == kModeWizard ? "\\wizard.csf" : "\\classic.csf"),
+                                     {{kCommonStream, CommonInfoBytes(common, 0)},
+                                      {JobStreamName(0), std::vector<std::uint8_t>(bytes, bytes + sizeof(job))}}),
+              0);
+    PanelLayouts layouts;
+    TestWindow w(app, 0, &layouts);
+    std::uint32_t before = 0, after = 0;
+    Run(w, {[&] {
+      before = app.Context()->GetJobResolution(-1);
+      printers_.dpi = 250;
+      w.RecheckPrinter();
+      after = app.Context()->GetJobResolution(-1);
+    }});
+    EXPECT_EQ(before, 600u | 600u << 16);
+    EXPECT_EQ(after, 200u | 200u << 16);
+  }
 }
 
 }  // namespace

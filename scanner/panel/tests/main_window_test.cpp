@@ -76,6 +76,7 @@ class RecordedPart : public PanelPart {
     page_->Code(code, value);
   }
   void RefreshCommonPage() override { page_->RefreshCommonPage(); }
+  void RecheckPrinter() override { page_->RecheckPrinter(); }
 
  private:
   std::unique_ptr<PanelPart> page_;
