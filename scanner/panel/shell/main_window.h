@@ -71,7 +71,6 @@ class MainWindow : public PanelDialog, public PanelWindow {
   // Sets the states of popup `index` of `menu` as the job and device say.
   void ApplyMenuStates(OwnerDrawMenu& menu, int index);
 
-  bool PreTranslateMessage(MSG* message) override;
 
  protected:
   // The file dialog of Load... and Save...; false when none was chosen.

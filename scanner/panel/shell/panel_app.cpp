@@ -76,6 +76,11 @@ int PanelApp::ExitInstance() {
   return qui::App::ExitInstance();
 }
 
+bool PanelApp::TranslateAccelerators(MSG* message) {
+  if (accelerators_ == nullptr || mainWindow_ == nullptr || !IsWindow(mainWindow_)) return false;
+  return TranslateAcceleratorA(mainWindow_, accelerators_, message) != 0;
+}
+
 void PanelApp::ApplyPanelFont(HWND window) {
   SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   ChildScaling c = {font_, scaling_, 96, 96};

@@ -494,6 +494,64 @@ TEST_F(MainWindowTest, SkinButtonsHoverInsideTheirShapeAndHelpIsACall) {
   EXPECT_TRUE(capture.Contains("Launch: open https://support.example.com/scanner/")) << capture.Text();
 }
 
+int HelpCalls(const testsupport::DebugCapture& capture) {
+  const std::string text = capture.Text();
+  int n = 0;
+  for (std::size_t at = text.find("HtmlHelp: topic"); at != std::string::npos; at = text.find("HtmlHelp: topic", at + 1))
+    ++n;
+  return n;
+}
+
+// Keys pressed with the focus in the toolbar or in a modal dialog: F1
+// shows help, Shift+Alt+D the engine options.
+TEST_F(MainWindowTest, ShortcutsWorkFromTheToolbarAndFromModalDialogs) {
+  PanelApp& app = App();
+  PanelLayouts parts;
+  TestWindow w(app, 0, &parts);
+  testsupport::DebugCapture capture;
+  int fromToolbar = 0, fromDialog = 0;
+  bool optionsOpened = false;
+  BYTE keys[256] = {};
+  const auto press = [](HWND window, UINT message, WPARAM key) {
+    PostMessageA(window, message, key, message == WM_SYSKEYDOWN ? 0x20000001 : 1);
+  };
+  Run(w, {[&] {
+            HWND toolbar = w.Toolbar()->Window();
+            HWND button = GetWindow(toolbar, GW_CHILD);
+            SetFocus(button);
+            press(button, WM_KEYDOWN, VK_F1);
+          },
+          [&] {
+            fromToolbar = HelpCalls(capture);
+            PostMessageA(w.Handle(), WM_COMMAND, kMenuPreviewResolution, 0);
+          },
+          [&] {
+            HWND d = FindWindowA(nullptr, "Preview Resolution");
+            ASSERT_NE(d, nullptr);
+            press(GetDlgItem(d, 9039), WM_KEYDOWN, VK_F1);
+          },
+          [&] {
+            fromDialog = HelpCalls(capture) - fromToolbar;
+            GetKeyboardState(keys);
+            keys[VK_SHIFT] = keys[VK_MENU] = 0x80;
+            SetKeyboardState(keys);
+            press(GetDlgItem(FindWindowA(nullptr, "Preview Resolution"), 9039), WM_SYSKEYDOWN, 'D');
+          },
+          [&] {
+            keys[VK_SHIFT] = keys[VK_MENU] = 0;
+            SetKeyboardState(keys);
+            HWND options = FindWindowA(nullptr, "DEBUG");
+            optionsOpened = options != nullptr && IsWindowVisible(options);
+            if (options) PostMessageA(options, WM_COMMAND, IDCANCEL, 0);
+          },
+          [&] {
+            if (HWND d = FindWindowA(nullptr, "Preview Resolution")) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+          }});
+  EXPECT_EQ(fromToolbar, 1);
+  EXPECT_EQ(fromDialog, 1);
+  EXPECT_TRUE(optionsOpened);
+}
+
 TEST_F(MainWindowTest, HebrewMirrorsTheWindow) {
   facts_.language = 0x040D;
   PanelApp& app = App();
