@@ -123,7 +123,9 @@ INT_PTR MainWindowTest::RunModal(qui::Dialog& window, std::vector<std::function<
   return result;
 }
 
-std::string MainWindowTest::Screenshot(HWND window, const std::string& name) {
+std::string MainWindowTest::Screenshot(HWND window, const std::string& name) { return CheckedScreenshot(window, name); }
+
+std::string CheckedScreenshot(HWND window, const std::string& name) {
   // The window painted as it stands now; Wine hands a window's picture to
   // the screen when its thread next looks for messages.
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -68,6 +68,10 @@ class MainWindowTest : public testing::Test {
   std::unique_ptr<PanelApp> app_;
 };
 
+// Saves a picture of `window` under `name` and checks what every picture
+// must show (see MainWindowTest::Screenshot); the file's path.
+std::string CheckedScreenshot(HWND window, const std::string& name);
+
 // A screenshot file read back: its pixels top-down.
 struct ShotPicture {
   int width = 0, height = 0;

@@ -16,6 +16,7 @@
 #include "scanner/panel/core/panel_menu_rules.h"
 #include "scanner/panel/core/preview_cache.h"
 #include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/shell/classic_container.h"
 #include "scanner/panel/shell/ole_stream_files.h"
 #include "scanner/panel/shell/owner_draw_menu.h"
 #include "scanner/panel/shell/panel_layouts.h"
@@ -116,7 +117,8 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
   PanelLayouts parts;
   TestWindow w(app, 0, &parts);
   std::string status[6], layoutTip;
-  bool layoutEnabled = true, menuButtons = false, regionOk = false;
+  bool layoutEnabled = true, menuButtons = false, regionOk = false, paneShown = false;
+  int tabs = 0;
   struct Seen {
     bool ownerDrawn = true;
     std::vector<std::string> failures;
@@ -127,6 +129,11 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
     menuButtons = IsWindowVisible(Child(w, kButtonFile)) && IsWindowVisible(Child(w, kButtonHelp));
     for (int i = 0; i < 6; ++i) status[i] = w.StatusBar().PaneText(i);
     layoutTip = w.ToolTip().TipText(Child(w, kButtonLayout));
+    // The right pane: the classic container with its two tabs outside the host.
+    if (auto* container = dynamic_cast<CClassicTabDlg*>(w.ActivePage())) {
+      tabs = static_cast<int>(container->Tabs().size());
+      paneShown = IsWindowVisible(container->Handle()) != FALSE;
+    }
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     RECT r;
     GetWindowRect(w.Handle(), &r);
@@ -178,6 +185,8 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
   EXPECT_TRUE(menuButtons);
   EXPECT_TRUE(regionOk);
   EXPECT_EQ(layoutTip, "Switch to wizard mode");
+  EXPECT_TRUE(paneShown);
+  EXPECT_EQ(tabs, 2);
   EXPECT_EQ(status[0], "Press F1 for help");
   EXPECT_EQ(status[2], " 100%");
   EXPECT_EQ(status[3], std::to_string(ctx.GetJobCount()));
@@ -199,7 +208,7 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
   WriteInstalledCatalog(data_);
   RecordingLayouts parts;
   TestWindow w(app, 0, &parts);
-  int modes[3] = {};
+  int modes[3] = {}, occasions = 0;
   bool wizardButtons = true, containerShown = false, keptAfterFailure = false, toldClassic = false;
   COLORREF statusColour = 0;
   std::string tip;
@@ -208,6 +217,8 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
             modes[0] = ctx.PanelMode();
             wizardButtons = IsWindowVisible(Child(w, kButtonFile)) != FALSE;
             statusColour = ScreenPixel(w.StatusBar().Handle(), 30, 20);
+            // The right pane: the wizard page with the host's occasions.
+            occasions = static_cast<int>(SendDlgItemMessageA(w.ActivePage()->Window(), 9004, CB_GETCOUNT, 0, 0));
             Screenshot(w.Handle(), "scanpanel_wizard.bmp");
             Screenshot(w.StatusBar().Handle(), "scanpanel_status_wizard.bmp");
             PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
@@ -227,6 +238,7 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
             MoveFileA(aside.c_str(), jobInfo.c_str());
           }});
   EXPECT_EQ(modes[0], kModeWizard);
+  EXPECT_EQ(occasions, 8);
   EXPECT_FALSE(wizardButtons);
   EXPECT_EQ(statusColour, CPanelStatusBar::kWizardColour);
   EXPECT_EQ(modes[1], kModeClassic);

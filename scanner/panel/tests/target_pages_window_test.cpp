@@ -9,7 +9,6 @@
 #include <cstring>
 #include <map>
 
-#include "platform/testsupport/screenshot.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/core/target_list.h"
 #include "scanner/panel/shell/save_dialog.h"
@@ -384,7 +383,7 @@ void CALLBACK InspectSaveDialog(HWND, UINT, UINT_PTR id, DWORD) {
   char value[16] = {};
   GetDlgItemTextA(child, 9137, value, sizeof(value));
   gShownForJpeg = IsWindowVisible(GetDlgItem(child, 9026)) && std::string(value) == "40";
-  testsupport::SaveScreenshot(box, testsupport::ScreenshotPath("scanpanel_save_dialog.bmp"));
+  CheckedScreenshot(box, "scanpanel_save_dialog.bmp");
   HWND types = GetDlgItem(box, 1136);
   SendMessageA(types, CB_SETCURSEL, 1, 0);
   SendMessageA(box, WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
