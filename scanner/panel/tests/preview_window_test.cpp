@@ -67,7 +67,7 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   TestWindow w(app, 0, &parts);
   HWND preview = nullptr;
   bool otherWhite = false, ants = false, antsMove = false;
-  double moved = 0, resized = 0, drawnLeft = 0, drawnRight = 0, angle = 0;
+  double moved = 0, resized = 0, resizedLeft = 0, drawnLeft = 0, drawnRight = 0, angle = 0;
   int outline = 0;
   std::vector<COLORREF> before;
   std::vector<std::array<double, 3>> cornersBefore;  // left, top, shorter side
@@ -114,6 +114,7 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
         SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(117, 75));
         SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(117, 75));
         resized = Area(ctx, 2);
+        resizedLeft = Area(ctx, 0);
         // Rotate: just outside the upper right corner, swung upwards.
         SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(119, 28));
         SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(112, 20));
@@ -169,6 +170,7 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   EXPECT_GT(outline, 4 * 50);
   EXPECT_NEAR(moved, 1.4, 0.02);      // 1 + 12 / 30
   EXPECT_NEAR(resized, 3.9, 0.02);    // 3.4 + 15 / 30
+  EXPECT_NEAR(resizedLeft, 1.4, 0.02);  // pressed on the edge's inner band: a resize, not a move
   EXPECT_GT(std::fabs(std::remainder(angle, 2 * 3.1415926)), 0.05);
   EXPECT_NEAR(drawnLeft, 1.0, 0.04);  // 30 / 30
   EXPECT_NEAR(drawnRight, 3.0, 0.04);
