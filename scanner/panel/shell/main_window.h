@@ -54,7 +54,12 @@ class MainWindow : public PanelDialog, public PanelWindow {
   void Enable(bool enable) override { EnableWindow(Handle(), enable ? TRUE : FALSE); }
   void BringToFront() override { SetForegroundWindow(Handle()); }
   void Close() override { SendMessageA(Handle(), WM_CLOSE, 0, 0); }
-  void Notify(int code, std::intptr_t value) override { Route(code, value); }
+  // The link's refresh codes; 80 (the rulers take the preview resolution)
+  // exists only as a notification coming up.
+  void Notify(int code, std::intptr_t value) override {
+    if (code == kCodeRulersCommon) RouteUp(code, value);
+    else Route(code, value);
+  }
   void RefreshStatus() override { StatusTexts(); }
   void DrawRows(std::uint32_t count) override;
   void RecheckPrinter() override {

@@ -333,6 +333,7 @@ TEST_F(MainWindowTest, CodesGoWhereTheRouterSendsThem) {
     SendMessageA(w.Handle(), kCodeDown, 58, 150);
     zoom = w.StatusBar().PaneText(2);
     SendMessageA(w.Handle(), kCodeUp, 84, 1);
+    w.Notify(80, 0);  // after a preview: the rulers take its resolution
     preview = w.Preview()->received;
     rulerV = w.Ruler(true)->received;
     rulerH = w.Ruler(false)->received;
@@ -340,9 +341,9 @@ TEST_F(MainWindowTest, CodesGoWhereTheRouterSendsThem) {
     toolbar = w.Toolbar()->received;
   }});
   EXPECT_EQ(preview, (Codes{{1, 7}, {13, 0}}));
-  EXPECT_EQ(rulerV, (Codes{{13, 0}, {58, 150}, {61, 1}}));
+  EXPECT_EQ(rulerV, (Codes{{13, 0}, {58, 150}, {61, 1}, {80, 0}}));
   EXPECT_EQ(rulerH, rulerV);
-  EXPECT_EQ(page, (Codes{{47, 0}, {30, 3}, {81, 0}}));  // the container is the classic page
+  EXPECT_EQ(page, (Codes{{47, 0}, {30, 3}, {81, 0}, {80, 0}}));  // the container is the classic page
   EXPECT_EQ(toolbar, (Codes{{81, 0}}));
   EXPECT_FALSE(scanEnabled);
   EXPECT_EQ(hint, "Activate this job");
