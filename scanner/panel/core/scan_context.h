@@ -157,7 +157,7 @@ class ScanContext {
   void SetPreviewStore(PreviewStore* store) { previewStore_ = store; }
   PreviewStore* GetPreviewStore() const { return previewStore_; }
 
-  // Preview state the later parts share.
+  // Preview state the preview store, host link and windows share.
   bool previewInvalidated = false;
   std::int32_t linkage = 0;
   std::int32_t firstRowsSeen = 0;

@@ -45,7 +45,8 @@ constexpr UINT kHintEntry = WM_USER + 102;
 
 class MainWindow : public PanelDialog, public PanelWindow {
  public:
-  // `parts` makes the children (stand-ins when null).
+  // `parts` makes the children (recording stand-ins when null; the DLL
+  // passes PanelLayouts).
   MainWindow(PanelApp& app, int hostKind, PanelParts* parts = nullptr);
   ~MainWindow() override;
 

@@ -1,4 +1,4 @@
-// PanelWindows: the real preview, rulers and toolbar.
+// PanelWindows: the real preview, rulers, toolbar and preview resolution dialog.
 #include "scanner/panel/shell/panel_windows.h"
 
 #include "scanner/panel/core/scan_context.h"
