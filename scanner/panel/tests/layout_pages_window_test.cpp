@@ -23,11 +23,7 @@
 #include "scanner/panel/shell/wizard_setting_dialog.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "scanner/panel/tests/test_preview.h"
-#include "scanner/targetapp/core/catalog.h"
-#include "scanner/targetapp/shell/ole_files.h"
-#include "scanner/targetapp/shell/windows_sources.h"
 #include "tools/panelgen/panelgen.h"
-#include "tools/targetgen/targetgen.h"
 
 namespace panel::shell {
 namespace {
@@ -195,12 +191,7 @@ class LayoutPagesTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     facts_.insideHost = true;
-    const std::string catalog = data_ + "\\InTargetApp.dat";
-    DeleteFileA(catalog.c_str());
-    targetapp::shell::OleFiles files;
-    targetapp::shell::WindowsSources sources;
-    targetapp::AppCatalog appCatalog(files, sources);
-    ASSERT_EQ(0, targetgen::WriteFixtureCatalog(appCatalog, catalog));
+    ASSERT_TRUE(WriteInstalledCatalog(data_ + "\\InTargetApp.dat"));
     sources_.printers = &printers_;
     sources_.mail = &mail_;
   }

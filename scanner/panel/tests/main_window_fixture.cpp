@@ -13,7 +13,11 @@
 #include "scanner/panel/core/facts.h"
 #include "scanner/panel/shell/ole_stream_files.h"
 #include "shared/ui/app.h"
+#include "scanner/targetapp/core/catalog.h"
+#include "scanner/targetapp/shell/ole_files.h"
+#include "scanner/targetapp/shell/windows_sources.h"
 #include "tools/panelgen/panelgen.h"
+#include "tools/targetgen/targetgen.h"
 
 namespace panel::shell {
 namespace {
@@ -167,6 +171,14 @@ bool ReadShot(const std::string& path, ShotPicture* picture) {
     for (int x = 0; x < w; ++x) picture->pixels[static_cast<std::size_t>(y) * w + x] = RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
   }
   return true;
+}
+
+bool WriteInstalledCatalog(const std::string& path) {
+  DeleteFileA(path.c_str());
+  targetapp::shell::OleFiles files;
+  targetapp::shell::WindowsSources sources;
+  targetapp::AppCatalog catalog(files, sources);
+  return targetgen::WriteFixtureCatalog(catalog, path) == 0;
 }
 
 COLORREF WindowPixel(HWND window, int x, int y) {

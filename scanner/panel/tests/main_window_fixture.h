@@ -86,6 +86,11 @@ bool ReadShot(const std::string& path, ShotPicture* picture);
 // it once the window's thread is idle again).
 COLORREF WindowPixel(HWND window, int x, int y);
 
+// Writes the fixture catalog of installed targets (tools/targetgen) to
+// `path`, in place of any file there: what the host program leaves as
+// InTargetApp.dat. False when it could not be written.
+bool WriteInstalledCatalog(const std::string& path);
+
 // Sizes a test's frame window so that its client area holds `page`.
 void FitFrame(HWND frame, HWND page);
 

@@ -22,11 +22,7 @@
 #include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "scanner/panel/tests/test_preview.h"
-#include "scanner/targetapp/core/catalog.h"
-#include "scanner/targetapp/shell/ole_files.h"
-#include "scanner/targetapp/shell/windows_sources.h"
 #include "tools/panelgen/panelgen.h"
-#include "tools/targetgen/targetgen.h"
 
 namespace panel::shell {
 namespace {
@@ -99,17 +95,6 @@ class RecordingLayouts : public PanelLayouts {
     return std::make_unique<RecordedPart>(std::move(page));
   }
 };
-
-// The installed-target catalog the host program leaves in the data folder:
-// the pages inside the host offer its targets.
-void WriteInstalledCatalog(const std::string& data) {
-  const std::string catalog = data + "\\InTargetApp.dat";
-  DeleteFileA(catalog.c_str());
-  targetapp::shell::OleFiles files;
-  targetapp::shell::WindowsSources sources;
-  targetapp::AppCatalog appCatalog(files, sources);
-  ASSERT_EQ(0, targetgen::WriteFixtureCatalog(appCatalog, catalog));
-}
 
 TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOnClose) {
   PanelApp& app = App();
@@ -205,7 +190,7 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
   ctx.DeviceRecord().panelMode = kModeWizard;
-  WriteInstalledCatalog(data_);
+  ASSERT_TRUE(WriteInstalledCatalog(data_ + "\\InTargetApp.dat"));
   RecordingLayouts parts;
   TestWindow w(app, 0, &parts);
   int modes[3] = {}, occasions = 0;

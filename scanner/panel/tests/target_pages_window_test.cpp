@@ -18,11 +18,7 @@
 #include "scanner/panel/shell/target_printer_page.h"
 #include "scanner/panel/shell/target_wallpaper_page.h"
 #include "scanner/panel/tests/main_window_fixture.h"
-#include "scanner/targetapp/core/catalog.h"
-#include "scanner/targetapp/shell/ole_files.h"
-#include "scanner/targetapp/shell/windows_sources.h"
 #include "shared/win/proc_lookup.h"
-#include "tools/targetgen/targetgen.h"
 
 namespace panel::shell {
 namespace {
@@ -105,11 +101,7 @@ class TargetPagesTest : public MainWindowTest {
     const std::string folder = data_ + "\\TargetPagesTest";
     CreateDirectoryA(folder.c_str(), nullptr);
     catalog_ = folder + "\\InTargetApp.dat";
-    DeleteFileA(catalog_.c_str());
-    targetapp::shell::OleFiles files;
-    targetapp::shell::WindowsSources sources;
-    targetapp::AppCatalog catalog(files, sources);
-    ASSERT_EQ(0, targetgen::WriteFixtureCatalog(catalog, catalog_));
+    ASSERT_TRUE(WriteInstalledCatalog(catalog_));
     App();
   }
   // Runs the page in a host; `steps` run while it shows. What the page
