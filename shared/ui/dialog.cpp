@@ -38,9 +38,10 @@ HWND Dialog::Make(const Source& source, HWND owner) {
   }
   g_creating.Set(this);
   const auto self = reinterpret_cast<LPARAM>(this);
-  HWND window = source.indirect != nullptr
-                    ? CreateDialogIndirectParam(source.instance, source.indirect, owner, &Dialog::DialogProc, self)
-                    : CreateDialogParam(source.instance, MAKEINTRESOURCE(templateId_), owner, &Dialog::DialogProc, self);
+  HWND window =
+      source.indirect != nullptr
+          ? CreateDialogIndirectParam(source.instance, source.indirect, owner, &Dialog::DialogProc, self)
+          : CreateDialogParam(source.instance, MAKEINTRESOURCE(templateId_), owner, &Dialog::DialogProc, self);
   g_creating.Set(nullptr);
   UnhookWindowsHookEx(hook);
   if (window == nullptr) {

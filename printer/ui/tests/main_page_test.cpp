@@ -292,9 +292,7 @@ ColourRun RunColourDialog(QUINCEDEVMODE* copy) {
     SendDlgItemMessageW(d, IDC_VIVID, BM_CLICK, 0, 0);
     SendDlgItemMessageW(d, IDOK, BM_CLICK, 0, 0);
   });
-  EXPECT_EQ(RunDialog(Ui().resources, core::kDialogColorAdjust, owner, ColorAdjustProc,
-                      reinterpret_cast<LPARAM>(copy), kEnglish),
-            1);
+  EXPECT_EQ(RunColorAdjustDialog(owner, copy), 1);
   DestroyWindow(owner);
   return run;
 }

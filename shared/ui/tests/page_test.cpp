@@ -217,8 +217,8 @@ TEST(LinkLabel, TextLookIsHitOnlyInsideItsMeasuredExtent) {
     int x, y, width, height;
     bool measured, hit;
   } cases[] = {
-      {0, 0, 50, 13, true, true},    {49, 12, 50, 13, true, true},  {50, 5, 50, 13, true, false},
-      {5, 13, 50, 13, true, false},  {-1, 5, 50, 13, true, false},  {5, 5, 50, 13, false, false},
+      {0, 0, 50, 13, true, true},   {49, 12, 50, 13, true, true}, {50, 5, 50, 13, true, false},
+      {5, 13, 50, 13, true, false}, {-1, 5, 50, 13, true, false}, {5, 5, 50, 13, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.hit, qui::LinkLabel::HitsText(c.x, c.y, c.width, c.height, c.measured))
