@@ -2,8 +2,9 @@
 # Checks that every deliverable of a Windows tree imports only functions that
 # Windows 2000 and XP have (the allowed names per system DLL are listed in
 # scripts/win2000-imports/<dll>.txt, lower-case file names), and that none
-# carries a test switch's name (QTEST_..., narrow or wide): switches are
-# compiled only into the trees that run tests (doc/test-switches.md).
+# carries a test switch's name (QTEST_..., narrow or wide) or the name of a
+# stand-in it would load in a test tree (gdiengine.dll, gdispool.dll): both
+# are compiled only into the trees that run tests (doc/test-switches.md).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 tree=${1:-build/win32}
@@ -30,9 +31,17 @@ while IFS= read -r file; do
       echo x >> "$tree/.imports-bad"
     fi
   done
-  switches=$({ strings -a "$file"; strings -a -e l "$file"; } | grep -o 'QTEST_[A-Z0-9_]*' | sort -u | tr '\n' ' ')
+  text=$({ strings -a "$file"; strings -a -e l "$file"; })
+  switches=$(printf '%s\n' "$text" | grep -o 'QTEST_[A-Z0-9_]*' | sort -u | tr '\n' ' ')
   if [ -n "$switches" ]; then
     echo "$(basename "$file"): carries test switch names: $switches"
+    echo x >> "$tree/.imports-bad"
+  fi
+  # By the names' stems: the compiler may store a short wide literal in
+  # overlapping pieces ("gdiengin", "ine.dll").
+  standins=$(printf '%s\n' "$text" | grep -io 'gdiengin[a-z0-9.]*\|gdispool[a-z0-9.]*' | sort -u | tr '\n' ' ')
+  if [ -n "$standins" ]; then
+    echo "$(basename "$file"): carries stand-in names: $standins"
     echo x >> "$tree/.imports-bad"
   fi
 done < "$list"
@@ -40,4 +49,4 @@ if [ -f "$tree/.imports-bad" ]; then
   rm -f "$tree/.imports-bad"
   exit 1
 fi
-echo "$count deliverable(s) import only Windows 2000/XP functions and carry no test switch"
+echo "$count deliverable(s) import only Windows 2000/XP functions and carry no test switch or stand-in name"
