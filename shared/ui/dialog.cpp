@@ -82,11 +82,6 @@ INT_PTR Dialog::RunModal(const Source& source, HWND owner) {
     auto* running = static_cast<Dialog*>(g_innermost.Get());
     if (running != nullptr) owner = running->Handle();
   }
-  // A pop-up's owner is a top-level window; that one is the one disabled.
-  if (owner != nullptr) {
-    HWND root = GetAncestor(owner, GA_ROOT);
-    if (root != nullptr) owner = root;
-  }
   modal_ = true;
   outerModal_ = static_cast<Dialog*>(g_innermost.Get());
   g_innermost.Set(this);

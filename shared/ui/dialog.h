@@ -24,9 +24,7 @@ class Dialog : public Window {
   // Runs the dialog modally and returns the value given to EndDialog, or -1
   // when the window cannot be made. Without an owner, the dialog that this
   // thread is already running modally becomes the owner and is disabled
-  // meanwhile, as a modal dialog's owner is. An owner that is a child window
-  // stands for its top-level window, as with the dialog manager's own modal
-  // dialogs.
+  // meanwhile, as a modal dialog's owner is.
   INT_PTR DoModal(HWND owner = nullptr);
 
   // Makes the dialog modeless; false when the window cannot be made. Its

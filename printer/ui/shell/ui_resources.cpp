@@ -59,7 +59,11 @@ INT_PTR RunDialog(HMODULE module, UINT id, HWND owner, qui::Dialog& dialog, LANG
   std::vector<BYTE> copy = TemplateCopy(module, id, language);
   if (copy.empty()) return -1;
   const CreatingTemplate creating(copy);
-  return dialog.DoModalIndirect(reinterpret_cast<const DLGTEMPLATE*>(copy.data()), module, owner);
+  // As the dialog manager's own modal dialogs do, the owner's top-level
+  // window (the host's sheet for a page) is the one disabled meanwhile.
+  HWND root = owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr;
+  return dialog.DoModalIndirect(reinterpret_cast<const DLGTEMPLATE*>(copy.data()), module,
+                                root != nullptr ? root : owner);
 }
 
 namespace {
