@@ -1,9 +1,10 @@
 #!/bin/sh
 # Checks that every deliverable of a Windows tree imports only functions that
 # Windows 2000 and XP have (the allowed names per system DLL are listed in
-# scripts/win2000-imports/<dll>.txt, lower-case file names), that none
-# carries a test switch's name (QTEST_..., narrow or wide): switches are
-# compiled only into the trees that run tests (doc/test-switches.md); and
+# scripts/win2000-imports/<dll>.txt, lower-case file names); that none
+# carries a test switch's name (QTEST_..., narrow or wide) or the name of a
+# stand-in it would load in a test tree (gdiengine.dll, gdispool.dll): both
+# are compiled only into the trees that run tests (doc/test-switches.md); and
 # that the i686 deliverables run on every processor Windows 2000/XP runs on:
 # no instruction beyond the i686 baseline (none on an mm or xmm register,
 # no popcnt and the like) outside the vector kernels, which their link maps
@@ -103,9 +104,17 @@ while IFS= read -r file; do
       echo x >> "$tree/.imports-bad"
     fi
   done
-  switches=$({ strings -a "$file"; strings -a -e l "$file"; } | grep -o 'QTEST_[A-Z0-9_]*' | sort -u | tr '\n' ' ')
+  text=$({ strings -a "$file"; strings -a -e l "$file"; })
+  switches=$(printf '%s\n' "$text" | grep -o 'QTEST_[A-Z0-9_]*' | sort -u | tr '\n' ' ')
   if [ -n "$switches" ]; then
     echo "$(basename "$file"): carries test switch names: $switches"
+    echo x >> "$tree/.imports-bad"
+  fi
+  # By the names' stems: the compiler may store a short wide literal in
+  # overlapping pieces ("gdiengin", "ine.dll").
+  standins=$(printf '%s\n' "$text" | grep -io 'gdiengin[a-z0-9.]*\|gdispool[a-z0-9.]*' | sort -u | tr '\n' ' ')
+  if [ -n "$standins" ]; then
+    echo "$(basename "$file"): carries stand-in names: $standins"
     echo x >> "$tree/.imports-bad"
   fi
   case $($objdump -f "$file") in
@@ -116,4 +125,4 @@ if [ -f "$tree/.imports-bad" ]; then
   rm -f "$tree/.imports-bad"
   exit 1
 fi
-echo "$count deliverable(s) import only Windows 2000/XP functions, carry no test switch and hold no instruction beyond the i686 baseline outside their vector kernels ($kernels with kernels)"
+echo "$count deliverable(s) import only Windows 2000/XP functions, carry no test switch or stand-in name and hold no instruction beyond the i686 baseline outside their vector kernels ($kernels with kernels)"

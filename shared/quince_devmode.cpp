@@ -129,8 +129,7 @@ bool AsksBorderless(const QUINCEDEVMODE& dm) {
 
 bool PrintsBorderless(const QUINCEDEVMODE& dm) {
   constexpr std::uint32_t kDmPaperSize = 0x2;  // DM_PAPERSIZE
-  return AsksBorderless(dm) && (dm.dmPublic.dmFields & kDmPaperSize) &&
-         (dm.dmPublic.dmPaperSize == 70 || dm.dmPublic.dmPaperSize == 265);
+  return AsksBorderless(dm) && (dm.dmPublic.dmFields & kDmPaperSize) && IsBorderlessPaper(dm.dmPublic.dmPaperSize);
 }
 
 bool ValidatePrivate(const QUINCEDEVMODE* record) {

@@ -181,7 +181,7 @@ PageExtent PageExtentOf(const QUINCEDEVMODE& dm) {
   // A borderless page on one of the two papers that allow it: the whole
   // paper, at a little more than the resolution.
   if ((pri.dmPrivateFields & devmode::kBitBorderless) && pri.dmBorderless == 1 &&
-      (pub.dmPaperSize == 70 || pub.dmPaperSize == 265)) {
+      devmode::IsBorderlessPaper(pub.dmPaperSize)) {
     dpi += dpi / 30;
     left = top = right = bottom = 0;
   }

@@ -207,7 +207,7 @@ TEST_F(LanmonDll, RawFileDialogAnsweredThroughTheSeam) {
 
 TEST_F(LanmonDll, MissingLibraryBoxGoesThroughTheSeam) {
   DebugCapture capture;
-  EXPECT_EQ(colorpipe::win::LoadPrinterModule(L"nosuch.dll"), nullptr);
+  EXPECT_EQ(colorpipe::shell::LoadPrinterModule(L"nosuch.dll"), nullptr);
   const std::string path = "\\Spool\\Drivers\\W32x86\\3\\nosuch.dll";
   EXPECT_TRUE(capture.Contains("LoadPrinterModule: LoadLibrary fail, error 126, path ")) << capture.Text();
   EXPECT_TRUE(capture.Contains(path + "\n"));
