@@ -84,8 +84,8 @@ endif()
 # compiles file by file, so that each file still stands on its own. In the
 # q_ functions below, APART lists the sources that cannot share their
 # target's unit (file-local names spelt as another source's); they are
-# compiled on their own. A source with options of its own (a vector kernel)
-# never joins a unit.
+# compiled on their own, and so is every vector kernel (q_core): a kernel
+# may hold instructions, or a build of a shared source, its unit must not.
 if(NOT Q_WIN32_TREE)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
@@ -111,6 +111,9 @@ function(q_core name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   foreach(src IN LISTS A_SOURCES)
+    if(src MATCHES "_(sse2|ssse3|sse41)\\.cpp$")
+      q_keep_apart(${src})
+    endif()
     if(src MATCHES "_sse41\\.cpp$")
       set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -msse4.1)
     elseif(src MATCHES "_ssse3\\.cpp$")
