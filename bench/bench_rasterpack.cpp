@@ -17,6 +17,7 @@
 #include "printer/rasterpack/core/swath_send.h"
 #include "printer/rasterpack/tests/dot_page.h"
 #include "printer/rasterpack/tests/testkit.h"
+#include "shared/cpu_features.h"
 #include "shared/memory.h"
 #include "shared/swath_state.h"
 
@@ -198,7 +199,8 @@ BENCHMARK(BM_PackPage)
 // with some bytes repeating the one before, in columns per second.
 void BM_CompressColumns(benchmark::State& state) {
   const bool shuffles = state.range(0) != 0;
-  if (shuffles && !rasterpack::detail::ProcessorShuffles()) {
+  const bool popcnt = cpu::Has(cpu::kSSSE3 | cpu::kPopcnt);
+  if (shuffles && !cpu::Has(cpu::kSSSE3)) {
     state.SkipWithError("no SSSE3");
     return;
   }
@@ -226,9 +228,12 @@ void BM_CompressColumns(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     std::size_t total = 0;
-    for (int c = 0; c < kColumns; ++c)
-      total += static_cast<std::size_t>(rasterpack::detail::CompressColumn(
-          columns.data() + static_cast<std::size_t>(c) * kBytes, kBytes, kHeader, out.data() + total, shuffles));
+    for (int c = 0; c < kColumns; ++c) {
+      const std::uint8_t* column = columns.data() + static_cast<std::size_t>(c) * kBytes;
+      total += static_cast<std::size_t>(
+          shuffles ? rasterpack::detail::CompressColumnByShuffle(column, kBytes, kHeader, out.data() + total, popcnt)
+                   : rasterpack::detail::CompressColumn(column, kBytes, kHeader, out.data() + total, false));
+    }
     benchmark::DoNotOptimize(out.data());
     bytes = total;
   }

@@ -32,9 +32,18 @@ add_compile_options(-Wall -Wextra -Werror -ffp-contract=off)
 if(Q_WINDOWS)
   add_compile_definitions(WINVER=0x0500 _WIN32_WINNT=0x0500 WIN32_LEAN_AND_MEAN NOMINMAX)
   if(Q_WIN32_TREE)
-    add_compile_options(-msse2 -mfpmath=sse)
+    # The package runs on every processor Windows 2000/XP runs on: the i686
+    # instruction set with x87 arithmetic. What needs more is a vector
+    # kernel (q_core below) reached after a check of the processor.
+    add_compile_options(-march=i686 -mfpmath=387)
   endif()
 else()
+  # The x87 tree (scripts/configure.sh x87): the cores whose floating point
+  # decides bytes, built with x87 arithmetic as the i686 deliverables are,
+  # must pass the same tests as with SSE.
+  if(Q_X87)
+    add_compile_options(-mfpmath=387)
+  endif()
   if(NOT Q_NO_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
@@ -69,40 +78,79 @@ if(Q_TESTS)
   endif()
 endif()
 
-# q_core(name SOURCES ... [LIBS ...]): a portable core, a static library of
-# plain C++ with no Windows header; built in every tree.
-function(q_core name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${A_LIBS})
+# One unit per target: the trees that run tests compile each library and
+# program as one unit (a unity build: its sources share the parsing of the
+# standard library, GoogleTest and windows.h); the i686 tree, what ships,
+# compiles file by file, so that each file still stands on its own. In the
+# q_ functions below, APART lists the sources that cannot share their
+# target's unit (file-local names spelt as another source's); they are
+# compiled on their own, and so is every vector kernel (q_core): a kernel
+# may hold instructions, or a build of a shared source, its unit must not.
+if(NOT Q_WIN32_TREE)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
+endif()
+function(q_keep_apart)
+  if(ARGN)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
 endfunction()
 
-# q_winlib(name SOURCES ... [LIBS ...]): a static library of Windows code
-# shared by deliverables (Windows trees only).
+# q_core(name SOURCES ... [APART ...] [LIBS ...]): a portable core, a static
+# library of plain C++ with no Windows header; built in every tree. A vector
+# kernel is a source named after the instructions it needs beyond the tree's
+# baseline, x_sse2.cpp, x_ssse3.cpp or x_sse41.cpp, compiled with them (SSE2
+# is the baseline of x86_64); only it may hold them, and only after
+# cpu::Vector (shared/cpu_features.h) says yes. scripts/check-imports.sh
+# finds them in the i686 deliverables by these names. Folders that set more
+# options on a kernel source append them (set_property APPEND).
+function(q_core name)
+  cmake_parse_arguments(A "" "" "SOURCES;APART;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES} ${A_APART})
+  q_keep_apart(${A_APART})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  foreach(src IN LISTS A_SOURCES)
+    if(src MATCHES "_(sse2|ssse3|sse41)\\.cpp$")
+      q_keep_apart(${src})
+    endif()
+    if(src MATCHES "_sse41\\.cpp$")
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -msse4.1)
+    elseif(src MATCHES "_ssse3\\.cpp$")
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -mssse3)
+    elseif(src MATCHES "_sse2\\.cpp$" AND Q_WIN32_TREE)
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -msse2)
+    endif()
+  endforeach()
+endfunction()
+
+# q_winlib(name SOURCES ... [APART ...] [LIBS ...]): a static library of
+# Windows code shared by deliverables (Windows trees only).
 function(q_winlib name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;APART;LIBS" ${ARGN})
   if(NOT Q_WINDOWS)
     return()
   endif()
-  add_library(${name} STATIC ${A_SOURCES})
+  add_library(${name} STATIC ${A_SOURCES} ${A_APART})
+  q_keep_apart(${A_APART})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# q_winlib_wa(name SOURCES ... [LIBS ...]): a Windows static library built
+# q_winlib_wa(name SOURCES ... [APART ...] [LIBS ...]): a Windows static library built
 # twice from one source, as Windows' own headers allow: name_w with UNICODE
 # (the W functions) and name_a without (the A functions). The choice passes
 # on to what links it. In LIBS, a name ending in "_%" takes the same variant
 # (qui_% is qui_w in name_w).
 function(q_winlib_wa name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;APART;LIBS" ${ARGN})
   if(NOT Q_WINDOWS)
     return()
   endif()
+  q_keep_apart(${A_APART})
   foreach(variant w a)
     string(REPLACE "_%" "_${variant}" libs "${A_LIBS}")
-    add_library(${name}_${variant} STATIC ${A_SOURCES})
+    add_library(${name}_${variant} STATIC ${A_SOURCES} ${A_APART})
     target_include_directories(${name}_${variant} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name}_${variant} PUBLIC ${libs})
     if(variant STREQUAL "w")
@@ -111,16 +159,21 @@ function(q_winlib_wa name)
   endforeach()
 endfunction()
 
-# q_deliverable(name [EXE] [GUI] [PLATFORM] DEF file.def SOURCES ... [LIBS ...]
-#   [OUTPUT_NAME n] [SUFFIX .drv]): a Windows DLL (or EXE) of the package,
+set(Q_MAPS_DIR ${CMAKE_BINARY_DIR}/maps)
+file(MAKE_DIRECTORY ${Q_MAPS_DIR})
+
+# q_deliverable(name [EXE] [GUI] [PLATFORM] DEF file.def SOURCES ... [APART ...]
+#   [LIBS ...] [OUTPUT_NAME n] [SUFFIX .drv]): a Windows DLL (or EXE) of the package,
 # linked statically so that it loads on a bare Windows 2000/XP. PLATFORM
 # builds a stand-in or test program the same way but leaves it out of the
 # package (deliverables.txt and the Windows 2000 import check).
 function(q_deliverable name)
-  cmake_parse_arguments(A "EXE;GUI;PLATFORM" "DEF;OUTPUT_NAME;SUFFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "EXE;GUI;PLATFORM" "DEF;OUTPUT_NAME;SUFFIX" "SOURCES;APART;LIBS" ${ARGN})
   if(NOT Q_WINDOWS)
     return()
   endif()
+  q_keep_apart(${A_APART})
+  list(APPEND A_SOURCES ${A_APART})
   if(A_EXE)
     if(A_GUI)
       add_executable(${name} WIN32 ${A_SOURCES})
@@ -146,9 +199,10 @@ function(q_deliverable name)
     set_property(GLOBAL APPEND PROPERTY Q_DELIVERABLES ${name})
     # The i686 deliverables are the ones that ship: no symbols, no debug
     # information (which would also keep the names of compiled-out test
-    # switches as call-site values).
+    # switches as call-site values). The link map tells the import check
+    # which code came from the vector kernels.
     if(Q_WIN32_TREE)
-      target_link_options(${name} PRIVATE -s)
+      target_link_options(${name} PRIVATE -s "-Wl,-Map=${Q_MAPS_DIR}/$<TARGET_FILE_NAME:${name}>.map")
     endif()
   endif()
 endfunction()
@@ -164,8 +218,8 @@ function(q_use_pictures target)
   set_source_files_properties(${ARGN} PROPERTIES OBJECT_DEPENDS ${Q_PICTURES_DIR}/dialog_pictures.rc)
 endfunction()
 
-# q_test(name SOURCES ... [LIBS ...] [NATIVE] [WINDOWS] [DISPLAY] [SPOOLER]
-#   [DEPENDS targets] [LOCKS names]): one GoogleTest program, one CTest entry. NATIVE or
+# q_test(name SOURCES ... [APART sources] [LIBS ...] [NATIVE] [WINDOWS] [DISPLAY]
+#   [SPOOLER] [DEPENDS targets] [LOCKS names]): one GoogleTest program, one CTest entry. NATIVE or
 # WINDOWS limits it to one kind of tree (default: both). DISPLAY marks a
 # test that opens windows (it runs under the test command's Xvfb). SPOOLER
 # runs a Windows test with the stand-in spooler (platform/winspool): the
@@ -176,8 +230,11 @@ endfunction()
 # driver_folder (the prefix's printer driver folder, taken by every SPOOLER
 # test), shared_objects (the device lock, the job-data mapping and the
 # package's registry key).
+# In the Windows trees a test program is compiled without optimisation and
+# without debug information: a failure report needs only GoogleTest's file
+# and line.
 function(q_test name)
-  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "" "SOURCES;LIBS;DEPENDS;LOCKS" ${ARGN})
+  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "" "SOURCES;APART;LIBS;DEPENDS;LOCKS" ${ARGN})
   if(NOT Q_TESTS)
     return()
   endif()
@@ -187,10 +244,11 @@ function(q_test name)
   if(A_WINDOWS AND NOT Q_WINDOWS)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} ${A_SOURCES} ${A_APART})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  q_keep_apart(${A_APART})
   if(Q_WINDOWS)
-    target_compile_options(${name} PRIVATE --q-posix-runtime)
+    target_compile_options(${name} PRIVATE --q-posix-runtime -O0 -g0)
     target_link_options(${name} PRIVATE --q-posix-runtime -static)
     target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport gtest_main gtest)
   else()
@@ -230,15 +288,16 @@ function(q_test name)
   endif()
 endfunction()
 
-# q_testlib(name SOURCES ... [LIBS ...]): a static library of test helpers
+# q_testlib(name SOURCES ... [APART ...] [LIBS ...]): a static library of test helpers
 # (fixtures, fakes, reference models) that test programs and benchmarks link;
 # built wherever tests are, with GoogleTest's header at hand.
 function(q_testlib name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;APART;LIBS" ${ARGN})
   if(NOT Q_TESTS)
     return()
   endif()
-  add_library(${name} STATIC ${A_SOURCES})
+  add_library(${name} STATIC ${A_SOURCES} ${A_APART})
+  q_keep_apart(${A_APART})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   if(Q_WINDOWS)

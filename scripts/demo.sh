@@ -43,7 +43,6 @@ started=$(now)
 
 . "$top/scripts/step.sh"
 
-
 sh scripts/install-deps.sh
 jobs=$(nproc)
 out="$top/build/demo"
@@ -85,7 +84,7 @@ echo "== building (native tools and the Windows programs)"
 t=$(now)
 step "configuring the release tree" sh scripts/configure.sh release
 step "building the native tools" cmake --build build/release -- -j"$jobs" testpage_tool spooldump lutgen httgen \
-  lanmonhost_tool cmddecode_tool patterngen
+  lanmonhost_tool cmddecode_tool patterngen emfmarks
 step "configuring the win64 tree" sh scripts/configure.sh win64
 step "building the Windows programs" cmake --build build/win64 -- -j"$jobs" rasterdrv colorpipe profstore gdiengine \
   qwinspool spooladmin gdihost_tool pdgen jobproc pagelayout overlay pageexport gdispool emfplay_standin emfspool \
@@ -128,9 +127,11 @@ report "printer set up" "$t"
 
 # The EMF road's jobs, one a line: what the job is, then emfspool's
 # description of it (a poster is a whole job's setting, so it is a job of
-# its own). Their sheets are numbered in this order.
-emf_jobs="5 pages 4-up with page borders over the watermark|pages=5 nup=4 border=1 watermark=2:$watermark
-1 page as a 2 x 2 poster|pages=1 poster=2"
+# its own). Their sheets are numbered in this order: the 4-up job's two
+# (A4, then A5 after the paper change) come first.
+emf_jobs="5 pages 4-up with page borders over the watermark, A4 then A5|pages=5 nup=4 border=1 paper=9,9,9,11 watermark=2:$watermark
+1 page as a 2 x 2 poster over the watermark|pages=1 poster=2 watermark=2:$watermark
+1 page on its own over the watermark|pages=1 watermark=2:$watermark"
 
 # sheets SPL PRN PREFIX: the language-monitor side on one EMF job's stream
 # (lanmonhost), then the decoder's composite pictures PREFIX-p<N>-composite.png
@@ -193,10 +194,17 @@ emf_road() {
       mv "$out/emf-job$j-p$p-composite.png" "$out/emf-sheet-$sheet.png"
       p=$((p + 1))
     done
-    printf '  emf-sheet-%s.png .. emf-sheet-%s.png: %s\n' "$first" "$sheet" \
-      "$(sed -n "s/^$j //p" "$out/emf-jobs.txt") (job $j)" >>"$out/emf-sheets.txt"
+    sheets=emf-sheet-$first.png
+    [ "$sheet" = "$first" ] || sheets="$sheets .. emf-sheet-$sheet.png"
+    printf '  %s: %s (job %s)\n' "$sheets" "$(sed -n "s/^$j //p" "$out/emf-jobs.txt")" "$j" >>"$out/emf-sheets.txt"
   done
   report "$sheet sheets decoded" "$t"
+  # Each page carries its number as a mark of squares: the 4-up job's two
+  # sheets (one per paper) must show pages 1 to 3 and 4 to 5, each once.
+  marks=$("$rel/emfmarks" "$out/emf-sheet-1.png" "$out/emf-sheet-2.png" |
+    sed 's/^.*emf-sheet-\([0-9]*\)\.png:/sheet \1:/' | tr '\n' ';')
+  echo "   pages found on the 4-up job's sheets: $marks"
+  [ "$marks" = "sheet 1: 1 2 3;sheet 2: 4 5;" ] || { echo "demo: the 4-up job's sheets do not show each page once"; return 1; }
 }
 echo "== printing through the graphics driver (GDI host, rasterdrv, colorpipe)"
 t=$(now)

@@ -11,7 +11,7 @@ packages="$* cmake ninja-build g++ make pkg-config
   wine64 xvfb xauth procps
   libz-mingw-w64-dev zlib1g-dev libpng-dev
   googletest libgtest-dev libbenchmark-dev
-  dpkg-dev fp-utils"
+  dpkg-dev fp-utils ccache"
 missing=""
 for p in $packages; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)

@@ -1,25 +1,35 @@
 #!/bin/sh
 # Builds the three trees (native with sanitizers, win64, win32) and runs
 # every test: native tests directly, Windows tests under Wine (windows under
-# Xvfb), then the Windows 2000/XP import check of the i686 deliverables.
+# Xvfb), the floating-point cores' tests with x87 arithmetic, then the
+# Windows 2000/XP import and processor check of the i686 deliverables.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 sh scripts/install-deps.sh
 jobs=$(nproc)
 
+# The i686 tree builds what ships (its import check reads nothing else).
 for tree in native win64 win32; do
   sh scripts/configure.sh $tree
   echo "== building $tree"
-  cmake --build build/$tree -- -j"$jobs"
+  if [ $tree = win32 ]; then
+    cmake --build build/$tree --target deliverables -- -j"$jobs"
+  else
+    cmake --build build/$tree -- -j"$jobs"
+  fi
 done
 
 # One X server for the tests that open windows.
 . "$top/scripts/xvfb.sh"
 
 export WINEPREFIX="$top/build/win64/wineprefix"
+# Every Wine prefix the build and the tests used (the tests' own, the set-up
+# tests') has its server ended, so that nothing is left running.
 cleanup() {
-  WINEPREFIX="$top/build/win64/wineprefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  for prefix in "$top"/build/win64/*prefix; do
+    [ -d "$prefix" ] && WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  done
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -29,6 +39,16 @@ echo "== native tests"
 ctest --test-dir build/native --output-on-failure -j"$jobs" || status=1
 echo "== win64 tests under Wine"
 ctest --test-dir build/win64 --output-on-failure -j"$jobs" || status=1
-echo "== Windows 2000/XP imports of the i686 deliverables"
+
+# The cores whose floating point decides bytes, their tests once more with
+# x87 arithmetic as the i686 deliverables compute (the x87 tree builds
+# nothing else).
+sh scripts/configure.sh x87
+echo "== building x87 (the floating-point cores' tests)"
+cmake --build build/x87 --target x87_tests -- -j"$jobs"
+echo "== floating-point core tests with x87 arithmetic"
+ctest --test-dir build/x87 --output-on-failure -j"$jobs" -R "^($(paste -sd'|' build/x87/x87_tests.txt))\$" || status=1
+
+echo "== Windows 2000/XP imports and processor check of the i686 deliverables"
 sh scripts/check-imports.sh build/win32 || status=1
 exit $status

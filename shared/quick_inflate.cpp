@@ -3,15 +3,13 @@
 // tables with subtables for longer codes; a match whose length and
 // distance codes fit in the 11 bits together takes one), literals and
 // matches copied sixteen bytes at a time, and the adler-32 summed with
-// SSE2.
+// SSE2 where the processor has it (quick_inflate_sse2.cpp).
 #include "shared/quick_inflate.h"
 
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "shared/cpu_features.h"
 
 namespace qinflate {
 namespace {
@@ -539,47 +537,22 @@ class Decoder {
   std::uint32_t dist_[kDistEntries];
 };
 
-constexpr std::uint32_t kAdlerBase = 65521;
-constexpr std::size_t kAdlerRun = 5552;  // bytes before the sums must be reduced
-
 }  // namespace
 
 std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t n) {
   std::uint32_t s1 = adler & 0xFFFF, s2 = adler >> 16;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i weightsHigh = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
-  const __m128i weightsLow = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
-  while (n >= 16) {
-    const std::size_t blocks = (n < kAdlerRun ? n : kAdlerRun) / 16;
-    __m128i sum = zero, weighted = zero, before = zero;  // before: the sums at each block's start, added up
-    for (std::size_t b = 0; b < blocks; ++b, data += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
-      before = _mm_add_epi32(before, sum);
-      sum = _mm_add_epi32(sum, _mm_sad_epu8(v, zero));
-      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsHigh));
-      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsLow));
-    }
-    alignas(16) std::uint32_t lanes[3][4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), sum);
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), weighted);
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), before);
-    const std::uint64_t added = std::uint64_t{lanes[0][0]} + lanes[0][2];
-    const std::uint64_t w = std::uint64_t{lanes[1][0]} + lanes[1][1] + lanes[1][2] + lanes[1][3];
-    const std::uint64_t pre = std::uint64_t{lanes[2][0]} + lanes[2][2];
-    s2 = static_cast<std::uint32_t>((s2 + 16 * blocks * std::uint64_t{s1} + 16 * pre + w) % kAdlerBase);
-    s1 = static_cast<std::uint32_t>((s1 + added) % kAdlerBase);
-    n -= blocks * 16;
+  if (cpu::Vector(cpu::kSSE2)) {
+    const std::size_t done = detail::Adler32BlocksSse2(&s1, &s2, data, n);
+    data += done, n -= done;
   }
-#endif
   while (n > 0) {
-    const std::size_t run = n < kAdlerRun ? n : kAdlerRun;
+    const std::size_t run = n < detail::kAdlerRun ? n : detail::kAdlerRun;
     for (std::size_t i = 0; i < run; ++i) {
       s1 += data[i];
       s2 += s1;
     }
     data += run, n -= run;
-    s1 %= kAdlerBase, s2 %= kAdlerBase;
+    s1 %= detail::kAdlerBase, s2 %= detail::kAdlerBase;
   }
   return s2 << 16 | s1;
 }

@@ -23,4 +23,16 @@ bool InflateExact(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
 // zlib's adler-32 of n bytes, continuing from `adler` (1 to start).
 std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t n);
 
+namespace detail {
+
+constexpr std::uint32_t kAdlerBase = 65521;
+constexpr std::size_t kAdlerRun = 5552;  // bytes before the sums must be reduced
+
+// Adler32's vector kernel (quick_inflate_sse2.cpp), run where the processor
+// has SSE2: the sums s1, s2 (reduced) carried over the whole sixteen-byte
+// blocks of data[0, n); returns the bytes taken.
+std::size_t Adler32BlocksSse2(std::uint32_t* s1, std::uint32_t* s2, const std::uint8_t* data, std::size_t n);
+
+}  // namespace detail
+
 }  // namespace qinflate

@@ -36,9 +36,9 @@ const PrivateCheck kChecks[] = {
     {kBitColorMode, "dmColorMode", &PRIDEVMODE::dmColorMode, [](std::int32_t v) { return OneOf(v, {1, 2, 4}); }},
     {kBitPageFitting, "dmPageFitting", &PRIDEVMODE::dmPageFitting, [](std::int32_t v) { return InRange(v, 0, 1); }},
     {kBitNup, "dmNup", &PRIDEVMODE::dmNup, [](std::int32_t v) { return OneOf(v, {1, 2, 4, 6}); }},
-    {kBitNup, "dmNupOrder", &PRIDEVMODE::dmNupOrder, [](std::int32_t v) { return SingleBit(v, 0x80); }},
+    {kBitNup, "dmNupOrder", &PRIDEVMODE::dmNupOrder, IsPageOrder},
     {kBitPoster, "dmPoster", &PRIDEVMODE::dmPoster, [](std::int32_t v) { return InRange(v, 1, 4); }},
-    {kBitPoster, "dmPosterOrder", &PRIDEVMODE::dmPosterOrder, [](std::int32_t v) { return SingleBit(v, 0x80); }},
+    {kBitPoster, "dmPosterOrder", &PRIDEVMODE::dmPosterOrder, IsPageOrder},
     {kBitPoster, "dmPosterNotPrint", &PRIDEVMODE::dmPosterNotPrint,
      [](std::int32_t v) { return v == 0 || SingleBit(v, 0x10000); }},
     {kBitPageBorder, "dmPageBorder", &PRIDEVMODE::dmPageBorder, [](std::int32_t v) { return InRange(v, 0, 1); }},
@@ -58,6 +58,8 @@ const PrivateCheck kChecks[] = {
 std::uint16_t ReadU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
+
+bool IsPageOrder(std::int32_t order) { return SingleBit(order, 0x80); }
 
 void InitDefaults(QUINCEDEVMODE* record, const StoreDefaults& store) {
   std::memset(record, 0, sizeof *record);
@@ -127,8 +129,7 @@ bool AsksBorderless(const QUINCEDEVMODE& dm) {
 
 bool PrintsBorderless(const QUINCEDEVMODE& dm) {
   constexpr std::uint32_t kDmPaperSize = 0x2;  // DM_PAPERSIZE
-  return AsksBorderless(dm) && (dm.dmPublic.dmFields & kDmPaperSize) &&
-         (dm.dmPublic.dmPaperSize == 70 || dm.dmPublic.dmPaperSize == 265);
+  return AsksBorderless(dm) && (dm.dmPublic.dmFields & kDmPaperSize) && IsBorderlessPaper(dm.dmPublic.dmPaperSize);
 }
 
 bool ValidatePrivate(const QUINCEDEVMODE* record) {

@@ -178,6 +178,19 @@ constexpr std::uint32_t kMediaPlain = 259;  // MEDIA_PLAIN
 constexpr std::uint32_t kMediaLast = 265;
 constexpr std::int16_t kPaperCustom = 256;
 constexpr std::int16_t kPaperA4 = 9;
+constexpr std::int16_t kPaperA6 = 70;
+constexpr std::int16_t kPaperPhoto4x6 = 265;  // 4 x 6 in
+
+// The papers the device prints without borders.
+constexpr std::int16_t kBorderlessPapers[] = {kPaperA6, kPaperPhoto4x6};
+
+// Whether `paper` (a dmPaperSize) is one of kBorderlessPapers.
+constexpr bool IsBorderlessPaper(std::int16_t paper) {
+  for (std::int16_t p : kBorderlessPapers) {
+    if (p == paper) return true;
+  }
+  return false;
+}
 
 // Validity bits of dmPrivateFields.
 enum PrivateBit : std::uint32_t {
@@ -202,6 +215,13 @@ enum PrivateBit : std::uint32_t {
   kBitRotate = 0x40000,
   kBitBorderless = 0x80000,
 };
+
+// dmNupOrder and dmPosterOrder hold one of the bits 0x1 to 0x80; nothing in
+// the package reads the order, and records that switch pages per sheet or
+// a poster on write the first order unless they hold one already.
+constexpr std::int32_t kFirstOrder = 0x1;
+// A page order in range: exactly one of the bits 0x1 to 0x80.
+bool IsPageOrder(std::int32_t order);
 
 // Validity mask of a new record: vivid colour, colour mode, watermark,
 // background, fit to page, borderless.
@@ -235,7 +255,7 @@ constexpr std::int32_t TenthMmToDots(std::int64_t tenth_mm, std::int32_t dpi) {
 bool AsksBorderless(const QUINCEDEVMODE& dm);
 
 // The page is printed borderless: asked for, DM_PAPERSIZE in dmFields, and
-// one of the two papers the device prints without borders (70, 265).
+// one of kBorderlessPapers.
 bool PrintsBorderless(const QUINCEDEVMODE& dm);
 
 // Fills a new record with the defaults. The device name is left empty.

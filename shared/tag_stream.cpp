@@ -42,21 +42,27 @@ void WriteU32(std::uint8_t* p, std::uint32_t v) {
   p[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
+#ifdef Q_TEST_SWITCHES
 detail::CompressFn g_compress_override = nullptr;
+#endif
 
 int Compress(std::uint8_t* dest, uLongf* dest_len, const std::uint8_t* source, uLong source_len) {
+#ifdef Q_TEST_SWITCHES
   if (g_compress_override) {
     unsigned long n = *dest_len;
     int rc = g_compress_override(dest, &n, source, source_len);
     *dest_len = static_cast<uLongf>(n);
     return rc;
   }
+#endif
   return compress2(dest, dest_len, source, source_len, kBandZlibLevel);
 }
 
 }  // namespace
 
+#ifdef Q_TEST_SWITCHES
 void detail::SetCompressForTest(CompressFn fn) { g_compress_override = fn; }
+#endif
 
 std::int64_t FixedPayloadLength(std::uint32_t tag) {
   const TagInfo* info = Find(tag);

@@ -160,12 +160,14 @@ MidbStatus InflateMidb(const std::uint8_t* payload, const MidbHeader& header, st
 // The same for the stored bits alone (`data`: header.storedSize bytes).
 MidbStatus InflateMidbBits(const std::uint8_t* data, const MidbHeader& header, std::uint8_t* out);
 
+#ifdef Q_TEST_SWITCHES
 namespace detail {
-// Test hook: the compressor MIDB encoding uses (zlib at kBandZlibLevel by
-// default; nullptr restores it).
+// Test hook, only in the trees that run tests: the compressor MIDB encoding
+// uses (zlib at kBandZlibLevel by default; nullptr restores it).
 using CompressFn = int (*)(unsigned char* dest, unsigned long* dest_len, const unsigned char* source,
                            unsigned long source_len);
 void SetCompressForTest(CompressFn fn);
 }  // namespace detail
+#endif
 
 }  // namespace tagstream

@@ -50,6 +50,12 @@ class Simulator {
   HWND PanelControl(int id);
   // Clicks a shown button as a person would: only an enabled one.
   bool ClickButton(int id, bool lastTry);
+  // Types `text` over the whole text of a shown edit, key by key.
+  bool TypeInto(int id, const std::string& text, bool lastTry);
+  // Drags the mouse over a shown control between two client points.
+  bool Drag(int id, POINT from, POINT to, bool lastTry);
+  // Puts the pointer over a client point of a shown control.
+  bool PointAt(int id, POINT at, bool lastTry);
   // Clicks tab `index` of a shown tab strip with the mouse.
   bool ClickTab(int id, int index, bool lastTry);
   // Clicks the mouse at a point of a shown control given as fractions of

@@ -13,6 +13,8 @@
 namespace scanhost {
 namespace {
 
+constexpr int kStatusBar = 0xE801;  // the panel's status bar
+
 struct ShotRequest {
   HWND window;
   std::string path;
@@ -23,6 +25,9 @@ struct ShotRequest {
 // screen cannot be read in time.
 DWORD WINAPI CaptureWindow(void* data) {
   ShotRequest& shot = *static_cast<ShotRequest*>(data);
+  // The panel paints on its own thread: what it has left to paint (rows
+  // that arrived just before) is painted before the screen is read.
+  RedrawWindow(shot.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   RECT r;
   GetWindowRect(shot.window, &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
@@ -57,6 +62,12 @@ DWORD WINAPI CaptureWindow(void* data) {
 }  // namespace
 
 void Simulator::Screenshot(const std::string& path) {
+  // The panel paints anew and its thread comes back to its message loop,
+  // where Wine hands the picture to the screen, before the screen is read.
+  RedrawWindow(panel_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(panel_, WM_NULL, 0, 0, SMTO_NORMAL, 3000, &ignored);
+  Sleep(200);
   // Left to the thread when it runs late (the process's end takes it).
   ShotRequest* shot = new ShotRequest{panel_, path};
   HANDLE thread = CreateThread(nullptr, 0, CaptureWindow, shot, 0, nullptr);
@@ -101,6 +112,41 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
     Log("foreign %lu answer %ld", static_cast<unsigned long>(copy.dwData), static_cast<long>(answer));
   } else if (action.rfind("click ", 0) == 0) {
     return ClickButton(std::atoi(action.c_str() + 6), lastTry);
+  } else if (action.rfind("click-preview ", 0) == 0) {
+    // A click whose outcome is a preview: the press ends once it arrived.
+    if (!ClickButton(std::atoi(action.c_str() + 14), lastTry)) return false;
+    busy_ = true;
+  } else if (action.rfind("menu ", 0) == 0) {
+    // What a chosen item of the panel's menus sends its window.
+    const int id = std::atoi(action.c_str() + 5);
+    PostMessageA(panel_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    Log("menu %d", id);
+  } else if (action.rfind("type ", 0) == 0) {
+    char* rest = nullptr;
+    const long id = std::strtol(action.c_str() + 5, &rest, 10);
+    return TypeInto(static_cast<int>(id), *rest == ' ' ? rest + 1 : rest, lastTry);
+  } else if (action.rfind("drag ", 0) == 0) {
+    char* rest = nullptr;
+    const long id = std::strtol(action.c_str() + 5, &rest, 10);
+    POINT from = {}, to = {};
+    from.x = std::strtol(rest, &rest, 10);
+    from.y = std::strtol(rest, &rest, 10);
+    to.x = std::strtol(rest, &rest, 10);
+    to.y = std::strtol(rest, &rest, 10);
+    return Drag(static_cast<int>(id), from, to, lastTry);
+  } else if (action.rfind("pointer ", 0) == 0) {
+    char* rest = nullptr;
+    const long id = std::strtol(action.c_str() + 8, &rest, 10);
+    POINT at = {};
+    at.x = std::strtol(rest, &rest, 10);
+    at.y = std::strtol(rest, &rest, 10);
+    return PointAt(static_cast<int>(id), at, lastTry);
+  } else if (action.rfind("status-pane ", 0) == 0) {
+    const int pane = std::atoi(action.c_str() + 12);
+    char text[160] = {};
+    HWND bar = GetDlgItem(panel_, kStatusBar);
+    if (bar) SendMessageA(bar, SB_GETTEXTA, static_cast<WPARAM>(pane), reinterpret_cast<LPARAM>(text));
+    Log("pane %d %s", pane, text);
   } else if (action.rfind("point ", 0) == 0) {
     char* rest = nullptr;
     const long id = std::strtol(action.c_str() + 6, &rest, 10);
@@ -149,6 +195,49 @@ bool Simulator::ClickButton(int id, bool lastTry) {
   if (enabled)
     PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
   Log("click %d %s", id, button == nullptr ? "missing" : enabled ? "clicked" : "disabled");
+  return true;
+}
+
+bool Simulator::TypeInto(int id, const std::string& text, bool lastTry) {
+  HWND edit = PanelControl(id);
+  if (edit == nullptr && !lastTry) return false;
+  char shown[160] = {};
+  if (edit != nullptr) {
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    for (char c : text) SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
+    GetWindowTextA(edit, shown, sizeof(shown));
+  }
+  Log("type %d %s", id, edit ? shown : "missing");
+  return true;
+}
+
+bool Simulator::Drag(int id, POINT from, POINT to, bool lastTry) {
+  // Pressed, moved half way and to the end, released: client points.
+  HWND control = PanelControl(id);
+  if (control == nullptr && !lastTry) return false;
+  if (control != nullptr) {
+    const POINT half = {(from.x + to.x) / 2, (from.y + to.y) / 2};
+    PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    PostMessageA(control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(half.x, half.y));
+    PostMessageA(control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    PostMessageA(control, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  }
+  Log("drag %d %s", id, control ? "done" : "missing");
+  return true;
+}
+
+bool Simulator::PointAt(int id, POINT at, bool lastTry) {
+  // The pointer put over a client point; the window sets its cursor as it
+  // does when the pointer moves there.
+  HWND control = PanelControl(id);
+  if (control == nullptr && !lastTry) return false;
+  if (control != nullptr) {
+    POINT screen = at;
+    ClientToScreen(control, &screen);
+    SetCursorPos(screen.x, screen.y);
+    SendMessageA(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  }
+  Log("pointer %d %s", id, control ? "placed" : "missing");
   return true;
 }
 

@@ -24,8 +24,8 @@ function(langmon_device_library name)
       ${dir}/setup_message_box.cpp
       ${dir}/skip_mask.cpp
       ${dir}/status.cpp
-      ${dir}/status_host.cpp
       ${dir}/usb_port_advice.cpp
+    APART ${dir}/status_host.cpp
     LIBS langmon_core langmon_usbpath winspool)
   if(A_STATUS_MONITOR)
     target_sources(${name} PRIVATE ${dir}/status_monitor.cpp)

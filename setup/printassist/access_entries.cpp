@@ -167,7 +167,7 @@ PACL WithUsersModify(PACL old_dacl) {
 }
 
 int GrantUsersModify(const std::string& path) {
-  if (!qsetupwin::Exists(path)) return 0;
+  if (!qsetup::shell::Exists(path)) return 0;
   std::wstring wide = qwin::WideFromAnsi(path.c_str());
   if (wide.empty()) return 0;
   int added = 0;
@@ -185,8 +185,8 @@ std::string StagingArea(const std::string& temp_dir) {
   std::string folder;
   if (temp_dir.empty() || !qsetup::JoinPath(&folder, temp_dir, "Update")) return std::string();
   const std::wstring wide = qwin::WideFromAnsi(folder.c_str());
-  if (qsetupwin::Exists(folder)) {
-    return qsetupwin::IsFolder(folder) && OnlyTrustedWriters(wide) ? folder : std::string();
+  if (qsetup::shell::Exists(folder)) {
+    return qsetup::shell::IsFolder(folder) && OnlyTrustedWriters(wide) ? folder : std::string();
   }
   // Checked again: a folder that kept more than the two entries is no
   // staging area either.

@@ -21,7 +21,7 @@ constexpr char kRunValue[] = "MFP_TX6200";
 // there.
 template <typename Each>
 bool ForEachFile(const std::string& folder, Each each) {
-  if (!qsetupwin::IsFolder(folder)) return false;
+  if (!qsetup::shell::IsFolder(folder)) return false;
   std::string pattern;
   if (!qsetup::JoinPath(&pattern, folder, "*.*")) return false;
   WIN32_FIND_DATAA found;
@@ -41,8 +41,8 @@ void CopyFolder(const qsetup::BuildOptions& build, const std::string& from, cons
   ForEachFile(from, [&](const std::string& file, const std::string& name) {
     std::string target;
     if (!qsetup::JoinPath(&target, to, name)) return;
-    if (build.clear_source_attributes) qsetupwin::ClearAttributes(file);
-    if (build.clear_target_attributes) qsetupwin::ClearAttributes(target);
+    if (build.clear_source_attributes) qsetup::shell::ClearAttributes(file);
+    if (build.clear_target_attributes) qsetup::shell::ClearAttributes(target);
     CopyFileA(file.c_str(), target.c_str(), FALSE);
   });
 }
@@ -50,13 +50,13 @@ void CopyFolder(const qsetup::BuildOptions& build, const std::string& from, cons
 // Copies the new file into the staging area and schedules, for the next
 // restart, the target's deletion and then the staged copy's renaming.
 void StageFile(const std::string& from, const std::string& to) {
-  if (!qsetupwin::Exists(from)) return;
-  qsetupwin::ClearAttributes(from);
-  qsetupwin::ClearAttributes(to);
+  if (!qsetup::shell::Exists(from)) return;
+  qsetup::shell::ClearAttributes(from);
+  qsetup::shell::ClearAttributes(to);
   qsetup::StagedReplacement staging;
-  if (!qsetup::PlanStaging(StagingArea(qsetupwin::TempDir()), to, &staging)) return;
+  if (!qsetup::PlanStaging(StagingArea(qsetup::shell::TempDir()), to, &staging)) return;
   if (!CopyFileA(from.c_str(), staging.staged.c_str(), FALSE)) return;
-  qsetupwin::ClearAttributes(staging.staged);
+  qsetup::shell::ClearAttributes(staging.staged);
   if (!MoveFileExA(staging.target.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return;
   MoveFileExA(staging.staged.c_str(), staging.target.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING);
 }
@@ -70,8 +70,8 @@ void StageFolder(const std::string& from, const std::string& to) {
 
 // The status monitor: copied, registered to start at logon, started now.
 void InstallProgram(const std::string& from, const std::string& to) {
-  if (!qsetupwin::Exists(from)) return;
-  qsetupwin::CopyOver(from, to);
+  if (!qsetup::shell::Exists(from)) return;
+  qsetup::shell::CopyOver(from, to);
   HKEY key;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
     RegSetValueExA(key, kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(to.c_str()),
@@ -85,18 +85,18 @@ void InstallProgram(const std::string& from, const std::string& to) {
 
 qsetup::SystemFolders ThisSystem() {
   qsetup::SystemFolders sys;
-  sys.system_dir = qsetupwin::SystemDir();
-  sys.windows_dir = qsetupwin::WindowsDir();
-  sys.nt_family = qsetupwin::NtFamily();
-  if (sys.nt_family) sys.print_processor_dir = qsetupwin::PrintProcessorDir();
-  sys.language_id = qsetupwin::SystemLanguage();
+  sys.system_dir = qsetup::shell::SystemDir();
+  sys.windows_dir = qsetup::shell::WindowsDir();
+  sys.nt_family = qsetup::shell::NtFamily();
+  if (sys.nt_family) sys.print_processor_dir = qsetup::shell::PrintProcessorDir();
+  sys.language_id = qsetup::shell::SystemLanguage();
   return sys;
 }
 
 std::string LanguageFolderOf(const qsetup::SystemFolders& sys, const std::string& source) {
   const std::string ini = qsetup::InstIniPath(source);
   if (ini.empty()) return std::string();
-  const std::optional<std::string> text = qsetupwin::ReadSmallFile(ini, kInstIniLimit);
+  const std::optional<std::string> text = qsetup::shell::ReadSmallFile(ini, kInstIniLimit);
   return text ? qsetup::LanguageFolder(*text, sys.language_id) : std::string();
 }
 
@@ -107,10 +107,10 @@ void RunPlan(const qsetup::BuildOptions& build, const qsetup::Plan& plan) {
         CopyFolder(build, s.from, s.to);
         break;
       case qsetup::Step::kCopyFile:
-        qsetupwin::CopyOver(s.from, s.to);
+        qsetup::shell::CopyOver(s.from, s.to);
         break;
       case qsetup::Step::kMakeFolder:
-        if (!qsetupwin::IsFolder(s.to)) CreateDirectoryA(s.to.c_str(), nullptr);
+        if (!qsetup::shell::IsFolder(s.to)) CreateDirectoryA(s.to.c_str(), nullptr);
         break;
       case qsetup::Step::kStageFolder:
         StageFolder(s.from, s.to);

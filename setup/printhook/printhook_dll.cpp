@@ -19,8 +19,8 @@ std::string PrinterSourceFolder(const char* inf_path) {
   qsetup::SourceClues clues;
   clues.inf_path = inf_path ? inf_path : "";
   if (!qsetup::InstalledFromMedia(clues.inf_path)) {
-    clues.autorun_patch = qsetupwin::ReadAutoRunPatch();
-    if (!clues.autorun_patch) clues.first_source_entry = qsetupwin::FirstSourceListEntry();
+    clues.autorun_patch = qsetup::shell::ReadAutoRunPatch();
+    if (!clues.autorun_patch) clues.first_source_entry = qsetup::shell::FirstSourceListEntry();
   }
   return qsetup::SourceFolder(qsetup::Device::kPrinter, clues);
 }
@@ -37,14 +37,14 @@ void CallExtension(HMODULE module, const std::string& source, const std::string&
 
 void RunExtension(HDEVINFO set, PSP_DEVINFO_DATA element) {
   std::string inf;
-  if (!qsetupwin::SelectedInfPath(set, element, &inf)) inf.clear();
+  if (!qsetup::shell::SelectedInfPath(set, element, &inf)) inf.clear();
   const std::string source = PrinterSourceFolder(inf.c_str());
-  const std::string system_dir = qsetupwin::SystemDir();
-  qsetupwin::CopyExtensionFromMedia(source, system_dir, qsetup::kPrintExtensionFolder, qsetup::kPrintExtension);
-  HMODULE module = qsetupwin::LoadFromSystemDir(system_dir, {qsetup::kPrintExtension, qsetup::kPrintExtensionEarlier});
+  const std::string system_dir = qsetup::shell::SystemDir();
+  qsetup::shell::CopyExtensionFromMedia(source, system_dir, qsetup::kPrintExtensionFolder, qsetup::kPrintExtension);
+  HMODULE module = qsetup::shell::LoadFromSystemDir(system_dir, {qsetup::kPrintExtension, qsetup::kPrintExtensionEarlier});
   if (!module) return;
   std::string driver_folder;
-  if (!qsetup::Concat(&driver_folder, {qsetupwin::PrinterDriverDir(), "\\3\\"})) driver_folder.clear();
+  if (!qsetup::Concat(&driver_folder, {qsetup::shell::PrinterDriverDir(), "\\3\\"})) driver_folder.clear();
   CallExtension(module, source, driver_folder);
   FreeLibrary(module);
 }
@@ -56,18 +56,18 @@ extern "C" {
 DWORD WINAPI PrintCoInstaller(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA element,
                               PCOINSTALLER_CONTEXT_DATA context) {
   return qwin::Guarded<DWORD>("PrintCoInstaller", NO_ERROR, [&]() {
-    return qsetupwin::CoInstallerEntry(function, set, element, context, RunExtension);
+    return qsetup::shell::CoInstallerEntry(function, set, element, context, RunExtension);
   });
 }
 
 BOOL WINAPI GetSelectedInfPath(HDEVINFO set, PSP_DEVINFO_DATA element, LPSTR path) {
   return qwin::Guarded<BOOL>("GetSelectedInfPath", FALSE,
-                             [&]() { return qsetupwin::SelectedInfPathInto(set, element, path); });
+                             [&]() { return qsetup::shell::SelectedInfPathInto(set, element, path); });
 }
 
 void WINAPI GetPrinterSourcePath(LPCSTR inf_path, LPSTR folder) {
   qwin::GuardedVoid("GetPrinterSourcePath", [&]() {
-    if (folder) qsetupwin::CopyOut(PrinterSourceFolder(inf_path), folder);
+    if (folder) qsetup::shell::CopyOut(PrinterSourceFolder(inf_path), folder);
   });
 }
 

@@ -32,10 +32,10 @@ std::string Text(LPCSTR s) { return s ? std::string(s) : std::string(); }
 std::string CheckScannerPath(const std::string& given, bool preinstall) {
   if (!kChecksSource) return given;
   const std::string uninstaller = qsetup::UninstallerOnMedia(given);
-  const bool on_media = !uninstaller.empty() && qsetupwin::Exists(uninstaller);
+  const bool on_media = !uninstaller.empty() && qsetup::shell::Exists(uninstaller);
   const qsetup::SourceCheck check =
-      qsetup::CheckSource(given, on_media, on_media ? std::nullopt : qsetupwin::FirstSourceListEntry(), preinstall);
-  if (!check.preinstall_from.empty()) qsetupwin::PreinstallPrinterInf(check.preinstall_from);
+      qsetup::CheckSource(given, on_media, on_media ? std::nullopt : qsetup::shell::FirstSourceListEntry(), preinstall);
+  if (!check.preinstall_from.empty()) qsetup::shell::PreinstallPrinterInf(check.preinstall_from);
   return check.source;
 }
 

@@ -60,21 +60,21 @@ HRESULT CreateUninstallLink(const std::string& description, const std::string& f
   const std::string link = qsetup::LinkFile(folder, description);
   if (link.empty()) return E_INVALIDARG;
   const qsetup::UninstallLink uninstall =
-      qsetup::UninstallShortcut(qsetupwin::SystemDir(), qsetupwin::WindowsDir(), qsetupwin::NtFamily());
+      qsetup::UninstallShortcut(qsetup::shell::SystemDir(), qsetup::shell::WindowsDir(), qsetup::shell::NtFamily());
   return CreateShellLink(uninstall.program, link, description, qsetup::kUninstallArguments, uninstall.icon);
 }
 
 void CreateLinkAndMenu(const std::string& program, const std::string& description,
                        const std::string& uninstall_description, const std::string& folder_name) {
   const std::string desktop = ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
-  const std::string programs = ShellFolder(qsetupwin::NtFamily() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS);
+  const std::string programs = ShellFolder(qsetup::shell::NtFamily() ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS);
   const qsetup::ShortcutPaths paths =
       qsetup::ShortcutFiles(desktop, programs, description, uninstall_description, folder_name);
   const bool on_desktop = SUCCEEDED(CreateShellLink(program, paths.desktop_link, description));
   // The menu folder is made whether or not the desktop shortcut was.
   if (paths.menu_folder.empty()) return;
-  if (!qsetupwin::IsFolder(paths.menu_folder)) CreateDirectoryA(paths.menu_folder.c_str(), nullptr);
-  if (on_desktop && !paths.menu_link.empty()) qsetupwin::CopyOver(paths.desktop_link, paths.menu_link);
+  if (!qsetup::shell::IsFolder(paths.menu_folder)) CreateDirectoryA(paths.menu_folder.c_str(), nullptr);
+  if (on_desktop && !paths.menu_link.empty()) qsetup::shell::CopyOver(paths.desktop_link, paths.menu_link);
   CreateUninstallLink(uninstall_description, paths.menu_folder);
 }
 

@@ -22,7 +22,7 @@ namespace {
 std::string ScannerSourceFolder(const char* inf_path) {
   qsetup::SourceClues clues;
   clues.inf_path = inf_path ? inf_path : "";
-  if (!qsetup::InstalledFromMedia(clues.inf_path)) clues.autorun_patch = qsetupwin::ReadAutoRunPatch();
+  if (!qsetup::InstalledFromMedia(clues.inf_path)) clues.autorun_patch = qsetup::shell::ReadAutoRunPatch();
   return qsetup::SourceFolder(qsetup::Device::kScanner, clues);
 }
 
@@ -50,7 +50,7 @@ qsetup::ScannerStrings ReadStrings(const std::string& inf_path) {
 void RegisterHostProgram(const std::string& system_dir, const qsetup::ScannerStrings& strings,
                          const std::string& program) {
   if (program.empty()) return;
-  HMODULE module = qsetupwin::LoadFromSystemDir(system_dir, {qsetup::kStiEnroll});
+  HMODULE module = qsetup::shell::LoadFromSystemDir(system_dir, {qsetup::kStiEnroll});
   if (!module) return;
   if (auto fn = qwin::ProcAddress<PFN_STI_RegApp>(module, qsetup::kStiRegApp)) {
     fn(strings.sti_ap_path.c_str(), program.c_str());
@@ -89,21 +89,21 @@ void PreinstallFromMedia(const std::string& inf) {
   if (!qsetup::InstalledFromMedia(inf)) return;
   std::string folder, root;
   if (qsetup::FolderOfFile(inf, &folder) && qsetup::RootOf(folder, &root)) {
-    qsetupwin::PreinstallPrinterInf(qsetup::PrinterFolderOfRoot(root));
+    qsetup::shell::PreinstallPrinterInf(qsetup::PrinterFolderOfRoot(root));
   }
 }
 
 void RunScannerSetup(HDEVINFO set, PSP_DEVINFO_DATA element) {
   std::string inf;
-  if (!qsetupwin::SelectedInfPath(set, element, &inf)) inf.clear();
+  if (!qsetup::shell::SelectedInfPath(set, element, &inf)) inf.clear();
   const qsetup::ScannerStrings strings = ReadStrings(inf);
-  const qsetup::ScannerHostPaths host = qsetup::HostPaths(qsetupwin::WindowsDir(), strings);
-  const std::string system_dir = qsetupwin::SystemDir();
+  const qsetup::ScannerHostPaths host = qsetup::HostPaths(qsetup::shell::WindowsDir(), strings);
+  const std::string system_dir = qsetup::shell::SystemDir();
   RegisterHostProgram(system_dir, strings, host.program);
   const std::string source = ScannerSourceFolder(inf.c_str());
-  qsetupwin::CopyExtensionFromMedia(source, system_dir, qsetup::kScanExtensionFolder, qsetup::kScanExtension);
+  qsetup::shell::CopyExtensionFromMedia(source, system_dir, qsetup::kScanExtensionFolder, qsetup::kScanExtension);
   if (HMODULE module =
-          qsetupwin::LoadFromSystemDir(system_dir, {qsetup::kScanExtension, qsetup::kScanExtensionEarlier})) {
+          qsetup::shell::LoadFromSystemDir(system_dir, {qsetup::kScanExtension, qsetup::kScanExtensionEarlier})) {
     CallExtension(module, strings, host, source);
     FreeLibrary(module);
   }
@@ -117,18 +117,18 @@ extern "C" {
 DWORD WINAPI ScanCoInstaller(DI_FUNCTION function, HDEVINFO set, PSP_DEVINFO_DATA element,
                              PCOINSTALLER_CONTEXT_DATA context) {
   return qwin::Guarded<DWORD>("ScanCoInstaller", NO_ERROR, [&]() {
-    return qsetupwin::CoInstallerEntry(function, set, element, context, RunScannerSetup);
+    return qsetup::shell::CoInstallerEntry(function, set, element, context, RunScannerSetup);
   });
 }
 
 BOOL WINAPI GetSelectedInfPath(HDEVINFO set, PSP_DEVINFO_DATA element, LPSTR path) {
   return qwin::Guarded<BOOL>("GetSelectedInfPath", FALSE,
-                             [&]() { return qsetupwin::SelectedInfPathInto(set, element, path); });
+                             [&]() { return qsetup::shell::SelectedInfPathInto(set, element, path); });
 }
 
 void WINAPI GetScannerSourcePath(LPCSTR inf_path, LPSTR folder) {
   qwin::GuardedVoid("GetScannerSourcePath", [&]() {
-    if (folder) qsetupwin::CopyOut(ScannerSourceFolder(inf_path), folder);
+    if (folder) qsetup::shell::CopyOut(ScannerSourceFolder(inf_path), folder);
   });
 }
 

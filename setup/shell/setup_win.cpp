@@ -10,7 +10,7 @@
 #include "setup/core/paths.h"
 #include "shared/test_switches.h"
 
-namespace qsetupwin {
+namespace qsetup::shell {
 namespace {
 
 constexpr char kSettingKey[] = "SOFTWARE\\Vantor TX6200 Multifunction\\Setting";
@@ -170,4 +170,4 @@ bool PreinstallPrinterInf(const std::string& printer_folder) {
   return SetupCopyOEMInfA(inf.c_str(), printer_folder.c_str(), SPOST_PATH, 0, nullptr, 0, nullptr, nullptr) != FALSE;
 }
 
-}  // namespace qsetupwin
+}  // namespace qsetup::shell

@@ -11,7 +11,7 @@
 
 #include "setup/shell/system_dir.h"
 
-namespace qsetupwin {
+namespace qsetup::shell {
 
 // Without a trailing separator; empty when it cannot be had.
 std::string TempDir();
@@ -73,4 +73,4 @@ void CopyExtensionFromMedia(const std::string& source, const std::string& system
 // could not be.
 bool PreinstallPrinterInf(const std::string& printer_folder);
 
-}  // namespace qsetupwin
+}  // namespace qsetup::shell

@@ -5,7 +5,7 @@
 
 #include "setup/core/paths.h"
 
-namespace qsetupwin {
+namespace qsetup::shell {
 
 std::string FolderFromBuffer(const char* text, UINT size) {
   if (size == 0 || size >= qsetup::kMaxPath) return std::string();
@@ -32,4 +32,4 @@ HMODULE LoadFromSystemDir(const std::string& system_dir, std::initializer_list<c
   return nullptr;
 }
 
-}  // namespace qsetupwin
+}  // namespace qsetup::shell

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace qsetupwin {
+namespace qsetup::shell {
 
 // Folders without a trailing separator; empty when they cannot be had.
 std::string SystemDir();
@@ -23,4 +23,4 @@ std::string FolderFromBuffer(const char* text, UINT size);
 // elsewhere.
 HMODULE LoadFromSystemDir(const std::string& system_dir, std::initializer_list<const char*> names);
 
-}  // namespace qsetupwin
+}  // namespace qsetup::shell

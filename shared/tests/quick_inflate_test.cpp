@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/testsupport/plain_kernels.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -362,18 +364,22 @@ TEST(QuickInflate, MatchesAtTheRootTablesLimit) {
   EXPECT_EQ(refused, 200);
 }
 
+// With the vector kernel and with the plain form.
 TEST(QuickInflate, AdlerMatchesZlib) {
   Bytes data = Sample(0, 40000, 9);
   Bytes ones(20000, 0xFF);  // the largest sums
-  for (const Bytes* b : {&data, &ones})
-    for (std::size_t offset : {0, 1, 7, 15})
-      for (std::size_t n : {0, 1, 15, 16, 17, 5551, 5552, 5553, 5568, 11104, 19000}) {
-        for (std::uint32_t start : {1u, 0xFFF0FFF0u}) {
-          const std::uint32_t expect =
-              static_cast<std::uint32_t>(adler32(start, b->data() + offset, static_cast<uInt>(n)));
-          ASSERT_EQ(qinflate::Adler32(start, b->data() + offset, n), expect) << "offset " << offset << " n " << n;
+  for (bool plain : {false, true})
+    for (const Bytes* b : {&data, &ones})
+      for (std::size_t offset : {0, 1, 7, 15})
+        for (std::size_t n : {0, 1, 15, 16, 17, 5551, 5552, 5553, 5568, 11104, 19000}) {
+          for (std::uint32_t start : {1u, 0xFFF0FFF0u}) {
+            const std::uint32_t expect =
+                static_cast<std::uint32_t>(adler32(start, b->data() + offset, static_cast<uInt>(n)));
+            testsupport::PlainKernels forms(plain);
+            ASSERT_EQ(qinflate::Adler32(start, b->data() + offset, n), expect)
+                << "offset " << offset << " n " << n << (plain ? " plain" : " vector");
+          }
         }
-      }
 }
 
 }  // namespace

@@ -195,4 +195,27 @@ TEST(QuinceDevmode, SizeKeyAndAdjustmentByte) {
   EXPECT_EQ(devmode::AdjustmentByte(0x0103), 3);
 }
 
+TEST(QuinceDevmode, BorderlessOnlyOnItsTwoPapersWhenAskedFor) {
+  // paper, DM_PAPERSIZE, validity bit, dmBorderless, printed borderless
+  const struct {
+    std::int16_t paper;
+    bool paperField, bit;
+    std::int32_t borderless;
+    bool prints;
+  } cases[] = {
+      {70, true, true, 1, true},   {265, true, true, 1, true},   {9, true, true, 1, false},
+      {256, true, true, 1, false}, {265, false, true, 1, false}, {265, true, false, 1, false},
+      {265, true, true, 2, false}, {-70, true, true, 1, false},
+  };
+  for (const auto& c : cases) {
+    QUINCEDEVMODE dm = Defaults();
+    dm.dmPublic.dmPaperSize = c.paper;
+    dm.dmPublic.dmFields = c.paperField ? 0x2u : 0u;
+    dm.dmPrivate.dmPrivateFields = c.bit ? devmode::kBitBorderless : 0u;
+    dm.dmPrivate.dmBorderless = c.borderless;
+    EXPECT_EQ(devmode::PrintsBorderless(dm), c.prints) << c.paper << " " << c.paperField << c.bit << c.borderless;
+    EXPECT_EQ(devmode::IsBorderlessPaper(c.paper), c.paper == 70 || c.paper == 265) << c.paper;
+  }
+}
+
 }  // namespace

@@ -27,7 +27,7 @@ Dialog::~Dialog() {
   if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) DestroyWindow(window);
 }
 
-HWND Dialog::Make(HWND owner) {
+HWND Dialog::Make(const Source& source, HWND owner) {
   EnsureCommonControls();
   ended_ = false;
   result_ = -1;
@@ -37,8 +37,11 @@ HWND Dialog::Make(HWND owner) {
     return nullptr;
   }
   g_creating.Set(this);
-  HWND window = CreateDialogParam(ResourceInstance(), MAKEINTRESOURCE(templateId_), owner, &Dialog::DialogProc,
-                                  reinterpret_cast<LPARAM>(this));
+  const auto self = reinterpret_cast<LPARAM>(this);
+  HWND window =
+      source.indirect != nullptr
+          ? CreateDialogIndirectParam(source.instance, source.indirect, owner, &Dialog::DialogProc, self)
+          : CreateDialogParam(source.instance, MAKEINTRESOURCE(templateId_), owner, &Dialog::DialogProc, self);
   g_creating.Set(nullptr);
   UnhookWindowsHookEx(hook);
   if (window == nullptr) {
@@ -67,7 +70,14 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND, UINT, WPARAM, LPARAM) {
   return FALSE;
 }
 
-INT_PTR Dialog::DoModal(HWND owner) {
+INT_PTR Dialog::DoModal(HWND owner) { return RunModal({nullptr, ResourceInstance()}, owner); }
+
+INT_PTR Dialog::DoModalIndirect(const DLGTEMPLATE* dialogTemplate, HINSTANCE instance, HWND owner) {
+  if (dialogTemplate == nullptr) return -1;
+  return RunModal({dialogTemplate, instance}, owner);
+}
+
+INT_PTR Dialog::RunModal(const Source& source, HWND owner) {
   if (owner == nullptr) {
     auto* running = static_cast<Dialog*>(g_innermost.Get());
     if (running != nullptr) owner = running->Handle();
@@ -78,7 +88,7 @@ INT_PTR Dialog::DoModal(HWND owner) {
   // The owner is disabled before the dialog is made, as OnInitDialog expects.
   const bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
-  HWND window = Make(owner);
+  HWND window = Make(source, owner);
   if (window == nullptr) {
     if (ownerWasEnabled) EnableWindow(owner, TRUE);
     g_innermost.Set(outerModal_);
@@ -107,9 +117,15 @@ void Dialog::RunModalLoop() {
   }
 }
 
-bool Dialog::Create(HWND owner) {
+bool Dialog::Create(HWND owner) { return MakeModeless({nullptr, ResourceInstance()}, owner); }
+
+bool Dialog::CreateIndirect(const DLGTEMPLATE* dialogTemplate, HINSTANCE instance, HWND owner) {
+  return dialogTemplate != nullptr && MakeModeless({dialogTemplate, instance}, owner);
+}
+
+bool Dialog::MakeModeless(const Source& source, HWND owner) {
   modal_ = false;
-  HWND window = Make(owner);
+  HWND window = Make(source, owner);
   if (window == nullptr) return false;
   // OnInitDialog may have ended it already.
   if (Handle() == nullptr) return false;

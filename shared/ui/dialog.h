@@ -14,7 +14,9 @@ inline namespace QUI_CHARSET_NAMESPACE {
 
 class Dialog : public Window {
  public:
-  explicit Dialog(int templateId) : templateId_(templateId) {}
+  // `templateId` names a template of the resource module; a dialog made only
+  // from templates in memory has none.
+  explicit Dialog(int templateId = 0) : templateId_(templateId) {}
   // A modeless dialog whose window still exists is destroyed (from its own
   // thread only, as Windows requires).
   ~Dialog() override;
@@ -29,6 +31,12 @@ class Dialog : public Window {
   // messages pass PreTranslateMessage and IsDialogMessage in RunMessageLoop
   // and PumpMessage.
   bool Create(HWND owner = nullptr);
+
+  // The same two from a template in memory instead of the resource module's
+  // `templateId`: the caller keeps the template until the call has made the
+  // window; `instance` is the module its controls load pictures from.
+  INT_PTR DoModalIndirect(const DLGTEMPLATE* dialogTemplate, HINSTANCE instance, HWND owner = nullptr);
+  bool CreateIndirect(const DLGTEMPLATE* dialogTemplate, HINSTANCE instance, HWND owner = nullptr);
 
   // Ends a modal dialog with `result` (DoModal returns once the current
   // message is handled); destroys a modeless one.
@@ -47,7 +55,15 @@ class Dialog : public Window {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  HWND Make(HWND owner);
+  // Where the window is made from: a template in memory, or templateId_ of
+  // the resource module when there is none.
+  struct Source {
+    const DLGTEMPLATE* indirect;
+    HINSTANCE instance;
+  };
+  HWND Make(const Source& source, HWND owner);
+  INT_PTR RunModal(const Source& source, HWND owner);
+  bool MakeModeless(const Source& source, HWND owner);
   void RunModalLoop();
   static INT_PTR CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam);

@@ -141,6 +141,7 @@ LRESULT CALLBACK Window::StaticProc(HWND window, UINT message, WPARAM wParam, LP
   if (message == WM_NCDESTROY) {
     result = self->Default();
     self->Detach();
+    self->PostNcDestroy();
   } else {
     result = self->WindowProc(message, wParam, lParam);
     self->current_ = outer;

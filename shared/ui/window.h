@@ -44,6 +44,9 @@ class Window {
  protected:
   // Called just before the window is bound (Handle() is set already).
   virtual void PreSubclassWindow() {}
+  // Called once the window is gone and the object unbound (WM_NCDESTROY): an
+  // object that its window owns deletes itself here.
+  virtual void PostNcDestroy() {}
 
   // Handlers. Each default runs the default processing.
   virtual int OnCreate(CREATESTRUCT* create);

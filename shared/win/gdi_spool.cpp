@@ -21,6 +21,7 @@ bool BindAll(HMODULE module, GdiSpoolFunctions* f) {
          BindProc(module, "GdiResetDCEMF", f->ResetDCEMF);
 }
 
+#ifdef Q_TEST_SWITCHES
 // The stand-in in the folder of `module`, by its full path.
 HMODULE LoadBeside(HMODULE module) {
   WCHAR path[MAX_PATH];
@@ -33,6 +34,7 @@ HMODULE LoadBeside(HMODULE module) {
   wcscpy(slash + 1, kGdiSpoolStandIn);
   return LoadLibraryW(path);
 }
+#endif
 
 }  // namespace
 
@@ -40,7 +42,7 @@ GdiSpool::~GdiSpool() {
   if (loaded_) FreeLibrary(loaded_);
 }
 
-bool GdiSpool::Bind(HMODULE beside) {
+bool GdiSpool::Bind([[maybe_unused]] HMODULE beside) {
   GdiSpoolFunctions f;
   // gdi32 is in every process that plays EMF jobs; the reference keeps it
   // there while bound.
@@ -51,6 +53,7 @@ bool GdiSpool::Bind(HMODULE beside) {
     return true;
   }
   if (gdi) FreeLibrary(gdi);
+#ifdef Q_TEST_SWITCHES
   // One stand-in per process: its spool handles are valid only in the
   // instance that made them.
   HMODULE standin = GetModuleHandleW(kGdiSpoolStandIn);
@@ -61,6 +64,7 @@ bool GdiSpool::Bind(HMODULE beside) {
     return true;
   }
   if (standin) FreeLibrary(standin);
+#endif
   return false;
 }
 

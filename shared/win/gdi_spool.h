@@ -1,7 +1,7 @@
 // The GDI spool-file functions that print processors and EMF playback call
 // on a job's spool file, bound at run time: from gdi32 where it exports them,
-// else from the stand-in gdispool.dll (the one already loaded, or the one
-// beside a given module).
+// else, in the trees that run tests only (Q_TEST_SWITCHES), from the stand-in
+// gdispool.dll (the one already loaded, or the one beside a given module).
 #pragma once
 
 #include <windows.h>
@@ -23,8 +23,10 @@ struct GdiSpoolFunctions {
   BOOL(WINAPI* ResetDCEMF)(HANDLE spool, PDEVMODEW devmode) = nullptr;
 };
 
+#ifdef Q_TEST_SWITCHES
 // The file name of the stand-in.
 constexpr const wchar_t* kGdiSpoolStandIn = L"gdispool.dll";
+#endif
 
 class GdiSpool {
  public:
@@ -35,7 +37,7 @@ class GdiSpool {
 
   // Binds all functions from one module; false (nothing bound) when no
   // module has them all. `beside` is the module whose folder holds the
-  // stand-in (null: the program's).
+  // stand-in (null: the program's); a shipped build binds gdi32 only.
   bool Bind(HMODULE beside);
   const GdiSpoolFunctions& fn() const { return fn_; }
 

@@ -106,6 +106,7 @@ QUINCEDEVMODE PageRecord(const JobDescription& job, std::uint32_t page) {
   if (job.nup) {
     pri.dmPrivateFields |= devmode::kBitNup;
     pri.dmNup = job.nup;
+    pri.dmNupOrder = devmode::kFirstOrder;
   }
   if (job.border) {
     pri.dmPrivateFields |= devmode::kBitPageBorder;
@@ -114,9 +115,11 @@ QUINCEDEVMODE PageRecord(const JobDescription& job, std::uint32_t page) {
   if (job.poster) {
     pri.dmPrivateFields |= devmode::kBitPoster;
     pri.dmPoster = job.poster;
+    pri.dmPosterOrder = devmode::kFirstOrder;
   }
+  // The fit-to-page bit is on in every record: its X-and-Y field keeps the
+  // defaults' 1.
   pri.dmFitToPage = job.fit;
-  pri.dmFitToPageXAndY = job.fit ? 1 : 0;
   pri.dmWaterMark = job.watermark;
   pri.dmWaterMarkIndex = job.watermarkIndex;
   pri.dmBackGround = job.background;
@@ -178,7 +181,7 @@ PageExtent PageExtentOf(const QUINCEDEVMODE& dm) {
   // A borderless page on one of the two papers that allow it: the whole
   // paper, at a little more than the resolution.
   if ((pri.dmPrivateFields & devmode::kBitBorderless) && pri.dmBorderless == 1 &&
-      (pub.dmPaperSize == 70 || pub.dmPaperSize == 265)) {
+      devmode::IsBorderlessPaper(pub.dmPaperSize)) {
     dpi += dpi / 30;
     left = top = right = bottom = 0;
   }

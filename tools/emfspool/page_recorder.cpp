@@ -3,6 +3,7 @@
 
 #include <cwchar>
 
+#include "tools/emfspool/page_marks.h"
 #include "tools/emfspool/spool_image.h"
 
 namespace emfspool {
@@ -50,6 +51,12 @@ void DrawDocumentPage(HDC dc, const RECT& a, std::uint32_t number) {
   SelectObject(dc, red);
   Rectangle(dc, a.left + w * 6 / 10, a.top + h / 2, a.left + w * 9 / 10, a.top + h * 7 / 10);
   DrawPicture(dc, {a.left + w * 6 / 10, a.top + h * 3 / 4, a.left + w * 9 / 10, a.top + h * 9 / 10});
+
+  // The page's number as a mark that can be found on a printed sheet.
+  for (const MarkSquare& m : PageMarkSquares(number, a.left, a.top, a.right, a.bottom)) {
+    const RECT square = {m.left, m.top, m.right, m.bottom};
+    FillRect(dc, &square, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  }
 
   LOGFONTW lf = {};
   lf.lfHeight = -(h / 12 > 1 ? h / 12 : 1);

@@ -27,7 +27,7 @@ constexpr std::uint32_t kWriteMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
 int WriteConfig(const wchar_t* path) {
   void* h = nullptr;
-  int result = profstore::win::OpenStore(path, kCreateMode, StoreKind::kConfig, &h);
+  int result = profstore::shell::OpenStore(path, kCreateMode, StoreKind::kConfig, &h);
   auto* store = static_cast<profstore::StoreHandle*>(h);
   if (result == profstore::kOk) {
     profstore::ConfigRecord config = DefaultConfig();
@@ -51,7 +51,7 @@ int WriteDefaultStore(const wchar_t* path) {
   for (StoreKind kind : {StoreKind::kProfile, StoreKind::kWaterMark, StoreKind::kBackground}) {
     if (result != profstore::kOk) break;
     void* h = nullptr;
-    result = profstore::win::OpenStore(path, kWriteMode, kind, &h);
+    result = profstore::shell::OpenStore(path, kWriteMode, kind, &h);
     profstore::CloseStore(static_cast<profstore::StoreHandle*>(h));
   }
   return result;
@@ -64,7 +64,7 @@ int AddWatermark(const wchar_t* path, const wchar_t* text, unsigned* number) {
   std::uint8_t bytes[watermark::kRecordSize];
   watermark::Encode(record, bytes);
   void* h = nullptr;
-  int result = profstore::win::OpenStore(path, kWriteMode, StoreKind::kWaterMark, &h);
+  int result = profstore::shell::OpenStore(path, kWriteMode, StoreKind::kWaterMark, &h);
   auto* store = static_cast<profstore::StoreHandle*>(h);
   std::uint16_t n = 0;
   if (result == profstore::kOk) result = profstore::SetEntry(store, StoreKind::kWaterMark, record.text, bytes, sizeof bytes);

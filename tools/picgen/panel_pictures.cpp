@@ -161,6 +161,16 @@ const std::vector<IconSpec>& PanelIcons() {
       {495, "job occasion", Motif::kComputer},
       {496, "job settings", Motif::kPaper},
       {497, "film adjust", Motif::kCamera},
+      // The Common Job Settings page's rows: source, image type, resolution,
+      // descreen, output size, scale, width and height, linkage.
+      {543, "source", Motif::kGlass},
+      {544, "image type", Motif::kInkDrop},
+      {545, "resolution", Motif::kSteps4},
+      {546, "descreen", Motif::kTestPage},
+      {547, "output size", Motif::kPaper},
+      {548, "scale", Motif::kArrow},
+      {549, "width and height", Motif::kAlignSheet},
+      {551, "linkage", Motif::kCable},
   };
   return icons;
 }

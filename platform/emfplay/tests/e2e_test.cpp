@@ -8,16 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/debug_capture.h"
 #include "platform/testsupport/test_files.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/overlay/tests/overlay_fixture.h"
+#include "shared/quince_devmode.h"
 #include "shared/tag_stream.h"
 #include "tools/emfspool/job_description.h"
 #include "tools/emfspool/job_submit.h"
+#include "tools/emfspool/page_marks.h"
 #include "tools/emfspool/page_recorder.h"
 
 namespace {
@@ -51,6 +56,14 @@ struct Bitmap {
       for (int x = l; x < r; ++x) n += match(At(x, y)) ? 1 : 0;
     return n;
   }
+  // The page marks of tools/emfspool found in [l, r) x [t, b).
+  std::vector<std::uint32_t> Marks(int l, int t, int r, int b) const {
+    std::vector<std::uint8_t> dark(static_cast<std::size_t>(r - l) * (b - t));
+    for (int y = t; y < b; ++y)
+      for (int x = l; x < r; ++x) dark[static_cast<std::size_t>(y - t) * (r - l) + (x - l)] = At(x, y) == RGB(0, 0, 0);
+    return emfspool::FindPageMarks(dark, r - l, b - t);
+  }
+  std::vector<std::uint32_t> Marks() const { return Marks(0, 0, width, height); }
 };
 
 bool Black(COLORREF c) { return c == RGB(0, 0, 0); }
@@ -58,30 +71,102 @@ bool Black(COLORREF c) { return c == RGB(0, 0, 0); }
 bool Watermark(COLORREF c) { return c == RGB(240, 240, 240); }
 bool Ink(COLORREF c) { return c != RGB(255, 255, 255); }
 
+// Where the watermark's pixels lie in a part of a sheet: how many, their
+// centre relative to the part's (in parts of its width and height), the
+// direction of their long axis in degrees (y downwards: a text rising to
+// the right reads -45) and the share of the part's width they span.
+struct Spread {
+  int count = 0;
+  double dx = 0, dy = 0, degrees = 0, span = 0;
+};
+
+Spread WatermarkSpread(const Bitmap& b, int l, int t, int r, int bottom) {
+  double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  int lo = r, hi = l;
+  for (int y = t; y < bottom; ++y) {
+    for (int x = l; x < r; ++x) {
+      if (!Watermark(b.At(x, y))) continue;
+      n += 1;
+      sx += x;
+      sy += y;
+      sxx += double(x) * x;
+      syy += double(y) * y;
+      sxy += double(x) * y;
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
+    }
+  }
+  Spread s;
+  s.count = static_cast<int>(n);
+  if (n < 2) return s;
+  const double mx = sx / n, my = sy / n;
+  const double cxx = sxx / n - mx * mx, cyy = syy / n - my * my, cxy = sxy / n - mx * my;
+  s.dx = (mx - (l + r) / 2.0) / (r - l);
+  s.dy = (my - (t + bottom) / 2.0) / (bottom - t);
+  s.degrees = 0.5 * std::atan2(2 * cxy, cxx - cyy) * 180.0 / 3.14159265358979;
+  s.span = double(hi - lo) / (r - l);
+  return s;
+}
+
+// The automatic watermark's look: on the rising diagonal, centred, across
+// most of the part.
+void ExpectFittedOnTheDiagonal(const Bitmap& b, int l, int t, int r, int bottom, const std::string& what) {
+  const Spread s = WatermarkSpread(b, l, t, r, bottom);
+  EXPECT_GT(s.count, 1000) << what;
+  EXPECT_NEAR(s.degrees, -45.0, 6.0) << what;
+  EXPECT_NEAR(s.dx, 0.0, 0.08) << what;
+  EXPECT_NEAR(s.dy, 0.0, 0.08) << what;
+  EXPECT_GT(s.span, 0.5) << what;
+}
+
 
 int LeftFolders() {
   using testsupport::TempFolders;
   return TempFolders(L"qpp") + TempFolders(L"qps") + TempFolders(L"qwm");
 }
 
-// The pages of colorpipe's record stream on the port, each as a digest of
-// its band records.
-std::vector<std::uint64_t> PortPageDigests(DWORD job) {
+// The records of colorpipe's record stream on the port: tag and data.
+std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> PortRecords(DWORD job) {
   std::vector<std::uint8_t> bytes;
-  std::vector<std::uint64_t> pages;
-  if (!spooladmin::ReadPortBytes(job, &bytes)) return pages;
+  std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> records;
+  if (!spooladmin::ReadPortBytes(job, &bytes)) return records;
   for (std::size_t at = 0; at + 8 <= bytes.size();) {
     const std::uint32_t tag = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | std::uint32_t{bytes[at + 3]} << 24;
     const std::uint32_t length =
         bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | std::uint32_t{bytes[at + 7]} << 24;
     if (!tagstream::IsKnownTag(tag) || at + 8 + std::size_t{length} > bytes.size()) return {};
-    if (tag == tagstream::TAG_STPG) pages.push_back(1469598103934665603ull);
-    if (tag == tagstream::TAG_MIDB && !pages.empty()) {
-      for (std::size_t i = at + 8; i < at + 8 + length; ++i) pages.back() = (pages.back() ^ bytes[i]) * 1099511628211ull;
-    }
+    records.emplace_back(tag, std::vector<std::uint8_t>(bytes.begin() + at + 8, bytes.begin() + at + 8 + length));
     at += 8 + std::size_t{length};
   }
+  return records;
+}
+
+// The pages on the port, each as a digest of its band records.
+std::vector<std::uint64_t> PortPageDigests(DWORD job) {
+  std::vector<std::uint64_t> pages;
+  for (const auto& [tag, data] : PortRecords(job)) {
+    if (tag == tagstream::TAG_STPG) pages.push_back(1469598103934665603ull);
+    if (tag == tagstream::TAG_MIDB && !pages.empty()) {
+      for (std::uint8_t b : data) pages.back() = (pages.back() ^ b) * 1099511628211ull;
+    }
+  }
   return pages;
+}
+
+// Every settings record (DVMD) on the port passes the record's own checks;
+// false when there is none or one fails (its debug lines name the field).
+bool PortSettingsInRange(DWORD job, std::string* lines) {
+  int seen = 0;
+  bool ok = true;
+  for (const auto& [tag, data] : PortRecords(job)) {
+    if (tag != tagstream::TAG_DVMD) continue;
+    ++seen;
+    QUINCEDEVMODE dm;
+    testsupport::DebugCapture capture;
+    ok = devmode::TakeRecord(data.data(), data.size(), &dm) && devmode::ValidatePrivate(&dm) && ok;
+    *lines += capture.Text();
+  }
+  return seen > 0 && ok;
 }
 
 int PortPages(DWORD job) { return static_cast<int>(PortPageDigests(job).size()); }
@@ -112,7 +197,7 @@ class EmfRoad : public ::testing::Test {
     dump_ = bin + L"emfroad\\" + std::wstring(test->name(), test->name() + std::strlen(test->name()));
     CreateDirectoryW(dump_.c_str(), nullptr);
     SetEnvironmentVariableW(L"QTEST_PAGEEXPORT_PAGEDC", L"1");
-    SetEnvironmentVariableW(L"QTEST_EMFPLAY_DUMP", dump_.c_str());
+    DumpTo(L"sheets");
     SetEnvironmentVariableW(L"QTEST_EMFPLAY_HOLD", nullptr);
   }
 
@@ -124,9 +209,16 @@ class EmfRoad : public ::testing::Test {
     return emfspool::SubmitEmfJob(kPrinter, L"EMF road", file);
   }
 
+  // The sheets of the jobs submitted next go to a folder of their own.
+  void DumpTo(const std::wstring& name) {
+    sheets_ = dump_ + L"\\" + name;
+    CreateDirectoryW(sheets_.c_str(), nullptr);
+    SetEnvironmentVariableW(L"QTEST_EMFPLAY_DUMP", sheets_.c_str());
+  }
+
   Bitmap Sheet(int n) {
     Bitmap b;
-    EXPECT_TRUE(b.Load(dump_ + L"\\sheet" + std::to_wstring(n) + L".bmp")) << n;
+    EXPECT_TRUE(b.Load(sheets_ + L"\\sheet" + std::to_wstring(n) + L".bmp")) << n;
     return b;
   }
 
@@ -137,6 +229,7 @@ class EmfRoad : public ::testing::Test {
 
   std::uint16_t watermark_ = 0;
   std::wstring dump_;
+  std::wstring sheets_;
 };
 
 TEST_F(EmfRoad, FourFramedPagesOnASheetOverTheWatermark) {
@@ -155,6 +248,64 @@ TEST_F(EmfRoad, FourFramedPagesOnASheetOverTheWatermark) {
     EXPECT_GT(sheet.Count(l + w / 8, t + h / 8, l + w * 3 / 8, t + h * 3 / 8, Ink), 100) << "cell " << q;
     EXPECT_GT(sheet.Count(l, t, l + w / 2, t + h / 2, Watermark), 50) << "watermark under cell " << q;
   }
+  EXPECT_EQ(LeftFolders(), 0);
+}
+
+TEST_F(EmfRoad, PagesPerSheetFollowThePaperRunsEachPageOnce) {
+  // Three pages on A4, then two on A5: a sheet for each run, every page on
+  // it once (each page carries its number as a mark of squares).
+  const DWORD id = Submit("pages=5 nup=4 border=1 paper=9,9,9,11 quality=-1");
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(spooladmin::WaitForJob(id, 120000));
+  EXPECT_EQ(Status(id), static_cast<DWORD>(JOB_STATUS_PRINTED));
+  EXPECT_EQ(PortPages(id), 2);
+  EXPECT_EQ(Sheet(1).Marks(), (std::vector<std::uint32_t>{1, 2, 3}));
+  EXPECT_EQ(Sheet(2).Marks(), (std::vector<std::uint32_t>{4, 5}));
+  std::string lines;
+  EXPECT_TRUE(PortSettingsInRange(id, &lines)) << lines;
+  EXPECT_EQ(LeftFolders(), 0);
+}
+
+TEST_F(EmfRoad, TheAutomaticWatermarkLooksTheSameOnEveryKindOfSheet) {
+  // The pages draw in their upper left corner only, so that none of the
+  // watermark under them is hidden.
+  const std::string mark = " area=0,0,25,15 watermark=2:" + std::to_string(watermark_);
+  // A single page: fitted to the page, centred, on its rising diagonal.
+  DumpTo(L"single");
+  const DWORD single = Submit("pages=1 quality=-1" + mark);
+  ASSERT_NE(single, 0u);
+  ASSERT_TRUE(spooladmin::WaitForJob(single, 120000));
+  Bitmap sheet = Sheet(1);
+  ExpectFittedOnTheDiagonal(sheet, 0, 0, sheet.width, sheet.height, "single page");
+  std::string lines;
+  EXPECT_TRUE(PortSettingsInRange(single, &lines)) << lines;
+
+  // Four pages a sheet: the same in each cell.
+  DumpTo(L"nup");
+  const DWORD nup = Submit("pages=4 nup=4 quality=-1" + mark);
+  ASSERT_NE(nup, 0u);
+  ASSERT_TRUE(spooladmin::WaitForJob(nup, 120000));
+  sheet = Sheet(1);
+  const int w = sheet.width, h = sheet.height;
+  for (int q = 0; q < 4; ++q) {
+    const int l = (q % 2) * w / 2, t = (q / 2) * h / 2;
+    ExpectFittedOnTheDiagonal(sheet, l, t, l + w / 2, t + h / 2, "cell " + std::to_string(q + 1));
+  }
+
+  // A 2 x 2 poster: each tile shows its part of the page's watermark at
+  // twice the size; the text crosses the upper right and lower left tiles.
+  DumpTo(L"poster");
+  const DWORD poster = Submit("pages=1 poster=2 quality=-1" + mark);
+  ASSERT_NE(poster, 0u);
+  ASSERT_TRUE(spooladmin::WaitForJob(poster, 120000));
+  for (int tile : {2, 3}) {
+    const Bitmap part = Sheet(tile);
+    const Spread s = WatermarkSpread(part, 0, 0, part.width, part.height);
+    EXPECT_GT(s.count, 1000) << "tile " << tile;
+    EXPECT_NEAR(s.degrees, -45.0, 6.0) << "tile " << tile;
+  }
+  lines.clear();
+  EXPECT_TRUE(PortSettingsInRange(poster, &lines)) << lines;
   EXPECT_EQ(LeftFolders(), 0);
 }
 

@@ -1,12 +1,10 @@
-// Row kernels of the band translation, word at a time where it counts.
+// Row kernels of the band translation, word at a time where it counts (the
+// expansion four pixels at a time where the processor has SSE2).
 #include "printer/colorpipe/core/band_kernels.h"
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "shared/cpu_features.h"
 #include "shared/debug_print.h"
 
 namespace colorpipe::kernels {
@@ -50,19 +48,7 @@ void ExpandRowToRGBx(std::uint8_t* out, const std::uint8_t* row, std::size_t row
   // reads stay inside the row: the row's last pixel goes alone.
   constexpr std::uint64_t kPixel = 0xFFFFFF;
   if (!mirror) {
-#if defined(__SSE2__)
-    // Four pixels a step: pixels k, k + 1 and k + 2, k + 3 as two eight-byte
-    // lanes, each lane's second pixel moved up a byte.
-    const __m128i first = _mm_set1_epi64x(static_cast<long long>(kPixel));
-    const __m128i second = _mm_set1_epi64x(static_cast<long long>(kPixel << 32));
-    for (; k + 5 <= row_pixels && k + 4 <= count; k += 4) {
-      const std::uint8_t* p = row + 3 * k;
-      const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 6)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k),
-                       _mm_or_si128(_mm_and_si128(v, first), _mm_and_si128(_mm_slli_epi64(v, 8), second)));
-    }
-#endif
+    if (cpu::Vector(cpu::kSSE2)) k = ExpandRowToRGBxSse2(out, row, row_pixels, count);
     for (; k + 2 < row_pixels && k + 2 <= count; k += 2) {
       const std::uint64_t v = Load64(row + 3 * k);
       const std::uint64_t two = (v & kPixel) | ((v >> 24) & kPixel) << 32;

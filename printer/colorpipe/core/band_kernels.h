@@ -15,6 +15,10 @@ bool IsWhiteRow(const std::uint8_t* bytes, std::size_t count);
 // row pixel row_pixels - 1 - k when mirrored, followed by a 0 byte.
 void ExpandRowToRGBx(std::uint8_t* out, const std::uint8_t* row, std::size_t row_pixels, std::size_t count,
                      bool mirror);
+// Its vector kernel (band_kernels_sse2.cpp), run where the processor has
+// SSE2: the unmirrored pixels from 0 on, four at a time while the reads stay
+// inside the row; returns how many it did.
+std::size_t ExpandRowToRGBxSse2(std::uint8_t* out, const std::uint8_t* row, std::size_t row_pixels, std::size_t count);
 
 // The line holds `planes` planes of size / planes bytes. first = the
 // smallest index of a nonzero byte over all planes, end = one past the

@@ -64,7 +64,7 @@ class SpoolerHost final : public colorpipe::Host {
   }
 
   bool GetPrinterStatus(void* printer, std::uint32_t* status) override {
-    auto* info = static_cast<PRINTER_INFO_2W*>(colorpipe::win::GetPrinterInfo(static_cast<HANDLE>(printer), 2));
+    auto* info = static_cast<PRINTER_INFO_2W*>(colorpipe::shell::GetPrinterInfo(static_cast<HANDLE>(printer), 2));
     if (!info) return false;
     *status = info->Status;
     mem::SmallFree(info);
@@ -72,7 +72,7 @@ class SpoolerHost final : public colorpipe::Host {
   }
 
   bool GetJobStatus(void* printer, std::uint32_t job_id, std::uint32_t* status) override {
-    auto* info = static_cast<JOB_INFO_1W*>(colorpipe::win::GetJobInfo(static_cast<HANDLE>(printer), job_id, 1));
+    auto* info = static_cast<JOB_INFO_1W*>(colorpipe::shell::GetJobInfo(static_cast<HANDLE>(printer), job_id, 1));
     if (!info) return false;
     *status = info->Status;
     mem::SmallFree(info);
@@ -80,7 +80,7 @@ class SpoolerHost final : public colorpipe::Host {
   }
 
   void* OpenDriverFile(const char* name) override {
-    return OpenForReading(colorpipe::win::DriverFolderPath(Wide(name).c_str()));
+    return OpenForReading(colorpipe::shell::DriverFolderPath(Wide(name).c_str()));
   }
 
   bool FileSize(void* file, std::uint64_t* size) override {
@@ -104,7 +104,7 @@ class SpoolerHost final : public colorpipe::Host {
   bool ChooseRawFile(std::string* path, std::uint32_t* error) override {
     std::wstring chosen;
     DWORD code = 0;
-    if (!colorpipe::win::ChooseRawFile(&chosen, &code)) {
+    if (!colorpipe::shell::ChooseRawFile(&chosen, &code)) {
       *error = code;
       return false;
     }
@@ -114,7 +114,7 @@ class SpoolerHost final : public colorpipe::Host {
 
   void* OpenRawFile(const std::string& path) override { return OpenForReading(qwin::Wide(path.c_str())); }
 
-  void* LoadPrinterModule(const char* name) override { return colorpipe::win::LoadPrinterModule(Wide(name).c_str()); }
+  void* LoadPrinterModule(const char* name) override { return colorpipe::shell::LoadPrinterModule(Wide(name).c_str()); }
 
   void* FindExport(void* module, const char* name) override {
     return reinterpret_cast<void*>(qwin::ProcAddress<FARPROC>(static_cast<HMODULE>(module), name));

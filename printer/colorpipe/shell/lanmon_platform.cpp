@@ -13,7 +13,7 @@
 #include "shared/win/proc_lookup.h"
 #include "shared/win/utf8.h"
 
-namespace colorpipe::win {
+namespace colorpipe::shell {
 namespace {
 
 using GetOpenFileNameFn = BOOL(WINAPI*)(LPOPENFILENAMEW);
@@ -137,4 +137,4 @@ void ShowMessage(const std::wstring& text) {
   qwin::MessageBoxSeamW(nullptr, text.c_str(), L"colorpipe", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
-}  // namespace colorpipe::win
+}  // namespace colorpipe::shell

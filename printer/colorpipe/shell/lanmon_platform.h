@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace colorpipe::win {
+namespace colorpipe::shell {
 
 // <system directory>\Spool\Drivers\W32x86\3\ + name.
 std::wstring DriverFolderPath(const wchar_t* name);
@@ -33,4 +33,4 @@ bool ChooseRawFile(std::wstring* path, DWORD* error);
 // debug line "MessageBox: " + text).
 void ShowMessage(const std::wstring& text);
 
-}  // namespace colorpipe::win
+}  // namespace colorpipe::shell

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
+#include "platform/testsupport/plain_kernels.h"
 #include "printer/colorpipe/core/band_kernels.h"
 #include "printer/colorpipe/tests/lanmon_fixture.h"
 #include "shared/clock.h"
@@ -292,25 +293,30 @@ TEST(LanmonBand, LineBoundary) {
   EXPECT_FALSE(colorpipe::kernels::IsWhiteRow(almost.data(), almost.size()));
 }
 
-// Every pixel count and row length up to a few words, both ways: each
-// output pixel is its row pixel and a 0 byte, nothing past `count` is
-// written, and (under the sanitizers) nothing outside the row is read.
+// Every pixel count and row length up to a few words, both ways, with the
+// vector kernel and with the plain form: each output pixel is its row pixel
+// and a 0 byte, nothing past `count` is written, and (under the sanitizers)
+// nothing outside the row is read.
 TEST(LanmonBand, RowsExpandToFourBytePixels) {
-  for (std::size_t n = 0; n <= 9; ++n)
-    for (std::size_t count = 0; count <= n + 2; ++count)
-      for (bool mirror : {false, true}) {
-        Bytes row(3 * n);
-        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(7 * i + 1);
-        Bytes out(4 * (n + 3), 0xEE);
-        colorpipe::kernels::ExpandRowToRGBx(out.data(), row.data(), n, count, mirror);
-        Bytes want(out.size(), 0xEE);
-        for (std::size_t k = 0; k < std::min(count, n); ++k) {
-          const std::size_t from = mirror ? n - 1 - k : k;
-          for (int c = 0; c < 3; ++c) want[4 * k + c] = row[3 * from + c];
-          want[4 * k + 3] = 0;
+  for (bool plain : {false, true})
+    for (std::size_t n = 0; n <= 13; ++n)
+      for (std::size_t count = 0; count <= n + 2; ++count)
+        for (bool mirror : {false, true}) {
+          Bytes row(3 * n);
+          for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(7 * i + 1);
+          Bytes out(4 * (n + 3), 0xEE);
+          {
+            testsupport::PlainKernels forms(plain);
+            colorpipe::kernels::ExpandRowToRGBx(out.data(), row.data(), n, count, mirror);
+          }
+          Bytes want(out.size(), 0xEE);
+          for (std::size_t k = 0; k < std::min(count, n); ++k) {
+            const std::size_t from = mirror ? n - 1 - k : k;
+            for (int c = 0; c < 3; ++c) want[4 * k + c] = row[3 * from + c];
+            want[4 * k + 3] = 0;
+          }
+          EXPECT_EQ(out, want) << n << " " << count << " " << mirror << (plain ? " plain" : " vector");
         }
-        EXPECT_EQ(out, want) << n << " " << count << " " << mirror;
-      }
 }
 
 TEST(LanmonBand, RawInputSwitches) {

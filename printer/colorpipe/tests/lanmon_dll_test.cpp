@@ -207,40 +207,69 @@ TEST_F(LanmonDll, RawFileDialogAnsweredThroughTheSeam) {
 
 TEST_F(LanmonDll, MissingLibraryBoxGoesThroughTheSeam) {
   DebugCapture capture;
-  EXPECT_EQ(colorpipe::win::LoadPrinterModule(L"nosuch.dll"), nullptr);
+  EXPECT_EQ(colorpipe::shell::LoadPrinterModule(L"nosuch.dll"), nullptr);
   const std::string path = "\\Spool\\Drivers\\W32x86\\3\\nosuch.dll";
   EXPECT_TRUE(capture.Contains("LoadPrinterModule: LoadLibrary fail, error 126, path ")) << capture.Text();
   EXPECT_TRUE(capture.Contains(path + "\n"));
   EXPECT_TRUE(capture.Contains("MessageBox: LoadLibrary fail for ")) << capture.Text();
 }
 
+// A paused job and what reached its port: the resume, made later by another
+// thread, marks how much had arrived by then.
+struct HeldJob {
+  HANDLE printer = nullptr;
+  DWORD id = 0;
+  CRITICAL_SECTION lock;
+  Bytes stream;
+  std::size_t atResume = 0;
+};
+
 DWORD WINAPI ResumeLater(void* arg) {
-  auto* job = static_cast<std::pair<HANDLE, DWORD>*>(arg);
+  auto* held = static_cast<HeldJob*>(arg);
   Sleep(300);
-  SetJobW(job->first, job->second, 0, nullptr, JOB_CONTROL_RESUME);
+  EnterCriticalSection(&held->lock);
+  held->atResume = held->stream.size();
+  LeaveCriticalSection(&held->lock);
+  SetJobW(held->printer, held->id, 0, nullptr, JOB_CONTROL_RESUME);
   return 0;
+}
+
+bool HasSwath(const std::uint8_t* data, std::size_t size) {
+  const cmddec::ReadResult read = cmddec::ReadPackets(data, size);
+  for (const cmddec::Packet& packet : read.packets) {
+    if (packet.command() == 'C') return true;
+  }
+  return false;
 }
 
 TEST_F(LanmonDll, PausedJobHoldsTheBandsUntilResumed) {
   DOC_INFO_1W doc = {const_cast<LPWSTR>(L"held"), nullptr, const_cast<LPWSTR>(L"RAW")};
-  const DWORD id = StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&doc));
-  ASSERT_NE(id, 0u) << GetLastError();
-  ASSERT_TRUE(SetJobW(printer_, id, 0, nullptr, JOB_CONTROL_PAUSE)) << GetLastError();
-  std::pair<HANDLE, DWORD> job_ref(printer_, id);
-  const DWORD start = GetTickCount();
-  HANDLE thread = CreateThread(nullptr, 0, &ResumeLater, &job_ref, 0, nullptr);
+  HeldJob held;
+  held.printer = printer_;
+  held.id = StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&doc));
+  ASSERT_NE(held.id, 0u) << GetLastError();
+  ASSERT_TRUE(SetJobW(printer_, held.id, 0, nullptr, JOB_CONTROL_PAUSE)) << GetLastError();
+  InitializeCriticalSection(&held.lock);
+  HANDLE thread = CreateThread(nullptr, 0, &ResumeLater, &held, 0, nullptr);
   ASSERT_NE(thread, nullptr);
 
   const Bytes& spool = SampleStream();
-  lmhost::HostJob job(Options(id));
+  lmhost::HostJob job(Options(held.id));
+  job.sink = [&held](const std::uint8_t* data, std::uint32_t length) {
+    EnterCriticalSection(&held.lock);
+    held.stream.insert(held.stream.end(), data, data + length);
+    LeaveCriticalSection(&held.lock);
+    return true;
+  };
   const lmhost::PlayResult played = lmhost::Play(spool.data(), spool.size(), api_, job);
-  const DWORD elapsed = GetTickCount() - start;
   WaitForSingleObject(thread, 5000);
   CloseHandle(thread);
+  DeleteCriticalSection(&held.lock);
   EndDocPrinter(printer_);
   EXPECT_TRUE(played.ok) << played.error;
-  EXPECT_GE(elapsed, 250u);
-  EXPECT_FALSE(job.stream.empty());
+  // Job commands may go before the first band; no swath may.
+  EXPECT_FALSE(HasSwath(held.stream.data(), held.atResume)) << held.atResume << " bytes before the resume";
+  EXPECT_TRUE(HasSwath(held.stream.data(), held.stream.size()));
 }
 
 // A job of 420 bytes (JOB, a DVMD record of zeros claiming 65535 + 65535

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
+#include "platform/testsupport/plain_kernels.h"
 #include "tools/cmddecode/cmddecode.h"
 #include "tools/cmddecode/grid_compare.h"
 #include "tools/lanmonhost/direct_engines.h"
@@ -142,6 +143,30 @@ TEST(LanmonEndToEnd, StreamedSpoolFileGivesTheSameCommandStream) {
   const Run refused = fromFile(spool, whole.stream.size() / 2);
   EXPECT_FALSE(refused.ok);
   EXPECT_LE(refused.stream.size(), whole.stream.size() / 2);
+}
+
+// Every engine's vector kernels and their plain forms give the same
+// command stream: the colour conversion, the halftoning, the packers, the
+// compressor, the dot counts and the band inflate, at both resolutions.
+TEST(LanmonEndToEnd, PlainKernelsGiveTheSameCommandStream) {
+  for (const int dpi : {300, 600}) {
+    const testpage::PageSpec& page = dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
+    const std::vector<std::uint8_t> spool =
+        lmhost::RenderSampleStream(page, lmhost::SampleSettings(dpi), dpi == 300 ? 800 : 400, 400);
+    ASSERT_FALSE(spool.empty());
+    std::vector<std::uint8_t> streams[2];
+    for (const bool plain : {false, true}) {
+      testsupport::PlainKernels forms(plain);
+      lmhost::DirectHost host;
+      host.InstallGeneratedTables();
+      lmhost::HostJob job;
+      const lmhost::PlayResult played = lmhost::Play(spool.data(), spool.size(), lmhost::DirectChrApi(host), job);
+      ASSERT_TRUE(played.ok) << dpi << " dpi, plain " << plain << ": " << played.error;
+      streams[plain] = job.stream;
+    }
+    ASSERT_GT(streams[0].size(), 10000u) << dpi;
+    EXPECT_TRUE(streams[0] == streams[1]) << dpi << " dpi: the plain kernels' stream differs";
+  }
 }
 
 }  // namespace

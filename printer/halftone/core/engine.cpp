@@ -5,8 +5,8 @@
 
 #include "printer/halftone/core/halftone_core.h"
 #include "printer/halftone/core/halftone_tables.h"
-#include "printer/halftone/core/kernels.h"
 #include "printer/halftone/core/table_file.h"
+#include "shared/cpu_features.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"
 
@@ -157,7 +157,8 @@ HalftoneEngine* StartPage(int core, int method, std::uint16_t swathWidth, int pa
   en->media = media;
   en->quality = quality;
   en->docType = docType;
-  en->wideMultiply = detail::ProcessorMultipliesWide();
+  en->vectorLanes = cpu::Vector(cpu::kSSE2);
+  en->wideMultiply = cpu::Vector(cpu::kSSE2 | cpu::kSSE41);
 
   const ModeRow& m = *FindMode(mode);
   en->dotsPerPixel = m.dotsPerPixel;

@@ -137,9 +137,11 @@ struct HalftoneEngine {
   // sets repeated F times (kFixedAreaBytes).
   std::uint8_t* weights = nullptr;
 
-  // The diffusion's lane passes may use SSE4.1's 32-bit multiply: set by
-  // StartPage where the processor has it. Both forms give the same dots and
-  // errors; tests clear it to run the SSE2 form too.
+  // Method 0's vector kernels, set by StartPage where the processor has
+  // SSE2 (vectorLanes) and SSE4.1's 32-bit multiply (wideMultiply, only
+  // with vectorLanes). Every form gives the same dots and errors; tests
+  // clear them to run the others too.
+  bool vectorLanes = false;
   bool wideMultiply = false;
 };
 

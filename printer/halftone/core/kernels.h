@@ -23,24 +23,24 @@ static_assert(kDotValue >= 32767 && kDotValue <= 65534, "kDotValue splits into t
 void FullLine(HalftoneEngine& engine, const std::uint8_t* planes, std::uint8_t* out, std::uint16_t line, int start,
               int count);
 
+// The vector kernels (SSE2, run only where engine.vectorLanes is set; the
+// callers run the scalar forms elsewhere):
 // One method-0 pass of the four-plane core at one dot per pixel, the four
-// planes' chains in the lanes of one register. False, and nothing done,
-// where the build has no SSE2: the caller runs its scalar pass.
+// planes' chains in the lanes of one register.
 bool FullPassFourPlanes(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g,
                         int wp);
 
 // One method-0 pass of the three-, four- or six-plane core at any dot
 // count, the planes' chains in register lanes; false, and nothing done,
-// where the build has no SSE2 or the core has one plane.
+// where the core has one plane.
 bool FullPassInLanes(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp);
 
-// The same two passes built for SSE4.1 (a separate object compiled with
-// it), run only where ProcessorMultipliesWide says the processor has it.
+// The same two passes built for SSE4.1, run by the SSE2 ones where
+// engine.wideMultiply is set.
 bool FullPassFourPlanesSse41(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g,
                              int wp);
 bool FullPassInLanesSse41(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g,
                           int wp);
-bool ProcessorMultipliesWide();
 // FullPassInLanesSse41's passes at eight dots a pixel, built apart.
 bool FullPassEightDotsSse41(HalftoneEngine& engine, std::uint8_t* out, bool leftToRight, int start, int end, int g,
                             int wp);
@@ -52,7 +52,7 @@ void AveragesFrom(const std::uint8_t* plane, std::uint8_t* avg, int start, int f
 
 // The four-plane line scratch (plane bytes and edge-rule masks, interleaved
 // by pixel), the planes' averages of the line and the copy of its bytes in
-// linePlanes; false, and nothing done, where the build has no SSE2.
+// linePlanes (a vector kernel, as the passes above).
 bool InterleaveFourPlanes(HalftoneEngine& engine, const std::uint8_t* planes, int start, int end);
 // The same for the three- and six-plane cores.
 bool InterleaveThreePlanes(HalftoneEngine& engine, const std::uint8_t* planes, int start, int end);

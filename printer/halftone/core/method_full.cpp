@@ -114,8 +114,10 @@ void Pass(HalftoneEngine& en, std::uint8_t* out, int start, int end, int g, int 
 
 template <int P, int F>
 void PassByDirection(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
-  if (P == 4 && F == 1 && FullPassFourPlanes(en, out, leftToRight, start, end, g, wp)) return;
-  if (P > 1 && FullPassInLanes(en, out, leftToRight, start, end, g, wp)) return;
+  if (en.vectorLanes) {
+    if (P == 4 && F == 1 && FullPassFourPlanes(en, out, leftToRight, start, end, g, wp)) return;
+    if (P > 1 && FullPassInLanes(en, out, leftToRight, start, end, g, wp)) return;
+  }
   if (leftToRight)
     Pass<P, F, true>(en, out, start, end, g, wp);
   else
@@ -160,9 +162,9 @@ void Line(HalftoneEngine& en, const std::uint8_t* planes, std::uint8_t* out, std
         std::memcpy(plane.curAverage + hi, last + hi, static_cast<std::size_t>(width - hi));
       }
     }
-    const bool interleaved = (P == 4 && InterleaveFourPlanes(en, planes, start, end)) ||
-                             (P == 3 && InterleaveThreePlanes(en, planes, start, end)) ||
-                             (P == 6 && InterleaveSixPlanes(en, planes, start, end));
+    const bool interleaved = en.vectorLanes && ((P == 4 && InterleaveFourPlanes(en, planes, start, end)) ||
+                                                (P == 3 && InterleaveThreePlanes(en, planes, start, end)) ||
+                                                (P == 6 && InterleaveSixPlanes(en, planes, start, end)));
     if (!interleaved)
       for (int j = 0; j < P; ++j) {
         const std::uint8_t* plane = planes + static_cast<std::size_t>(j) * width;

@@ -47,20 +47,30 @@ std::vector<Window> LineSequence(int width) {
   return seq;
 }
 
-// The diffusion's lane passes run in two builds: with SSE4.1's multiply
-// where the processor has it, and SSE2 only. Both must give the same dots.
-const bool kWideMultiply[] = {true, false};
+// Method 0 runs in three forms: the lane passes with SSE4.1's multiply where
+// the processor has it, with SSE2 only, and the plain passes of processors
+// without SSE2. All must give the same dots (the other methods have one form).
+struct Form {
+  bool lanes, wide;
+  const char* name;
+};
+const Form kForms[] = {{true, true, "SSE4.1 lanes"}, {true, false, "SSE2 lanes"}, {false, false, "plain passes"}};
+
+void Use(halftone::HalftoneEngine& en, const Form& form) {
+  en.vectorLanes = en.vectorLanes && form.lanes;
+  en.wideMultiply = en.wideMultiply && form.wide;
+}
 
 TEST(HalftoneCores, EveryCoreMethodAndModeMatchesTheModel) {
   const int width = 48;
-  for (bool wide : kWideMultiply)
+  for (const Form& form : kForms)
     for (const std::vector<std::uint8_t>* image : {&PlausibleImage(), &TestImage()})
       for (int core = 0; core < 4; ++core)
         for (int method = 0; method < 4; ++method)
           for (int mode : kModes) {
             EnginePtr en = Start(*image, core, method, mode, width, 1, 4);
             ASSERT_TRUE(en);
-            en->wideMultiply = en->wideMultiply && wide;
+            Use(*en, form);
             ReferenceCore model(*en);
             const int planes = halftone::PlaneCount(core);
             std::vector<std::uint8_t> out(halftone::OutputBytes(*en)), expect(out.size());
@@ -73,14 +83,14 @@ TEST(HalftoneCores, EveryCoreMethodAndModeMatchesTheModel) {
                                 static_cast<std::uint16_t>(w.start), static_cast<std::uint16_t>(w.count));
               model.Line(in.data(), expect.data(), static_cast<std::uint16_t>(w.line), w.start, w.count);
               ASSERT_EQ(out, expect) << "core " << core << " method " << method << " mode " << mode << " line "
-                                     << w.line << (image == &TestImage() ? " test table" : " plausible table")
-                                     << (wide ? "" : ", SSE2 passes");
+                                     << w.line << (image == &TestImage() ? " test table" : " plausible table") << ", "
+                                     << form.name;
               for (int j = 0; j < planes; ++j)
                 for (int r = 0; r < 2; ++r)
                   for (int q = -1; q < en->dotsPerPixel * width + 7; ++q)
                     ASSERT_EQ(halftone::ErrorCell(*en, j, r, q), model.ErrorRow(j, r)[q + 1])
                         << "error row " << r << " of plane " << j << " at " << q << ", core " << core << " method "
-                        << method << " mode " << mode << " line " << w.line << (wide ? "" : ", SSE2 passes");
+                        << method << " mode " << mode << " line " << w.line << ", " << form.name;
             }
           }
 }
@@ -98,12 +108,12 @@ TEST(HalftoneCores, LinesRepeatingThePlanesOfTheLastMatchTheModel) {
   const Step steps[] = {{10, 0, width, true},  {11, 0, width, false}, {12, 0, width, false}, {13, 5, 30, false},
                         {14, 5, 30, false},    {15, 0, width, true},  {15, 0, width, false}, {40, 0, width, false},
                         {41, 0, width, false}, {42, 0, 3, true},      {43, 0, 3, false},     {44, 0, width, false}};
-  for (bool wide : kWideMultiply)
+  for (const Form& form : kForms)
     for (int core = 0; core < 4; ++core)
       for (int mode : kModes) {
         EnginePtr en = Start(PlausibleImage(), core, 0, mode, width, 1, 4);
         ASSERT_TRUE(en);
-        en->wideMultiply = en->wideMultiply && wide;
+        Use(*en, form);
         ReferenceCore model(*en);
         const int planes = halftone::PlaneCount(core);
         std::vector<std::uint8_t> out(halftone::OutputBytes(*en)), expect(out.size()), in;
@@ -117,14 +127,13 @@ TEST(HalftoneCores, LinesRepeatingThePlanesOfTheLastMatchTheModel) {
           halftone::RunCore(*en, in.data(), out.data(), static_cast<std::uint16_t>(s.line),
                             static_cast<std::uint16_t>(s.start), static_cast<std::uint16_t>(s.count));
           model.Line(in.data(), expect.data(), static_cast<std::uint16_t>(s.line), s.start, s.count);
-          ASSERT_EQ(out, expect) << "core " << core << " mode " << mode << " line " << s.line
-                                 << (wide ? "" : ", SSE2 passes");
+          ASSERT_EQ(out, expect) << "core " << core << " mode " << mode << " line " << s.line << ", " << form.name;
           for (int j = 0; j < planes; ++j)
             for (int r = 0; r < 2; ++r)
               for (int q = -1; q < en->dotsPerPixel * width + 7; ++q)
                 ASSERT_EQ(halftone::ErrorCell(*en, j, r, q), model.ErrorRow(j, r)[q + 1])
                     << "error row " << r << " of plane " << j << " at " << q << ", core " << core << " mode " << mode
-                    << " line " << s.line << (wide ? "" : ", SSE2 passes");
+                    << " line " << s.line << ", " << form.name;
         }
       }
 }
@@ -141,10 +150,10 @@ TEST(HalftoneCores, GoldenDigests) {
 #include "printer/halftone/tests/golden_digests.inc"
   };
   const int width = 64;
-  for (bool wide : kWideMultiply)
+  for (const Form& form : kForms)
     for (const Case& c : cases) {
       EnginePtr en = Start(PlausibleImage(), c.core, c.method, c.mode, width, 2, 6);
-      en->wideMultiply = en->wideMultiply && wide;
+      Use(*en, form);
       std::vector<std::uint8_t> out(halftone::OutputBytes(*en));
       std::uint64_t digest = 1469598103934665603ull;
       std::uint32_t seed = 77;
@@ -159,7 +168,7 @@ TEST(HalftoneCores, GoldenDigests) {
         }
       }
       EXPECT_EQ(digest, c.digest) << "{" << c.core << ", " << c.method << ", " << c.mode << ", 0x" << std::hex << digest
-                                  << "ull}," << (wide ? "" : " SSE2 passes");
+                                  << "ull}, " << form.name;
     }
 }
 
@@ -418,14 +427,14 @@ TEST(HalftoneCores, FourPlaneLinesPastBothWalkWrapsMatchTheModel) {
   // pass directions and in both builds of the pass.
   const int width = 2400;
   int modesRun = 0;
-  for (bool wide : kWideMultiply)
+  for (const Form& form : kForms)
     for (const std::vector<std::uint8_t>* image : {&PlausibleImage(), &TestImage()})
       for (int mode : kModes) {
         EnginePtr en = Start(*image, 2, 0, mode, width, 1, 4);
         ASSERT_TRUE(en);
         if (en->dotsPerPixel != 1) continue;
         ++modesRun;
-        en->wideMultiply = en->wideMultiply && wide;
+        Use(*en, form);
         ReferenceCore model(*en);
         std::vector<std::uint8_t> out(halftone::OutputBytes(*en)), expect(out.size());
         const Window windows[] = {{5, 0, width}, {6, 0, width}, {7, 1001, width - 1001}, {8, 3, 1500}};
@@ -435,13 +444,13 @@ TEST(HalftoneCores, FourPlaneLinesPastBothWalkWrapsMatchTheModel) {
           halftone::RunCore(*en, in.data(), out.data(), static_cast<std::uint16_t>(w.line),
                             static_cast<std::uint16_t>(w.start), static_cast<std::uint16_t>(w.count));
           model.Line(in.data(), expect.data(), static_cast<std::uint16_t>(w.line), w.start, w.count);
-          ASSERT_EQ(out, expect) << "mode " << mode << " line " << w.line << (wide ? "" : ", SSE2 passes");
+          ASSERT_EQ(out, expect) << "mode " << mode << " line " << w.line << ", " << form.name;
           for (int j = 0; j < 4; ++j)
             for (int r = 0; r < 2; ++r)
               for (int q = -1; q < width + 7; ++q)
                 ASSERT_EQ(halftone::ErrorCell(*en, j, r, q), model.ErrorRow(j, r)[q + 1])
-                    << "error row " << r << " of plane " << j << " at " << q << ", mode " << mode << " line "
-                    << w.line << (wide ? "" : ", SSE2 passes");
+                    << "error row " << r << " of plane " << j << " at " << q << ", mode " << mode << " line " << w.line
+                    << ", " << form.name;
         }
       }
   EXPECT_GT(modesRun, 0);

@@ -1,16 +1,19 @@
 // Colour types 1, 2 and 3: saturation and tone, then trilinear
-// interpolation in the three-ink, four-ink or six-ink cube.
+// interpolation in the three-ink, four-ink or six-ink cube. Built plain, and
+// again as a vector kernel with INKCOLOR_SSE2 (convert_color_sse2.cpp).
 #include "printer/inkcolor/core/lut_layout.h"
 #include "printer/inkcolor/core/memo_row.h"
 #include "printer/inkcolor/core/trilinear.h"
 
-namespace inkcolor {
+#if defined(INKCOLOR_SSE2)
+namespace inkcolor::sse2 {
+#else
+namespace inkcolor::plain {
+#endif
 namespace {
 
 // On plain paper at the pure-black level, black prints with black ink only.
 constexpr std::uint8_t kPureBlackInk = 230;
-
-}  // namespace
 
 void ConvertThreeInkRow(ColorConverter& cv, const std::uint8_t* table, const RowSpan& row) {
   MemoRow<3>(cv, row, [&](std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t* ink, std::uint8_t*) {
@@ -42,4 +45,8 @@ void ConvertSixInkRow(ColorConverter& cv, const std::uint8_t* table, const RowSp
   });
 }
 
-}  // namespace inkcolor
+}  // namespace
+
+const RowMethod kColourRows[3] = {ConvertThreeInkRow, ConvertFourInkRow, ConvertSixInkRow};
+
+}  // namespace inkcolor::plain (inkcolor::sse2)

@@ -1,36 +1,21 @@
 // Gray types 4, 5 and 6: a gamma-weighted luminance read along the cube's
-// gray diagonal.
-#include <cmath>
-
+// gray diagonal. Built plain, and again as a vector kernel with
+// INKCOLOR_SSE2 (convert_gray_sse2.cpp).
 #include "printer/inkcolor/core/lut_layout.h"
 #include "printer/inkcolor/core/memo_row.h"
 #include "printer/inkcolor/core/trilinear.h"
 
-namespace inkcolor {
+#if defined(INKCOLOR_SSE2)
+namespace inkcolor::sse2 {
+#else
+namespace inkcolor::plain {
+#endif
 namespace {
-
-GammaTables BuildGamma() {
-  GammaTables t{};
-  const double inv255 = 1.0 / 255.0;
-  const double inv1023 = 1.0 / 1023.0;
-  const double up = 1.3;
-  const double down = 0.7692307692307692;  // 1 / 1.3
-  for (int i = 0; i < 256; ++i) t.up[i] = static_cast<std::uint16_t>(std::pow(i * inv255, up) * 1023.5);
-  for (int j = 0; j < 1024; ++j) t.down[j] = static_cast<std::uint8_t>(std::pow(j * inv1023, down) * 255.5);
-  return t;
-}
 
 template <int kNodeSize>
 inline void Diagonal(const std::uint8_t* cube, int gray, std::uint8_t* out) {
   const Axis axis(gray);
   Trilinear<kNodeSize>(cube, axis, axis, axis, out);
-}
-
-}  // namespace
-
-const GammaTables& Gamma() {
-  static const GammaTables tables = BuildGamma();
-  return tables;
 }
 
 void ConvertGrayFourInkRow(ColorConverter& cv, const std::uint8_t* table, const RowSpan& row) {
@@ -59,4 +44,8 @@ void ConvertGraySixInkRow(ColorConverter& cv, const std::uint8_t* table, const R
   });
 }
 
-}  // namespace inkcolor
+}  // namespace
+
+const RowMethod kGrayRows[3] = {ConvertGrayFourInkRow, ConvertGrayThreeInkRow, ConvertGraySixInkRow};
+
+}  // namespace inkcolor::plain (inkcolor::sse2)

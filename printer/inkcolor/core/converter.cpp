@@ -1,26 +1,45 @@
 // ColorStartPage / ColorConvert / ColorEndPage: the converter's life and the
 // choice of row method by type.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <new>
 
 #include "printer/inkcolor/core/converter.h"
 #include "printer/inkcolor/core/inkcolor_core.h"
+#include "shared/cpu_features.h"
 #include "shared/memory.h"
 
 namespace inkcolor {
 namespace {
 
-//   type 0..6 in order
-const RowMethod kRowMethods[] = {
-    ConvertBlackRow,       ConvertThreeInkRow,     ConvertFourInkRow,    ConvertSixInkRow,
-    ConvertGrayFourInkRow, ConvertGrayThreeInkRow, ConvertGraySixInkRow,
-};
-static_assert(std::size(kRowMethods) == kTypeCount);
+// The row method of a type (0..6), from the plain build or the vector one.
+RowMethod MethodOf(int type, bool vector) {
+  if (type == kTypeBlack) return ConvertBlackRow;
+  const RowMethod* rows = type < kTypeGrayFourInk ? (vector ? sse2::kColourRows : plain::kColourRows)
+                                                  : (vector ? sse2::kGrayRows : plain::kGrayRows);
+  return rows[(type - 1) % 3];
+}
 
 bool IsGrayType(int type) { return type >= kTypeGrayFourInk && type <= kTypeGraySixInk; }
 
+GammaTables BuildGamma() {
+  GammaTables t{};
+  const double inv255 = 1.0 / 255.0;
+  const double inv1023 = 1.0 / 1023.0;
+  const double up = 1.3;
+  const double down = 0.7692307692307692;  // 1 / 1.3
+  for (int i = 0; i < 256; ++i) t.up[i] = static_cast<std::uint16_t>(std::pow(i * inv255, up) * 1023.5);
+  for (int j = 0; j < 1024; ++j) t.down[j] = static_cast<std::uint8_t>(std::pow(j * inv1023, down) * 255.5);
+  return t;
+}
+
 }  // namespace
+
+const GammaTables& Gamma() {
+  static const GammaTables tables = BuildGamma();
+  return tables;
+}
 
 ColorConverter* CreateConverter(int type, const std::uint8_t* const* tables, int brightness, int contrast,
                                 int saturation, int tone, std::int16_t swathWidth) {
@@ -58,6 +77,7 @@ ColorConverter* CreateConverter(int type, const std::uint8_t* const* tables, int
   cv->pureBlack = PureBlackOverride();
   cv->adjustsColour = cv->saturation != 0 || cv->toneIndex != kToneNeutral;
   cv->gamma = IsGrayType(type) ? &Gamma() : nullptr;
+  cv->vectorRows = cpu::Vector(cpu::kSSE2);
   return cv;
 }
 
@@ -72,7 +92,7 @@ std::int16_t ConvertRow(ColorConverter* cv, const std::uint8_t* pixels, std::uin
   // one): only the part of the range inside the planes is converted.
   RowSpan row{pixels, planes, cv->swathWidth, std::max<int>(start, 0), std::min<int>(end, cv->swathWidth)};
   if (row.begin >= row.end) return 1;
-  kRowMethods[cv->type](*cv, cv->tables[0], row);
+  MethodOf(cv->type, cv->vectorRows)(*cv, cv->tables[0], row);
   return 1;
 }
 

@@ -34,6 +34,9 @@ struct ColorConverter {
   bool adjustsColour;        // saturation or tone is not neutral
   const GammaTables* gamma;  // gray types only
   bool straightCurves;       // the curves leave every level as it is
+  // The row methods' vector build (a kernel with SSE2) where the processor
+  // has it, else the plain one; both give the same planes.
+  bool vectorRows;
 };
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -65,12 +68,15 @@ struct RowSpan {
 using RowMethod = void (*)(ColorConverter& converter, const std::uint8_t* table, const RowSpan& row);
 
 void ConvertBlackRow(ColorConverter& converter, const std::uint8_t* table, const RowSpan& row);
-void ConvertThreeInkRow(ColorConverter& converter, const std::uint8_t* table, const RowSpan& row);
-void ConvertFourInkRow(ColorConverter& converter, const std::uint8_t* table, const RowSpan& row);
-void ConvertSixInkRow(ColorConverter& converter, const std::uint8_t* table, const RowSpan& row);
-void ConvertGrayFourInkRow(ColorConverter& converter, const std::uint8_t* table, const RowSpan& row);
-void ConvertGrayThreeInkRow(ColorConverter& converter, const std::uint8_t* table, const RowSpan& row);
-void ConvertGraySixInkRow(ColorConverter& converter, const std::uint8_t* table, const RowSpan& row);
+
+// Types 1, 2, 3 (convert_color.cpp) and 4, 5, 6 (convert_gray.cpp) in two
+// builds: plain, and the vector kernels of convert_*_sse2.cpp.
+namespace plain {
+extern const RowMethod kColourRows[3], kGrayRows[3];
+}  // namespace plain
+namespace sse2 {
+extern const RowMethod kColourRows[3], kGrayRows[3];
+}  // namespace sse2
 
 // Process-wide gray gamma tables, built once on first use.
 struct GammaTables {

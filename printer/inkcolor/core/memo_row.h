@@ -1,5 +1,8 @@
 // The memo loop shared by conversion types 1 to 6: each slot remembers the
 // last colour converted into it (key = the curve output) and its planes.
+// The row methods are built twice, plain and (INKCOLOR_SSE2, a vector
+// kernel) with SSE2 groups: everything here has internal linkage so that
+// each build keeps its own.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +10,12 @@
 
 #include "printer/inkcolor/core/converter.h"
 
-#if defined(__SSE2__)
+#if defined(INKCOLOR_SSE2)
 #include <emmintrin.h>
 #endif
 
 namespace inkcolor {
+namespace {
 
 // The memo slot of a curved colour (red << 16 | green << 8 | blue): the low
 // six bits of each channel.
@@ -71,7 +75,7 @@ inline void MemoRowEach(ColorConverter& cv, const RowSpan& row, const Compute& c
   }
 }
 
-#if defined(__SSE2__)
+#if defined(INKCOLOR_SSE2)
 
 // The memo slots of four pixels (s) and whether all four colours are in the
 // memo. Keys are the pixels' own three bytes: straight curves only.
@@ -218,4 +222,5 @@ inline void SplitSixInk(const std::uint8_t* splits, const std::uint8_t cmyk[4], 
   ink[3] = cmyk[3];
 }
 
+}  // namespace
 }  // namespace inkcolor

@@ -1,20 +1,22 @@
 // Trilinear interpolation in a 17 x 17 x 17 cube with 16ths as weights.
 // The per-corner weights of the driver (products of f or 16 - f per axis,
 // summing to 4096, result >> 12) are applied one axis at a time on packed
-// 16-bit lanes; integer sums are exact, so the result is the same.
+// 16-bit lanes; integer sums are exact, so the result is the same. Plain,
+// or with SSE2 where INKCOLOR_SSE2 is defined (the vector build of the row
+// methods): internal linkage, so that each build keeps its own.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "printer/inkcolor/core/lut_layout.h"
 
-#if defined(__SSE2__)
+#if defined(INKCOLOR_SSE2)
 #include <emmintrin.h>
-
-#include <cstring>
 #endif
 
 namespace inkcolor {
+namespace {
 
 template <int kNodeSize>
 inline std::uint32_t LoadNode(const std::uint8_t* p) {
@@ -65,11 +67,11 @@ inline void TrilinearScalar(const std::uint8_t* cube, const Axis& r, const Axis&
   if constexpr (kNodeSize == 4) out[3] = static_cast<std::uint8_t>((odd >> 32) >> 12);
 }
 
-#if defined(__SSE2__)
+#if defined(INKCOLOR_SSE2)
 
 // Weights of the two nodes along one axis, 16 - f four times then f four
 // times, for f = 1 .. 16.
-alignas(16) inline constexpr std::uint16_t kPairWeights[17][8] = {
+alignas(16) constexpr std::uint16_t kPairWeights[17][8] = {
     {16, 16, 16, 16, 0, 0, 0, 0},   {15, 15, 15, 15, 1, 1, 1, 1},   {14, 14, 14, 14, 2, 2, 2, 2},
     {13, 13, 13, 13, 3, 3, 3, 3},   {12, 12, 12, 12, 4, 4, 4, 4},   {11, 11, 11, 11, 5, 5, 5, 5},
     {10, 10, 10, 10, 6, 6, 6, 6},   {9, 9, 9, 9, 7, 7, 7, 7},       {8, 8, 8, 8, 8, 8, 8, 8},
@@ -151,4 +153,5 @@ inline void TrilinearThreeInk(const std::uint8_t* cube, const Axis& r, const Axi
 
 #endif
 
+}  // namespace
 }  // namespace inkcolor

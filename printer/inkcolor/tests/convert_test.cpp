@@ -9,6 +9,9 @@
 
 #include "printer/inkcolor/core/converter.h"
 #include "printer/inkcolor/core/inkcolor_core.h"
+// The interpolation test below compares the vector build's kernel (the test
+// trees are x86_64, where SSE2 is the baseline) with the plain one.
+#define INKCOLOR_SSE2
 #include "printer/inkcolor/core/memo_row.h"
 #include "printer/inkcolor/core/trilinear.h"
 #include "printer/inkcolor/tests/reference_model.h"
@@ -224,29 +227,32 @@ TEST(ColorConvert, EveryTypeMatchesTheModel) {
   for (const Rgb c : {Rgb{0, 0, 0}, Rgb{255, 255, 255}, Rgb{255, 0, 0}, Rgb{0, 255, 0}, Rgb{0, 0, 255}, Rgb{128, 128, 128}})
     colours.push_back(c);
 
-  for (const std::vector<std::uint8_t>* image : {&TestImage(), &PlausibleImage()})
-    for (int type = 0; type < 7; ++type)
-      for (const Settings& s : settings) {
-        const std::int32_t offset = Offset(type % 7, type, type % 3);
-        Job job(image->data() + offset, type, s.brightness, s.contrast, s.saturation, s.tone);
-        ModelSettings m;
-        m.type = type;
-        m.brightness = s.brightness;
-        m.contrast = s.contrast;
-        m.saturation = s.saturation;
-        m.tone = s.tone;
-        const std::vector<std::uint8_t> planes = job.Convert(colours);
-        for (std::size_t i = 0; i < colours.size(); ++i) {
-          const Rgb c = colours[i];
-          const Planes want = ModelConvert(image->data() + offset, m, c.b, c.g, c.r);
-          Planes got = job.PlanesOf(planes, i);
-          for (int k = PlaneCount(type); k < 6; ++k) got[k] = 0;
-          ASSERT_EQ(got, want) << "type " << type << " colour (" << int(c.r) << "," << int(c.g) << "," << int(c.b)
-                               << ") adjustments " << s.brightness << "/" << s.contrast << "/" << s.saturation << "/"
-                               << s.tone << (image == &TestImage() ? " test table" : " plausible table") << " got "
-                               << Show(got, 6) << " want " << Show(want, 6);
+  for (const bool vector : {true, false})
+    for (const std::vector<std::uint8_t>* image : {&TestImage(), &PlausibleImage()})
+      for (int type = 0; type < 7; ++type)
+        for (const Settings& s : settings) {
+          const std::int32_t offset = Offset(type % 7, type, type % 3);
+          Job job(image->data() + offset, type, s.brightness, s.contrast, s.saturation, s.tone);
+          job.cv()->vectorRows = job.cv()->vectorRows && vector;
+          ModelSettings m;
+          m.type = type;
+          m.brightness = s.brightness;
+          m.contrast = s.contrast;
+          m.saturation = s.saturation;
+          m.tone = s.tone;
+          const std::vector<std::uint8_t> planes = job.Convert(colours);
+          for (std::size_t i = 0; i < colours.size(); ++i) {
+            const Rgb c = colours[i];
+            const Planes want = ModelConvert(image->data() + offset, m, c.b, c.g, c.r);
+            Planes got = job.PlanesOf(planes, i);
+            for (int k = PlaneCount(type); k < 6; ++k) got[k] = 0;
+            ASSERT_EQ(got, want) << "type " << type << " colour (" << int(c.r) << "," << int(c.g) << "," << int(c.b)
+                                 << ") adjustments " << s.brightness << "/" << s.contrast << "/" << s.saturation << "/"
+                                 << s.tone << (image == &TestImage() ? " test table" : " plausible table")
+                                 << (vector ? " vector rows" : " plain rows") << " got " << Show(got, 6) << " want "
+                                 << Show(want, 6);
+          }
         }
-      }
 }
 
 // The vector interpolation and the scalar one (the build without SSE2) give
@@ -331,46 +337,49 @@ TEST(ColorConvert, MemoGroupsAnswerAsOnePixelAtATime) {
     pixels[4 * i + 3] = 0xA5;
   }
   const std::int16_t swath = 80;
-  for (int type = 1; type < 7; ++type)
-    for (const int brightness : {0, 25}) {  // straight curves and curved keys
-      const std::uint8_t* table = PlausibleImage().data() + Offset(1, type, 0);
-      ModelSettings m;
-      m.type = type;
-      m.brightness = brightness;
-      for (int start = 0; start < 8; ++start) {
-        Job job(table, type, brightness, 0, 0, 0, swath);
-        for (int pass = 0; pass < 2; ++pass) {
-          std::vector<std::uint8_t> planes(6 * swath, 0xEE);
-          ASSERT_EQ(inkcolor::ConvertRow(job.cv(), pixels.data(), planes.data(), static_cast<std::int16_t>(start),
-                                         static_cast<std::int16_t>(n - start)),
-                    1);
-          for (int i = 0; i < n; ++i) {
-            const Rgb c = colours[i];
-            Planes want = ModelConvert(table, m, c.b, c.g, c.r);
-            if (i < start) want.fill(0xEE);
-            Planes got = job.PlanesOf(planes, i);
-            for (int k = PlaneCount(type); k < 6; ++k) got[k] = want[k] = 0;
-            ASSERT_EQ(got, want) << "type " << type << " brightness " << brightness << " start " << start << " pass "
-                                 << pass << " pixel " << i << " got " << Show(got, 6) << " want " << Show(want, 6);
-          }
-          // Each slot holds the last of the row's colours that fall in it.
-          const inkcolor::ColorConverter* cv = job.cv();
-          auto key = [cv](const Rgb& c) {
-            return static_cast<std::uint32_t>(cv->curve[0][c.r]) << 16 |
-                   static_cast<std::uint32_t>(cv->curve[1][c.g]) << 8 | cv->curve[2][c.b];
-          };
-          for (int i = start; i < n; ++i) {
-            bool last = true;
-            for (int k = i + 1; k < n; ++k)
-              last = last && inkcolor::MemoSlot(key(colours[k])) != inkcolor::MemoSlot(key(colours[i]));
-            if (last) {
-              ASSERT_EQ(cv->memoKey[inkcolor::MemoSlot(key(colours[i]))], key(colours[i]))
-                  << "type " << type << " brightness " << brightness << " start " << start << " pixel " << i;
+  for (const bool vector : {true, false})
+    for (int type = 1; type < 7; ++type)
+      for (const int brightness : {0, 25}) {  // straight curves and curved keys
+        const std::uint8_t* table = PlausibleImage().data() + Offset(1, type, 0);
+        ModelSettings m;
+        m.type = type;
+        m.brightness = brightness;
+        for (int start = 0; start < 8; ++start) {
+          Job job(table, type, brightness, 0, 0, 0, swath);
+          job.cv()->vectorRows = job.cv()->vectorRows && vector;
+          for (int pass = 0; pass < 2; ++pass) {
+            std::vector<std::uint8_t> planes(6 * swath, 0xEE);
+            ASSERT_EQ(inkcolor::ConvertRow(job.cv(), pixels.data(), planes.data(), static_cast<std::int16_t>(start),
+                                           static_cast<std::int16_t>(n - start)),
+                      1);
+            for (int i = 0; i < n; ++i) {
+              const Rgb c = colours[i];
+              Planes want = ModelConvert(table, m, c.b, c.g, c.r);
+              if (i < start) want.fill(0xEE);
+              Planes got = job.PlanesOf(planes, i);
+              for (int k = PlaneCount(type); k < 6; ++k) got[k] = want[k] = 0;
+              ASSERT_EQ(got, want) << "type " << type << " brightness " << brightness << " start " << start << " pass "
+                                   << pass << " pixel " << i << (vector ? " vector rows" : " plain rows") << " got "
+                                   << Show(got, 6) << " want " << Show(want, 6);
+            }
+            // Each slot holds the last of the row's colours that fall in it.
+            const inkcolor::ColorConverter* cv = job.cv();
+            auto key = [cv](const Rgb& c) {
+              return static_cast<std::uint32_t>(cv->curve[0][c.r]) << 16 |
+                     static_cast<std::uint32_t>(cv->curve[1][c.g]) << 8 | cv->curve[2][c.b];
+            };
+            for (int i = start; i < n; ++i) {
+              bool last = true;
+              for (int k = i + 1; k < n; ++k)
+                last = last && inkcolor::MemoSlot(key(colours[k])) != inkcolor::MemoSlot(key(colours[i]));
+              if (last) {
+                ASSERT_EQ(cv->memoKey[inkcolor::MemoSlot(key(colours[i]))], key(colours[i]))
+                    << "type " << type << " brightness " << brightness << " start " << start << " pixel " << i;
+              }
             }
           }
         }
       }
-    }
 }
 
 TEST(ColorConvert, PureBlackOverridePerConverter) {

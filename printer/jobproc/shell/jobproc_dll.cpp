@@ -16,8 +16,8 @@
 #include "printer/jobproc/shell/win_platform.h"
 #include "shared/win/export_guard.h"
 
-using jobproc_win::U;
-using jobproc_win::WinPlatform;
+using jobproc::shell::U;
+using jobproc::shell::WinPlatform;
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 static_assert(sizeof(PRINTPROCESSOR_CAPS_1) == sizeof(jobproc::ProcessorCaps));

@@ -7,7 +7,7 @@
 #include "shared/debug_print.h"
 #include "shared/test_switches.h"
 
-namespace jobproc_win {
+namespace jobproc::shell {
 namespace {
 
 // The metafile DC that stands in for the printer DC in the test trees.
@@ -126,4 +126,4 @@ void WinGdi::RestoreBackground(void* dc) {
   if (old_background_ != 0) SetBkMode(static_cast<HDC>(dc), old_background_);
 }
 
-}  // namespace jobproc_win
+}  // namespace jobproc::shell

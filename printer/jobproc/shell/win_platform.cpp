@@ -12,7 +12,7 @@
 #include "shared/memory.h"
 #include "shared/win/proc_lookup.h"
 
-namespace jobproc_win {
+namespace jobproc::shell {
 namespace {
 
 constexpr DWORD kInfoBlock = 2048;
@@ -151,4 +151,4 @@ bool WinSystem::IsLeadByte(std::uint32_t code_page, std::uint8_t byte) {
   return IsDBCSLeadByteEx(code_page, byte) != FALSE;
 }
 
-}  // namespace jobproc_win
+}  // namespace jobproc::shell

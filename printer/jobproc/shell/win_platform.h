@@ -6,7 +6,7 @@
 
 #include "printer/jobproc/core/platform.h"
 
-namespace jobproc_win {
+namespace jobproc::shell {
 
 class WinSpooler final : public jobproc::Spooler {
  public:
@@ -80,4 +80,4 @@ inline const wchar_t* W(const char16_t* s) { return reinterpret_cast<const wchar
 inline wchar_t* W(char16_t* s) { return reinterpret_cast<wchar_t*>(s); }
 inline const char16_t* U(const wchar_t* s) { return reinterpret_cast<const char16_t*>(s); }
 
-}  // namespace jobproc_win
+}  // namespace jobproc::shell

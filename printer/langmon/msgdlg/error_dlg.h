@@ -4,8 +4,8 @@
 // messages (template 1580).
 #pragma once
 
-#include "printer/langmon/dialogs/link_label.h"
 #include "printer/langmon/msgdlg/msg_dialog.h"
+#include "shared/ui/link_label.h"
 
 namespace langmon::msgwin {
 
@@ -25,7 +25,7 @@ class CErrorDlg : public MsgDialog {
   void OnButtonCleanDisk();
   bool Checked(int id) const;
 
-  lmdlg::CLinkLabel link_;
+  qui::LinkLabel link_;
   HICON cleanupIcon_ = nullptr;
   bool resumeWithoutCopy_ = false;
 };

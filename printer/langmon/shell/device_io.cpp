@@ -152,7 +152,7 @@ BOOL GetRWHandle(const wchar_t* devicePath, HANDLE* readHandle, HANDLE* writeHan
   return FALSE;
 }
 
-BOOL InitDataRecord(DVDATAREC* record, const wchar_t* printerName, CPort* port) {
+BOOL InitDataRecord(DVDATAREC* record, const wchar_t* printerName, ::CPort* port) {
   record->wTransport = 0;
   record->hWrite = record->hRead = INVALID_HANDLE_VALUE;
   CopyWideCut(printerName, record->szPrinterName, dvrec::kPrinterNameChars);

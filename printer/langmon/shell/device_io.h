@@ -17,7 +17,7 @@ BOOL GetRWHandle(const wchar_t* devicePath, HANDLE* readHandle, HANDLE* writeHan
 // Opens the record for the printer: through the job's port object (its port
 // monitor, or nothing in Write2Prn mode), else through the printer's USB
 // device path; then asks the device who it is.
-BOOL InitDataRecord(DVDATAREC* record, const wchar_t* printerName, CPort* port);
+BOOL InitDataRecord(DVDATAREC* record, const wchar_t* printerName, ::CPort* port);
 // Closes handles and events; an off-line record raises the off-line dialog.
 void CloseDataRecord(DVDATAREC* record);
 

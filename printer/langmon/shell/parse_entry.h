@@ -23,9 +23,12 @@ void ReleaseParseState(COneJob* job);
 int PlayPatternRecord(COneJob* job, std::uint32_t pattern);
 
 // Test seams: a function SendToParseBuffer forwards to instead of parsing
-// (null: parse), and one asked before each write of a page copy (0: the
-// disk is full and nothing is written; otherwise the write goes on).
+// (null: parse; only in the trees that run tests), and one asked before each
+// write of a page copy (0: the disk is full and nothing is written;
+// otherwise the write goes on).
+#ifdef Q_TEST_SWITCHES
 void SetParseBufferStandIn(PFN_SENDTOPARSEBUFFER standIn);
+#endif
 using PageCopyWriteFn = int (*)(const std::uint8_t* data, unsigned size);
 void SetPageCopyWriteSeam(PageCopyWriteFn fn);
 

@@ -17,7 +17,9 @@
 namespace langmon {
 namespace {
 
+#ifdef Q_TEST_SWITCHES
 std::atomic<PFN_SENDTOPARSEBUFFER> g_standIn{nullptr};
+#endif
 
 // The shared record's counters change under its updating flag.
 class Updating {
@@ -218,7 +220,9 @@ bool JobParse::WriteDown(const std::uint8_t* data, std::uint32_t length, bool co
 
 int DV_STDCALL SendToParseBuffer(::CPort* port, const std::uint8_t* data, std::uint32_t length,
                                  std::uint32_t* taken, std::uint32_t bufNum) {
+#ifdef Q_TEST_SWITCHES
   if (PFN_SENDTOPARSEBUFFER standIn = g_standIn.load()) return standIn(port, data, length, taken, bufNum);
+#endif
   if (port == nullptr || port->pJob == nullptr || data == nullptr || taken == nullptr) {
     dbg::DebugPrint("SendToParseBuffer: no job\n");
     return 0;
@@ -228,7 +232,9 @@ int DV_STDCALL SendToParseBuffer(::CPort* port, const std::uint8_t* data, std::u
   return parse::SendToParseBuffer(job->parse, actions, data, length, taken, bufNum) ? 1 : 0;
 }
 
+#ifdef Q_TEST_SWITCHES
 void SetParseBufferStandIn(PFN_SENDTOPARSEBUFFER standIn) { g_standIn.store(standIn); }
+#endif
 
 void ReleaseParseState(COneJob* job) {
   ReleasePageCopies(job);

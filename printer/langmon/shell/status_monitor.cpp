@@ -20,7 +20,7 @@ constexpr std::uint32_t kScanPauseMs = 1000;
 
 }  // namespace
 
-BOOL InitDataRecord2(DVDATAREC* record, const char* printerName, CPort* port, BOOL clearOfflineOnFail,
+BOOL InitDataRecord2(DVDATAREC* record, const char* printerName, ::CPort* port, BOOL clearOfflineOnFail,
                      BOOL queryCartridges, BOOL noPanelCancel) {
   std::memset(record, 0, sizeof *record);
   record->dwNoPanelCancel = noPanelCancel ? 1 : 0;

@@ -13,7 +13,7 @@ namespace langmon::sm {
 // Zero-fills the record, keeps the no-panel-cancel flag, opens it
 // (InitDataRecord) and, when asked, reads the cartridge types into it.
 // `clearOfflineOnFail`: a failed opening leaves the off-line flag clear.
-BOOL InitDataRecord2(DVDATAREC* record, const char* printerName, CPort* port, BOOL clearOfflineOnFail,
+BOOL InitDataRecord2(DVDATAREC* record, const char* printerName, ::CPort* port, BOOL clearOfflineOnFail,
                      BOOL queryCartridges, BOOL noPanelCancel);
 
 // One 8-byte panel packet (proto::sm::PanelKind): resume 1B 90 11 .. A1,

@@ -21,14 +21,6 @@ bool AcceptImage(const watermark::WatermarkRecord& record, FileProbe& files) {
   return watermark::IsLocalImagePathForm(record) && files.Kind(record.imagePath) == FileKind::kFile;
 }
 
-void DrawText(watermark::WatermarkRecord& record, Canvas& canvas) {
-  watermark::LogFont font = record.font;
-  font.height = Scaled(font.height, record.size);
-  font.width = Scaled(font.width, record.size);
-  font.charSet = 0;
-  canvas.DrawText(font, record.text, watermark::TextLength(record), TextArgb(record.opacity, record.color));
-}
-
 bool DrawImage(const watermark::WatermarkRecord& record, Canvas& canvas) {
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -73,25 +65,33 @@ std::int32_t Scaled(std::int32_t value, std::int32_t size) {
   return qmath::ClampI32(std::int64_t{value} * size / 100);
 }
 
+void DrawPlacedText(const watermark::WatermarkRecord& record, Canvas& canvas) {
+  canvas.TranslateWorld(static_cast<float>(record.x), static_cast<float>(record.y));
+  canvas.RotateWorld(static_cast<float>(record.angle));
+  watermark::LogFont font = record.font;
+  font.height = Scaled(font.height, record.size);
+  font.width = Scaled(font.width, record.size);
+  font.charSet = 0;
+  canvas.DrawText(font, record.text, watermark::TextLength(record), TextArgb(record.opacity, record.color));
+}
+
 Drawn DrawWatermark(watermark::WatermarkRecord& record, const MetafilePage& page, TextMeasurer& measurer,
                     Canvas& canvas, FileProbe& files) {
   switch (record.mode) {
     case watermark::kModeText:
+      DrawPlacedText(record, canvas);
+      return Drawn::kText;
     case watermark::kModeImage:
-      if (record.mode == watermark::kModeImage && !AcceptImage(record, files)) return Drawn::kNothing;
+      if (!AcceptImage(record, files)) return Drawn::kNothing;
       canvas.TranslateWorld(static_cast<float>(record.x), static_cast<float>(record.y));
       canvas.RotateWorld(static_cast<float>(record.angle));
-      if (record.mode == watermark::kModeImage) return DrawImage(record, canvas) ? Drawn::kImage : Drawn::kNothing;
-      DrawText(record, canvas);
-      return Drawn::kText;
+      return DrawImage(record, canvas) ? Drawn::kImage : Drawn::kNothing;
     case watermark::kModeAuto:
-      // The fitted position and angle are for pageexport's own drawing; the
-      // metafile keeps the fitted size only, unrotated at the origin.
+      // Drawn as on a cell of pages per sheet: the size, place and angle
+      // fitted to the page, so that an automatic watermark looks the same on
+      // every kind of sheet.
       FitWatermarkToPage(0, 0, page.width, page.height, 0, &record, measurer);
-      record.x = 0;
-      record.y = 0;
-      record.angle = 0;
-      DrawText(record, canvas);
+      DrawPlacedText(record, canvas);
       return Drawn::kText;
     default:
       return Drawn::kNothing;

@@ -41,11 +41,17 @@ std::int32_t Scaled(std::int32_t value, std::int32_t size);
 
 enum class Drawn { kNothing, kText, kImage };
 
+// The one drawing of a watermark text, wherever it is drawn: the world
+// translated by the record's (x, y) and rotated by its angle, the text at the
+// origin, font height and width scaled by its size, character set 0, in its
+// colour at its opacity. The world is left transformed.
+void DrawPlacedText(const watermark::WatermarkRecord& record, Canvas& canvas);
+
 // Records the watermark on the canvas. Mode 1 and 2 translate by (x, y) and
-// rotate by the angle; mode 3 fits the font to the page first and draws
-// unrotated at the origin; an image (mode 2) is drawn only from a full local
-// path to a regular file; any other mode draws nothing. The record is the
-// caller's copy: mode 3 leaves the fitted values in it.
+// rotate by the angle; mode 3 fits the font, place and angle to the page
+// first and is then drawn as mode 1; an image (mode 2) is drawn only from a
+// full local path to a regular file; any other mode draws nothing. The
+// record is the caller's copy: mode 3 leaves the fitted values in it.
 Drawn DrawWatermark(watermark::WatermarkRecord& record, const MetafilePage& page, TextMeasurer& measurer,
                     Canvas& canvas, FileProbe& files);
 

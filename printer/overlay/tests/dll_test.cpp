@@ -107,10 +107,22 @@ TEST_F(OverlayDll, TextWatermarkRecordsTranslateRotateAndTranslucentText) {
   EXPECT_EQ(argb, 0x7FE0E0E0u);
 }
 
-TEST_F(OverlayDll, AutomaticWatermarkIsUntransformedAndMissingOnesAreEmpty) {
+TEST_F(OverlayDll, AutomaticWatermarkIsPlacedAsExportAutoWMFitsItAndMissingOnesAreEmpty) {
+  // The metafile draws the text where and as turned as ExportAutoWM fits it
+  // to the same page, which is how pages per sheet draw it.
   const emfplus::Metafile automatic = Export(numbers_[1], nullptr);
-  EXPECT_EQ(emfplus::Find(automatic, emfplus::kTranslateWorldTransform), -1);
-  EXPECT_EQ(emfplus::Find(automatic, emfplus::kRotateWorldTransform), -1);
+  std::uint8_t out[watermark::kRecordSize] = {};
+  ASSERT_EQ(dll.ExportAutoWM(out, 0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES), 0, numbers_[1]), out);
+  watermark::WatermarkRecord fitted;
+  watermark::Decode(out, &fitted);
+  const std::ptrdiff_t t = emfplus::Find(automatic, emfplus::kTranslateWorldTransform);
+  const std::ptrdiff_t r = emfplus::Find(automatic, emfplus::kRotateWorldTransform);
+  ASSERT_GE(t, 0);
+  ASSERT_GT(r, t);
+  EXPECT_EQ(emfplus::AsTranslate(automatic.records[t])->dx, static_cast<float>(fitted.x));
+  EXPECT_EQ(emfplus::AsTranslate(automatic.records[t])->dy, static_cast<float>(fitted.y));
+  EXPECT_EQ(emfplus::AsRotate(automatic.records[r])->degrees, 315.0f);
+  EXPECT_GT(fitted.y, GetDeviceCaps(dc, VERTRES) / 2) << "the text rises from the lower left";
   std::uint32_t argb = 0;
   EXPECT_TRUE(DrawnTextColour(automatic, &argb));
 

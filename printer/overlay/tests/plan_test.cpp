@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "printer/overlay/core/fit.h"
 #include "printer/overlay/core/plan.h"
 #include "printer/overlay/tests/fake_measurer.h"
 #include "printer/overlay/tests/recording_canvas.h"
@@ -79,18 +80,26 @@ TEST(WatermarkPlan, TextTranslatesThenRotatesAndScalesItsFont) {
   EXPECT_EQ(measurer.created, 0);
 }
 
-TEST(WatermarkPlan, AutomaticTextIsFittedAndLeftUntransformed) {
+TEST(WatermarkPlan, AutomaticTextIsDrawnAsExportAutoWMFitsIt) {
   watermark::WatermarkRecord r = TextRecord(watermark::kModeAuto);
   RecordingCanvas canvas;
   FakeMeasurer measurer;
   TableProbe files;
   EXPECT_EQ(overlay::DrawWatermark(r, kPage, measurer, canvas, files), Drawn::kText);
-  // The fitted font of a 2400 x 3300 page (see the fitting test), unrotated.
-  EXPECT_EQ(canvas.calls, (Calls{"text 'Draft' height -912 width 20 charset 0 argb 7FE0E0E0"}));
-  EXPECT_EQ(r.x, 0);
-  EXPECT_EQ(r.y, 0);
-  EXPECT_EQ(r.angle, 0);
   EXPECT_TRUE(measurer.live.empty());
+  // The record ExportAutoWM gives for the same page, drawn the one way a
+  // cell of pages per sheet draws it: the same place, angle and font.
+  watermark::WatermarkRecord fitted = TextRecord(watermark::kModeAuto);
+  FakeMeasurer other;
+  ASSERT_EQ(overlay::FitWatermarkToPage(0, 0, kPage.width, kPage.height, 0, &fitted, other), 1);
+  RecordingCanvas cell;
+  overlay::DrawPlacedText(fitted, cell);
+  EXPECT_EQ(canvas.calls, cell.calls);
+  // The fitted font, place and angle of a 2400 x 3300 page (see the
+  // fitting test): on the rising diagonal.
+  EXPECT_EQ(canvas.calls, (Calls{"translate 0 2133", "rotate 315",
+                                 "text 'Draft' height -912 width 20 charset 0 argb 7FE0E0E0"}));
+  EXPECT_EQ(r.angle, 315);
 }
 
 TEST(WatermarkPlan, OtherModesDrawNothing) {

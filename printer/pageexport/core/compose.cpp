@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "printer/overlay/core/plan.h"
+#include "shared/debug_print.h"
 
 namespace pageexport {
 namespace {
@@ -37,7 +38,9 @@ class Composer {
  public:
   Composer(const ComposeJob& job, ComposePlatform& platform) : job_(job), platform_(platform) {}
 
-  void Run() {
+  // True when exactly the job's sheets were laid out and every one of them
+  // was recorded.
+  bool Run() {
     while (i_ < job_.recordCount) {
       const PageLayoutRecord& r = job_.records[i_];
       haveDevice_ = platform_.CreatePageDevice(spoolPage_, &device_);
@@ -57,6 +60,12 @@ class Composer {
       if (haveDevice_) platform_.DeletePageDevice(device_);
       haveDevice_ = false;
     }
+    if (sheet_ != job_.sheets || recorded_ != job_.sheets) {
+      dbg::DebugPrint("ComposeSheets: %u of %u sheets recorded\n", static_cast<unsigned>(recorded_),
+                      static_cast<unsigned>(job_.sheets));
+      return false;
+    }
+    return true;
   }
 
  private:
@@ -85,7 +94,10 @@ class Composer {
   }
 
   void EndSheet(SheetCanvas* canvas) {
-    if (canvas != nullptr) platform_.EndSheet();
+    if (canvas != nullptr) {
+      platform_.EndSheet();
+      ++recorded_;
+    }
     ++sheet_;
   }
 
@@ -164,11 +176,14 @@ class Composer {
   }
 
   // Up to n records on one sheet, each with the watermark text fitted to
-  // its cell.
+  // its cell. A paper run ends its sheet: its last record has pages per
+  // sheet 1, and the next run starts again at the first cell.
   void Group(std::int32_t n, ImageId background) {
     SheetCanvas* canvas = BeginSheet();
-    for (std::int32_t k = 0; k < n && i_ < job_.recordCount; ++k, ++i_) {
+    bool runEnds = false;
+    for (std::int32_t k = 0; k < n && i_ < job_.recordCount && !runEnds; ++k, ++i_) {
       const PageLayoutRecord& r = job_.records[i_];
+      runEnds = !IsGroup(r);
       if (canvas != nullptr) {
         const RectF dest = RotatedBounds(r.sheet, r.rotation);
         DrawBackground(*canvas, background, dest);
@@ -208,7 +223,8 @@ class Composer {
   const ComposeJob& job_;
   ComposePlatform& platform_;
   std::uint32_t i_ = 0;
-  std::uint32_t sheet_ = 0;
+  std::uint32_t sheet_ = 0;     // sheets laid out
+  std::uint32_t recorded_ = 0;  // of them, recorded
   std::uint32_t page_ = 0;
   std::uint32_t spoolPage_ = job_.firstSpoolPage;
   PageDevice device_;
@@ -220,16 +236,10 @@ class Composer {
 
 }  // namespace
 
-void ComposeSheets(const ComposeJob& job, ComposePlatform& platform) { Composer(job, platform).Run(); }
+bool ComposeSheets(const ComposeJob& job, ComposePlatform& platform) { return Composer(job, platform).Run(); }
 
 void DrawWatermarkText(SheetCanvas& canvas, const watermark::WatermarkRecord& record) {
-  canvas.TranslateWorld(static_cast<float>(record.x), static_cast<float>(record.y));
-  canvas.RotateWorld(static_cast<float>(record.angle));
-  watermark::LogFont font = record.font;
-  font.height = overlay::Scaled(font.height, record.size);
-  font.width = overlay::Scaled(font.width, record.size);
-  font.charSet = 0;
-  canvas.DrawText(font, record.text, watermark::TextLength(record), overlay::TextArgb(record.opacity, record.color));
+  overlay::DrawPlacedText(record, canvas);
   canvas.ResetWorld();
 }
 

@@ -28,12 +28,14 @@ struct ComposeJob {
 };
 
 // Records every sheet of the job. Drawing failures are not reported: a
-// sheet holds what could be drawn, and a page whose DC cannot be made
-// leaves its sheets unrecorded.
-void ComposeSheets(const ComposeJob& job, ComposePlatform& platform);
+// sheet holds what could be drawn. False when the records do not lay out
+// exactly `sheets` sheets or a sheet could not be recorded (a page whose DC
+// cannot be made, a metafile that cannot be started): a sheet file would
+// then stay empty or a page would be lost.
+bool ComposeSheets(const ComposeJob& job, ComposePlatform& platform);
 
-// The text of an automatic watermark record drawn at its position and
-// angle, font scaled by its size, character set 0; the world is reset after.
+// The text of an automatic watermark record drawn as overlay draws it in its
+// metafiles (overlay::DrawPlacedText); the world is reset after.
 void DrawWatermarkText(SheetCanvas& canvas, const watermark::WatermarkRecord& record);
 
 }  // namespace pageexport

@@ -101,7 +101,10 @@ int ExportSheets(const NameArray& out, emfspool::ByteSource* spool_file, ExportP
       return 0;
     }
   }
-  ComposeSheets(job, platform);
+  if (!ComposeSheets(job, platform)) {
+    ClearNames(out, job.sheets);
+    return 0;
+  }
   platform.Files().KeepSheets();
   return 1;
 }

@@ -2,8 +2,10 @@
 #include "printer/pageexport/shell/win_platform.h"
 
 #include <cstring>
+#include <utility>
 
 #include "shared/debug_print.h"
+#include "shared/quince_devmode.h"
 #include "shared/test_switches.h"
 #include "shared/win/driver_folder.h"
 #include "shared/win/proc_lookup.h"
@@ -40,6 +42,37 @@ std::u16string ExportOverlay(overlay::api::PFN_ExportWMFile export_file, const P
   if (!export_file(reinterpret_cast<void*>(device.dc), path, MAX_PATH, index, &r)) return u"";
   *rect = FromRect(r);
   return U16(path);
+}
+
+// The screen-compatible page DC of the test switch (Wine makes no DC for
+// the stand-in spooler's printers).
+bool PageDcSwitch() { return qtest::SwitchesBuilt() && !qtest::Switch("QTEST_PAGEEXPORT_PAGEDC").empty(); }
+
+// What a printer DC of the page reports: its printable area (the paper less
+// the margins of its record, turned for landscape; the whole paper when
+// borderless) in dots of the page's resolution and in millimetres.
+void PrinterSizes(const QUINCEDEVMODE& dm, PageDevice* out) {
+  const QUINCEPUBLIC& pub = dm.dmPublic;
+  const PRIDEVMODE& pri = dm.dmPrivate;
+  std::int32_t dpi = pub.dmPrintQuality == -1 ? 300 : 600;
+  std::int64_t across = std::int64_t{pub.dmPaperWidth} - pri.dmMarginLeft - pri.dmMarginRight;
+  std::int64_t down = std::int64_t{pub.dmPaperLength} - pri.dmMarginTop - pri.dmMarginBottom;
+  if (devmode::PrintsBorderless(dm)) {
+    dpi += dpi / 30;
+    across = pub.dmPaperWidth;
+    down = pub.dmPaperLength;
+  }
+  if (pub.dmOrientation == 2) std::swap(across, down);
+  out->horzRes = devmode::TenthMmToDots(across, dpi);
+  out->vertRes = devmode::TenthMmToDots(down, dpi);
+  out->horzSize = static_cast<std::int32_t>(across / 10);
+  out->vertSize = static_cast<std::int32_t>(down / 10);
+}
+
+// The extent in 0.01 mm that the DC maps to `pixels` on one axis.
+std::int32_t HundredthsMmFor(std::int32_t pixels, int res, int size_mm) {
+  if (res <= 0) return 0;
+  return static_cast<std::int32_t>((std::int64_t{pixels} * size_mm * 100 + res - 1) / res);
 }
 
 }  // namespace
@@ -115,6 +148,7 @@ bool WinExportPlatform::BindOverlay() {
   bool ok = qwin::BindProc(overlayModule_, "ExportWMFile", exportWMFile_);
   ok &= qwin::BindProc(overlayModule_, "ExportBGFile", exportBGFile_);
   ok &= qwin::BindProc(overlayModule_, "ExportAutoWM", exportAutoWM_);
+  if (PageDcSwitch()) ok &= qwin::BindProc(overlayModule_, "ExportWMFileEx", exportWMFileEx_);
   if (!ok) dbg::DebugPrint("BindOverlay: an overlay function is missing, %d\n", 0);
   gdiBound_ = ok && gdi_.Bind(self_);
   if (ok && !gdiBound_) dbg::DebugPrint("BindOverlay: no GDI spool functions, %lu\n", GetLastError());
@@ -140,19 +174,20 @@ bool WinExportPlatform::CreatePageDevice(std::uint32_t spool_page, PageDevice* o
   }
   WCHAR device[CCHDEVICENAME + 1] = {};
   std::memcpy(device, current->dmDeviceName, sizeof current->dmDeviceName);
-  HDC dc = nullptr;
   // (The switch exists only in the trees that run tests.)
-  if (qtest::SwitchesBuilt() && !qtest::Switch("QTEST_PAGEEXPORT_PAGEDC").empty()) {
-    // Wine makes no DC for the stand-in spooler's printers.
-    dc = CreateCompatibleDC(nullptr);
-  } else {
-    dc = CreateDCW(nullptr, device, nullptr, current);
-  }
+  const bool stand_in = PageDcSwitch();
+  HDC dc = stand_in ? CreateCompatibleDC(nullptr) : CreateDCW(nullptr, device, nullptr, current);
   if (dc == nullptr) {
     dbg::DebugPrint("CreatePageDevice: no DC for spool page, %u\n", spool_page);
     return false;
   }
   out->dc = reinterpret_cast<std::uintptr_t>(dc);
+  if (stand_in) {
+    QUINCEDEVMODE page;
+    devmode::TakeRecord(current, 0, &page);
+    PrinterSizes(page, out);
+    return true;
+  }
   out->horzRes = GetDeviceCaps(dc, HORZRES);
   out->vertRes = GetDeviceCaps(dc, VERTRES);
   out->horzSize = GetDeviceCaps(dc, HORZSIZE);
@@ -164,7 +199,18 @@ void WinExportPlatform::DeletePageDevice(const PageDevice& device) { DeleteDC(re
 
 std::u16string WinExportPlatform::ExportWatermarkFile(const PageDevice& device, std::int32_t index,
                                                       LayoutRect* rect) {
-  return ExportOverlay(exportWMFile_, device, index, rect);
+  if (exportWMFileEx_ == nullptr) return ExportOverlay(exportWMFile_, device, index, rect);
+  // The screen-compatible DC of the test switch: the rectangle that it maps
+  // to the printer page's pixels, so that the watermark has the page's shape
+  // and size as on a printer DC.
+  HDC dc = reinterpret_cast<HDC>(device.dc);
+  const std::int32_t right = HundredthsMmFor(device.horzRes, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, HORZSIZE));
+  const std::int32_t bottom = HundredthsMmFor(device.vertRes, GetDeviceCaps(dc, VERTRES), GetDeviceCaps(dc, VERTSIZE));
+  wchar_t path[MAX_PATH] = {};
+  overlay::api::Rect r = {0, 0, 0, 0};
+  if (!exportWMFileEx_(dc, 0, 0, right, bottom, path, MAX_PATH, index, &r)) return u"";
+  *rect = FromRect(r);
+  return U16(path);
 }
 
 std::u16string WinExportPlatform::ExportBackgroundFile(const PageDevice& device, std::int32_t index,

@@ -82,6 +82,7 @@ class WinExportPlatform : public ExportPlatform {
   overlay::api::PFN_ExportWMFile exportWMFile_ = nullptr;
   overlay::api::PFN_ExportBGFile exportBGFile_ = nullptr;
   overlay::api::PFN_ExportAutoWM exportAutoWM_ = nullptr;
+  overlay::api::PFN_ExportWMFileEx exportWMFileEx_ = nullptr;  // the page DC switch only
   qwin::GdiSpool gdi_;
   bool gdiBound_ = false;
   WinJobFiles files_;

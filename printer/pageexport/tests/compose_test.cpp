@@ -252,14 +252,79 @@ TEST(ExportSheets, EveryFailureLeavesNothingKept) {
   }
 }
 
-TEST(ExportSheets, APageWithoutDeviceLeavesItsSheetUnrecorded) {
+TEST(ExportSheets, ASheetThatCannotBeRecordedFailsTheJob) {
+  // An empty sheet file would print as a blank sheet: the export fails and
+  // keeps nothing instead.
   ExportRun run("pages=3");
   run.platform.failDevice = 3;
-  ASSERT_EQ(run.Export(), 1);
+  EXPECT_EQ(run.Export(), 0);
   EXPECT_EQ(Count(run.platform.log, "begin 0"), 1);
   EXPECT_EQ(Count(run.platform.log, "begin 1"), 0);
   EXPECT_EQ(Count(run.platform.log, "begin 2"), 1);
   EXPECT_EQ(Count(run.platform.log, "delete device 3"), 0);
+  EXPECT_FALSE(run.platform.files.kept);
+  EXPECT_EQ(run.names[0], u'\0');
+}
+
+TEST(ExportSheets, SheetsCountedApartFromTheLayoutFailTheJob) {
+  // One sheet more than the records fill, or one fewer than they need.
+  for (const std::int32_t extra : {1, -1}) {
+    ExportRun run("pages=5 nup=2");
+    run.platform.layout.extraSheets = extra;
+    EXPECT_EQ(run.Export(), 0) << extra;
+    EXPECT_FALSE(run.platform.files.kept) << extra;
+  }
+}
+
+// The pages (from 1) drawn on each sheet, in drawing order.
+std::vector<std::vector<int>> PagesBySheet(const ExportRun& run) {
+  std::vector<std::vector<int>> sheets;
+  for (std::uint32_t s = 0; s < run.platform.files.sheets; ++s) {
+    std::vector<int> pages;
+    for (const std::string& line : Only(run.platform.Sheet(s), {"image page"})) {
+      pages.push_back(std::stoi(line.substr(std::string("image page").size())));
+    }
+    sheets.push_back(pages);
+  }
+  return sheets;
+}
+
+TEST(ExportSheets, APaperRunEndsItsSheet) {
+  // Pages per sheet, paper per page (the last repeats), pages, and the pages
+  // of each sheet: every run starts a sheet of its own, and a run's last
+  // sheet holds only what is left of it.
+  struct Case {
+    int nup;
+    const char* papers;
+    int pages;
+    std::vector<std::vector<int>> sheets;
+  } cases[] = {
+      {4, "9,9,9,11", 4, {{1, 2, 3}, {4}}},
+      {4, "9,9,9,11,11,11,11,11,9", 9, {{1, 2, 3}, {4, 5, 6, 7}, {8}, {9}}},
+      {6, "9,9,9,9,9,9,9,9,11", 9, {{1, 2, 3, 4, 5, 6}, {7, 8}, {9}}},
+      {9, "9,9,9,9,9,9,9,9,9,9,11", 12, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10}, {11, 12}}},
+      {16, "9,9,9,9,9,11", 22, {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, {22}}},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.nup) + "-up, papers " + c.papers;
+    ExportRun run("pages=" + std::to_string(c.pages) + " nup=" + std::to_string(c.nup) + " paper=" + c.papers, 32);
+    ASSERT_EQ(run.Export(), 1) << what;
+    EXPECT_EQ(PagesBySheet(run), c.sheets) << what;
+    // Each page in its own cell: no two pages of a sheet drawn to one place.
+    const std::vector<PageLayoutRecord> records = run.Records();
+    for (std::uint32_t s = 0; s < run.platform.files.sheets; ++s) {
+      std::vector<std::string> places;
+      for (const std::string& line : Only(run.platform.Sheet(s), {"image page"})) {
+        const int page = std::stoi(line.substr(std::string("image page").size()));
+        const PageLayoutRecord& r = records[static_cast<std::size_t>(page - 1)];
+        const std::string place = line.substr(line.find(" to ") + 4, line.find(" from ") - line.find(" to ") - 4);
+        EXPECT_EQ(place, Box(pageexport::RotatedBounds(r.sheet, r.rotation))) << what << ", page " << page;
+        places.push_back(place);
+      }
+      std::sort(places.begin(), places.end());
+      EXPECT_EQ(std::unique(places.begin(), places.end()), places.end()) << what << ", sheet " << s + 1;
+    }
+  }
 }
 
 }  // namespace

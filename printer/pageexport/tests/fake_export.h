@@ -112,13 +112,16 @@ class CoreLayout : public pageexport::Layout {
   std::uint32_t MaxPageNum() override { return maxPages >= 0 ? maxPages : pagelayout::MaxPageNum(spool_); }
   bool PrintFuncPara(PageLayoutRecord* records, std::uint32_t capacity, std::uint32_t* pages,
                      std::uint32_t* sheets) override {
-    return !failLayout && pagelayout::PrintFuncPara(spool_, nullptr, records, capacity, pages, sheets);
+    if (failLayout || !pagelayout::PrintFuncPara(spool_, nullptr, records, capacity, pages, sheets)) return false;
+    *sheets = static_cast<std::uint32_t>(static_cast<std::int64_t>(*sheets) + extraSheets);
+    return true;
   }
   void WMAndBGJudge(std::int32_t* w, std::int32_t* b, std::int32_t* wi, std::int32_t* bi) override {
     pagelayout::WMAndBGJudge(spool_, w, b, wi, bi);
   }
   std::int64_t maxPages = -1;  // >= 0: what MaxPageNum answers
   bool failLayout = false;
+  std::int32_t extraSheets = 0;  // added to the sheets the layout counts
 
  private:
   pagelayout_test::FakeSpool& spool_;

@@ -86,7 +86,7 @@ PageGeometry GeometryOf(const QUINCEDEVMODE& dm) {
   const PRIDEVMODE& p = dm.dmPrivate;
   PageGeometry g{dm.dmPublic.dmPrintQuality == -1 ? 300 : 600, p.dmMarginLeft, p.dmMarginTop, p.dmMarginRight,
                  p.dmMarginBottom};
-  if (Bit(dm, devmode::kBitBorderless) && p.dmBorderless == 1 && IsBorderlessPaper(dm.dmPublic.dmPaperSize)) {
+  if (Bit(dm, devmode::kBitBorderless) && p.dmBorderless == 1 && devmode::IsBorderlessPaper(dm.dmPublic.dmPaperSize)) {
     g.dpi += g.dpi / 30;
     g.left = g.top = g.right = g.bottom = 0;
   }

@@ -45,10 +45,8 @@ float ScalePercent(const QUINCEDEVMODE& dm) {
   return std::isnormal(percent) && percent > 0.0f ? percent : 100.0f;
 }
 
-bool IsBorderlessPaper(std::int16_t paper) { return paper == 70 || paper == 265; }
-
 bool FitToPageOn(const QUINCEDEVMODE& dm) {
-  return Bit(dm, devmode::kBitFitToPage) && IsBorderlessPaper(dm.dmPublic.dmPaperSize) &&
+  return Bit(dm, devmode::kBitFitToPage) && devmode::IsBorderlessPaper(dm.dmPublic.dmPaperSize) &&
          dm.dmPrivate.dmFitToPage != 0;
 }
 

@@ -30,9 +30,8 @@ bool HasBackgroundPage(const QUINCEDEVMODE& dm);
 // there, which reads as a subnormal).
 float ScalePercent(const QUINCEDEVMODE& dm);
 // Fit to page: bit 0x20000, dmFitToPage set, and one of the two papers that
-// print borderless.
+// print borderless (devmode::kBorderlessPapers).
 bool FitToPageOn(const QUINCEDEVMODE& dm);
-bool IsBorderlessPaper(std::int16_t paper);
 
 // Settings that, once a page has set them, hold for the later pages of one
 // layout call; and the orientation of the current sheet's first page.

@@ -1,22 +1,34 @@
 // Bit kernels of the nozzle packers: 8 x 8 bit and byte transpositions,
 // gathering the top bit of eight bytes, an 8-bit window at any bit of a byte
-// row, population count, bit reversal, the set bits of a span of bytes
-// (sixteen at a time with SSE2), and (SSE2) a block of 64 packed columns.
+// row, population count, bit reversal, the set bits of a span of bytes (a
+// word at a time here, faster in the vector kernels of bit_count_sse2.cpp),
+// and, in the vector kernels' builds (RASTERPACK_SSE2), a block of 64 packed
+// columns with SSE2. The inline helpers have internal linkage: the vector
+// kernels' builds keep their own copies.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(RASTERPACK_SSE2)
 #include <emmintrin.h>
 #endif
-#if defined(__SSE2__) && (defined(__i386__) || defined(__x86_64__))
-#include <cpuid.h>
-#define RASTERPACK_POPCNT 1
-#endif
+
+#include "shared/cpu_features.h"
 
 namespace rasterpack::bits {
+
+// How the span counts below count: by words, sixteen bytes at a time with
+// SSE2, or with the processor's popcnt. Chosen once a swath or a line.
+enum class SpanCount : std::uint8_t { kWords, kSse2, kPopcnt };
+
+// The set bits of n bytes: vector kernels (bit_count_sse2.cpp), run only
+// where ChooseSpanCount says so.
+std::uint32_t CountBitsSse2(const std::uint8_t* p, int n);
+std::uint32_t CountBitsPopcnt(const std::uint8_t* p, int n);
+
+namespace {
 
 // Row i of the matrix is byte i counted from the most significant end, and
 // column j its bit 7 - j; the result holds the transposed matrix the same way.
@@ -91,40 +103,8 @@ inline std::uint64_t Reverse64(std::uint64_t v) {
   return __builtin_bswap64(v);
 }
 
-#if defined(__SSE2__)
-// Each byte's set bits counted in place, the bytes summed into the two lanes.
-inline __m128i CountInBytes(__m128i v) {
-  const __m128i m1 = _mm_set1_epi8(0x55), m2 = _mm_set1_epi8(0x33), m4 = _mm_set1_epi8(0x0F);
-  v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi16(v, 1), m1));
-  v = _mm_add_epi8(_mm_and_si128(v, m2), _mm_and_si128(_mm_srli_epi16(v, 2), m2));
-  v = _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi16(v, 4)), m4);
-  return _mm_sad_epu8(v, _mm_setzero_si128());
-}
-
-// Loaded at 16 - r on, the last r bytes of a sixteen-byte window.
-alignas(16) constexpr std::uint8_t kTailMask[32] = {
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-#endif
-
-// The set bits of n bytes.
+// The set bits of n bytes, a word at a time.
 inline std::uint32_t CountBits(const std::uint8_t* p, int n) {
-#if defined(__SSE2__)
-  // Sixteen bytes a step; the bytes past the last whole step are counted in
-  // the window that ends with the span, the ones counted already masked off.
-  if (n >= 16) {
-    __m128i sums = _mm_setzero_si128();
-    int i = 0;
-    for (; i + 16 <= n; i += 16)
-      sums = _mm_add_epi64(sums, CountInBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
-    if (i < n) {
-      const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
-      const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTailMask + (n - i)));
-      sums = _mm_add_epi64(sums, CountInBytes(_mm_and_si128(last, keep)));
-    }
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
-  }
-#endif
   std::uint32_t dots = 0;
   int i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -141,54 +121,23 @@ inline std::uint32_t CountBits(const std::uint8_t* p, int n) {
   return dots;
 }
 
-#if defined(RASTERPACK_POPCNT)
-// Whether the processor has popcnt (CPUID leaf 1, ECX bit 23), asked once.
-inline bool ProcessorPopcnt() {
-  static const bool has = [] {
-    unsigned a, b, c, d;
-    return __get_cpuid(1, &a, &b, &c, &d) && (c & 1u << 23) != 0;
-  }();
-  return has;
+// The counter a swath's or a line's spans take: popcnt where the processor
+// has it (every such processor has SSE2 too), else SSE2, else words.
+inline SpanCount ChooseSpanCount() {
+  if (cpu::Vector(cpu::kSSE2 | cpu::kPopcnt)) return SpanCount::kPopcnt;
+  return cpu::Vector(cpu::kSSE2) ? SpanCount::kSse2 : SpanCount::kWords;
 }
 
-// CountBits with popcnt, for processors that have it: two words a step in
-// two sums, then the last bytes, from the word that ends the span with the
-// bytes already counted shifted out (one by one in a span under eight).
-__attribute__((target("popcnt"))) inline std::uint32_t CountBitsPopcnt(const std::uint8_t* p, int n) {
-  std::uint64_t even = 0, odd = 0;
-  int i = 0;
-  for (; i + 16 <= n; i += 16) {
-    std::uint64_t v[2];
-    std::memcpy(v, p + i, 16);
-    even += static_cast<std::uint64_t>(__builtin_popcountll(v[0]));
-    odd += static_cast<std::uint64_t>(__builtin_popcountll(v[1]));
+// The set bits of n bytes, counted as `how` says.
+inline std::uint32_t CountSpanBits(const std::uint8_t* p, int n, SpanCount how) {
+  switch (how) {
+    case SpanCount::kPopcnt: return CountBitsPopcnt(p, n);
+    case SpanCount::kSse2: return CountBitsSse2(p, n);
+    default: return CountBits(p, n);
   }
-  if (i + 8 <= n) {
-    std::uint64_t v;
-    std::memcpy(&v, p + i, 8);
-    even += static_cast<std::uint64_t>(__builtin_popcountll(v));
-    i += 8;
-  }
-  if (i < n && n >= 8) {
-    std::uint64_t v;
-    std::memcpy(&v, p + n - 8, 8);  // little-endian: the span's last byte highest
-    odd += static_cast<std::uint64_t>(__builtin_popcountll(v >> (8 * (8 - (n - i)))));
-  } else {
-    for (; i < n; ++i) odd += static_cast<std::uint64_t>(__builtin_popcount(p[i]));
-  }
-  return static_cast<std::uint32_t>(even + odd);
-}
-#endif
-
-// The set bits of n bytes, with popcnt where the processor has it.
-inline std::uint32_t CountSpanBits(const std::uint8_t* p, int n) {
-#if defined(RASTERPACK_POPCNT)
-  if (ProcessorPopcnt()) return CountBitsPopcnt(p, n);
-#endif
-  return CountBits(p, n);
 }
 
-#if defined(__SSE2__)
+#if defined(RASTERPACK_SSE2)
 namespace detail {
 
 // PackBlock64 for either order of the columns in the source words: column
@@ -247,4 +196,5 @@ inline void PackBlockLow64(const std::uint64_t (&m)[8], std::uint8_t* out, int s
 }
 #endif
 
+}  // namespace
 }  // namespace rasterpack::bits

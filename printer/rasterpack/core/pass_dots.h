@@ -1,11 +1,13 @@
 // One pass's dots of a delay row, 64 at a time, read by the nozzle packers
-// straight from the row (no bit row of the pass in between).
+// straight from the row (no bit row of the pass in between): with SSE2 in
+// the packers' vector build (RASTERPACK_SSE2), plain otherwise. Internal
+// linkage, so that each build keeps its own.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(RASTERPACK_SSE2)
 #include <emmintrin.h>
 #endif
 
@@ -21,6 +23,7 @@ struct PassDotTables {
 };
 const PassDotTables& DotTables();
 
+namespace {
 namespace detail {
 
 // Eight bytes in order, the first most significant.
@@ -28,7 +31,7 @@ inline std::uint64_t JoinBE(std::uint64_t littleEndian) { return __builtin_bswap
 
 // Bit 7 - h of 64 bytes, the first byte's in bit 63.
 inline std::uint64_t GatherBits64(const std::uint8_t* p, int h) {
-#if defined(__SSE2__)
+#if defined(RASTERPACK_SSE2)
   std::uint64_t joined = 0;
   const __m128i count = _mm_cvtsi32_si128(h);
   for (int q = 0; q < 4; ++q) {
@@ -48,7 +51,7 @@ inline std::uint64_t GatherBits64(const std::uint8_t* p, int h) {
 #endif
 }
 
-#if defined(__SSE2__)
+#if defined(RASTERPACK_SSE2)
 // Bit 7 - h of 64 bytes, the first byte's in bit 0: movemask's own order,
 // for kernels that take their columns that way round.
 inline std::uint64_t GatherBitsLow64(const std::uint8_t* p, int h) {
@@ -65,7 +68,7 @@ inline std::uint64_t GatherBitsLow64(const std::uint8_t* p, int h) {
 
 // Bits 7 - h, 5 - h, 3 - h, 1 - h of 16 bytes, the first byte's in bits 63 .. 60.
 inline std::uint64_t GatherNibbles64(const std::uint8_t* p, int h, const PassDotTables& t) {
-#if defined(__SSE2__)
+#if defined(RASTERPACK_SSE2)
   (void)t;
   // The shift puts the four bits at 7, 5, 3, 1 (what crosses into the next
   // byte lands on bits the masks drop), three steps close each byte's four
@@ -88,7 +91,7 @@ inline std::uint64_t GatherNibbles64(const std::uint8_t* p, int h, const PassDot
 
 // Bits 7 - h and 3 - h of 32 bytes, the first byte's in bits 63 and 62.
 inline std::uint64_t GatherPairs64(const std::uint8_t* p, int h, const PassDotTables& t) {
-#if defined(__SSE2__)
+#if defined(RASTERPACK_SSE2)
   (void)t;
   // The shift puts the two bits at 7 and 3 and each byte's pair drops to
   // its bits 1, 0 (what crosses from the next byte lands on bits the masks
@@ -151,4 +154,5 @@ inline std::uint64_t PassDots64(const std::uint8_t* row, int lineBytes, int b, i
   return PassDots64<D>(edge, h, t);
 }
 
+}  // namespace
 }  // namespace rasterpack

@@ -254,9 +254,10 @@ int CopyToDelayBuffer(SwathState* s, int row) { return Copy(s, false, row); }
 int CopyToNextDelayBuffer(SwathState* s, int row) { return Copy(s, true, row); }
 
 void CountLineDots(SwathState* s, int planes) {
+  const bits::SpanCount how = bits::ChooseSpanCount();
   for (int p = 0; p < planes; ++p) {
     const std::uint8_t* line = s->pLine + RowOffset(*s, p);
-    const std::uint32_t dots = bits::CountSpanBits(line, s->wLineBytes);
+    const std::uint32_t dots = bits::CountSpanBits(line, s->wLineBytes, how);
     s->dwPageDots[p] += dots;
     s->dwDocDots[p] += dots;
   }

@@ -3,10 +3,6 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "printer/rasterpack/core/bit_kernels.h"
 #include "printer/rasterpack/core/doc_setup.h"
 #include "printer/rasterpack/core/swath_geometry.h"
@@ -57,6 +53,7 @@ int ColorCoverage(DVDATAREC* record, int firstPlane) {
   const std::uint64_t allPlanes = 900ull * n;
   int result = 0;
   std::uint64_t total = 0;
+  const bits::SpanCount how = bits::ChooseSpanCount();
   int rowStart = 0, rowStep = 1;
   bool groupCheck = true;
   switch (s->bResolution) {
@@ -73,7 +70,7 @@ int ColorCoverage(DVDATAREC* record, int firstPlane) {
       if (!buf) continue;
       std::uint64_t planeDots = 0;
       for (int i = 0, r = rowStart; i < n; ++i, r += rowStep)
-        planeDots += bits::CountSpanBits(buf + DelayRowOffset(*s, p, r) + g, width);
+        planeDots += bits::CountSpanBits(buf + DelayRowOffset(*s, p, r) + g, width, how);
       if (groupCheck && planeDots > perPlane) result = kKindOverloaded;
       group += planeDots;
     }
@@ -140,12 +137,13 @@ int CheckBlackCoverage(DVDATAREC* record) {
   int result = 0;
   std::uint64_t total = 0;
   if (buf && rows <= CurrentRows(*s, 3)) {
+    const bits::SpanCount how = bits::ChooseSpanCount();
     for (int g = 0; g < lineBytes; g += group) {
       const int width = lineBytes - g < group ? lineBytes - g : group;
       std::uint64_t top = 0, bottom = 0;
-      for (int r = 0; r < rows / 2; ++r) top += bits::CountSpanBits(buf + DelayRowOffset(*s, 3, r) + g, width);
+      for (int r = 0; r < rows / 2; ++r) top += bits::CountSpanBits(buf + DelayRowOffset(*s, 3, r) + g, width, how);
       for (int r = rows / 2; r < rows; ++r)
-        bottom += bits::CountSpanBits(buf + DelayRowOffset(*s, 3, r) + g, width);
+        bottom += bits::CountSpanBits(buf + DelayRowOffset(*s, 3, r) + g, width, how);
       if (top > limit || bottom > limit) result = kKindOverloaded;
       total += top + bottom;
     }

@@ -3,6 +3,7 @@
 // would not make it smaller; then the swath header and the data.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "shared/dvdatarec.h"
@@ -35,10 +36,16 @@ int CompressColumn(const std::uint8_t* column, int n, int headerBytes, std::uint
 namespace detail {
 
 // CompressColumn with the literals gathered eight column bytes at a time by
-// a byte shuffle (`shuffles`: the processor has SSSE3; builds without SSE2
-// ignore it) or one by one; the same bytes either way.
+// a byte shuffle (`shuffles`: only where the processor has SSSE3) or one by
+// one; the same bytes either way.
 int CompressColumn(const std::uint8_t* column, int n, int headerBytes, std::uint8_t* out, bool shuffles);
-bool ProcessorShuffles();
+
+// The vector kernel (swath_compress_ssse3.cpp), run only where the processor
+// has SSSE3 (and popcnt, where `popcnt` is set): a swath's c columns of n
+// bytes (38 or 54) into `work`, as the plain build; and one column.
+std::size_t CompressColumnsByShuffle(const std::uint8_t* packed, int c, int n, bool forward, std::uint8_t* work,
+                                     bool popcnt);
+int CompressColumnByShuffle(const std::uint8_t* column, int n, int headerBytes, std::uint8_t* out, bool popcnt);
 
 }  // namespace detail
 

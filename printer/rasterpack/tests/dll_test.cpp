@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testsupport/debug_capture.h"
+#include "platform/testsupport/plain_kernels.h"
 #include "printer/rasterpack/rasterpack_api.h"
 #include "printer/rasterpack/tests/page_run.h"
 #include "printer/rasterpack/tests/testkit.h"
@@ -139,7 +140,8 @@ TEST(RasterpackDll, RefusesRecordsItCannotUse) {
 }
 
 // A page through the DLL's exports decodes to its halftoned lines, and its
-// command stream is byte for byte the reviewed one of the native core.
+// command stream is byte for byte the reviewed one of the native core, with
+// the vector kernels and with their plain forms.
 TEST(RasterpackDll, PrintsAPageAsTheCoreDoes) {
   const Exports& e = Dll();
   ASSERT_NE(e.dll, nullptr);
@@ -152,6 +154,13 @@ TEST(RasterpackDll, PrintsAPageAsTheCoreDoes) {
   for (const PageCase& c : pages) {
     PageRun run = RunPage(c, true, entries);
     ASSERT_TRUE(run.ok) << c.name << ": " << run.failure;
+    // The DLL's plain packers, compressor and dot counts give the same stream.
+    {
+      testsupport::PlainKernels plain;
+      const PageRun plainRun = RunPage(c, true, entries);
+      ASSERT_TRUE(plainRun.ok) << c.name << " plain: " << plainRun.failure;
+      EXPECT_TRUE(plainRun.stream == run.stream) << c.name << ": the plain kernels' stream differs";
+    }
     const cmddec::PrintMode mode = ModeOf(c);
     cmddec::Decoded d = cmddec::Decode(run.stream.data(), run.stream.size(), mode);
     ASSERT_TRUE(d.ok()) << c.name << ": " << d.errors[0].message;

@@ -7,13 +7,16 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/testsupport/plain_kernels.h"
 #include "printer/rasterpack/core/bit_kernels.h"
 #include "printer/rasterpack/core/nozzle_maps.h"
 #include "printer/rasterpack/core/packers.h"
 #include "printer/rasterpack/core/pass_dots.h"
 #include "printer/rasterpack/core/swath_geometry.h"
 #include "printer/rasterpack/tests/core_fixture.h"
+#include "printer/rasterpack/tests/pass_dots_check.h"
 #include "printer/rasterpack/tests/reference_packer.h"
+#include "shared/cpu_features.h"
 
 namespace rptest {
 namespace {
@@ -64,10 +67,14 @@ TEST(BitKernels, MatchBitByBitDefinitions) {
 
 // The set bits of spans of every length up to 80 (the coverage groups are
 // 75 bytes), each in a block of its own size so that a read past it is
-// caught: the SSE2 count, the popcnt count where the processor has it and
-// the one the checks call.
+// caught: a word at a time, the SSE2 and the popcnt kernels (where the
+// processor has them), and the counter the checks choose, which the plain
+// kernels' switch turns to words.
 TEST(BitKernels, SpanBitCountsOfEveryLength) {
+  using rasterpack::bits::SpanCount;
   Rng rng{11};
+  std::vector<SpanCount> counters = {SpanCount::kWords, SpanCount::kSse2};
+  if (cpu::Has(cpu::kPopcnt)) counters.push_back(SpanCount::kPopcnt);
   for (int n = 0; n <= 80; ++n) {
     for (int trial = 0; trial < 20; ++trial) {
       std::vector<std::uint8_t> span(static_cast<std::size_t>(n));
@@ -75,99 +82,17 @@ TEST(BitKernels, SpanBitCountsOfEveryLength) {
       std::uint32_t expected = 0;
       for (std::uint8_t v : span)
         for (int bit = 0; bit < 8; ++bit) expected += v >> bit & 1;
-      ASSERT_EQ(rasterpack::bits::CountBits(span.data(), n), expected) << "n " << n << " trial " << trial;
-      ASSERT_EQ(rasterpack::bits::CountSpanBits(span.data(), n), expected) << "n " << n << " trial " << trial;
-#if defined(RASTERPACK_POPCNT)
-      if (rasterpack::bits::ProcessorPopcnt()) {
-        ASSERT_EQ(rasterpack::bits::CountBitsPopcnt(span.data(), n), expected)
-            << "popcnt, n " << n << " trial " << trial;
-      }
-#endif
+      for (SpanCount how : counters)
+        ASSERT_EQ(rasterpack::bits::CountSpanBits(span.data(), n, how), expected)
+            << "counter " << static_cast<int>(how) << " n " << n << " trial " << trial;
     }
   }
+  EXPECT_EQ(rasterpack::bits::ChooseSpanCount(), cpu::Has(cpu::kPopcnt) ? SpanCount::kPopcnt : SpanCount::kSse2);
+  testsupport::PlainKernels plain;
+  EXPECT_EQ(rasterpack::bits::ChooseSpanCount(), SpanCount::kWords);
 }
 
-// A pass's 64 dots from any byte of a delay row against their definition:
-// byte b gives its bits 7 - h - (8 / d) t, t = 0 .. d - 1, as dots b d + t,
-// and bytes outside the row give none. Every start from before the row to
-// past its end, over a row shorter than the bytes read and one longer; the
-// rows are held in blocks of their own size, so a read outside is caught.
-template <int D>
-void CheckPassDots(const std::vector<std::uint8_t>& row, int h) {
-  const int lineBytes = static_cast<int>(row.size());
-  auto dot = [&](int x) {
-    return x < 0 || x >= D * lineBytes ? 0 : (row[x / D] >> (7 - h - 8 / D * (x % D))) & 1;
-  };
-  for (int b = -70; b <= lineBytes + 2; ++b) {
-    const std::uint64_t w = rasterpack::PassDots64<D>(row.data(), lineBytes, b, h, rasterpack::DotTables());
-    for (int j = 0; j < 64; ++j)
-      ASSERT_EQ((w >> (63 - j)) & 1, static_cast<std::uint64_t>(dot(D * b + j)))
-          << "d " << D << " h " << h << " bytes " << lineBytes << " from " << b << " dot " << j;
-#if defined(__SSE2__)
-    // The same dots first-lowest, from whole windows inside the row.
-    if (D == 1 && b >= 0 && b + 64 <= lineBytes) {
-      const std::uint64_t low = rasterpack::detail::GatherBitsLow64(row.data() + b, h);
-      for (int j = 0; j < 64; ++j)
-        ASSERT_EQ((low >> j) & 1, static_cast<std::uint64_t>(dot(b + j)))
-            << "first lowest, h " << h << " from " << b << " dot " << j;
-    }
-#endif
-  }
-}
-
-TEST(BitKernels, PassDotsMatchTheirDefinition) {
-  Rng rng{99};
-  for (int lineBytes : {5, 80}) {
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(lineBytes));
-    for (auto& v : row) v = static_cast<std::uint8_t>(rng.Next());
-    CheckPassDots<8>(row, 0);
-    for (int h = 0; h < 2; ++h) CheckPassDots<4>(row, h);
-    for (int h = 0; h < 4; ++h) CheckPassDots<2>(row, h);
-    for (int h = 0; h < 8; ++h) CheckPassDots<1>(row, h);
-  }
-}
-
-#if defined(__SSE2__)
-// The packers' 64-column block against its definition: column j's byte
-// holds source t's bit 63 - j (bit j in the first-lowest form) in bit 7 - t;
-// the lanes count every set bit. Dense, sparse and single-bit blocks, at the
-// two heads' column strides, in both forms.
-TEST(BitKernels, PackBlockMatchesItsDefinition) {
-  Rng rng{5};
-  for (int n = 0; n < 300; ++n) {
-    std::uint64_t m[8];
-    for (auto& w : m) {
-      w = static_cast<std::uint64_t>(rng.Next()) << 40 ^ static_cast<std::uint64_t>(rng.Next()) << 16 ^ rng.Next();
-      if (n % 3 == 1) w &= w >> 7 & w >> 13;  // sparse
-      if (n % 3 == 2) w = n % 8 == 2 ? 1ull << (rng.Next() % 64) : 0;
-    }
-    const int stride = n % 2 ? 54 : 38;
-    for (bool firstLow : {false, true}) {
-      std::vector<std::uint8_t> out(64 * stride, 0xA5);
-      __m128i dots = _mm_set_epi64x(3, 4);
-      if (firstLow) {
-        rasterpack::bits::PackBlockLow64(m, out.data(), stride, dots);
-      } else {
-        rasterpack::bits::PackBlock64(m, out.data(), stride, dots);
-      }
-      int set = 0;
-      for (int j = 0; j < 64; ++j) {
-        const int bit = firstLow ? j : 63 - j;
-        int expected = 0;
-        for (int t = 0; t < 8; ++t) expected |= static_cast<int>((m[t] >> bit) & 1) << (7 - t);
-        set += __builtin_popcount(static_cast<unsigned>(expected));
-        ASSERT_EQ(out[static_cast<std::size_t>(j) * stride], expected)
-            << "block " << n << " first lowest " << firstLow << " column " << j;
-        ASSERT_EQ(out[static_cast<std::size_t>(j) * stride + 1], 0xA5)
-            << "block " << n << " first lowest " << firstLow << " column " << j;
-      }
-      std::uint64_t lanes[2];
-      std::memcpy(lanes, &dots, sizeof lanes);
-      EXPECT_EQ(lanes[0] + lanes[1], static_cast<std::uint64_t>(set) + 7) << "block " << n << " first lowest " << firstLow;
-    }
-  }
-}
-#endif
+TEST(BitKernels, PassDotsMatchTheirDefinition) { CheckEveryPassDots(99); }
 
 TEST(NozzleMaps, TellingRowsAndEveryNozzleOnce) {
   struct Case {
@@ -401,7 +326,8 @@ TEST_F(Packers, BlackTailColumnsAndPhotoByteOrder) {
 
 // Random rows under every head, at every code the head takes, both
 // directions, several extents, swath numbers and pass counts: the packed
-// swath equals the reference packer's byte for byte.
+// swath equals the reference packer's byte for byte, with the vector
+// kernel and with the plain form.
 TEST_F(Packers, MatchTheReferencePacker) {
   struct Config {
     int planes, res, paper;
@@ -426,49 +352,51 @@ TEST_F(Packers, MatchTheReferencePacker) {
   };
   const Extent extents[] = {{0, 8}, {3, 5}, {4, 4}, {7, 8}};
   Rng rng{12345};
-  for (const Config& cfg : configs) {
-    JobSpec layout = MakeJob(cfg.planes, cfg.res, 0, cfg.paper, cfg.width);
-    layout.align[3] = static_cast<std::uint8_t>(1 + rng.Next() % 16);
-    Started job(layout);
-    ASSERT_EQ(job.ok, 1u);
-    SwathState& s = job.s();
-    for (int variant = 0; variant < 8; ++variant) {
-      for (int p = 0; p < 6; ++p) {
-        if (!s.pDelayBuf[p]) continue;
-        std::size_t n = static_cast<std::size_t>(rasterpack::CurrentRows(s, p)) * s.wLineBytes;
-        for (std::size_t i = 0; i < n; ++i) {
-          std::uint32_t r = rng.Next();
-          s.pDelayBuf[p][i] = static_cast<std::uint8_t>((r & 3) == 0 ? r >> 8 : 0);
+  for (bool plain : {false, true})
+    for (const Config& cfg : configs) {
+      testsupport::PlainKernels forms(plain);
+      JobSpec layout = MakeJob(cfg.planes, cfg.res, 0, cfg.paper, cfg.width);
+      layout.align[3] = static_cast<std::uint8_t>(1 + rng.Next() % 16);
+      Started job(layout);
+      ASSERT_EQ(job.ok, 1u);
+      SwathState& s = job.s();
+      for (int variant = 0; variant < 8; ++variant) {
+        for (int p = 0; p < 6; ++p) {
+          if (!s.pDelayBuf[p]) continue;
+          std::size_t n = static_cast<std::size_t>(rasterpack::CurrentRows(s, p)) * s.wLineBytes;
+          for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t r = rng.Next();
+            s.pDelayBuf[p][i] = static_cast<std::uint8_t>((r & 3) == 0 ? r >> 8 : 0);
+          }
+        }
+        const Extent e = extents[variant % 4];
+        s.wSwathLeft = static_cast<std::uint16_t>(s.wLineBytes * e.left / 8);
+        s.wSwathRight = static_cast<std::uint16_t>(s.wLineBytes * e.right / 8);
+        s.bForward = static_cast<std::uint8_t>(variant / 4 % 2);
+        s.wCurSwath = static_cast<std::int32_t>(rng.Next() % 40);
+        s.wBlackPassCount = static_cast<std::uint16_t>(rng.Next() % 5);
+        s.wColorPassCount = static_cast<std::uint16_t>(rng.Next() % 5);
+        if (cfg.planes == 4) s.bPrintHead = cfg.head == RefHead::kBlack ? 4 : 3;
+        if (cfg.head == RefHead::kPhoto) s.bPrintHead = 7;
+        RefResult expected = ReferencePack(s, cfg.head);
+        int ok = cfg.head == RefHead::kBlack   ? PackBlackSwath(job.rec())
+                 : cfg.head == RefHead::kColor ? PackColorSwath(job.rec())
+                                               : PackPhotoSwath(job.rec());
+        std::string name = "planes " + std::to_string(cfg.planes) + " res " + std::to_string(cfg.res) + " head " +
+                           std::to_string(static_cast<int>(cfg.head)) + " width " + std::to_string(cfg.width) +
+                           " variant " + std::to_string(variant) + (plain ? " plain" : " vector");
+        ASSERT_EQ(ok, 1) << name;
+        ASSERT_EQ(s.wColumns, expected.wColumns) << name;
+        ASSERT_EQ(s.bColumnBytes, expected.columnBytes) << name;
+        Bytes got(s.pPackedSwath, s.pPackedSwath + expected.columns.size());
+        if (got != expected.columns) {
+          std::size_t i = 0;
+          while (got[i] == expected.columns[i]) ++i;
+          FAIL() << name << ": first difference at column " << i / expected.columnBytes << " byte "
+                 << i % expected.columnBytes << ": " << int(got[i]) << " != " << int(expected.columns[i]);
         }
       }
-      const Extent e = extents[variant % 4];
-      s.wSwathLeft = static_cast<std::uint16_t>(s.wLineBytes * e.left / 8);
-      s.wSwathRight = static_cast<std::uint16_t>(s.wLineBytes * e.right / 8);
-      s.bForward = static_cast<std::uint8_t>(variant / 4 % 2);
-      s.wCurSwath = static_cast<std::int32_t>(rng.Next() % 40);
-      s.wBlackPassCount = static_cast<std::uint16_t>(rng.Next() % 5);
-      s.wColorPassCount = static_cast<std::uint16_t>(rng.Next() % 5);
-      if (cfg.planes == 4) s.bPrintHead = cfg.head == RefHead::kBlack ? 4 : 3;
-      if (cfg.head == RefHead::kPhoto) s.bPrintHead = 7;
-      RefResult expected = ReferencePack(s, cfg.head);
-      int ok = cfg.head == RefHead::kBlack   ? PackBlackSwath(job.rec())
-               : cfg.head == RefHead::kColor ? PackColorSwath(job.rec())
-                                             : PackPhotoSwath(job.rec());
-      std::string name = "planes " + std::to_string(cfg.planes) + " res " + std::to_string(cfg.res) + " head " +
-                         std::to_string(static_cast<int>(cfg.head)) + " width " + std::to_string(cfg.width) +
-                         " variant " + std::to_string(variant);
-      ASSERT_EQ(ok, 1) << name;
-      ASSERT_EQ(s.wColumns, expected.wColumns) << name;
-      ASSERT_EQ(s.bColumnBytes, expected.columnBytes) << name;
-      Bytes got(s.pPackedSwath, s.pPackedSwath + expected.columns.size());
-      if (got != expected.columns) {
-        std::size_t i = 0;
-        while (got[i] == expected.columns[i]) ++i;
-        FAIL() << name << ": first difference at column " << i / expected.columnBytes << " byte "
-               << i % expected.columnBytes << ": " << int(got[i]) << " != " << int(expected.columns[i]);
-      }
     }
-  }
 }
 
 // Staging rows whose nozzle number lies beyond the head are not printed,

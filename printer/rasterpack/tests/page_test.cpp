@@ -5,6 +5,7 @@
 // under the sanitizers.
 #include <gtest/gtest.h>
 
+#include "platform/testsupport/plain_kernels.h"
 #include "printer/rasterpack/tests/page_run.h"
 #include "shared/command_packet.h"
 
@@ -78,6 +79,21 @@ TEST_P(Pages, DecodeToTheirHalftonedLines) {
     EXPECT_EQ(run.pageDots[p], run.inputDots[p] + spits * (blackPlane ? 300 : 144)) << c.name << " ink " << p;
   }
   CheckDigest(c.name, run.stream);
+}
+
+// The plain forms of the packers, the compressor and the dot counts give
+// the reviewed streams too: a page with white gaps at every dot count a
+// byte (codes 2, 4, 6 and 8) under each head.
+TEST(PlainKernels, GiveTheReviewedStreams) {
+  testsupport::PlainKernels plain;
+  for (const PageCase& c : ShortPages()) {
+    if (c.name != "gaps-p4-r2-m0-300" && c.name != "gaps-p3-r4-m1-600" && c.name != "gaps-p6-r6-m1-600" &&
+        c.name != "gaps-p6-r8-m1-600")
+      continue;
+    PageRun run = RunPage(c, true);
+    ASSERT_TRUE(run.ok) << c.name << ": " << run.failure;
+    CheckDigest(c.name, run.stream);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortPages, Pages, ::testing::ValuesIn(ShortPages()),

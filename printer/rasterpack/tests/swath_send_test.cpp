@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/testsupport/debug_capture.h"
 #include "printer/rasterpack/core/swath_geometry.h"
@@ -11,6 +12,7 @@
 #include "printer/rasterpack/core/swath_send.h"
 #include "printer/rasterpack/tests/core_fixture.h"
 #include "shared/command_packet.h"
+#include "shared/cpu_features.h"
 #include "shared/memory.h"
 
 namespace rptest {
@@ -82,20 +84,28 @@ Bytes ColumnModel(const Bytes& column, int header) {
   return forms[0].size() < forms[1].size() ? forms[0] : forms[1];
 }
 
-// The kernel's result with the literals gathered by shuffles or one by one,
-// written into a block of exactly the room it may use.
-Bytes CompressedBy(const Bytes& column, int header, bool shuffles) {
+// The kernel's result: the plain form (literals one by one) or the vector
+// kernel (literals gathered by shuffles), without and with popcnt; written
+// into a block of exactly the room it may use.
+enum class Form { kOneByOne, kShuffles, kShufflesAndPopcnt };
+
+Bytes CompressedBy(const Bytes& column, int header, Form form) {
   Bytes out(static_cast<std::size_t>(header) + column.size() + rasterpack::kColumnSlack);
-  const int n =
-      rasterpack::detail::CompressColumn(column.data(), static_cast<int>(column.size()), header, out.data(), shuffles);
+  const int size = static_cast<int>(column.size());
+  const int n = form == Form::kOneByOne
+                    ? rasterpack::detail::CompressColumn(column.data(), size, header, out.data(), false)
+                    : rasterpack::detail::CompressColumnByShuffle(column.data(), size, header, out.data(),
+                                                                  form == Form::kShufflesAndPopcnt);
   return Bytes(out.begin(), out.begin() + n);
 }
 
 TEST(ColumnCompression, RandomColumnsMatchTheByteModel) {
   // Columns of both heads from sparse to dense, with runs, and a flagged or
   // literal byte at every position, the first and last ones included; the
-  // literals by shuffles (where the processor has them) and one by one.
-  const bool shuffles = rasterpack::detail::ProcessorShuffles();
+  // literals one by one and by shuffles (where the processor has them).
+  std::vector<Form> forms = {Form::kOneByOne};
+  if (cpu::Has(cpu::kSSSE3)) forms.push_back(Form::kShuffles);
+  if (cpu::Has(cpu::kSSSE3 | cpu::kPopcnt)) forms.push_back(Form::kShufflesAndPopcnt);
   std::uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
   for (int header : {6, 8}) {
@@ -112,12 +122,10 @@ TEST(ColumnCompression, RandomColumnsMatchTheByteModel) {
       const std::string expected = Hex(ColumnModel(column, header));
       ASSERT_EQ(Hex(Compressed(column, header)), expected)
           << "header " << header << " trial " << trial << " column " << Hex(column);
-      ASSERT_EQ(Hex(CompressedBy(column, header, false)), expected)
-          << "one by one, header " << header << " trial " << trial << " column " << Hex(column);
-      if (shuffles) {
-        ASSERT_EQ(Hex(CompressedBy(column, header, true)), expected)
-            << "shuffles, header " << header << " trial " << trial << " column " << Hex(column);
-      }
+      for (Form form : forms)
+        ASSERT_EQ(Hex(CompressedBy(column, header, form)), expected)
+            << "form " << static_cast<int>(form) << ", header " << header << " trial " << trial << " column "
+            << Hex(column);
     }
   }
 }

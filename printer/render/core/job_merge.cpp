@@ -46,8 +46,8 @@ void MergePaper(SettingsStore* store, const QUINCEDEVMODE& m, QUINCEDEVMODE* job
     length = m.dmPublic.dmPaperLength;
     width = m.dmPublic.dmPaperWidth;
     if (length == 0 || width == 0) {
-      length = 2970;
-      width = 2100;
+      length = devmode::kFallbackDefaults.paperLength;
+      width = devmode::kFallbackDefaults.paperWidth;
     }
   }
   QUINCEPUBLIC& pub = job->dmPublic;

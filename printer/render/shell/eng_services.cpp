@@ -11,6 +11,9 @@ namespace {
 EngServices g_eng;
 HMODULE g_standin = nullptr;
 
+#ifdef Q_TEST_SWITCHES
+// The engine stand-in beside the driver, for Wine's GDI, which has no
+// engine services; a shipped driver never loads a library of another name.
 HMODULE LoadStandIn(HMODULE driver_module) {
   WCHAR path[MAX_PATH];
   DWORD n = GetModuleFileNameW(driver_module, path, MAX_PATH);
@@ -22,6 +25,9 @@ HMODULE LoadStandIn(HMODULE driver_module) {
   wcscpy(slash + 1, kName);
   return LoadLibraryW(path);
 }
+#else
+HMODULE LoadStandIn(HMODULE) { return nullptr; }
+#endif
 
 }  // namespace
 

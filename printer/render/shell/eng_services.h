@@ -1,6 +1,6 @@
 // The GDI engine services the driver calls, bound by name when the driver is
-// enabled: from gdi32.dll where GDI provides them, else from the engine
-// stand-in that sits beside the driver.
+// enabled: from gdi32.dll where GDI provides them, else (in the trees that
+// run tests only) from the engine stand-in that sits beside the driver.
 #pragma once
 
 #include <windows.h>

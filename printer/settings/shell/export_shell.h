@@ -6,8 +6,8 @@
 #include "printer/settings/shell/ole_storage.h"
 #include "shared/win/export_guard.h"
 
-namespace profstore::win {
+namespace profstore::shell {
 
 inline StoreHandle* Store(void* handle) { return static_cast<StoreHandle*>(handle); }
 
-}  // namespace profstore::win
+}  // namespace profstore::shell

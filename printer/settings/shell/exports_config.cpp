@@ -12,13 +12,13 @@
 
 using profstore::ListKind;
 using profstore::StoreKind;
-using profstore::win::Store;
+using profstore::shell::Store;
 
 namespace {
 
 int GetListExport(const char* where, void* handle, ListKind kind, void* buffer, std::uint32_t size) {
   return qwin::Guarded<int>(where, profstore::kStorageError, [&] {
-    profstore::win::LinguaTranslator translator;
+    profstore::shell::LinguaTranslator translator;
     return profstore::GetList(Store(handle), kind, buffer, size, &translator);
   });
 }
@@ -34,7 +34,7 @@ extern "C" {
 
 int WINAPI OpenConfigStream(const wchar_t* path, std::uint32_t mode, void** handle) {
   return qwin::Guarded<int>("OpenConfigStream", profstore::kStorageError,
-                            [&] { return profstore::win::OpenStore(path, mode, StoreKind::kConfig, handle); });
+                            [&] { return profstore::shell::OpenStore(path, mode, StoreKind::kConfig, handle); });
 }
 
 // Also exported as CloseWMStream and CloseBGStream.

@@ -10,8 +10,8 @@
 #include "printer/settings/shell/store_open.h"
 
 using profstore::StoreKind;
-using profstore::win::Store;
-using profstore::win::U16;
+using profstore::shell::Store;
+using profstore::shell::U16;
 
 namespace {
 
@@ -24,11 +24,11 @@ extern "C" {
 
 int WINAPI OpenWMStream(const wchar_t* path, std::uint32_t mode, void** handle) {
   return qwin::Guarded<int>("OpenWMStream", profstore::kStorageError,
-                            [&] { return profstore::win::OpenStore(path, mode, kWM, handle); });
+                            [&] { return profstore::shell::OpenStore(path, mode, kWM, handle); });
 }
 int WINAPI OpenBGStream(const wchar_t* path, std::uint32_t mode, void** handle) {
   return qwin::Guarded<int>("OpenBGStream", profstore::kStorageError,
-                            [&] { return profstore::win::OpenStore(path, mode, kBG, handle); });
+                            [&] { return profstore::shell::OpenStore(path, mode, kBG, handle); });
 }
 
 int WINAPI GetWaterMark(void* handle, const wchar_t* name, void* record, std::uint32_t size) {

@@ -9,14 +9,14 @@
 #include "printer/settings/shell/export_shell.h"
 #include "printer/settings/shell/store_open.h"
 
-using profstore::win::Store;
-using profstore::win::U16;
+using profstore::shell::Store;
+using profstore::shell::U16;
 
 extern "C" {
 
 int WINAPI OpenProfileStream(const wchar_t* path, std::uint32_t mode, void** handle) {
   return qwin::Guarded<int>("OpenProfileStream", profstore::kStorageError, [&] {
-    return profstore::win::OpenStore(path, mode, profstore::StoreKind::kProfile, handle);
+    return profstore::shell::OpenStore(path, mode, profstore::StoreKind::kProfile, handle);
   });
 }
 

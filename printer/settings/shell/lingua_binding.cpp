@@ -8,7 +8,7 @@
 #include "printer/settings/shell/ole_storage.h"
 #include "shared/win/proc_lookup.h"
 
-namespace profstore::win {
+namespace profstore::shell {
 namespace {
 
 constexpr wchar_t kLibrary[] = L"Lingua.DLL";
@@ -74,4 +74,4 @@ const char16_t* LinguaTranslator::Translate(const char16_t* name) {
   return U16(translate_(Wide(name), message_file_));
 }
 
-}  // namespace profstore::win
+}  // namespace profstore::shell

@@ -6,7 +6,7 @@
 
 #include "printer/settings/core/translate.h"
 
-namespace profstore::win {
+namespace profstore::shell {
 
 // The printer driver directory, with its "3" subfolder on the NT family;
 // false when the spooler cannot say or the name does not fit.
@@ -34,4 +34,4 @@ class LinguaTranslator : public Translator {
   wchar_t message_file_[MAX_PATH] = {};
 };
 
-}  // namespace profstore::win
+}  // namespace profstore::shell

@@ -7,7 +7,7 @@
 #include "printer/settings/core/names.h"
 #include "shared/win/compound_file.h"
 
-namespace profstore::win {
+namespace profstore::shell {
 namespace {
 
 // Access modes of the store's streams.
@@ -88,4 +88,4 @@ class OleStorage : public Storage {
 
 std::unique_ptr<Storage> WrapStorage(IStorage* storage) { return Wrap<OleStorage, Storage>(S_OK, storage); }
 
-}  // namespace profstore::win
+}  // namespace profstore::shell

@@ -9,7 +9,7 @@
 
 #include "printer/settings/core/storage.h"
 
-namespace profstore::win {
+namespace profstore::shell {
 
 // Takes over the caller's reference to `storage`; null when `storage` is
 // null or the wrapper cannot be made (the reference is then released).
@@ -21,4 +21,4 @@ inline const char16_t* U16(const wchar_t* s) { return reinterpret_cast<const cha
 inline char16_t* U16(wchar_t* s) { return reinterpret_cast<char16_t*>(s); }
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "names are UTF-16 on Windows");
 
-}  // namespace profstore::win
+}  // namespace profstore::shell

@@ -9,7 +9,7 @@
 #include "printer/settings/store_records.h"
 #include "printer/settings/shell/ole_storage.h"
 
-namespace profstore::win {
+namespace profstore::shell {
 namespace {
 
 // Sub-storages other than Config are opened for reading and writing, except
@@ -103,4 +103,4 @@ int OpenStore(const wchar_t* path, std::uint32_t mode, StoreKind kind, void** ha
   return store->root && store->sub ? kOk : kStorageError;
 }
 
-}  // namespace profstore::win
+}  // namespace profstore::shell

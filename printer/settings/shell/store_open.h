@@ -8,7 +8,7 @@
 #include "printer/settings/core/storage.h"
 #include "printer/settings/core/store_tables.h"
 
-namespace profstore::win {
+namespace profstore::shell {
 
 // Makes the handle object, stores it in *handle (before anything is opened,
 // so that a handle comes back with -10 too) and opens the file at `path`
@@ -17,4 +17,4 @@ namespace profstore::win {
 // (null handle pointer, or no handle object) or -10.
 int OpenStore(const wchar_t* path, std::uint32_t mode, StoreKind kind, void** handle);
 
-}  // namespace profstore::win
+}  // namespace profstore::shell

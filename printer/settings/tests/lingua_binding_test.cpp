@@ -11,7 +11,7 @@
 
 namespace {
 
-using profstore::win::LinguaTranslator;
+using profstore::shell::LinguaTranslator;
 
 // Folders beside the test program that the build fills with the stand-ins.
 std::wstring BinFolder(const wchar_t* sub) {
@@ -57,7 +57,7 @@ TEST(LinguaBinding, WithoutTheLibraryOrItsFunctionNamesStayAsRead) {
 
 TEST(LinguaBinding, TheDriversFolderIsThe3FolderOfThePrinterDriverDirectory) {
   wchar_t folder[MAX_PATH];
-  ASSERT_TRUE(profstore::win::DriverFolder(folder));
+  ASSERT_TRUE(profstore::shell::DriverFolder(folder));
   EXPECT_EQ(CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, folder, -1, spooladmin::DriverFolder().c_str(), -1),
             CSTR_EQUAL)
       << std::string(folder, folder + wcslen(folder));

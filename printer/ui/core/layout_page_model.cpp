@@ -192,6 +192,9 @@ WatermarkProfile ApplyLayoutPage(const LayoutControls& c, QUINCEDEVMODE* record)
   if (c.nupButton >= 0 && c.nupButton < 3) p.dmNup = kNupValues[c.nupButton];
   SetBit(record, devmode::kBitPoster, c.poster);
   if (c.posterButton >= 0 && c.posterButton < 3) p.dmPoster = kPosterValues[c.posterButton];
+  // A record turned on here must pass its own checks: its order in range.
+  if (c.nup && !devmode::IsPageOrder(p.dmNupOrder)) p.dmNupOrder = devmode::kFirstOrder;
+  if (c.poster && !devmode::IsPageOrder(p.dmPosterOrder)) p.dmPosterOrder = devmode::kFirstOrder;
   p.dmRotate = c.rotate ? kOn : 0;
   SetBit(record, devmode::kBitRotate, c.rotate);
   p.dmMirror = c.mirror ? kOn : 0;

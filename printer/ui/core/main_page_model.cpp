@@ -2,8 +2,6 @@
 // applied into a record.
 #include "printer/ui/core/main_page_model.h"
 
-#include <cstring>
-
 namespace driverui::core {
 namespace {
 
@@ -26,20 +24,6 @@ constexpr int kBorderlessMediaEntry = 2;
 
 constexpr int kMinCopies = 1, kMaxCopies = 99;
 
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::u16string Name(const std::uint8_t* p, std::size_t chars) {
-  std::u16string name;
-  for (std::size_t i = 0; i < chars; ++i) {
-    const char16_t c = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
-    if (c == 0) break;
-    name.push_back(c);
-  }
-  return name;
-}
-
 int QualityOf(const QUINCEDEVMODE& r) {
   if ((r.dmPublic.dmFields & kDmPrintQuality) == 0) return kQualityNormal;
   switch (r.dmPublic.dmPrintQuality) {
@@ -50,18 +34,16 @@ int QualityOf(const QUINCEDEVMODE& r) {
   }
 }
 
-bool IsBorderlessPaper(std::int16_t paper) { return paper == kPaperBorderlessA6 || paper == kPaperBorderlessFallback; }
-
 void FillPaperList(MainPageControls* c, const StoreLists& lists) {
   c->paper.clear();
   for (std::size_t i = 0; i < lists.forms.size(); ++i) {
-    if (!c->borderless || IsBorderlessPaper(lists.forms[i].paperSize)) c->paper.push_back(i);
+    if (!c->borderless || devmode::IsBorderlessPaper(FormPaper(lists.forms[i]))) c->paper.push_back(i);
   }
 }
 
 int FindPaper(const MainPageControls& c, const StoreLists& lists, std::int16_t paper) {
   for (std::size_t e = 0; e < c.paper.size(); ++e) {
-    if (lists.forms[c.paper[e]].paperSize == paper) return static_cast<int>(e);
+    if (FormPaper(lists.forms[c.paper[e]]) == paper) return static_cast<int>(e);
   }
   return -1;
 }
@@ -74,52 +56,24 @@ void SelectPaper(MainPageControls* c, const StoreLists& lists, std::int16_t pape
   c->paperSelected = e;
 }
 
-const FormEntry* SelectedForm(const MainPageControls& c, const StoreLists& lists) {
+const profstore::FormRecord* SelectedForm(const MainPageControls& c, const StoreLists& lists) {
   if (c.paperSelected < 0 || static_cast<std::size_t>(c.paperSelected) >= c.paper.size()) return nullptr;
   return &lists.forms[c.paper[static_cast<std::size_t>(c.paperSelected)]];
 }
 
-const MediaEntry* SelectedMedia(const MainPageControls& c, const StoreLists& lists) {
+const profstore::MediaRecord* SelectedMedia(const MainPageControls& c, const StoreLists& lists) {
   if (c.mediaSelected < 0 || static_cast<std::size_t>(c.mediaSelected) >= c.media.size()) return nullptr;
   return &lists.media[c.media[static_cast<std::size_t>(c.mediaSelected)]];
 }
 
 }  // namespace
 
-bool ReadListCounts(const std::uint8_t* config, std::uint32_t* media, std::uint32_t* forms) {
-  *media = U32(config + kMediaCountAt);
-  *forms = U32(config + kFormCountAt);
+bool ReadListCounts(const profstore::ConfigRecord& config, std::uint32_t* media, std::uint32_t* forms) {
+  *media = config.mediaCount;
+  *forms = config.dstFormCount;
   if (*media <= kMaxListEntries && *forms <= kMaxListEntries) return true;
   *media = *forms = 0;
   return false;
-}
-
-std::vector<MediaEntry> ReadMediaRecords(const std::uint8_t* bytes, std::uint32_t count) {
-  std::vector<MediaEntry> list;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint8_t* r = bytes + i * kMediaBytes;
-    list.push_back({U32(r), Name(r + 4, (kMediaBytes - 4) / 2)});
-  }
-  return list;
-}
-
-std::vector<FormEntry> ReadFormRecords(const std::uint8_t* bytes, std::uint32_t count) {
-  std::vector<FormEntry> list;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint8_t* r = bytes + i * kFormBytes;
-    list.push_back({static_cast<std::int16_t>(U32(r + 64)), static_cast<std::int32_t>(U32(r + 68)),
-                    static_cast<std::int32_t>(U32(r + 76)), static_cast<std::int32_t>(U32(r + 80)), Name(r, 32)});
-  }
-  return list;
-}
-
-std::int32_t FormTenthMm(const FormEntry& form, std::int32_t value) {
-  // 1/300 inch is its own unit: read as hundredths it would triple the size.
-  switch (form.unit) {
-    case 1: return value;
-    case 3: return value * 254 / 300;
-    default: return value * 254 / 100;
-  }
 }
 
 int BoundCopies(int copies) { return copies < kMinCopies ? kMinCopies : copies > kMaxCopies ? kMaxCopies : copies; }
@@ -148,7 +102,7 @@ MainPageControls FillMainPage(const QUINCEDEVMODE& r, const StoreLists& lists, b
   c.mediaSelected = c.media.empty() ? -1 : 0;
   if ((pub.dmFields & kDmMediaType) != 0) {
     for (std::size_t e = 0; e < c.media.size(); ++e) {
-      if (lists.media[c.media[e]].id == pub.dmMediaType) c.mediaSelected = static_cast<int>(e);
+      if (lists.media[c.media[e]].mediaType == pub.dmMediaType) c.mediaSelected = static_cast<int>(e);
     }
   }
 
@@ -189,8 +143,10 @@ bool SelectOrientation(MainPageControls* c, bool landscape) {
 
 PaperChoice ChoosePaper(MainPageControls* c, const StoreLists& lists, int entry) {
   c->paperSelected = entry;
-  const FormEntry* form = SelectedForm(*c, lists);
-  if (!c->borderless && form != nullptr && form->paperSize == kPaperCustom) return PaperChoice::kRunCustomSize;
+  const profstore::FormRecord* form = SelectedForm(*c, lists);
+  if (!c->borderless && form != nullptr && FormPaper(*form) == devmode::kPaperCustom) {
+    return PaperChoice::kRunCustomSize;
+  }
   c->paperRemembered = entry;
   return PaperChoice::kTaken;
 }
@@ -205,8 +161,8 @@ void EndCustomSize(MainPageControls* c, bool ok) {
 
 void SetBorderless(MainPageControls* c, const StoreLists& lists, bool on, bool blackOnly) {
   c->paperSelected = c->paperRemembered;
-  const FormEntry* before = SelectedForm(*c, lists);
-  const std::int16_t paper = before ? before->paperSize : kPaperPlainFallback;
+  const profstore::FormRecord* before = SelectedForm(*c, lists);
+  const std::int16_t paper = before ? FormPaper(*before) : kPaperPlainFallback;
   c->borderless = on;
   FillPaperList(c, lists);
   SelectPaper(c, lists, paper);
@@ -231,20 +187,20 @@ void ApplyMainPage(const MainPageControls& c, const StoreLists& lists, WorkingCo
     pri.dmContrast = from.dmContrast;
   }
   // An empty list (no settings store) keeps the record's paper and media.
-  if (const FormEntry* form = SelectedForm(c, lists)) {
+  if (const profstore::FormRecord* form = SelectedForm(c, lists)) {
     pub.dmFields |= kDmPaper;
-    pub.dmPaperSize = form->paperSize;
-    if (form->paperSize != kPaperCustom) {
-      pub.dmPaperWidth = static_cast<std::int16_t>(FormTenthMm(*form, form->width));
-      pub.dmPaperLength = static_cast<std::int16_t>(FormTenthMm(*form, form->length));
+    pub.dmPaperSize = FormPaper(*form);
+    if (FormPaper(*form) != devmode::kPaperCustom) {
+      pub.dmPaperWidth = static_cast<std::int16_t>(profstore::FormToTenthMm(form->width, form->unit));
+      pub.dmPaperLength = static_cast<std::int16_t>(profstore::FormToTenthMm(form->length, form->unit));
     } else if ((copy->pending & WorkingCopy::kSizePending) != 0) {
       pub.dmPaperWidth = copy->record.dmPublic.dmPaperWidth;
       pub.dmPaperLength = copy->record.dmPublic.dmPaperLength;
     }
   }
-  if (const MediaEntry* media = SelectedMedia(c, lists)) {
+  if (const profstore::MediaRecord* media = SelectedMedia(c, lists)) {
     pub.dmFields |= kDmMediaType;
-    pub.dmMediaType = media->id;
+    pub.dmMediaType = media->mediaType;
   }
   const int quality = c.quality >= 0 && c.quality < kQualityCount ? c.quality : kQualityNormal;
   pub.dmFields |= kDmPrintQuality | kDmOrientation | kDmCopies | kDmCollate;
@@ -258,6 +214,8 @@ void ApplyMainPage(const MainPageControls& c, const StoreLists& lists, WorkingCo
   pub.dmCollate = c.collate ? 1 : 0;
   pri.dmBorderless = c.borderless ? 1 : 0;
   pri.dmFitToPage = c.fit ? 1 : 0;
+  // The fit bit is set here: its X-and-Y field must be in range too.
+  if (pri.dmFitToPageXAndY < 1 || pri.dmFitToPageXAndY > 2) pri.dmFitToPageXAndY = 1;
   copy->pending = 0;
 }
 

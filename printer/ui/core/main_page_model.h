@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "printer/settings/store_records.h"
 #include "shared/quince_devmode.h"
 
 namespace driverui::core {
@@ -16,51 +17,37 @@ namespace driverui::core {
 // Quality buttons 1000-1003 by index.
 enum Quality : int { kQualityDraft, kQualityNormal, kQualityFine, kQualityBest, kQualityCount };
 
-struct MediaEntry {
-  std::uint32_t id;  // dmMediaType
-  std::u16string name;
-};
-
-struct FormEntry {
-  std::int16_t paperSize;  // dmPaperSize
-  std::int32_t unit;       // 1: 0.1 mm, 2: 0.01 inch, 3: 1/300 inch
-  std::int32_t width;
-  std::int32_t length;
-  std::u16string name;
-};
-
+// The settings store's media and destination form records, in store order.
 struct StoreLists {
-  std::vector<MediaEntry> media;
-  std::vector<FormEntry> forms;
+  std::vector<profstore::MediaRecord> media;
+  std::vector<profstore::FormRecord> forms;
 };
 
-// The store's Config record: where its two counts are, and the most entries
-// a list may have.
-constexpr std::size_t kConfigBytes = 500;
-constexpr std::size_t kMediaCountAt = 488;
-constexpr std::size_t kFormCountAt = 496;
+// The most entries a list may have.
 constexpr std::uint32_t kMaxListEntries = 1000;
-constexpr std::size_t kMediaBytes = 132;
-constexpr std::size_t kFormBytes = 100;
 
-// The two counts of a Config record; false (both 0) when either is beyond
-// kMaxListEntries.
-bool ReadListCounts(const std::uint8_t* config, std::uint32_t* media, std::uint32_t* forms);
-// The entries of GetMedia's and GetDstForm's buffers (count records each).
-std::vector<MediaEntry> ReadMediaRecords(const std::uint8_t* bytes, std::uint32_t count);
-std::vector<FormEntry> ReadFormRecords(const std::uint8_t* bytes, std::uint32_t count);
+// The media and destination form counts of the store's Config record; false
+// (both 0) when either is beyond kMaxListEntries.
+bool ReadListCounts(const profstore::ConfigRecord& config, std::uint32_t* media, std::uint32_t* forms);
 
-// A form's size in 0.1 mm (units 1, 3 and, for any other, 0.01 inch).
-std::int32_t FormTenthMm(const FormEntry& form, std::int32_t value);
+// A record's name: up to its terminator, or the whole field when it has none.
+template <std::size_t N>
+std::u16string RecordName(const char16_t (&name)[N]) {
+  std::size_t n = 0;
+  while (n < N && name[n] != 0) ++n;
+  return std::u16string(name, n);
+}
+
+// A form's paper id as dmPaperSize holds it (16 bits).
+inline std::int16_t FormPaper(const profstore::FormRecord& form) { return static_cast<std::int16_t>(form.paperSize); }
 
 // What the layout page says about its pages-per-sheet and poster boxes.
 enum class LayoutBoxes { kNoPage, kBothClear, kOneChecked };
 
-// Paper ids with special meaning.
-constexpr std::int16_t kPaperPlainFallback = 9;  // A4: the paper without DM_PAPERSIZE, and the fallback
-constexpr std::int16_t kPaperBorderlessFallback = 265;
-constexpr std::int16_t kPaperBorderlessA6 = 70;
-constexpr std::int16_t kPaperCustom = 256;
+// Paper ids with special meaning: the paper without DM_PAPERSIZE and the
+// fallback, and the borderless fallback.
+constexpr std::int16_t kPaperPlainFallback = devmode::kPaperA4;
+constexpr std::int16_t kPaperBorderlessFallback = devmode::kPaperPhoto4x6;
 
 struct MainPageControls {
   int quality = kQualityNormal;  // checked button, by index

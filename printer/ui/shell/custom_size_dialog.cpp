@@ -2,99 +2,123 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "printer/settings/store_records.h"
 #include "printer/ui/core/custom_size_model.h"
 #include "printer/ui/resources/resource_ids.h"
-#include "printer/ui/shell/help.h"
 #include "printer/ui/shell/main_page.h"
+#include "printer/ui/shell/page_dialog.h"
+#include "printer/ui/shell/ui_state.h"
 
 namespace driverui {
 namespace {
 
 enum DialogEnd : INT_PTR { kEndOk = 1, kEndCancel = 2 };
 
-std::u16string UnitText(HWND dialog, bool inches) {
+class CustomSizeDialog final : public ModalDialog {
+ public:
+  explicit CustomSizeDialog(QUINCEDEVMODE* copy) : copy_(copy) {}
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override { EndDialog(kEndCancel); }
+  bool OnCommand(WORD id, WORD code, HWND control) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  std::u16string UnitText(bool inches) const;
+  int Position(int trackbar) const {
+    return static_cast<int>(SendDlgItemMessageW(Handle(), trackbar, TBM_GETPOS, 0, 0));
+  }
+  void ShowLabel(int trackbar);
+  void ShowUnit();
+  void SetTrackbar(int id, const core::TrackRange& range, int position);
+  void Open(const QUINCEDEVMODE& copy);
+
+  QUINCEDEVMODE* copy_;
+};
+
+std::u16string CustomSizeDialog::UnitText(bool inches) const {
   wchar_t text[64] = {};
-  GetDlgItemTextW(dialog, inches ? IDC_UNIT_INCH : IDC_UNIT_MM, text, 64);
+  GetDlgItemTextW(Handle(), inches ? IDC_UNIT_INCH : IDC_UNIT_MM, text, 64);
   return std::u16string(text, text + lstrlenW(text));
 }
 
-int Position(HWND dialog, int trackbar) {
-  return static_cast<int>(SendDlgItemMessageW(dialog, trackbar, TBM_GETPOS, 0, 0));
-}
-
-void ShowLabel(HWND dialog, int trackbar) {
+void CustomSizeDialog::ShowLabel(int trackbar) {
   const bool inches = MainSession().inches;
-  const std::u16string label = core::CustomSizeLabel(Position(dialog, trackbar), inches, UnitText(dialog, inches));
+  const std::u16string label = core::CustomSizeLabel(Position(trackbar), inches, UnitText(inches));
   const std::wstring text(label.begin(), label.end());
-  SetDlgItemTextW(dialog, trackbar == IDC_WIDTH ? IDC_WIDTH_LABEL : IDC_LENGTH_LABEL, text.c_str());
+  SetDlgItemTextW(Handle(), trackbar == IDC_WIDTH ? IDC_WIDTH_LABEL : IDC_LENGTH_LABEL, text.c_str());
 }
 
-void ShowUnit(HWND dialog) {
+void CustomSizeDialog::ShowUnit() {
   const bool inches = MainSession().inches;
-  CheckRadioButton(dialog, IDC_UNIT_MM, IDC_UNIT_INCH, inches ? IDC_UNIT_INCH : IDC_UNIT_MM);
+  CheckRadioButton(Handle(), IDC_UNIT_MM, IDC_UNIT_INCH, inches ? IDC_UNIT_INCH : IDC_UNIT_MM);
   for (int trackbar : {IDC_WIDTH, IDC_LENGTH}) {
-    SendDlgItemMessageW(dialog, trackbar, TBM_SETLINESIZE, 0, core::CustomLineSize(inches));
-    ShowLabel(dialog, trackbar);
+    SendDlgItemMessageW(Handle(), trackbar, TBM_SETLINESIZE, 0, core::CustomLineSize(inches));
+    ShowLabel(trackbar);
   }
 }
 
-void SetTrackbar(HWND dialog, int id, const core::TrackRange& range, int position) {
-  SendDlgItemMessageW(dialog, id, TBM_SETRANGEMIN, FALSE, range.minimum);
-  SendDlgItemMessageW(dialog, id, TBM_SETRANGEMAX, FALSE, range.maximum);
-  SendDlgItemMessageW(dialog, id, TBM_SETTICFREQ, static_cast<WPARAM>(range.tick), 0);
-  SendDlgItemMessageW(dialog, id, TBM_SETPAGESIZE, 0, range.tick);
-  SendDlgItemMessageW(dialog, id, TBM_SETPOS, TRUE, position);
+void CustomSizeDialog::SetTrackbar(int id, const core::TrackRange& range, int position) {
+  SendDlgItemMessageW(Handle(), id, TBM_SETRANGEMIN, FALSE, range.minimum);
+  SendDlgItemMessageW(Handle(), id, TBM_SETRANGEMAX, FALSE, range.maximum);
+  SendDlgItemMessageW(Handle(), id, TBM_SETTICFREQ, static_cast<WPARAM>(range.tick), 0);
+  SendDlgItemMessageW(Handle(), id, TBM_SETPAGESIZE, 0, range.tick);
+  SendDlgItemMessageW(Handle(), id, TBM_SETPOS, TRUE, position);
 }
 
-void Open(HWND dialog, const QUINCEDEVMODE& copy) {
+void CustomSizeDialog::Open(const QUINCEDEVMODE& copy) {
   const core::StoreLists& lists = MainSession().lists;
   std::int32_t width = devmode::kFallbackDefaults.paperWidth, length = devmode::kFallbackDefaults.paperLength;
   if (!lists.forms.empty()) {
-    const core::FormEntry& first = lists.forms.front();
-    width = core::FormTenthMm(first, first.width);
-    length = core::FormTenthMm(first, first.length);
+    const profstore::FormRecord& first = lists.forms.front();
+    width = profstore::FormToTenthMm(first.width, first.unit);
+    length = profstore::FormToTenthMm(first.length, first.unit);
   }
   const core::CustomSize size = core::StartCustomSize(copy, width, length);
-  SetTrackbar(dialog, IDC_WIDTH, core::kCustomWidthRange, size.width);
-  SetTrackbar(dialog, IDC_LENGTH, core::kCustomLengthRange, size.length);
-  ShowUnit(dialog);
+  SetTrackbar(IDC_WIDTH, core::kCustomWidthRange, size.width);
+  SetTrackbar(IDC_LENGTH, core::kCustomLengthRange, size.length);
+  ShowUnit();
+}
+
+BOOL CustomSizeDialog::OnInitDialog() {
+  SetWindowLongPtrW(Handle(), DWLP_USER, reinterpret_cast<LONG_PTR>(copy_));
+  if (copy_ != nullptr) Open(*copy_);
+  AttachHelp();
+  return TRUE;
+}
+
+void CustomSizeDialog::OnOK() {
+  if (copy_ != nullptr) core::StoreCustomSize({Position(IDC_WIDTH), Position(IDC_LENGTH)}, copy_);
+  EndDialog(kEndOk);
+}
+
+bool CustomSizeDialog::OnCommand(WORD id, WORD code, HWND control) {
+  if ((id == IDC_UNIT_MM || id == IDC_UNIT_INCH) && code == BN_CLICKED &&
+      MainSession().inches != (id == IDC_UNIT_INCH)) {
+    MainSession().inches = id == IDC_UNIT_INCH;
+    ShowUnit();
+    return true;
+  }
+  ModalDialog::OnCommand(id, code, control);
+  return true;
+}
+
+LRESULT CustomSizeDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HSCROLL) {
+    const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+    if (id == IDC_WIDTH || id == IDC_LENGTH) ShowLabel(id);
+    return TRUE;
+  }
+  return ModalDialog::WindowProc(message, wParam, lParam);
 }
 
 }  // namespace
 
-INT_PTR CALLBACK CustomSizeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      if (lParam != 0) Open(dialog, *reinterpret_cast<const QUINCEDEVMODE*>(lParam));
-      AttachDialogHelp(dialog);
-      return TRUE;
-    case WM_HSCROLL: {
-      const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-      if (id == IDC_WIDTH || id == IDC_LENGTH) ShowLabel(dialog, id);
-      return TRUE;
-    }
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      auto* copy = reinterpret_cast<QUINCEDEVMODE*>(GetWindowLongPtrW(dialog, DWLP_USER));
-      if ((id == IDC_UNIT_MM || id == IDC_UNIT_INCH) && HIWORD(wParam) == BN_CLICKED &&
-          MainSession().inches != (id == IDC_UNIT_INCH)) {
-        MainSession().inches = id == IDC_UNIT_INCH;
-        ShowUnit(dialog);
-      } else if (id == IDOK) {
-        if (copy != nullptr) core::StoreCustomSize({Position(dialog, IDC_WIDTH), Position(dialog, IDC_LENGTH)}, copy);
-        EndDialog(dialog, kEndOk);
-      } else if (id == IDCANCEL) {
-        EndDialog(dialog, kEndCancel);
-      }
-      return TRUE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-      return DialogHelpMessage(dialog, message, lParam) ? TRUE : FALSE;
-    default:
-      return FALSE;
-  }
+INT_PTR RunCustomSizeDialog(HWND owner, QUINCEDEVMODE* copy) {
+  CustomSizeDialog dialog(copy);
+  return RunDialog(Ui().resources, core::kDialogCustomSize, owner, dialog, Ui().language);
 }
 
 }  // namespace driverui

@@ -10,7 +10,6 @@
 
 #include "printer/ui/core/help_text.h"
 #include "printer/ui/core/ui_tables.h"
-#include "printer/ui/shell/ui_resources.h"
 #include "printer/ui/shell/ui_state.h"
 #include "shared/win/html_help.h"
 
@@ -139,51 +138,6 @@ HWND AddHelpTooltip(HWND dialog) {
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
   return tip;
-}
-
-}  // namespace driverui
-
-namespace driverui {
-namespace {
-
-constexpr wchar_t kHelpProperty[] = L"DriverUiHelp";
-
-struct DialogHelp {
-  HH_POPUP popup;
-  HWND tooltip;
-  WNDPROC previous;
-};
-
-// Frees the record when the dialog goes; the dialog procedures stay the
-// pages' own.
-LRESULT CALLBACK HelpOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* help = static_cast<DialogHelp*>(GetPropW(window, kHelpProperty));
-  if (help == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  const WNDPROC previous = help->previous;
-  if (message == WM_NCDESTROY) {
-    RemovePropW(window, kHelpProperty);
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-    delete help;
-  }
-  return CallWindowProcW(previous, window, message, wParam, lParam);
-}
-
-}  // namespace
-
-void AttachDialogHelp(HWND dialog) {
-  if (dialog == nullptr || GetPropW(dialog, kHelpProperty) != nullptr) return;
-  auto* help = new DialogHelp{MakeHelpPopup(), nullptr, nullptr};
-  help->previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HelpOwnerProc)));
-  SetPropW(dialog, kHelpProperty, help);
-  ApplyControlHelpIds(dialog);
-  help->tooltip = AddHelpTooltip(dialog);
-}
-
-bool DialogHelpMessage(HWND dialog, UINT message, LPARAM lParam) {
-  if (message != WM_HELP && message != WM_CONTEXTMENU) return false;
-  auto* help = static_cast<DialogHelp*>(GetPropW(dialog, kHelpProperty));
-  return HandleHelpMessage(dialog, message, lParam, help ? &help->popup : nullptr);
 }
 
 }  // namespace driverui

@@ -31,14 +31,3 @@ std::wstring HelpTip(const std::wstring& helpFile, DWORD id);
 HWND AddHelpTooltip(HWND dialog);
 
 }  // namespace driverui
-
-namespace driverui {
-
-// One dialog's help: its popup record and tooltip window, made at the end of
-// its initialisation and freed with the window.
-void AttachDialogHelp(HWND dialog);
-// WM_HELP and WM_CONTEXTMENU with the dialog's own popup record; true when
-// the message was one of them.
-bool DialogHelpMessage(HWND dialog, UINT message, LPARAM lParam);
-
-}  // namespace driverui

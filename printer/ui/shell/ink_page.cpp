@@ -1,8 +1,6 @@
-// The ink and maintenance page's dialog procedure: the ink bars, the
-// maintenance buttons, the ink-low alert, the web buttons and the hyperlink
-// static.
+// The ink and maintenance page: the ink bars, the maintenance buttons, the
+// ink-low alert, the web buttons and the hyperlink static.
 #include <windows.h>
-#include <prsht.h>
 #include <winspool.h>
 
 #include <string>
@@ -15,9 +13,11 @@
 #include "printer/ui/resources/resource_ids.h"
 #include "printer/ui/shell/main_page_services.h"
 #include "printer/ui/shell/maintenance.h"
-#include "printer/ui/shell/pages.h"
+#include "printer/ui/shell/page_dialog.h"
 #include "printer/ui/shell/ui_resources.h"
 #include "printer/ui/shell/ui_state.h"
+#include "shared/ui/gdi.h"
+#include "shared/ui/link_label.h"
 #include "shared/win/launch.h"
 #include "shared/win/proc_lookup.h"
 
@@ -32,21 +32,6 @@ constexpr std::uint16_t kButtonIcons[3] = {167, 168, 169};
 constexpr int kLabels[3] = {IDC_LABEL_COLOR, IDC_LABEL_BLACK, IDC_LABEL_MAINT};
 constexpr wchar_t kInkLowAlert[] = L"InkLowAlert";
 constexpr wchar_t kLinkProp[] = L"LinkProp";
-constexpr int kLinkChars = 260;
-
-struct InkPageState {
-  HBRUSH brushes[core::kBarCount] = {};
-  HFONT bold = nullptr;
-} g_ink;
-
-QUINCEDEVMODE* PageRecord(HWND page) {
-  return reinterpret_cast<QUINCEDEVMODE*>(GetWindowLongPtrW(page, DWLP_USER));
-}
-
-HANDLE PagePrinter(HWND page) {
-  const QUINCEDEVMODE* record = PageRecord(page);
-  return record != nullptr ? RecordPrinter(*record) : nullptr;
-}
 
 // Opens a web address through the shell; anything but http: and https:
 // addresses is refused.
@@ -113,100 +98,49 @@ void ShowMaintenance(HWND page, HANDLE printer) {
   for (int id : kButtons) EnableWindow(GetDlgItem(page, id), attached ? TRUE : FALSE);
 }
 
-struct LinkRecord {
-  enum : DWORD { kVisited = 0x1, kOver = 0x2 };
-  DWORD flags = 0;
-  COLORREF background = 0;
-  COLORREF visited = 0x800080;
-  COLORREF link = 0xFF0000;
-  WNDPROC old = nullptr;
+// The hyperlink static: the window layer's link in its page look, opening
+// only web addresses; its object is also the window property "LinkProp".
+class PageLink final : public qui::LinkLabel {
+ public:
+  PageLink() : LinkLabel(Look::kPageLink) {}
+
+ protected:
+  void Open(const wchar_t* address, int show) override { OpenWebAddress(nullptr, address, show); }
+  void PreSubclassWindow() override {
+    LinkLabel::PreSubclassWindow();
+    SetPropW(Handle(), kLinkProp, this);
+  }
+  void OnDestroy() override {
+    LinkLabel::OnDestroy();
+    RemovePropW(Handle(), kLinkProp);
+  }
 };
 
-void PaintLink(HWND link, const LinkRecord& r) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(link, &ps);
-  wchar_t text[kLinkChars + 1] = {};
-  const int length = GetWindowTextW(link, text, kLinkChars + 1);
-  LOGFONTW face = {};
-  HFONT font = reinterpret_cast<HFONT>(SendMessageW(link, WM_GETFONT, 0, 0));
-  GetObjectW(font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
-  face.lfUnderline = (r.flags & LinkRecord::kOver) == 0 ? TRUE : FALSE;
-  HFONT drawn = CreateFontIndirectW(&face);
-  HGDIOBJ before = SelectObject(dc, drawn);
-  SetTextColor(dc, (r.flags & LinkRecord::kVisited) != 0 ? r.visited : r.link);
-  SetBkColor(dc, r.background);
-  ExtTextOutW(dc, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &ps.rcPaint, text, static_cast<UINT>(length), nullptr);
-  SelectObject(dc, before);
-  DeleteObject(drawn);
-  EndPaint(link, &ps);
-}
+class InkPage final : public PageDialog {
+ public:
+  explicit InkPage(QUINCEDEVMODE* record) : PageDialog(core::kInkPage, record) {}
 
-LRESULT CALLBACK LinkStaticProc(HWND link, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* r = static_cast<LinkRecord*>(GetPropW(link, kLinkProp));
-  if (r == nullptr) return DefWindowProcW(link, message, wParam, lParam);
-  switch (message) {
-    case WM_PAINT:
-      PaintLink(link, *r);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SETCURSOR:
-      SetCursor(LoadCursorW(nullptr, IDC_HAND));
-      return TRUE;
-    case WM_MOUSEMOVE: {
-      const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      RECT client = {};
-      GetClientRect(link, &client);
-      if (GetCapture() != link) {
-        SetCapture(link);
-        r->flags |= LinkRecord::kOver;
-        InvalidateRect(link, nullptr, FALSE);
-      } else if (!PtInRect(&client, at)) {
-        ReleaseCapture();
-        r->flags &= ~static_cast<DWORD>(LinkRecord::kOver);
-        InvalidateRect(link, nullptr, FALSE);
-      }
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      r->flags &= ~static_cast<DWORD>(LinkRecord::kOver);
-      InvalidateRect(link, nullptr, FALSE);
-      return 0;
-    case WM_LBUTTONUP: {
-      if ((r->flags & LinkRecord::kVisited) == 0) {
-        r->flags |= LinkRecord::kVisited;
-        InvalidateRect(link, nullptr, FALSE);
-      }
-      wchar_t text[kLinkChars + 1] = {};
-      GetWindowTextW(link, text, kLinkChars + 1);
-      OpenWebAddress(nullptr, text, SW_SHOW);
-      return 0;
-    }
-    case WM_DESTROY: {
-      const WNDPROC old = r->old;
-      const LRESULT result = CallWindowProcW(old, link, message, wParam, lParam);
-      RemovePropW(link, kLinkProp);
-      SetWindowLongPtrW(link, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
-      delete r;
-      return result;
-    }
-    default:
-      return CallWindowProcW(r->old, link, message, wParam, lParam);
+ protected:
+  void Fill() override;
+  bool OnCommand(WORD id, WORD code, HWND control) override;
+  void OnDestroy() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  HANDLE Printer() const {
+    const QUINCEDEVMODE* record = Record();
+    return record != nullptr ? RecordPrinter(*record) : nullptr;
   }
-}
+  void AlertClicked();
 
-void SubclassLink(HWND link) {
-  if (link == nullptr || GetPropW(link, kLinkProp) != nullptr) return;
-  auto* r = new LinkRecord;
-  r->background = GetSysColor(COLOR_BTNFACE);
-  if (!SetPropW(link, kLinkProp, r)) {
-    delete r;
-    return;
-  }
-  r->old = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(link, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LinkStaticProc)));
-}
+  qui::Brush brushes_[core::kBarCount];
+  qui::Font bold_;
+  PageLink link_;
+};
 
-void Init(HWND page, const QUINCEDEVMODE* record) {
+void InkPage::Fill() {
+  HWND page = Handle();
+  const QUINCEDEVMODE* record = Record();
   if (record == nullptr || !core::UsableRecord(*record) || !IsWindow(page)) return;
   for (int i = 0; i < 3; ++i) {
     SendDlgItemMessageW(page, kButtons[i], BM_SETIMAGE, IMAGE_ICON,
@@ -215,87 +149,71 @@ void Init(HWND page, const QUINCEDEVMODE* record) {
   const HANDLE printer = RecordPrinter(*record);
   ShowInkLevels(page, printer);
   ShowMaintenance(page, printer);
-  SubclassLink(GetDlgItem(page, IDC_LINK));
-  for (int i = 0; i < core::kBarCount; ++i) g_ink.brushes[i] = CreateSolidBrush(kBarColors[i]);
+  link_.SubclassDlgItem(IDC_LINK, page);
+  for (int i = 0; i < core::kBarCount; ++i) brushes_[i].Reset(CreateSolidBrush(kBarColors[i]));
   LOGFONTW face = {};
   HFONT font = reinterpret_cast<HFONT>(SendDlgItemMessageW(page, IDC_LABEL_COLOR, WM_GETFONT, 0, 0));
   if (font != nullptr && GetObjectW(font, sizeof face, &face) != 0) {
     face.lfWeight = FW_BOLD;
-    g_ink.bold = CreateFontIndirectW(&face);
-    for (int id : kLabels) SendDlgItemMessageW(page, id, WM_SETFONT, reinterpret_cast<WPARAM>(g_ink.bold), TRUE);
+    bold_.Reset(CreateFontIndirectW(&face));
+    for (int id : kLabels) SendDlgItemMessageW(page, id, WM_SETFONT, reinterpret_cast<WPARAM>(bold_.Get()), TRUE);
   }
 }
 
-void Release(HWND page) {
+void InkPage::OnDestroy() {
+  HWND page = Handle();
   for (int id : kLabels) SendDlgItemMessageW(page, id, WM_SETFONT, 0, FALSE);
-  if (g_ink.bold != nullptr) DeleteObject(g_ink.bold);
-  for (HBRUSH& b : g_ink.brushes) {
-    if (b != nullptr) DeleteObject(b);
-    b = nullptr;
-  }
-  g_ink.bold = nullptr;
+  bold_.Reset();
+  for (qui::Brush& b : brushes_) b.Reset();
   for (int id : kButtons) {
     const auto icon = reinterpret_cast<HICON>(SendDlgItemMessageW(page, id, BM_SETIMAGE, IMAGE_ICON, 0));
     if (icon != nullptr) DestroyIcon(icon);
   }
+  PageDialog::OnDestroy();
 }
 
-void AlertClicked(HWND page) {
+void InkPage::AlertClicked() {
+  HWND page = Handle();
   const DWORD value = IsDlgButtonChecked(page, IDC_INK_ALERT) == BST_CHECKED ? 0 : 1;
-  if (WriteInkLowAlert(page, PagePrinter(page), value)) {
+  if (WriteInkLowAlert(page, Printer(), value)) {
     CheckDlgButton(page, IDC_INK_ALERT, value == 1 ? BST_CHECKED : BST_UNCHECKED);
   }
 }
 
-void Command(HWND page, int id) {
+bool InkPage::OnCommand(WORD id, WORD code, HWND) {
+  if (code != BN_CLICKED) return true;
   switch (id) {
-    case IDC_NOZZLE_CHECK: RunMaintenance(PagePrinter(page), Maintenance::kCheckNozzle); return;
-    case IDC_CLEANING: RunMaintenance(PagePrinter(page), Maintenance::kCleanNozzle); return;
-    case IDC_ALIGNMENT: RunAlignment(PagePrinter(page), 0); return;
-    case IDC_INK_ALERT: AlertClicked(page); return;
-    case IDC_WEB_SITE: OpenWebAddress(page, reinterpret_cast<const wchar_t*>(core::kMakerSite), SW_SHOWNORMAL); return;
+    case IDC_NOZZLE_CHECK: RunMaintenance(Printer(), Maintenance::kCheckNozzle); break;
+    case IDC_CLEANING: RunMaintenance(Printer(), Maintenance::kCleanNozzle); break;
+    case IDC_ALIGNMENT: RunAlignment(Printer(), 0); break;
+    case IDC_INK_ALERT: AlertClicked(); break;
+    case IDC_WEB_SITE:
+      OpenWebAddress(Handle(), reinterpret_cast<const wchar_t*>(core::kMakerSite), SW_SHOWNORMAL);
+      break;
     case IDC_SUPPORT: {
       const std::u16string address = core::SupportAddress();
-      OpenWebAddress(page, std::wstring(address.begin(), address.end()), SW_SHOWNORMAL);
-      return;
+      OpenWebAddress(Handle(), std::wstring(address.begin(), address.end()), SW_SHOWNORMAL);
+      break;
     }
     default:
-      return;
+      break;
   }
+  return true;
+}
+
+LRESULT InkPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CTLCOLORSTATIC) {
+    for (int i = 0; i < core::kBarCount; ++i) {
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Handle(), kBars[i]) && brushes_[i]) {
+        return reinterpret_cast<LRESULT>(brushes_[i].Get());
+      }
+    }
+  }
+  return PageDialog::WindowProc(message, wParam, lParam);
 }
 
 }  // namespace
 
-INT_PTR CALLBACK InkPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  INT_PTR result = 0;
-  switch (message) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrW(page, DWLP_USER, lParam);
-      Init(page, reinterpret_cast<const QUINCEDEVMODE*>(lParam));
-      break;
-    case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED) Command(page, LOWORD(wParam));
-      return TRUE;
-    case WM_CTLCOLORSTATIC:
-      for (int i = 0; i < core::kBarCount; ++i) {
-        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(page, kBars[i]) && g_ink.brushes[i] != nullptr) {
-          return reinterpret_cast<INT_PTR>(g_ink.brushes[i]);
-        }
-      }
-      return FALSE;
-    case WM_NOTIFY:
-      if (wParam == 0 && lParam != 0 && reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(PSN_APPLY)) {
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-        return TRUE;
-      }
-      break;
-    case WM_DESTROY:
-      Release(page);
-      break;
-    default:
-      break;
-  }
-  return HandlePageFrame(core::kInkPage, page, message, wParam, lParam, &result) ? result : FALSE;
-}
+std::unique_ptr<PageDialog> NewInkPage(QUINCEDEVMODE* record) { return std::make_unique<InkPage>(record); }
 
 }  // namespace driverui

@@ -1,8 +1,7 @@
-// The layout page's dialog procedure: pages per sheet, poster, rotate,
-// mirror and the watermark list over profstore; its link to the main page;
-// apply into the record and the private profile. The state lives in the model.
+// The layout page: pages per sheet, poster, rotate, mirror and the watermark
+// list over profstore; its link to the main page; apply into the record and
+// the private profile. The state lives in the model.
 #include <windows.h>
-#include <prsht.h>
 
 #include <string>
 
@@ -12,7 +11,7 @@
 #include "printer/ui/shell/layout_link.h"
 #include "printer/ui/shell/main_page.h"
 #include "printer/ui/shell/main_page_services.h"
-#include "printer/ui/shell/pages.h"
+#include "printer/ui/shell/page_dialog.h"
 #include "printer/ui/shell/settings_store.h"
 #include "printer/ui/shell/ui_resources.h"
 #include "printer/ui/shell/ui_state.h"
@@ -31,7 +30,6 @@ constexpr int kControls[] = {IDC_NUP,      IDC_NUP_2,    IDC_NUP_4,    IDC_NUP_6
 std::wstring Wide(const std::u16string& s) { return std::wstring(s.begin(), s.end()); }
 std::u16string U16(const std::wstring& s) { return std::u16string(s.begin(), s.end()); }
 
-// profstore's watermark stream, opened for one operation of the page.
 class ProfstoreWatermarks final : public core::WatermarkStore {
  public:
   explicit ProfstoreWatermarks(const SettingsStore& store) : store_(store) {}
@@ -70,79 +68,6 @@ class ProfstoreWatermarks final : public core::WatermarkStore {
   profstore::api::Handle handle_ = nullptr;
 };
 
-class LayoutPage final : public LayoutPageLink {
- public:
-  HWND page = nullptr;
-  core::LayoutControls c;
-  SettingsStore store;
-  bool filling = false;
-
-  bool NupOrPosterChecked() override { return c.nup || c.poster; }
-  void BorderlessChanged(bool on) override {
-    core::SetBorderlessFromMain(&c, on);
-    ShowBoxes();
-    Changed();
-  }
-  void OrientationChanged(bool portrait) override {
-    c.portrait = portrait;
-    ShowIcons();
-  }
-
-  void Changed() {
-    if (!filling) TellSheet(page, PSM_CHANGED);
-  }
-  void Enable(int id, bool on) { EnableWindow(GetDlgItem(page, id), on && !c.allDisabled ? TRUE : FALSE); }
-  void Check(int id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
-
-  void ShowBoxes() {
-    Check(IDC_NUP, c.nup);
-    Check(IDC_POSTER, c.poster);
-    Enable(IDC_NUP, c.nupEnabled);
-    Enable(IDC_POSTER, c.posterEnabled);
-    for (int id : {IDC_NUP_2, IDC_NUP_4, IDC_NUP_6, IDC_PAGE_BORDER}) Enable(id, c.nupGroupEnabled);
-    for (int id : {IDC_POSTER_2, IDC_POSTER_3, IDC_POSTER_4}) Enable(id, c.posterGroupEnabled);
-  }
-  void ShowIcons() {
-    SetPicture(page, IDC_NUP_ICON, ResourceIcon(core::NupIcon(c)));
-    SetPicture(page, IDC_POSTER_ICON, ResourceIcon(core::PosterIcon(c)));
-  }
-  void ShowWatermarks() {
-    HWND combo = GetDlgItem(page, IDC_WATERMARK);
-    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-    for (const core::WatermarkEntry& e : c.watermarks) {
-      const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(e.text).c_str()));
-      if (at >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(e.number));
-    }
-    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(c.watermarkSelected), 0);
-    Enable(IDC_WM_DELETE, c.deleteEnabled);
-  }
-  void Show() {
-    filling = true;
-    ShowBoxes();
-    if (c.nupButton >= 0) CheckRadioButton(page, IDC_NUP_2, IDC_NUP_6, IDC_NUP_2 + c.nupButton);
-    if (c.posterButton >= 0) CheckRadioButton(page, IDC_POSTER_2, IDC_POSTER_4, IDC_POSTER_2 + c.posterButton);
-    Check(IDC_PAGE_BORDER, c.border);
-    Check(IDC_ROTATE, c.rotate);
-    Check(IDC_MIRROR, c.mirror);
-    ShowIcons();
-    ShowWatermarks();
-    SendDlgItemMessageW(page, IDC_WATERMARK, CB_LIMITTEXT, core::kWatermarkTextLimit, 0);
-    if (c.allDisabled) {
-      for (int id : kControls) EnableWindow(GetDlgItem(page, id), FALSE);
-    }
-    filling = false;
-  }
-};
-
-LayoutPage& Layout() {
-  static LayoutPage layout;
-  return layout;
-}
-
-QUINCEDEVMODE* PageRecord(HWND page) {
-  return reinterpret_cast<QUINCEDEVMODE*>(GetWindowLongPtrW(page, DWLP_USER));
-}
-
 bool MainBorderlessChecked() {
   HWND main = Ui().pages[core::kMainPage];
   return main != nullptr && IsDlgButtonChecked(main, IDC_BORDERLESS) == BST_CHECKED;
@@ -163,86 +88,180 @@ std::u16string NoWatermarkText() {
   return U16(text);
 }
 
-void Fill(LayoutPage& l, const QUINCEDEVMODE* record) {
-  if (record == nullptr || !core::UsableRecord(*record) || !IsWindow(l.page)) return;
-  const bool borderless =
-      Ui().pages[core::kMainPage] != nullptr ? MainBorderlessChecked() : core::RecordBorderless(*record);
-  l.c = core::FillLayoutPage(*record, borderless, IsNetworkPrinter(*record));
-  ProfstoreWatermarks store(l.store);
-  core::FillWatermarks(&l.c, *record, NoWatermarkText(), &store);
-  l.Show();
+class LayoutPage final : public PageDialog, public LayoutPageLink {
+ public:
+  explicit LayoutPage(QUINCEDEVMODE* record) : PageDialog(core::kLayoutPage, record) {}
+
+  bool NupOrPosterChecked() override { return c_.nup || c_.poster; }
+  void BorderlessChanged(bool on) override {
+    core::SetBorderlessFromMain(&c_, on);
+    ShowBoxes();
+    Changed();
+  }
+  void OrientationChanged(bool portrait) override {
+    c_.portrait = portrait;
+    ShowIcons();
+  }
+
+ protected:
+  void Fill() override;
+  void OnApply() override;
+  bool OnCommand(WORD id, WORD code, HWND control) override;
+  void OnDestroy() override;
+
+ private:
+  void Changed() {
+    if (!filling_) SetModified(true);
+  }
+  void Enable(int id, bool on) { EnableWindow(GetDlgItem(Handle(), id), on && !c_.allDisabled ? TRUE : FALSE); }
+  void Check(int id, bool on) { CheckDlgButton(Handle(), id, on ? BST_CHECKED : BST_UNCHECKED); }
+  void ShowBoxes();
+  void ShowIcons();
+  void ShowWatermarks();
+  void Show();
+  void StoreFailed();
+  void AddClicked();
+  void DeleteClicked();
+  void Command(int id, int code);
+
+  core::LayoutControls c_;
+  SettingsStore store_;
+  bool filling_ = false;
+};
+
+void LayoutPage::ShowBoxes() {
+  Check(IDC_NUP, c_.nup);
+  Check(IDC_POSTER, c_.poster);
+  Enable(IDC_NUP, c_.nupEnabled);
+  Enable(IDC_POSTER, c_.posterEnabled);
+  for (int id : {IDC_NUP_2, IDC_NUP_4, IDC_NUP_6, IDC_PAGE_BORDER}) Enable(id, c_.nupGroupEnabled);
+  for (int id : {IDC_POSTER_2, IDC_POSTER_3, IDC_POSTER_4}) Enable(id, c_.posterGroupEnabled);
 }
 
-void StoreFailed(HWND page) {
-  UiMessageBox(Ui().resources, page, core::kStringWatermarkFailed, core::kStringLayoutTitle,
+void LayoutPage::ShowIcons() {
+  SetPicture(Handle(), IDC_NUP_ICON, ResourceIcon(core::NupIcon(c_)));
+  SetPicture(Handle(), IDC_POSTER_ICON, ResourceIcon(core::PosterIcon(c_)));
+}
+
+void LayoutPage::ShowWatermarks() {
+  HWND combo = GetDlgItem(Handle(), IDC_WATERMARK);
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  for (const core::WatermarkEntry& e : c_.watermarks) {
+    const LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(e.text).c_str()));
+    if (at >= 0) SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(e.number));
+  }
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(c_.watermarkSelected), 0);
+  Enable(IDC_WM_DELETE, c_.deleteEnabled);
+}
+
+void LayoutPage::Show() {
+  HWND page = Handle();
+  filling_ = true;
+  ShowBoxes();
+  if (c_.nupButton >= 0) CheckRadioButton(page, IDC_NUP_2, IDC_NUP_6, IDC_NUP_2 + c_.nupButton);
+  if (c_.posterButton >= 0) CheckRadioButton(page, IDC_POSTER_2, IDC_POSTER_4, IDC_POSTER_2 + c_.posterButton);
+  Check(IDC_PAGE_BORDER, c_.border);
+  Check(IDC_ROTATE, c_.rotate);
+  Check(IDC_MIRROR, c_.mirror);
+  ShowIcons();
+  ShowWatermarks();
+  SendDlgItemMessageW(page, IDC_WATERMARK, CB_LIMITTEXT, core::kWatermarkTextLimit, 0);
+  if (c_.allDisabled) {
+    for (int id : kControls) EnableWindow(GetDlgItem(page, id), FALSE);
+  }
+  filling_ = false;
+}
+
+void LayoutPage::Fill() {
+  BindSettingsStore(&store_);
+  const QUINCEDEVMODE* record = Record();
+  if (record != nullptr && core::UsableRecord(*record) && IsWindow(Handle())) {
+    const bool borderless =
+        Ui().pages[core::kMainPage] != nullptr ? MainBorderlessChecked() : core::RecordBorderless(*record);
+    c_ = core::FillLayoutPage(*record, borderless, IsNetworkPrinter(*record));
+    ProfstoreWatermarks store(store_);
+    core::FillWatermarks(&c_, *record, NoWatermarkText(), &store);
+    Show();
+  }
+  SetLayoutPageLink(this);
+}
+
+void LayoutPage::StoreFailed() {
+  UiMessageBox(Ui().resources, Handle(), core::kStringWatermarkFailed, core::kStringLayoutTitle,
                MB_OK | MB_ICONEXCLAMATION, Ui().language);
 }
 
-void AddClicked(LayoutPage& l) {
+void LayoutPage::AddClicked() {
   wchar_t typed[core::kAddTextChars + 1] = {};
-  GetDlgItemTextW(l.page, IDC_WATERMARK, typed, core::kAddTextChars + 1);
-  ProfstoreWatermarks store(l.store);
-  const core::StoreResult result = core::AddWatermark(&l.c, U16(typed), &store);
-  if (result == core::StoreResult::kStoreFailed) return StoreFailed(l.page);
+  GetDlgItemTextW(Handle(), IDC_WATERMARK, typed, core::kAddTextChars + 1);
+  ProfstoreWatermarks store(store_);
+  const core::StoreResult result = core::AddWatermark(&c_, U16(typed), &store);
+  if (result == core::StoreResult::kStoreFailed) return StoreFailed();
   if (result == core::StoreResult::kNothing) return;
-  l.ShowWatermarks();
-  l.Changed();
+  ShowWatermarks();
+  Changed();
 }
 
-void DeleteClicked(LayoutPage& l) {
-  l.c.watermarkSelected = static_cast<int>(SendDlgItemMessageW(l.page, IDC_WATERMARK, CB_GETCURSEL, 0, 0));
-  ProfstoreWatermarks store(l.store);
-  const core::StoreResult result = core::DeleteWatermark(&l.c, &store);
-  if (result == core::StoreResult::kStoreFailed) return StoreFailed(l.page);
+void LayoutPage::DeleteClicked() {
+  c_.watermarkSelected = static_cast<int>(SendDlgItemMessageW(Handle(), IDC_WATERMARK, CB_GETCURSEL, 0, 0));
+  ProfstoreWatermarks store(store_);
+  const core::StoreResult result = core::DeleteWatermark(&c_, &store);
+  if (result == core::StoreResult::kStoreFailed) return StoreFailed();
   if (result == core::StoreResult::kNothing) return;
-  l.ShowWatermarks();
-  l.Changed();
+  ShowWatermarks();
+  Changed();
 }
 
-void Command(LayoutPage& l, int id, int code) {
-  const bool checked = IsDlgButtonChecked(l.page, id) == BST_CHECKED;
+void LayoutPage::Command(int id, int code) {
+  HWND page = Handle();
+  const bool checked = IsDlgButtonChecked(page, id) == BST_CHECKED;
   switch (id) {
     case IDC_NUP: case IDC_POSTER:
       if (code != BN_CLICKED) return;
-      if (id == IDC_NUP ? core::SetNup(&l.c, checked) : core::SetPoster(&l.c, checked)) ClickOffMainBorderless();
-      l.ShowBoxes();
-      return l.Changed();
+      if (id == IDC_NUP ? core::SetNup(&c_, checked) : core::SetPoster(&c_, checked)) ClickOffMainBorderless();
+      ShowBoxes();
+      return Changed();
     case IDC_NUP_2: case IDC_NUP_4: case IDC_NUP_6:
-      if (code != BN_CLICKED || !core::SelectNupButton(&l.c, id - IDC_NUP_2)) return;
-      CheckRadioButton(l.page, IDC_NUP_2, IDC_NUP_6, id);
-      l.ShowIcons();
-      return l.Changed();
+      if (code != BN_CLICKED || !core::SelectNupButton(&c_, id - IDC_NUP_2)) return;
+      CheckRadioButton(page, IDC_NUP_2, IDC_NUP_6, id);
+      ShowIcons();
+      return Changed();
     case IDC_POSTER_2: case IDC_POSTER_3: case IDC_POSTER_4:
-      if (code != BN_CLICKED || !core::SelectPosterButton(&l.c, id - IDC_POSTER_2)) return;
-      CheckRadioButton(l.page, IDC_POSTER_2, IDC_POSTER_4, id);
-      l.ShowIcons();
-      return l.Changed();
+      if (code != BN_CLICKED || !core::SelectPosterButton(&c_, id - IDC_POSTER_2)) return;
+      CheckRadioButton(page, IDC_POSTER_2, IDC_POSTER_4, id);
+      ShowIcons();
+      return Changed();
     case IDC_PAGE_BORDER:
       if (code != BN_CLICKED) return;
-      l.c.border = checked;
-      l.ShowIcons();
-      return l.Changed();
+      c_.border = checked;
+      ShowIcons();
+      return Changed();
     case IDC_ROTATE: case IDC_MIRROR:
       if (code != BN_CLICKED) return;
-      (id == IDC_ROTATE ? l.c.rotate : l.c.mirror) = checked;
-      return l.Changed();
+      (id == IDC_ROTATE ? c_.rotate : c_.mirror) = checked;
+      return Changed();
     case IDC_WATERMARK:
       if (code != CBN_SELCHANGE) return;
-      core::SelectWatermark(&l.c, static_cast<int>(SendDlgItemMessageW(l.page, IDC_WATERMARK, CB_GETCURSEL, 0, 0)));
-      l.Enable(IDC_WM_DELETE, l.c.deleteEnabled);
-      return l.Changed();
+      core::SelectWatermark(&c_, static_cast<int>(SendDlgItemMessageW(page, IDC_WATERMARK, CB_GETCURSEL, 0, 0)));
+      Enable(IDC_WM_DELETE, c_.deleteEnabled);
+      return Changed();
     case IDC_WM_ADD:
-      if (code == BN_CLICKED) AddClicked(l);
+      if (code == BN_CLICKED) AddClicked();
       return;
     case IDC_WM_DELETE:
-      if (code == BN_CLICKED) DeleteClicked(l);
+      if (code == BN_CLICKED) DeleteClicked();
       return;
     case IDC_APPLY_NOW:
-      if (code == BN_CLICKED) TellSheet(l.page, PSM_APPLY);
+      if (code == BN_CLICKED) PressApply();
       return;
     default:
       return;
   }
+}
+
+bool LayoutPage::OnCommand(WORD id, WORD code, HWND) {
+  if (!filling_) Command(id, code);
+  return true;
 }
 
 void WriteProfile(const core::WatermarkProfile& profile) {
@@ -256,53 +275,29 @@ void WriteProfile(const core::WatermarkProfile& profile) {
   }
 }
 
-void Apply(LayoutPage& l) {
-  QUINCEDEVMODE* record = PageRecord(l.page);
+void LayoutPage::OnApply() {
+  QUINCEDEVMODE* record = Record();
   if (record == nullptr || !core::UsableRecord(*record)) return;
-  l.c.watermarkSelected = static_cast<int>(SendDlgItemMessageW(l.page, IDC_WATERMARK, CB_GETCURSEL, 0, 0));
-  WriteProfile(core::ApplyLayoutPage(l.c, record));
+  c_.watermarkSelected = static_cast<int>(SendDlgItemMessageW(Handle(), IDC_WATERMARK, CB_GETCURSEL, 0, 0));
+  WriteProfile(core::ApplyLayoutPage(c_, record));
 }
 
-bool IsHostNotification(WPARAM wParam, LPARAM lParam, int code) {
-  return wParam == 0 && lParam != 0 && reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(code);
+void LayoutPage::OnDestroy() {
+  if (GetLayoutPageLink() == this) SetLayoutPageLink(nullptr);
+  SetPicture(Handle(), IDC_NUP_ICON, nullptr);
+  SetPicture(Handle(), IDC_POSTER_ICON, nullptr);
+  ReleaseSettingsStore(&store_);
+  PageDialog::OnDestroy();
 }
+
+LayoutPageLink* g_layoutLink = nullptr;
 
 }  // namespace
 
-INT_PTR CALLBACK LayoutPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  LayoutPage& l = Layout();
-  INT_PTR result = 0;
-  switch (message) {
-    case WM_INITDIALOG:
-      l.page = page;
-      l.c = {};
-      BindSettingsStore(&l.store);
-      Fill(l, reinterpret_cast<const QUINCEDEVMODE*>(lParam));
-      SetLayoutPageLink(&l);
-      break;
-    case WM_COMMAND:
-      if (l.page == page && !l.filling) Command(l, LOWORD(wParam), HIWORD(wParam));
-      return TRUE;
-    case WM_NOTIFY:
-      if (IsHostNotification(wParam, lParam, PSN_APPLY)) {
-        if (l.page == page) Apply(l);
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-        return TRUE;
-      }
-      break;
-    case WM_DESTROY:
-      if (l.page == page) {
-        SetLayoutPageLink(nullptr);
-        SetPicture(page, IDC_NUP_ICON, nullptr);
-        SetPicture(page, IDC_POSTER_ICON, nullptr);
-        ReleaseSettingsStore(&l.store);
-        l.page = nullptr;
-      }
-      break;
-    default:
-      break;
-  }
-  return HandlePageFrame(core::kLayoutPage, page, message, wParam, lParam, &result) ? result : FALSE;
-}
+void SetLayoutPageLink(LayoutPageLink* link) { g_layoutLink = link; }
+
+LayoutPageLink* GetLayoutPageLink() { return g_layoutLink; }
+
+std::unique_ptr<PageDialog> NewLayoutPage(QUINCEDEVMODE* record) { return std::make_unique<LayoutPage>(record); }
 
 }  // namespace driverui

@@ -1,14 +1,13 @@
-// The main page's dialog procedure: filling, commands, apply, save as
-// default and the hidden language menu; the state lives in the model.
+// The main page: filling, commands, apply, save as default and the hidden
+// language menu; the state lives in the model.
 #include "printer/ui/shell/main_page.h"
 
 #include <commctrl.h>
-#include <prsht.h>
 
 #include "printer/ui/resources/resource_ids.h"
 #include "printer/ui/shell/layout_link.h"
 #include "printer/ui/shell/main_page_services.h"
-#include "printer/ui/shell/pages.h"
+#include "printer/ui/shell/page_dialog.h"
 #include "printer/ui/shell/ui_resources.h"
 #include "printer/ui/shell/ui_state.h"
 
@@ -17,22 +16,41 @@ namespace {
 
 enum DialogEnd : INT_PTR { kDialogOk = 1 };
 
-QUINCEDEVMODE* PageRecord(HWND page) {
-  return reinterpret_cast<QUINCEDEVMODE*>(GetWindowLongPtrW(page, DWLP_USER));
-}
-
 bool Usable(const QUINCEDEVMODE* r) {
   return r != nullptr && r->dmPublic.dmSize == devmode::kPublicSize &&
          r->dmPublic.dmDriverExtra == devmode::kPrivateSize;
 }
 
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+class MainPage final : public PageDialog {
+ public:
+  explicit MainPage(QUINCEDEVMODE* record) : PageDialog(core::kMainPage, record) {}
 
-void Changed(HWND page) {
-  if (!MainSession().filling) TellSheet(page, PSM_CHANGED);
-}
+ protected:
+  void Fill() override;
+  void OnApply() override;
+  bool OnCommand(WORD id, WORD code, HWND control) override;
+  void OnDestroy() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-void Fill(HWND page, const QUINCEDEVMODE* record) {
+ private:
+  bool Checked(int id) const { return IsDlgButtonChecked(Handle(), id) == BST_CHECKED; }
+  void Changed() {
+    if (!MainSession().filling) SetModified(true);
+  }
+  int TypedCopies() const;
+  void BoundCopiesField();
+  void Apply();
+  void Command(int id, int code);
+  void PaperChanged();
+  void BorderlessClicked();
+  void ColorAdjustClicked();
+  void SaveDefaultClicked();
+  void LanguageMenu(LPARAM lParam);
+};
+
+void MainPage::Fill() {
+  const QUINCEDEVMODE* record = Record();
+  HWND page = Handle();
   MainPageSession& s = MainSession();
   if (!s.listsLoaded) s.listsLoaded = LoadMediaAndForms(&s.lists);
   if (!Usable(record) || !IsWindow(page)) return;
@@ -47,50 +65,52 @@ void Fill(HWND page, const QUINCEDEVMODE* record) {
   s.filling = false;
 }
 
-int TypedCopies(HWND page) {
+int MainPage::TypedCopies() const {
   BOOL ok = FALSE;
-  const int typed = static_cast<int>(GetDlgItemInt(page, IDC_COPIES, &ok, TRUE));
+  const int typed = static_cast<int>(GetDlgItemInt(Handle(), IDC_COPIES, &ok, TRUE));
   return ok ? typed : 1;
 }
 
 // The copies field brought into 1..99 and written back.
-void BoundCopiesField(HWND page) {
+void MainPage::BoundCopiesField() {
   MainPageSession& s = MainSession();
-  s.controls.copies = core::BoundCopies(TypedCopies(page));
+  s.controls.copies = core::BoundCopies(TypedCopies());
   s.filling = true;
-  SetDlgItemInt(page, IDC_COPIES, static_cast<UINT>(s.controls.copies), FALSE);
+  SetDlgItemInt(Handle(), IDC_COPIES, static_cast<UINT>(s.controls.copies), FALSE);
   s.filling = false;
 }
 
-void Apply(HWND page) {
-  QUINCEDEVMODE* record = PageRecord(page);
+void MainPage::Apply() {
+  QUINCEDEVMODE* record = Record();
   MainPageSession& s = MainSession();
-  BoundCopiesField(page);
+  BoundCopiesField();
   if (record != nullptr) core::ApplyMainPage(s.controls, s.lists, &s.copy, record);
   s.copy.pending = 0;
-  TellSheet(page, PSM_UNCHANGED);
+  SetModified(false);
 }
 
-void PaperChanged(HWND page) {
+void MainPage::OnApply() { Apply(); }
+
+void MainPage::PaperChanged() {
   MainPageSession& s = MainSession();
-  const int entry = static_cast<int>(SendDlgItemMessageW(page, IDC_PAPER, CB_GETCURSEL, 0, 0));
-  if (core::ChoosePaper(&s.controls, s.lists, entry) == core::PaperChoice::kTaken) return Changed(page);
-  const QUINCEDEVMODE* record = PageRecord(page);
+  const int entry = static_cast<int>(SendDlgItemMessageW(Handle(), IDC_PAPER, CB_GETCURSEL, 0, 0));
+  if (core::ChoosePaper(&s.controls, s.lists, entry) == core::PaperChoice::kTaken) return Changed();
+  const QUINCEDEVMODE* record = Record();
   if (record != nullptr) s.copy.Open(*record);
-  const bool ok = RunDialog(Ui().resources, core::kDialogCustomSize, page, CustomSizeProc,
-                            reinterpret_cast<LPARAM>(&s.copy.record), Ui().language) == kDialogOk;
+  const bool ok = RunCustomSizeDialog(Handle(), &s.copy.record) == kDialogOk;
   core::EndCustomSize(&s.controls, ok);
   if (ok) {
     s.copy.pending |= core::WorkingCopy::kSizePending;
-    Changed(page);
+    Changed();
   } else {
-    SendDlgItemMessageW(page, IDC_PAPER, CB_SETCURSEL, static_cast<WPARAM>(s.controls.paperSelected), 0);
+    SendDlgItemMessageW(Handle(), IDC_PAPER, CB_SETCURSEL, static_cast<WPARAM>(s.controls.paperSelected), 0);
   }
 }
 
-void BorderlessClicked(HWND page) {
+void MainPage::BorderlessClicked() {
+  HWND page = Handle();
   MainPageSession& s = MainSession();
-  const bool on = Checked(page, IDC_BORDERLESS);
+  const bool on = Checked(IDC_BORDERLESS);
   core::SetBorderless(&s.controls, s.lists, on, s.blackOnly);
   ShowPaperList(page, s);
   ShowBorderless(page, s.controls);
@@ -105,98 +125,126 @@ void BorderlessClicked(HWND page) {
                  Ui().language);
   }
   ShowIcons(page, s.controls);
-  Changed(page);
+  Changed();
 }
 
-void ColorAdjustClicked(HWND page) {
+void MainPage::ColorAdjustClicked() {
   MainPageSession& s = MainSession();
-  const QUINCEDEVMODE* record = PageRecord(page);
+  const QUINCEDEVMODE* record = Record();
   if (record != nullptr) s.copy.Open(*record);
-  if (RunDialog(Ui().resources, core::kDialogColorAdjust, page, ColorAdjustProc,
-                reinterpret_cast<LPARAM>(&s.copy.record), Ui().language) == kDialogOk) {
+  if (RunColorAdjustDialog(Handle(), &s.copy.record) == kDialogOk) {
     s.copy.pending |= core::WorkingCopy::kColorPending;
-    Changed(page);
+    Changed();
   }
 }
 
-void SaveDefaultClicked(HWND page) {
-  QUINCEDEVMODE* record = PageRecord(page);
+void MainPage::SaveDefaultClicked() {
+  QUINCEDEVMODE* record = Record();
   if (record == nullptr) return;
   // What the user sees is what is stored: the page goes into the record first.
-  Apply(page);
-  SaveAsDefault(page, record);
-  TellSheet(page, PSM_APPLY);
+  Apply();
+  SaveAsDefault(Handle(), record);
+  PressApply();
   MainSession().copy.pending = 0;
 }
 
-void Command(HWND page, int id, int code) {
+void MainPage::Command(int id, int code) {
+  HWND page = Handle();
   MainPageSession& s = MainSession();
   core::MainPageControls& c = s.controls;
   switch (id) {
     case IDC_QUALITY_DRAFT: case IDC_QUALITY_NORMAL: case IDC_QUALITY_FINE: case IDC_QUALITY_BEST:
-      if (code == BN_CLICKED && core::SelectQuality(&c, id - IDC_QUALITY_DRAFT)) Changed(page);
+      if (code == BN_CLICKED && core::SelectQuality(&c, id - IDC_QUALITY_DRAFT)) Changed();
       return ShowQuality(page, c);
     case IDC_DOC_COLOR: case IDC_DOC_MONO:
       if (code != BN_CLICKED || !core::SelectDocType(&c, id == IDC_DOC_MONO)) return;
       ShowDocType(page, c);
-      return Changed(page);
+      return Changed();
     case IDC_PORTRAIT: case IDC_LANDSCAPE:
       if (code != BN_CLICKED || !core::SelectOrientation(&c, id == IDC_LANDSCAPE)) return;
-      Changed(page);
+      Changed();
       ShowIcons(page, c);
       if (LayoutPageLink* layout = GetLayoutPageLink()) layout->OrientationChanged(!c.landscape);
       return;
     case IDC_REVERSE: case IDC_COLLATE: case IDC_FIT:
       if (code != BN_CLICKED) return;
-      c.reverse = Checked(page, IDC_REVERSE);
-      c.collate = Checked(page, IDC_COLLATE);
-      c.fit = Checked(page, IDC_FIT);
+      c.reverse = Checked(IDC_REVERSE);
+      c.collate = Checked(IDC_COLLATE);
+      c.fit = Checked(IDC_FIT);
       ShowIcons(page, c);
-      return Changed(page);
+      return Changed();
     case IDC_COPIES:
-      if (code == EN_KILLFOCUS) BoundCopiesField(page);
-      if (code == EN_CHANGE) Changed(page);
+      if (code == EN_KILLFOCUS) BoundCopiesField();
+      if (code == EN_CHANGE) Changed();
       return;
     case IDC_MEDIA:
       if (code != CBN_SELCHANGE) return;
       c.mediaSelected = static_cast<int>(SendDlgItemMessageW(page, IDC_MEDIA, CB_GETCURSEL, 0, 0));
-      return Changed(page);
+      return Changed();
     case IDC_PAPER:
-      if (code == CBN_SELCHANGE) PaperChanged(page);
+      if (code == CBN_SELCHANGE) PaperChanged();
       return;
     case IDC_BORDERLESS:
-      if (code == BN_CLICKED) BorderlessClicked(page);
+      if (code == BN_CLICKED) BorderlessClicked();
       return;
     case IDC_COLOR_ADJUST:
-      if (code == BN_CLICKED) ColorAdjustClicked(page);
+      if (code == BN_CLICKED) ColorAdjustClicked();
       return;
     case IDC_SAVE_DEFAULT:
-      if (code == BN_CLICKED) SaveDefaultClicked(page);
+      if (code == BN_CLICKED) SaveDefaultClicked();
       return;
     default:
       return;
   }
 }
 
-void LanguageMenu(HWND page, LPARAM lParam) {
+bool MainPage::OnCommand(WORD id, WORD code, HWND control) {
+  // A menu item (the language menu) carries no window and code 0.
+  if (control == nullptr && code == 0) {
+    ChooseLanguage(MainSession().languageMenu, id);
+  } else {
+    Command(id, code);
+  }
+  return true;
+}
+
+void MainPage::LanguageMenu(LPARAM lParam) {
   MainPageSession& s = MainSession();
   if (s.languageMenu == nullptr) s.languageMenu = BuildLanguageMenu(Ui().resources, Ui().language);
   POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-  ClientToScreen(page, &at);
-  TrackPopupMenu(s.languageMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, page, nullptr);
+  ClientToScreen(Handle(), &at);
+  TrackPopupMenu(s.languageMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, Handle(), nullptr);
 }
 
-void Destroy(HWND page) {
+void MainPage::OnDestroy() {
   MainPageSession& s = MainSession();
-  ReleaseIcons(page);
+  ReleaseIcons(Handle());
   s.lists = {};
   s.listsLoaded = false;
   if (s.languageMenu != nullptr) DestroyMenu(s.languageMenu);
   s.languageMenu = nullptr;
+  PageDialog::OnDestroy();
 }
 
-bool IsHostNotification(WPARAM wParam, LPARAM lParam, int code) {
-  return wParam == 0 && lParam != 0 && reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(code);
+LRESULT MainPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_VSCROLL:
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Handle(), IDC_COPIES_SPIN)) Changed();
+      return TRUE;
+    case WM_RBUTTONDBLCLK:
+      if ((wParam & (MK_CONTROL | MK_SHIFT)) == (MK_CONTROL | MK_SHIFT)) LanguageMenu(lParam);
+      return TRUE;
+    case WM_NOTIFY:
+      // The up-down control lets go of the mouse: the copies may have changed.
+      if (wParam != 0 && lParam != 0 &&
+          reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(NM_RELEASEDCAPTURE)) {
+        Changed();
+      }
+      break;
+    default:
+      break;
+  }
+  return PageDialog::WindowProc(message, wParam, lParam);
 }
 
 }  // namespace
@@ -206,44 +254,6 @@ MainPageSession& MainSession() {
   return session;
 }
 
-INT_PTR CALLBACK MainPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  INT_PTR result = 0;
-  switch (message) {
-    case WM_INITDIALOG:
-      Fill(page, reinterpret_cast<const QUINCEDEVMODE*>(lParam));
-      break;
-    case WM_COMMAND:
-      // A menu item (the language menu) carries no window and code 0.
-      if (lParam == 0 && HIWORD(wParam) == 0) {
-        ChooseLanguage(MainSession().languageMenu, LOWORD(wParam));
-      } else {
-        Command(page, LOWORD(wParam), HIWORD(wParam));
-      }
-      return TRUE;
-    case WM_VSCROLL:
-      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(page, IDC_COPIES_SPIN)) Changed(page);
-      return TRUE;
-    case WM_RBUTTONDBLCLK:
-      if ((wParam & (MK_CONTROL | MK_SHIFT)) == (MK_CONTROL | MK_SHIFT)) LanguageMenu(page, lParam);
-      return TRUE;
-    case WM_NOTIFY:
-      if (IsHostNotification(wParam, lParam, PSN_APPLY)) {
-        Apply(page);
-        SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
-        return TRUE;
-      }
-      if (wParam != 0 && lParam != 0 && reinterpret_cast<const NMHDR*>(lParam)->code ==
-                                             static_cast<UINT>(NM_RELEASEDCAPTURE)) {
-        Changed(page);
-      }
-      break;
-    case WM_DESTROY:
-      Destroy(page);
-      break;
-    default:
-      break;
-  }
-  return HandlePageFrame(core::kMainPage, page, message, wParam, lParam, &result) ? result : FALSE;
-}
+std::unique_ptr<PageDialog> NewMainPage(QUINCEDEVMODE* record) { return std::make_unique<MainPage>(record); }
 
 }  // namespace driverui

@@ -1,6 +1,6 @@
 // The main page and its two modal dialogs: the process-wide state they
-// share, the dialog procedures and the moving of the model's state into
-// the page's controls.
+// share, the dialogs' runs and the moving of the model's state into the
+// page's controls.
 #pragma once
 
 #include <windows.h>
@@ -22,8 +22,11 @@ struct MainPageSession {
 
 MainPageSession& MainSession();
 
-INT_PTR CALLBACK CustomSizeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK ColorAdjustProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The custom size (108) and colour adjustment (105) dialogs run modally on
+// the working copy `copy`: 1 for OK, 2 for Cancel, -1 when they could not
+// be made.
+INT_PTR RunCustomSizeDialog(HWND owner, QUINCEDEVMODE* copy);
+INT_PTR RunColorAdjustDialog(HWND owner, QUINCEDEVMODE* copy);
 
 // The page's controls from the model: everything, or one part.
 void ShowMainPage(HWND page, const MainPageSession& s);
@@ -39,9 +42,5 @@ void ReleaseIcons(HWND page);
 void SetPicture(HWND page, int id, HICON icon);
 // An icon of the resource library by id; null for 0 or a missing one.
 HICON ResourceIcon(std::uint16_t id);
-
-// Sends `message` to the property sheet (the page's grandparent) with the
-// page's parent as wParam.
-void TellSheet(HWND page, UINT message);
 
 }  // namespace driverui

@@ -4,6 +4,7 @@
 
 #include <winspool.h>
 
+#include <utility>
 #include <vector>
 
 #include "printer/langmon/langmon_api.h"
@@ -35,17 +36,18 @@ bool ReadLists(HMODULE m, core::StoreLists* lists) {
   Handle store = nullptr;
   const int opened = open(path.c_str(), kModeReadDenyWrite, &store);
   bool ok = opened == profstore::kOk;
-  std::vector<std::uint8_t> config(core::kConfigBytes, 0);
+  profstore::ConfigRecord config = {};
   std::uint32_t mediaCount = 0, formCount = 0;
-  ok = ok && getConfig(store, config.data(), core::kConfigBytes) == profstore::kOk &&
-       core::ReadListCounts(config.data(), &mediaCount, &formCount);
-  std::vector<std::uint8_t> media(mediaCount * core::kMediaBytes, 0), forms(formCount * core::kFormBytes, 0);
-  ok = ok && (mediaCount == 0 || getMedia(store, media.data(), static_cast<std::uint32_t>(media.size())) == 1) &&
-       (formCount == 0 || getForms(store, forms.data(), static_cast<std::uint32_t>(forms.size())) == 1);
+  ok = ok && getConfig(store, &config, profstore::kConfigSize) == profstore::kOk &&
+       core::ReadListCounts(config, &mediaCount, &formCount);
+  std::vector<profstore::MediaRecord> media(mediaCount);
+  std::vector<profstore::FormRecord> forms(formCount);
+  ok = ok && (mediaCount == 0 || getMedia(store, media.data(), mediaCount * profstore::kMediaSize) == profstore::kOk) &&
+       (formCount == 0 || getForms(store, forms.data(), formCount * profstore::kFormSize) == profstore::kOk);
   if (store != nullptr) close(store);
   if (!ok) return false;
-  lists->media = core::ReadMediaRecords(media.data(), mediaCount);
-  lists->forms = core::ReadFormRecords(forms.data(), formCount);
+  lists->media = std::move(media);
+  lists->forms = std::move(forms);
   return true;
 }
 

@@ -1,7 +1,6 @@
 // The main page's controls set from its model.
 #include <windows.h>
 #include <commctrl.h>
-#include <prsht.h>
 
 #include "printer/ui/resources/resource_ids.h"
 #include "printer/ui/shell/main_page.h"
@@ -33,8 +32,8 @@ void ShowMediaList(HWND page, const MainPageSession& s) {
   std::vector<std::wstring> names;
   std::vector<LPARAM> ids;
   for (size_t i : s.controls.media) {
-    names.push_back(Wide(s.lists.media[i].name));
-    ids.push_back(static_cast<LPARAM>(s.lists.media[i].id));
+    names.push_back(Wide(core::RecordName(s.lists.media[i].name)));
+    ids.push_back(static_cast<LPARAM>(s.lists.media[i].mediaType));
   }
   ShowList(GetDlgItem(page, IDC_MEDIA), names, ids, s.controls.mediaSelected);
 }
@@ -51,12 +50,6 @@ HICON ResourceIcon(std::uint16_t id) {
   if (id == 0) return nullptr;
   if (Ui().resources == nullptr) return nullptr;
   return static_cast<HICON>(LoadImageW(Ui().resources, MAKEINTRESOURCEW(id), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
-}
-
-void TellSheet(HWND page, UINT message) {
-  HWND parent = GetParent(page);
-  HWND sheet = parent ? GetParent(parent) : nullptr;
-  if (sheet != nullptr) SendMessageW(sheet, message, reinterpret_cast<WPARAM>(parent), 0);
 }
 
 void ShowQuality(HWND page, const core::MainPageControls& c) {
@@ -76,8 +69,8 @@ void ShowPaperList(HWND page, const MainPageSession& s) {
   std::vector<std::wstring> names;
   std::vector<LPARAM> ids;
   for (size_t i : s.controls.paper) {
-    names.push_back(Wide(s.lists.forms[i].name));
-    ids.push_back(s.lists.forms[i].paperSize);
+    names.push_back(Wide(core::RecordName(s.lists.forms[i].name)));
+    ids.push_back(core::FormPaper(s.lists.forms[i]));
   }
   ShowList(GetDlgItem(page, IDC_PAPER), names, ids, s.controls.paperSelected);
 }

@@ -8,7 +8,7 @@
 #include "printer/ui/driverui_api.h"
 #include "printer/ui/shell/fit_template.h"
 #include "printer/ui/shell/maintenance.h"
-#include "printer/ui/shell/pages.h"
+#include "printer/ui/shell/page_dialog.h"
 #include "printer/ui/shell/ui_resources.h"
 #include "printer/ui/shell/ui_state.h"
 #include "shared/win/export_guard.h"
@@ -25,12 +25,9 @@ extern "C" {
 
 BOOL WINAPI ShowPropSheet(HWND parent, void* record, DWORD page) {
   return qwin::Guarded("ShowPropSheet", TRUE, [&] {
-    const driverui::core::PageInfo* info = driverui::core::FindPage(PageOf(page));
-    if (info == nullptr) return TRUE;
-    auto& ui = Ui();
-    HWND dialog = driverui::CreatePageDialog(ui.resources, info->dialogId, parent, driverui::PageProc(PageOf(page)),
-                                             reinterpret_cast<LPARAM>(record), ui.language);
-    ui.pages[PageOf(page)] = dialog;
+    if (driverui::core::FindPage(PageOf(page)) == nullptr) return TRUE;
+    HWND dialog = driverui::CreatePage(PageOf(page), parent, record, Ui().language);
+    Ui().pages[PageOf(page)] = dialog;
     if (dialog != nullptr) {
       SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       ShowWindow(dialog, SW_SHOW);

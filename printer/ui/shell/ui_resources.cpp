@@ -47,18 +47,23 @@ bool IsMirrored(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & 
 
 }  // namespace
 
-HWND CreatePageDialog(HMODULE module, UINT id, HWND parent, DLGPROC proc, LPARAM param, LANGID language) {
+HWND CreatePageDialog(HMODULE module, UINT id, HWND parent, qui::Dialog& dialog, LANGID language) {
   std::vector<BYTE> copy = TemplateCopy(module, id, language);
   if (copy.empty()) return nullptr;
   const CreatingTemplate creating(copy);
-  return CreateDialogIndirectParamW(module, reinterpret_cast<const DLGTEMPLATE*>(copy.data()), parent, proc, param);
+  if (!dialog.CreateIndirect(reinterpret_cast<const DLGTEMPLATE*>(copy.data()), module, parent)) return nullptr;
+  return dialog.Handle();
 }
 
-INT_PTR RunDialog(HMODULE module, UINT id, HWND owner, DLGPROC proc, LPARAM param, LANGID language) {
+INT_PTR RunDialog(HMODULE module, UINT id, HWND owner, qui::Dialog& dialog, LANGID language) {
   std::vector<BYTE> copy = TemplateCopy(module, id, language);
   if (copy.empty()) return -1;
   const CreatingTemplate creating(copy);
-  return DialogBoxIndirectParamW(module, reinterpret_cast<const DLGTEMPLATE*>(copy.data()), owner, proc, param);
+  // As the dialog manager's own modal dialogs do, the owner's top-level
+  // window (the host's sheet for a page) is the one disabled meanwhile.
+  HWND root = owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr;
+  return dialog.DoModalIndirect(reinterpret_cast<const DLGTEMPLATE*>(copy.data()), module,
+                                root != nullptr ? root : owner);
 }
 
 namespace {

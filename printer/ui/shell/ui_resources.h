@@ -6,13 +6,16 @@
 
 #include <vector>
 
+#include "shared/ui/dialog.h"
+
 namespace driverui {
 
-// A modeless dialog from template `id` in `language`; null when the
-// template is missing or empty or no memory is left.
-HWND CreatePageDialog(HMODULE module, UINT id, HWND parent, DLGPROC proc, LPARAM param, LANGID language);
-// The same dialog run modally: its end code, -1 when it could not be made.
-INT_PTR RunDialog(HMODULE module, UINT id, HWND owner, DLGPROC proc, LPARAM param, LANGID language);
+// `dialog` made modeless (and shown) from template `id` in `language`; null
+// when the template is missing or empty or no memory is left.
+HWND CreatePageDialog(HMODULE module, UINT id, HWND parent, qui::Dialog& dialog, LANGID language);
+// `dialog` run modally from that template, the owner's top-level window
+// disabled meanwhile: its end code, -1 when it could not be made.
+INT_PTR RunDialog(HMODULE module, UINT id, HWND owner, qui::Dialog& dialog, LANGID language);
 // String `id` cut to capacity - 1 characters and terminated: the copied
 // length + 1; 0, buffer untouched, when its block is missing.
 int LoadUiString(HMODULE module, UINT id, wchar_t* buffer, int capacity, LANGID language);

@@ -280,16 +280,19 @@ std::wstring ToolText(HWND tip, HWND dialog, int id) {
   return text;
 }
 
+// A page that takes its controls' help ids as driverui's pages do.
+class HelpIdsPage : public qui::Dialog {
+ protected:
+  BOOL OnInitDialog() override {
+    ApplyControlHelpIds(Handle());
+    return TRUE;
+  }
+};
+
 TEST_F(FrameTest, TooltipsForEveryControlWithAHelpId) {
   HWND host = MakeHostPage();
-  // A page that sets up its help as driverui's pages do.
-  HWND page = CreatePageDialog(
-      Ui().resources, 101, host,
-      [](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
-        if (message == WM_INITDIALOG) ApplyControlHelpIds(dialog);
-        return 0;
-      },
-      0, kEnglish);
+  HelpIdsPage helpIds;
+  HWND page = CreatePageDialog(Ui().resources, 101, host, helpIds, kEnglish);
   ASSERT_NE(page, nullptr);
   int withHelp = 0;
   for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) withHelp += GetWindowContextHelpId(c) != 0;
@@ -348,23 +351,25 @@ TEST_F(FrameTest, HelpPopupsAndTheHostsHelpRequest) {
 }
 
 // A modal dialog that takes its own screenshot once shown and ends with 7.
-INT_PTR CALLBACK ShotDialog(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
-  // A modal dialog shows itself once its queue is empty: the picture is
-  // taken a little later.
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-    SetTimer(dialog, 1, 200, nullptr);
+class ShotDialog : public qui::Dialog {
+ public:
+  explicit ShotDialog(const char* shot) : shot_(shot) {}
+
+ protected:
+  // The picture is taken a little after the dialog has shown itself.
+  BOOL OnInitDialog() override {
+    SetTimer(Handle(), 1, 200, nullptr);
     return TRUE;
   }
-  if (message == WM_TIMER) {
-    KillTimer(dialog, 1);
-    const auto* name = reinterpret_cast<const char*>(GetWindowLongPtrW(dialog, DWLP_USER));
-    testsupport::SaveScreenshot(dialog, testsupport::ScreenshotPath(name));
-    EndDialog(dialog, 7);
-    return TRUE;
+  void OnTimer(UINT_PTR) override {
+    KillTimer(Handle(), 1);
+    if (shot_ != nullptr) testsupport::SaveScreenshot(Handle(), testsupport::ScreenshotPath(shot_));
+    EndDialog(7);
   }
-  return FALSE;
-}
+
+ private:
+  const char* shot_;
+};
 
 TEST_F(FrameTest, ModalDialogsOfTheMainPageInBothLanguages) {
   // dialog, language, screenshot
@@ -373,15 +378,16 @@ TEST_F(FrameTest, ModalDialogsOfTheMainPageInBothLanguages) {
       {108, kEnglish, "driverui_custom_size_en.bmp"}, {108, kArabic, "driverui_custom_size_ar.bmp"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RunDialog(Ui().resources, c.id, nullptr, ShotDialog, reinterpret_cast<LPARAM>(c.shot), c.language), 7)
-        << c.shot;
+    ShotDialog shot(c.shot);
+    EXPECT_EQ(RunDialog(Ui().resources, c.id, nullptr, shot, c.language), 7) << c.shot;
     EXPECT_NE(GetFileAttributesW(qwin::Wide(testsupport::ScreenshotPath(c.shot).c_str()).c_str()),
               INVALID_FILE_ATTRIBUTES)
         << c.shot;
   }
-  EXPECT_EQ(RunDialog(Ui().resources, 106, nullptr, ShotDialog, 0, kEnglish), -1) << "no such template";
-  EXPECT_EQ(RunDialog(Ui().resources, 105, nullptr, ShotDialog, 0, 0x0407), -1) << "no German template";
-  EXPECT_EQ(CreatePageDialog(Ui().resources, 101, nullptr, ShotDialog, 0, 0x0407), nullptr);
+  ShotDialog none(nullptr);
+  EXPECT_EQ(RunDialog(Ui().resources, 106, nullptr, none, kEnglish), -1) << "no such template";
+  EXPECT_EQ(RunDialog(Ui().resources, 105, nullptr, none, 0x0407), -1) << "no German template";
+  EXPECT_EQ(CreatePageDialog(Ui().resources, 101, nullptr, none, 0x0407), nullptr);
 }
 
 TEST_F(FrameTest, LibrariesOnlyByFullPath) {

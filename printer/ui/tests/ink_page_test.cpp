@@ -15,7 +15,7 @@
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/ui/driverui_api.h"
 #include "printer/ui/resources/resource_ids.h"
-#include "printer/ui/shell/pages.h"
+#include "printer/ui/shell/page_dialog.h"
 #include "printer/ui/shell/ui_state.h"
 #include "printer/ui/tests/frame_fixture.h"
 #include "printer/ui/tests/main_page_fixture.h"
@@ -31,7 +31,7 @@ constexpr LANGID kEnglish = 0x0409;
 
 class InkHost : public PageHost {
  public:
-  explicit InkHost(QUINCEDEVMODE* record) : PageHost(record, kEnglish, 102, InkPageProc) {}
+  explicit InkHost(QUINCEDEVMODE* record) : PageHost(record, kEnglish, core::kInkPage) {}
   // A control's rectangle in the page's client coordinates.
   RECT Place(int id) const {
     RECT r = {};

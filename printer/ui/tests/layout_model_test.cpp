@@ -308,5 +308,33 @@ TEST(LayoutPageModel, ApplyWritesEveryControl) {
   EXPECT_FALSE(ApplyLayoutPage(c, &r).on);
 }
 
+TEST(LayoutPageModel, ApplyTurnsOnPagesPerSheetAndPostersWithAnOrderInRange) {
+  // order held before, pages per sheet on, poster on -> orders written
+  struct Case {
+    std::int32_t before;
+    bool nup, poster;
+    std::int32_t nupOrder, posterOrder;
+  } cases[] = {
+      {0, true, false, 1, 0},     // a new record: the first order
+      {0, false, true, 0, 1},
+      {0x4, true, false, 0x4, 0x4},  // an order in range is kept
+      {0x3, false, true, 0x3, 1},    // two bits: out of range
+      {0x100, true, false, 1, 0x100},
+  };
+  for (const Case& k : cases) {
+    LayoutControls c;
+    c.nup = k.nup;
+    c.poster = k.poster;
+    c.nupButton = c.posterButton = 1;
+    c.watermarks = {{kNone, -1}};
+    QUINCEDEVMODE r = Record();
+    r.dmPrivate.dmNupOrder = r.dmPrivate.dmPosterOrder = k.before;
+    ApplyLayoutPage(c, &r);
+    EXPECT_EQ(r.dmPrivate.dmNupOrder, k.nupOrder) << k.before;
+    EXPECT_EQ(r.dmPrivate.dmPosterOrder, k.posterOrder) << k.before;
+    EXPECT_TRUE(devmode::ValidatePrivate(&r)) << k.before;
+  }
+}
+
 }  // namespace
 }  // namespace driverui::core

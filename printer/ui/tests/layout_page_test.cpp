@@ -15,7 +15,7 @@
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/ui/resources/resource_ids.h"
 #include "printer/ui/shell/main_page.h"
-#include "printer/ui/shell/pages.h"
+#include "printer/ui/shell/page_dialog.h"
 #include "printer/ui/shell/ui_state.h"
 #include "printer/ui/tests/frame_fixture.h"
 #include "printer/ui/tests/main_page_fixture.h"
@@ -42,7 +42,7 @@ int ProfileValue(const wchar_t* key) {
 
 class LayoutHost : public PageHost {
  public:
-  explicit LayoutHost(QUINCEDEVMODE* record) : PageHost(record, kEnglish, 109, LayoutPageProc) {}
+  explicit LayoutHost(QUINCEDEVMODE* record) : PageHost(record, kEnglish, core::kLayoutPage) {}
   std::wstring EntryText(int at) const {
     wchar_t text[300] = {};
     SendDlgItemMessageW(page(), IDC_WATERMARK, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));

@@ -15,7 +15,7 @@
 #include "platform/testsupport/screenshot.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/ui/core/ui_tables.h"
-#include "printer/ui/shell/pages.h"
+#include "printer/ui/shell/page_dialog.h"
 #include "printer/ui/shell/ui_resources.h"
 #include "printer/ui/shell/ui_state.h"
 #include "printer/ui/tests/frame_fixture.h"
@@ -148,7 +148,7 @@ SheetCounts& PageHost::Counts() {
   return counts;
 }
 
-PageHost::PageHost(QUINCEDEVMODE* record, LANGID language, UINT dialog, DLGPROC proc) {
+PageHost::PageHost(QUINCEDEVMODE* record, LANGID language, core::PageIndex page) {
   Counts() = {};
   OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer_, nullptr);
   record->dmPrivate.dmUiPrinter = static_cast<std::uint32_t>(reinterpret_cast<UINT_PTR>(printer_));
@@ -157,8 +157,7 @@ PageHost::PageHost(QUINCEDEVMODE* record, LANGID language, UINT dialog, DLGPROC 
   g_staticProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(sheet_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SheetProc)));
   hostPage_ = CreateWindowExW(WS_EX_CONTROLPARENT, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 560, 460, sheet_,
                               nullptr, nullptr, nullptr);
-  page_ = CreatePageDialog(Ui().resources, dialog, hostPage_, proc != nullptr ? proc : MainPageProc,
-                           reinterpret_cast<LPARAM>(record), language);
+  page_ = CreatePage(page, hostPage_, record, language);
   ShowWindow(page_, SW_SHOW);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/printui/host.h"
+#include "printer/ui/core/ui_tables.h"
 #include "printer/ui/tests/fake_langmon.h"
 #include "shared/quince_devmode.h"
 
@@ -69,7 +70,7 @@ struct SheetCounts {
 // the printer).
 class PageHost {
  public:
-  PageHost(QUINCEDEVMODE* record, LANGID language, UINT dialog = 101, DLGPROC proc = nullptr);
+  PageHost(QUINCEDEVMODE* record, LANGID language, core::PageIndex page = core::kMainPage);
   ~PageHost();
   PageHost(const PageHost&) = delete;
   PageHost& operator=(const PageHost&) = delete;

@@ -209,7 +209,9 @@ TEST_F(MainPageTest, CustomSizeThenColourDialogBothReachTheRecord) {
 
   std::wstring mm, inch;
   int line = 0, minimum = 0, maximum = 0, page = 0;
+  BOOL sheetEnabled = TRUE;
   testing::OnNextDialog(host.sheet(), [&](HWND d) {
+    sheetEnabled = IsWindowEnabled(host.sheet());
     mm = DialogText(d, IDC_WIDTH_LABEL);
     SendDlgItemMessageW(d, IDC_UNIT_INCH, BM_CLICK, 0, 0);
     inch = DialogText(d, IDC_WIDTH_LABEL);
@@ -221,6 +223,8 @@ TEST_F(MainPageTest, CustomSizeThenColourDialogBothReachTheRecord) {
     SendDlgItemMessageW(d, IDOK, BM_CLICK, 0, 0);
   });
   host.SelectData(IDC_PAPER, 256);
+  EXPECT_FALSE(sheetEnabled) << "the page's sheet waits for the modal dialog";
+  EXPECT_TRUE(IsWindowEnabled(host.sheet()));
   EXPECT_EQ(mm, L" 215 mm");
   EXPECT_EQ(inch, L"   8.50\tinches");
   EXPECT_EQ(line, 10);
@@ -292,9 +296,7 @@ ColourRun RunColourDialog(QUINCEDEVMODE* copy) {
     SendDlgItemMessageW(d, IDC_VIVID, BM_CLICK, 0, 0);
     SendDlgItemMessageW(d, IDOK, BM_CLICK, 0, 0);
   });
-  EXPECT_EQ(RunDialog(Ui().resources, core::kDialogColorAdjust, owner, ColorAdjustProc,
-                      reinterpret_cast<LPARAM>(copy), kEnglish),
-            1);
+  EXPECT_EQ(RunColorAdjustDialog(owner, copy), 1);
   DestroyWindow(owner);
   return run;
 }

@@ -2,7 +2,9 @@
 // colour adjustment dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,27 +25,37 @@ QUINCEDEVMODE Record() {
   return r;
 }
 
+profstore::FormRecord Form(std::int16_t paper, std::int32_t unit, std::int32_t width, std::int32_t length) {
+  profstore::FormRecord f = {};
+  std::copy_n(u"paper", 6, f.name);
+  f.paperSize = paper;
+  f.unit = unit;
+  f.width = width;
+  f.length = length;
+  return f;
+}
+
 StoreLists Lists(std::vector<std::int16_t> papers, std::uint32_t mediaCount = 7) {
   StoreLists l;
   for (std::uint32_t i = 0; i < mediaCount; ++i) l.media.push_back({259 + i, u"media"});
-  for (std::int16_t p : papers) l.forms.push_back({p, 1, 2100, 2970, u"paper"});
+  for (std::int16_t p : papers) l.forms.push_back(Form(p, 1, 2100, 2970));
   return l;
 }
 
 std::vector<std::uint32_t> MediaIds(const MainPageControls& c, const StoreLists& l) {
   std::vector<std::uint32_t> ids;
-  for (std::size_t i : c.media) ids.push_back(l.media[i].id);
+  for (std::size_t i : c.media) ids.push_back(l.media[i].mediaType);
   return ids;
 }
 
 std::vector<std::int16_t> PaperIds(const MainPageControls& c, const StoreLists& l) {
   std::vector<std::int16_t> ids;
-  for (std::size_t i : c.paper) ids.push_back(l.forms[i].paperSize);
+  for (std::size_t i : c.paper) ids.push_back(FormPaper(l.forms[i]));
   return ids;
 }
 
 std::int16_t SelectedPaper(const MainPageControls& c, const StoreLists& l) {
-  return c.paperSelected < 0 ? -1 : l.forms[c.paper[static_cast<std::size_t>(c.paperSelected)]].paperSize;
+  return c.paperSelected < 0 ? -1 : FormPaper(l.forms[c.paper[static_cast<std::size_t>(c.paperSelected)]]);
 }
 
 TEST(MainPageModel, QualityFromTheRecordAndUnderTheBlackCartridge) {
@@ -207,6 +219,7 @@ TEST(MainPageModel, ApplyWritesEveryControlAndKeepsWhatEmptyListsCannotSay) {
   EXPECT_EQ(r.dmPublic.dmFields & (kDmOrientation | kDmPrintQuality | kDmCollate),
             kDmOrientation | kDmPrintQuality | kDmCollate);
   EXPECT_EQ(r.dmPrivate.dmPrivateFields, 0x100u | 0x80000 | 0x20000 | 0x2 | 0x4);
+  EXPECT_EQ(r.dmPrivate.dmFitToPageXAndY, 1) << "in range now that its bit is set";
   EXPECT_EQ(copy.pending, 0u);
 
   QUINCEDEVMODE kept = Record();
@@ -281,34 +294,37 @@ TEST(MainPageModel, RadioGroupsReportOnlyARealChange) {
 }
 
 TEST(MainPageModel, StoreListsAreBoundedAndRead) {
-  std::vector<std::uint8_t> config(kConfigBytes, 0);
+  profstore::ConfigRecord config = {};
   std::uint32_t media = 9, forms = 9;
-  config[kMediaCountAt] = 7;
-  config[kFormCountAt] = 30;
-  EXPECT_TRUE(ReadListCounts(config.data(), &media, &forms));
+  config.mediaCount = 7;
+  config.dstFormCount = 30;
+  EXPECT_TRUE(ReadListCounts(config, &media, &forms));
   EXPECT_EQ(media, 7u);
   EXPECT_EQ(forms, 30u);
-  config[kFormCountAt + 1] = 0x04;  // 1054
-  EXPECT_FALSE(ReadListCounts(config.data(), &media, &forms));
+  config.dstFormCount = 1054;
+  EXPECT_FALSE(ReadListCounts(config, &media, &forms));
   EXPECT_EQ(media + forms, 0u) << "a failure leaves both lists empty";
 
-  std::vector<std::uint8_t> records(2 * kFormBytes, 0);
-  const char16_t name[] = u"A4";
-  std::memcpy(records.data(), name, sizeof name);
-  records[64] = 9;
-  records[68] = 1;
-  records[76] = 0x34;  // 2100
-  records[77] = 0x08;
-  std::fill(records.begin() + kFormBytes, records.begin() + kFormBytes + 64, 'x');  // no terminator
-  const std::vector<FormEntry> f = ReadFormRecords(records.data(), 2);
-  ASSERT_EQ(f.size(), 2u);
-  EXPECT_EQ(f[0].name, u"A4");
-  EXPECT_EQ(f[0].paperSize, 9);
-  EXPECT_EQ(f[0].width, 2100);
-  EXPECT_EQ(f[1].name.size(), 32u) << "a name without terminator stops at its field";
-  // unit, value, 0.1 mm
-  const struct { std::int32_t unit, value, tenths; } sizes[] = {{1, 2100, 2100}, {2, 850, 2159}, {3, 1200, 1016}};
-  for (const auto& c : sizes) EXPECT_EQ(FormTenthMm({1, c.unit, 0, 0, u""}, c.value), c.tenths) << c.unit;
+  profstore::FormRecord form = {};
+  std::copy_n(u"A4", 3, form.name);
+  EXPECT_EQ(RecordName(form.name), u"A4");
+  std::fill(std::begin(form.name), std::end(form.name), u'x');
+  EXPECT_EQ(RecordName(form.name).size(), 32u) << "a name without terminator stops at its field";
+
+  // The size applied for a form, by its unit (an unknown unit is taken as
+  // tenths of a millimetre, as the graphics driver takes it): unit, value,
+  // 0.1 mm.
+  const struct { std::int32_t unit, value, tenths; } sizes[] = {
+      {1, 2100, 2100}, {2, 850, 2159}, {3, 1200, 1016}, {7, 2100, 2100}};
+  for (const auto& c : sizes) {
+    StoreLists l;
+    l.forms.push_back(Form(9, c.unit, c.value, c.value));
+    QUINCEDEVMODE r = Record();
+    WorkingCopy copy;
+    ApplyMainPage(FillMainPage(r, l, false, LayoutBoxes::kNoPage, false), l, &copy, &r);
+    EXPECT_EQ(r.dmPublic.dmPaperWidth, c.tenths) << c.unit;
+    EXPECT_EQ(r.dmPublic.dmPaperLength, c.tenths) << c.unit;
+  }
 }
 
 TEST(MainPageModel, CartridgeTypeCountsWhatCouldNotBeAskedAsColour) {

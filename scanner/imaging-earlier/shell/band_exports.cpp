@@ -8,7 +8,7 @@
 #include "scanner/imaging-earlier/pixcore_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
-using pixshell::Low8;
+using pix::shell::Low8;
 
 namespace {
 
@@ -26,7 +26,7 @@ pix::ScaleBand Band(std::uint8_t* src, std::uint8_t* dst, std::uint32_t srcBytes
 extern "C" {
 
 std::int32_t WINAPI DoImageProcess(std::uint8_t* src, std::uint8_t* dst, ImageProcessInfo* info) {
-  return pixshell::Run<std::int32_t>("DoImageProcess", pixrec::IPR_NO_MEMORY, [&] {
+  return pix::shell::Run<std::int32_t>("DoImageProcess", pixrec::IPR_NO_MEMORY, [&] {
     return pixcore::ProcessEarlyState().pipeline.Run(src, dst, info, nullptr, pix::CallBuild());
   });
 }
@@ -37,7 +37,7 @@ std::uint8_t WINAPI ScalingGray(std::uint8_t* src, std::uint8_t* dst, std::uint3
                                 std::uint32_t bottomUp, std::uint32_t position, const std::uint8_t* history) {
   const pix::ScaleBand b = Band(src, dst, srcBytesPerLine, srcWidth, bandLines, srcLines, dstBytesPerLine,
                                 targetWidth, targetLines, bottomUp, position, history);
-  return pixshell::Run<std::uint8_t>("ScalingGray", pixrec::IPR_NO_MEMORY,
+  return pix::shell::Run<std::uint8_t>("ScalingGray", pixrec::IPR_NO_MEMORY,
                                      [&] { return pixcore::ProcessEarlyState().scaling.gray.Scale(b); });
 }
 
@@ -47,7 +47,7 @@ std::uint8_t WINAPI ScalingColor(std::uint8_t* src, std::uint8_t* dst, std::uint
                                  std::uint32_t bottomUp, std::uint32_t position, const std::uint8_t* history) {
   const pix::ScaleBand b = Band(src, dst, srcBytesPerLine, srcWidth, bandLines, srcLines, dstBytesPerLine,
                                 targetWidth, targetLines, bottomUp, position, history);
-  return pixshell::Run<std::uint8_t>("ScalingColor", pixrec::IPR_NO_MEMORY,
+  return pix::shell::Run<std::uint8_t>("ScalingColor", pixrec::IPR_NO_MEMORY,
                                      [&] { return pixcore::ProcessEarlyState().scaling.colour.Scale(b); });
 }
 
@@ -57,7 +57,7 @@ std::uint8_t WINAPI ScalingGrayByBand(std::uint8_t* src, std::uint8_t* dst, std:
                                       const std::uint8_t* history) {
   const pix::ScaleBand b = Band(src, dst, srcBytesPerLine, srcWidth, srcLines, srcLines, dstBytesPerLine,
                                 targetWidth, targetLines, bottomUp, pixrec::BAND_SINGLE, history);
-  return pixshell::Run<std::uint8_t>("ScalingGrayByBand", pixrec::IPR_NO_MEMORY,
+  return pix::shell::Run<std::uint8_t>("ScalingGrayByBand", pixrec::IPR_NO_MEMORY,
                                      [&] { return pixcore::EarlyScaler(1).ScaleAlone(b); });
 }
 
@@ -67,7 +67,7 @@ std::uint8_t WINAPI ScalingColorByBand(std::uint8_t* src, std::uint8_t* dst, std
                                        const std::uint8_t* history) {
   const pix::ScaleBand b = Band(src, dst, srcBytesPerLine, srcWidth, srcLines, srcLines, dstBytesPerLine,
                                 targetWidth, targetLines, bottomUp, pixrec::BAND_SINGLE, history);
-  return pixshell::Run<std::uint8_t>("ScalingColorByBand", pixrec::IPR_NO_MEMORY,
+  return pix::shell::Run<std::uint8_t>("ScalingColorByBand", pixrec::IPR_NO_MEMORY,
                                      [&] { return pixcore::EarlyScaler(3).ScaleAlone(b); });
 }
 
@@ -77,7 +77,7 @@ std::uint8_t WINAPI ScalingColorNN(std::uint8_t* src, std::uint8_t* dst, std::ui
                                    std::uint32_t bottomUp, std::uint32_t, std::uint32_t) {
   const pix::ScaleBand b = Band(src, dst, srcBytesPerLine, srcWidth, srcLines, totalLines, dstBytesPerLine,
                                 targetWidth, targetLines, bottomUp, pixrec::BAND_SINGLE, nullptr);
-  return pixshell::Run<std::uint8_t>("ScalingColorNN", pixrec::IPR_NO_MEMORY,
+  return pix::shell::Run<std::uint8_t>("ScalingColorNN", pixrec::IPR_NO_MEMORY,
                                      [&] { return pixcore::ScaleColorNearest(b); });
 }
 

@@ -28,7 +28,7 @@ std::int32_t WINAPI AutoTypeColor(const std::uint8_t* image, std::uint32_t bytes
 std::int32_t WINAPI TPOPositiveAutoRegionAlder(const std::uint8_t* image, std::uint32_t bytesPerLine,
                                                std::uint32_t width, std::uint32_t height, std::int32_t dpi,
                                                ImageRect* frames, std::uint32_t bottomUp) {
-  return pixshell::FilmFrames("TPOPositiveAutoRegionAlder", pixcore::EarlyPositiveFramesAlder, image, bytesPerLine,
+  return pix::shell::FilmFrames("TPOPositiveAutoRegionAlder", pixcore::EarlyPositiveFramesAlder, image, bytesPerLine,
                               width, height, dpi, frames, bottomUp);
 }
 
@@ -38,7 +38,7 @@ void WINAPI AutoCropColor(const std::uint8_t* image, std::int32_t bytesPerLine, 
                           ImageRect* box, float* angle, std::uint32_t bottomUp, const ImageRect* area) {
   qwin::GuardedVoid("AutoCropColor", [&] {
     if (box == nullptr || angle == nullptr) return;
-    const pix::CropImage picture{image, bytesPerLine, width, lines, pixshell::Low8(bottomUp) == 1};
+    const pix::CropImage picture{image, bytesPerLine, width, lines, pix::shell::Low8(bottomUp) == 1};
     const pix::CropResult r = pixcore::EarlyAutoCropColor(picture, area);
     *box = r.box;
     *angle = r.angle;
@@ -50,7 +50,7 @@ void WINAPI AutoCropColorEx(const std::uint8_t* image, std::int32_t bytesPerLine
                             const ImageRect* area, const ImageRect* outer) {
   qwin::GuardedVoid("AutoCropColorEx", [&] {
     if (box == nullptr || angle == nullptr) return;
-    const pix::CropImage picture{image, bytesPerLine, width, lines, pixshell::Low8(bottomUp) == 1};
+    const pix::CropImage picture{image, bytesPerLine, width, lines, pix::shell::Low8(bottomUp) == 1};
     const pix::CropResult r = pixcore::EarlyAutoCropColorEx(picture, area, outer);
     *box = r.box;
     *angle = r.angle;

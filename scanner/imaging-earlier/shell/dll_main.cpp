@@ -5,6 +5,6 @@
 #include "scanner/imaging-earlier/core/early_state.h"
 #include "scanner/imaging/shell/export_frame.h"
 
-const pix::DescreenTable& pixshell::LibraryDescreenTable() { return pixcore::kEarlyDescreenTable; }
+const pix::DescreenTable& pix::shell::LibraryDescreenTable() { return pixcore::kEarlyDescreenTable; }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

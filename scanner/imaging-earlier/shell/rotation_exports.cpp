@@ -8,7 +8,7 @@
 #include "scanner/imaging-earlier/pixcore_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
-using pixshell::Low8;
+using pix::shell::Low8;
 
 namespace {
 
@@ -38,7 +38,7 @@ std::uint8_t Rotate(const char* name, Family family, bool colour, const std::uin
                     std::uint8_t* history) {
   const pix::RotateBand band =
       Band(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, history);
-  return pixshell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY,
+  return pix::shell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY,
                                      [&] { return family(band, angle, TurnersOf(colour)); });
 }
 
@@ -50,7 +50,7 @@ std::uint8_t RotateBox(const char* name, bool colour, const std::uint8_t* src, s
       Band(src, dst, srcBytesPerLine, width, lines, height, dstBytesPerLine, bottomUp, position, carry);
   // The box words are signed sizes: one of 0 or less is refused.
   auto w = static_cast<std::int32_t>(boxWidth), h = static_cast<std::int32_t>(boxHeight);
-  return pixshell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY,
+  return pix::shell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY,
                                      [&] { return pixcore::RotateIntoBox(band, &w, &h, angle, TurnersOf(colour)); });
 }
 

@@ -1,5 +1,6 @@
-// SSE2 helpers of the filter kernels: exact division of 16-bit lanes by a
-// constant, byte-lane sorting steps, and loads at byte offsets.
+// SSE2 helpers of the filters' vector kernels: exact division of 16-bit
+// lanes by a constant, byte-lane sorting steps, and loads at byte offsets.
+// Internal linkage: only the kernels, built with SSE2, have them.
 #pragma once
 
 #include <emmintrin.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 namespace pix {
+namespace {
 
 // n / d rounded down in each unsigned 16-bit lane, exact for n < 32768 and
 // any d >= 1: with s = floor(log2 d) and m = ceil(2^(16+s) / d) the error of
@@ -56,4 +58,5 @@ inline __m128i FloorAverage(__m128i a, __m128i b) {
   return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
 }
 
+}  // namespace
 }  // namespace pix

@@ -5,6 +5,7 @@
 #include "scanner/imaging/core/band_frame.h"
 #include "scanner/imaging/core/descreen.h"
 #include "scanner/imaging/core/descreen_rows.h"
+#include "shared/cpu_features.h"
 
 namespace pix {
 namespace {
@@ -24,14 +25,18 @@ constexpr std::size_t kHistoryLines = 4;
 struct RowFilter {
   std::uint8_t filter;
   bool colour;
-  bool plain;
+  bool plain;  // the plain build's colour rank filters and edges
   bool bottomUp;
   std::uint32_t width;
+  bool lanes;  // the vector kernel (the processor has SSE2)
 
   void operator()(const DescreenRows& rows, std::uint8_t* out) const {
     const std::uint32_t bpp = colour ? 3 : 1;
     if (plain && colour && IsRankFilter(filter)) return DescreenRankByKey(filter, rows, out, width, bottomUp);
-    DescreenRow(filter, rows, out, std::size_t{width} * bpp, static_cast<int>(bpp));
+    if (lanes)
+      DescreenRowSse2(filter, rows, out, std::size_t{width} * bpp, static_cast<int>(bpp));
+    else
+      DescreenRow(filter, rows, out, std::size_t{width} * bpp, static_cast<int>(bpp));
     // Lines too narrow for the shortened kernels keep the reflected edges.
     if (plain && filter >= 10 && width >= PlainEdgeMinWidth(filter))
       DescreenPlainEdges(filter, rows, out, width, bpp);
@@ -55,7 +60,7 @@ std::uint8_t RunDescreen(bool colour, const FilterBand& b, std::uint8_t filter, 
   PaddedRows rows;
   if (!rows.Allocate(kRows, area.width, bpp, kPad)) return IPR_NO_MEMORY;
   const EdgeRule edges = DescreenEdges(filter);
-  const RowFilter row{filter, colour, build == Build::kPlain, bottomUp, area.width};
+  const RowFilter row{filter, colour, build == Build::kPlain, bottomUp, area.width, cpu::Vector(cpu::kSSE2)};
   const std::size_t bytes = rows.Bytes();
 
   // Window rows -2, -1, 0, +1, the newest line, the output line.

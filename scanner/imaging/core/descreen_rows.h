@@ -26,9 +26,12 @@ bool IsRankFilter(std::uint8_t filter);
 // Filters 1 to 9 repeat the end pixels, 10 to 13 reflect the line.
 EdgeRule DescreenEdges(std::uint8_t filter);
 
-// Every byte on its own, neighbours `step` bytes apart (1 gray, 3 colour),
-// in whole 16-byte groups; the line ends come from the rows' padding.
+// Every byte on its own, neighbours `step` bytes apart (1 gray, 3 colour);
+// the line ends come from the rows' padding. DescreenRowSse2 is its vector
+// kernel (descreen_rows_sse2.cpp), run where the processor has SSE2: the
+// same bytes, written in whole 16-byte groups.
 void DescreenRow(std::uint8_t filter, const DescreenRows& rows, std::uint8_t* out, std::size_t bytes, int step);
+void DescreenRowSse2(std::uint8_t filter, const DescreenRows& rows, std::uint8_t* out, std::size_t bytes, int step);
 
 // The plain build's edge columns of filters 10 to 13, over the output of
 // DescreenRow: the columns whose window leaves the line take the shortened

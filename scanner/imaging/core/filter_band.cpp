@@ -5,6 +5,7 @@
 #include "scanner/imaging/core/band_frame.h"
 #include "scanner/imaging/core/filters.h"
 #include "scanner/imaging/core/padded_rows.h"
+#include "shared/cpu_features.h"
 
 namespace pix {
 namespace {
@@ -23,20 +24,24 @@ constexpr std::uint32_t kPad = 2;
 struct RowFilter {
   FilterChoice choice;
   bool colour;
-  bool plain;
+  bool plain;  // the plain build's colour median
   bool bottomUp;
   std::uint32_t width;
+  bool lanes;  // the vector kernels (the processor has SSE2)
 
   void operator()(const RowSet& rows, std::uint8_t* out) const {
     const std::size_t bytes = std::size_t{width} * (colour ? 3 : 1);
     const int step = colour ? 3 : 1;
     switch (choice.kernel) {
       case FilterChoice::Kernel::k3x3:
+        if (lanes) return KernelRowSse2(rows, out, bytes, step, choice.mode, choice.strength);
         return KernelRow(rows, out, bytes, step, choice.mode, choice.strength);
       case FilterChoice::Kernel::kWide:
+        if (lanes) return WideBlurRowSse2(rows, out, bytes, step, choice.wide);
         return WideBlurRow(rows, out, bytes, step, choice.wide);
       case FilterChoice::Kernel::kMedian:
         if (colour && plain) return MedianRowByLuminance(rows, out, width, bottomUp);
+        if (lanes) return MedianRowSse2(rows, out, bytes, step);
         return MedianRow(rows, out, bytes, step);
     }
   }
@@ -57,7 +62,12 @@ std::uint8_t RunNeighbourFilter(NeighbourFilter filter, bool colour, std::uint8_
 
   PaddedRows rows;
   if (!rows.Allocate(kRows, area.width, bpp, kPad)) return IPR_NO_MEMORY;
-  const RowFilter row{ChooseFilter(filter, colour, level), colour, build == Build::kPlain, bottomUp, area.width};
+  const RowFilter row{ChooseFilter(filter, colour, level),
+                      colour,
+                      build == Build::kPlain,
+                      bottomUp,
+                      area.width,
+                      cpu::Vector(cpu::kSSE2)};
   const std::size_t bytes = rows.Bytes();
 
   std::size_t above = 0, centre = 1, below = 2;

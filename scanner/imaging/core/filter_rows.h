@@ -2,7 +2,9 @@
 // above, the line itself and the line below, each a padded working line
 // (PaddedRows). `bytes` is the line's pixel bytes and `step` the distance of
 // horizontal neighbours, 1 for gray and 3 for colour (each channel on its
-// own). Outputs are written in whole groups of 16 bytes.
+// own). The *Sse2 forms are the vector kernels (filter_rows_sse2.cpp), run
+// where the processor has SSE2: the same bytes, written in whole groups of
+// 16 bytes.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +41,9 @@ void KernelRow(const RowSet& rows, std::uint8_t* out, std::size_t bytes, int ste
 void WideBlurRow(const RowSet& rows, std::uint8_t* out, std::size_t bytes, int step, WideMode mode);
 // The median of the nine values around each byte.
 void MedianRow(const RowSet& rows, std::uint8_t* out, std::size_t bytes, int step);
+void KernelRowSse2(const RowSet& rows, std::uint8_t* out, std::size_t bytes, int step, KernelMode mode, int strength);
+void WideBlurRowSse2(const RowSet& rows, std::uint8_t* out, std::size_t bytes, int step, WideMode mode);
+void MedianRowSse2(const RowSet& rows, std::uint8_t* out, std::size_t bytes, int step);
 // The colour pixels of a window ranked by the luminance key (3 red + 6
 // green + blue) / 10, red the first byte of a pixel top-down and the third
 // bottom-up: columns x + first .. x + last of each line. Of equal keys the

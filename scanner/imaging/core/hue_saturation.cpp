@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "scanner/imaging/core/colour_enhance.h"
+#include "shared/double_rounding.h"
 #include "shared/image_process_info.h"
 
 namespace pix {
@@ -85,6 +86,7 @@ std::uint8_t HueSaturation(const std::uint8_t* src, std::uint8_t* dst, std::uint
                    static_cast<float>(static_cast<double>(FoldTurns(hue)) * 6)};
   // Channel index of red and blue within a pixel.
   const int r = order == 1 ? 2 : 0, b = 2 - r;
+  const fp::DoubleRounding ieee;  // the hue's rounding decides bytes
   for (std::uint32_t y = 0; y < lines; ++y) {
     const std::uint8_t* from = src + std::size_t{y} * bytesPerLine;
     std::uint8_t* to = dst + std::size_t{y} * bytesPerLine;

@@ -58,9 +58,9 @@ std::uint8_t BuildCurves(const ImageProcessInfo& info, const ImageProcessInfoEx*
   };
   if (flags & IPF_LUM_CURVE) {
     if (!start(curves->plain)) return IPR_NO_MEMORY;
-    if (const std::int32_t r =
-            LumCurveBuild(curves->plain.get(), 8, info.curveLow, info.curveHigh, info.curveExponent))
-      return static_cast<std::uint8_t>(r);
+    // A curve the builder refuses (exponent 0) leaves the table as started:
+    // the band passes through the identity.
+    LumCurveBuild(curves->plain.get(), 8, info.curveLow, info.curveHigh, info.curveExponent);
   }
   if (ex && (flags & IPF_LUM_CURVE_EX)) {
     if (!start(curves->extended)) return IPR_NO_MEMORY;

@@ -34,6 +34,10 @@ void ReduceRowBits(const std::uint8_t* s, const RowTaps& taps, std::uint32_t tw,
 // out[x] = (sum of rows[k][x] * weights[k]) >> 24, at most 255, x < n.
 void SumRowsBytes(const std::uint8_t* const* rows, const std::uint32_t* weights, std::uint32_t count, std::size_t n,
                   std::uint8_t* out);
+// Its vector kernel (scale_rows_sse2.cpp), run where the processor has SSE2:
+// whole groups of sixteen columns from 0 on; returns the columns done.
+std::size_t SumRowsBytesSse2(const std::uint8_t* const* rows, const std::uint32_t* weights, std::uint32_t count,
+                             std::size_t n, std::uint8_t* out);
 // The same without vector instructions (the reference of the tests).
 void SumRowsBytesScalar(const std::uint8_t* const* rows, const std::uint32_t* weights, std::uint32_t count,
                         std::size_t n, std::uint8_t* out);

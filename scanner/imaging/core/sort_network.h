@@ -10,6 +10,7 @@
 #include "scanner/imaging/core/byte_lanes.h"
 
 namespace pix {
+namespace {
 
 struct Comparator {
   std::uint8_t low, high;  // after the step, position low holds the smaller value
@@ -70,4 +71,5 @@ inline void ApplyNetwork(__m128i* v) {
   RunNetwork<Net>(v, std::make_index_sequence<Net::kSteps.count>{});
 }
 
+}  // namespace
 }  // namespace pix

@@ -12,9 +12,9 @@
 #include "scanner/imaging/shell/export_frame.h"
 #include "scanner/imaging/shell/user_messages.h"
 
-using pixshell::Low8;
-using pixshell::Tell;
-using pixshell::UserMessage;
+using pix::shell::Low8;
+using pix::shell::Tell;
+using pix::shell::UserMessage;
 
 namespace {
 

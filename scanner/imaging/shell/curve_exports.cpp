@@ -8,8 +8,8 @@
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
-using pixshell::Low8;
-using pixshell::Run;
+using pix::shell::Low8;
+using pix::shell::Run;
 
 namespace {
 constexpr std::int32_t kFailed = pixrec::IPR_NO_MEMORY;

@@ -8,7 +8,7 @@
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
-using pixshell::Low8;
+using pix::shell::Low8;
 
 namespace {
 
@@ -17,11 +17,11 @@ std::uint8_t Descreen(const char* name, bool colour, std::uint8_t* src, std::uin
                       std::uint32_t resolutionY, std::uint32_t resolutionX, std::uint32_t bandPosition,
                       std::uint8_t* history, ImageRect* rect) {
   // Resolutions travel in the low 16 bits of their words.
-  const std::uint8_t filter = pix::DescreenFilterFor(pixshell::LibraryDescreenTable(), Low8(screenLpi),
+  const std::uint8_t filter = pix::DescreenFilterFor(pix::shell::LibraryDescreenTable(), Low8(screenLpi),
                                                      static_cast<std::uint16_t>(resolutionY & 0xFFFF),
                                                      static_cast<std::uint16_t>(resolutionX & 0xFFFF));
   const pix::FilterBand band{src, dst, bytesPerLine, width, lines, Low8(bottomUp), Low8(bandPosition), history, rect};
-  return pixshell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY,
+  return pix::shell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY,
                                      [&] { return pix::RunDescreen(colour, band, filter, pix::CallBuild()); });
 }
 

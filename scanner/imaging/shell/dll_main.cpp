@@ -4,6 +4,6 @@
 
 #include "scanner/imaging/shell/export_frame.h"
 
-const pix::DescreenTable& pixshell::LibraryDescreenTable() { return pix::kDescreenTable; }
+const pix::DescreenTable& pix::shell::LibraryDescreenTable() { return pix::kDescreenTable; }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

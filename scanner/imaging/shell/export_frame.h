@@ -10,7 +10,7 @@
 #include "shared/image_process_info.h"
 #include "shared/win/export_guard.h"
 
-namespace pixshell {
+namespace pix::shell {
 
 // The descreen filter choice of the library these exports are built into
 // (each build has its own table; defined beside its entry point).
@@ -39,4 +39,4 @@ inline std::int32_t FilmFrames(const char* name, FilmRoutine routine, const std:
       name, -2, [&] { return routine(image, bytesPerLine, width, height, dpi, frames, Low8(bottomUp)); });
 }
 
-}  // namespace pixshell
+}  // namespace pix::shell

@@ -8,7 +8,7 @@
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
-using pixshell::FilmFrames;
+using pix::shell::FilmFrames;
 
 extern "C" {
 

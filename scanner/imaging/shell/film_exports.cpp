@@ -9,8 +9,8 @@
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
-using pixshell::FilmFrames;
-using pixshell::Low8;
+using pix::shell::FilmFrames;
+using pix::shell::Low8;
 
 extern "C" {
 

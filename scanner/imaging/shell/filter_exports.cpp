@@ -12,8 +12,8 @@
 
 using pix::NeighbourFilter;
 using pixrec::IPR_NO_MEMORY;
-using pixshell::Low8;
-using pixshell::Run;
+using pix::shell::Low8;
+using pix::shell::Run;
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
-using pixshell::Low8;
+using pix::shell::Low8;
 
 extern "C" {
 
 std::uint8_t WINAPI HueSaturation(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t bytesPerLine,
                                   std::uint32_t width, std::uint32_t lines, float hue, float saturation,
                                   float lightness, std::uint32_t order) {
-  return pixshell::Run<std::uint8_t>("HueSaturation", pixrec::IPR_NO_MEMORY, [&] {
+  return pix::shell::Run<std::uint8_t>("HueSaturation", pixrec::IPR_NO_MEMORY, [&] {
     return pix::HueSaturation(src, dst, bytesPerLine, width, lines, hue, saturation, lightness, Low8(order));
   });
 }

@@ -10,13 +10,13 @@
 extern "C" {
 
 std::int32_t WINAPI DoImageProcess(std::uint8_t* src, std::uint8_t* dst, ImageProcessInfo* info) {
-  return pixshell::Run<std::int32_t>("DoImageProcess", pixrec::IPR_NO_MEMORY, [&] {
+  return pix::shell::Run<std::int32_t>("DoImageProcess", pixrec::IPR_NO_MEMORY, [&] {
     return pix::ProcessPipeline().Run(src, dst, info, nullptr, pix::CallBuild());
   });
 }
 
 std::int32_t WINAPI DoImageProcessEx(std::uint8_t* src, std::uint8_t* dst, ImageProcessInfoEx* info) {
-  return pixshell::Run<std::int32_t>("DoImageProcessEx", pixrec::IPR_NO_MEMORY, [&] {
+  return pix::shell::Run<std::int32_t>("DoImageProcessEx", pixrec::IPR_NO_MEMORY, [&] {
     return pix::ProcessPipelineEx().Run(src, dst, info ? &info->info : nullptr, info, pix::CallBuild());
   });
 }

@@ -10,8 +10,8 @@
 #include "scanner/imaging/shell/export_frame.h"
 
 using pixrec::IPR_NO_MEMORY;
-using pixshell::Low8;
-using pixshell::Run;
+using pix::shell::Low8;
+using pix::shell::Run;
 
 extern "C" {
 

@@ -8,7 +8,7 @@
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
-using pixshell::Low8;
+using pix::shell::Low8;
 
 namespace {
 
@@ -29,7 +29,7 @@ std::uint8_t Quarter(const char* name, std::uint8_t pixelType, const std::uint8_
                      std::uint32_t dstBytesPerLine, float angle, std::uint32_t bottomUp, std::uint32_t position) {
   const pix::QuarterBand band{src,    dst,    srcBytesPerLine, width,         lines,
                               height, dstBytesPerLine,        Low8(bottomUp), Low8(position)};
-  return pixshell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY,
+  return pix::shell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY,
                                      [&] { return pix::ProcessQuarterTurner(pixelType).Rotate(band, angle); });
 }
 

@@ -9,7 +9,7 @@
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
-using pixshell::Low8;
+using pix::shell::Low8;
 
 namespace {
 
@@ -41,14 +41,14 @@ void WINAPI DelAutoDetectInfoList(AutoDetectInfoRectListElement* head) {
 
 std::int32_t WINAPI DoIPSpecific(std::uint8_t* src, std::uint8_t* dst, ImageProcessInfo* info, std::uint32_t code,
                                  std::uint32_t size, void* params) {
-  return pixshell::Run<std::int32_t>("DoIPSpecific", pixrec::IPR_NO_MEMORY, [&] {
+  return pix::shell::Run<std::int32_t>("DoIPSpecific", pixrec::IPR_NO_MEMORY, [&] {
     return pix::DispatchOperation(src, dst, info, nullptr, false, Low16(code), Low16(size), params);
   });
 }
 
 std::int32_t WINAPI DoIPSpecificEx(std::uint8_t* src, std::uint8_t* dst, ImageProcessInfoEx* info, std::uint32_t code,
                                    std::uint32_t size, void* params) {
-  return pixshell::Run<std::int32_t>("DoIPSpecificEx", pixrec::IPR_NO_MEMORY, [&] {
+  return pix::shell::Run<std::int32_t>("DoIPSpecificEx", pixrec::IPR_NO_MEMORY, [&] {
     return pix::DispatchOperation(src, dst, info != nullptr ? &info->info : nullptr, info, true, Low16(code),
                                   Low16(size), params);
   });

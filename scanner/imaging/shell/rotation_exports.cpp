@@ -9,7 +9,7 @@
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
-using pixshell::Low8;
+using pix::shell::Low8;
 
 namespace {
 
@@ -39,7 +39,7 @@ pix::RotateBand BandOf(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t
 
 // The full and inner rotations, right angles by Rotation90 of the same type.
 std::uint8_t Rotate(const char* name, bool inner, std::uint8_t type, const pix::RotateBand& band, float angle) {
-  return pixshell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY, [&] {
+  return pix::shell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY, [&] {
     pix::QuarterTurner& quarter = pix::ProcessQuarterTurner(type);
     return inner ? pix::RotateInner(band, angle, pix::ProcessInnerTurner(type), quarter)
                  : pix::RotateFull(band, angle, pix::ProcessFullTurner(type), quarter);
@@ -48,7 +48,7 @@ std::uint8_t Rotate(const char* name, bool inner, std::uint8_t type, const pix::
 
 std::uint8_t RotateRequested(const char* name, std::uint8_t type, const pix::RotateBand& band,
                              std::uint32_t boxWidth, std::uint32_t boxHeight, float angle) {
-  return pixshell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY, [&] {
+  return pix::shell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY, [&] {
     return pix::RotateRequested(band, boxWidth, boxHeight, angle, pix::ProcessRequestedTurner(type),
                                 pix::ProcessClippedTurner(type));
   });

@@ -7,7 +7,7 @@
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
-using pixshell::Low8;
+using pix::shell::Low8;
 
 namespace {
 
@@ -19,7 +19,7 @@ std::uint8_t Scale(const char* name, pix::ScaleKind kind, std::uint8_t* src, std
   const pix::ScaleBand band{
       src,         dst,         srcBytesPerLine, srcWidth,           bandLines, srcLines, dstBytesPerLine,
       targetWidth, targetLines, Low8(bottomUp),  Low8(bandPosition), prevLine};
-  return pixshell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY, [&] { return pix::ProcessScaler(kind).Scale(band); });
+  return pix::shell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY, [&] { return pix::ProcessScaler(kind).Scale(band); });
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
-using pixshell::Low8;
+using pix::shell::Low8;
 
 extern "C" {
 
@@ -23,7 +23,7 @@ ImageRect WINAPI AutoDescreenColor(const std::uint8_t* src, std::uint32_t bytesP
 
 std::uint8_t WINAPI DetectLpiColor(const std::uint8_t* block, std::uint32_t, std::uint32_t lines, std::uint32_t width,
                                    std::int32_t* peakRow, std::int32_t* peakColumn) {
-  return pixshell::Run<std::uint8_t>("DetectLpiColor", pix::kLpiTransformFailed, [&] {
+  return pix::shell::Run<std::uint8_t>("DetectLpiColor", pix::kLpiTransformFailed, [&] {
     return pix::DetectLpiColor(block, lines, width, reinterpret_cast<std::uint32_t*>(peakRow),
                                reinterpret_cast<std::uint32_t*>(peakColumn));
   });

@@ -13,7 +13,7 @@ namespace {
 std::uint8_t Erase(const char* name, int channels, const std::uint8_t* src, std::uint8_t* dst,
                    std::uint32_t bytesPerLine, std::uint32_t width, std::uint32_t lines, std::uint32_t startX,
                    std::uint32_t spanX, std::uint32_t resolution) {
-  return pixshell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY, [&] {
+  return pix::shell::Run<std::uint8_t>(name, pixrec::IPR_NO_MEMORY, [&] {
     return pix::EraseImageShift(src, dst, bytesPerLine, width, lines, startX, spanX,
                                 static_cast<std::uint16_t>(resolution & 0xFFFF), channels);
   });

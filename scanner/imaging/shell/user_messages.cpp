@@ -7,7 +7,7 @@
 
 #include "shared/win/message_box.h"
 
-namespace pixshell {
+namespace pix::shell {
 namespace {
 
 void WriteStandardOutput(const char* text) {
@@ -33,4 +33,4 @@ void Tell(UserMessage message) {
   }
 }
 
-}  // namespace pixshell
+}  // namespace pix::shell

@@ -4,7 +4,7 @@
 // process's standard output handle, which tests may point at a file.
 #pragma once
 
-namespace pixshell {
+namespace pix::shell {
 
 enum class UserMessage {
   kTableNotOpened,  // box: "The file 'sat.bin' was not opened!"
@@ -14,4 +14,4 @@ enum class UserMessage {
 
 void Tell(UserMessage message);
 
-}  // namespace pixshell
+}  // namespace pix::shell

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/testsupport/plain_kernels.h"
 #include "scanner/imaging/core/descreen_rows.h"
 #include "scanner/imaging/core/sort_network.h"
 #include "scanner/imaging/tests/filter_reference.h"
@@ -113,6 +114,16 @@ TEST(Descreen, MatchesTheModelInEveryBandSplit) {
                                              << " bands " << split.size() << " in place " << inPlace;
               }
             }
+            // The row kernels' plain forms in the bands: one split shows
+            // that the bands take them (row_kernels_test.cpp compares the
+            // kernels themselves).
+            testsupport::PlainKernels plain;
+            const auto run = filtertest::RunBands(image, width * bpp, splits[1], 4, 2, bottomUp, false,
+                                                  Call(filter, colour, width, bottomUp, build));
+            ASSERT_EQ(run.result, 0);
+            ASSERT_EQ(run.out, expected) << "filter " << int(filter) << " width " << width << " colour " << colour
+                                         << " plain " << (build == Build::kPlain) << " bottom-up " << bottomUp
+                                         << " plain kernels";
           }
         }
       }

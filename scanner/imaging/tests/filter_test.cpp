@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/testsupport/plain_kernels.h"
 #include "scanner/imaging/tests/filter_reference.h"
 #include "shared/memory.h"
 
@@ -147,6 +148,16 @@ TEST(NeighbourFilters, MatchTheModelInEveryBandSplit) {
                                              << " in place " << inPlace;
               }
             }
+            // The row kernels' plain forms in the bands: one split shows
+            // that the bands take them (row_kernels_test.cpp compares the
+            // kernels themselves).
+            testsupport::PlainKernels plain;
+            const auto run = filtertest::RunBands(image, width * bpp, splits[1], 2, 1, bottomUp, false,
+                                                  Call(c.filter, colour, c.level, width, bottomUp, build));
+            ASSERT_EQ(run.result, 0);
+            ASSERT_EQ(run.out, expected) << "filter " << int(c.filter) << " level " << int(c.level) << " width "
+                                         << width << " colour " << colour << " plain " << (build == Build::kPlain)
+                                         << " bottom-up " << bottomUp << " plain kernels";
           }
         }
       }

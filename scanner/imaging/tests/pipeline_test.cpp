@@ -329,6 +329,28 @@ TEST(Pipeline, SmallCasesOfTheStepOrder) {
   EXPECT_EQ(small.out.size(), 10u);
 }
 
+// The builder refuses an exponent of 0; the band then goes through the
+// table as it was started, the identity: gray pixels unchanged, colour
+// pixels as the colour tuning makes them with that table.
+TEST(Pipeline, ACurveOfExponentZeroIsTheIdentity) {
+  for (const std::uint8_t type : {PIXEL_GRAY, PIXEL_COLOR}) {
+    ImageProcessInfo rec = Record(type, IPF_LUM_CURVE, 9, 6);
+    rec.curveExponent = 0;
+    const Image image = filtertest::RandomImage(9, Bpp(type), 6, 5);
+    Image expected = image;
+    if (type == PIXEL_COLOR) {
+      std::vector<float> identity(256);
+      for (int i = 0; i < 256; ++i) identity[i] = static_cast<float>(i);
+      for (Line& l : expected)
+        pix::PixelLumTuneColor(l.data(), l.data(), 27, 9, 1, 0, identity.data(), rec.curveMix);
+    }
+    pix::Pipeline p;
+    const Fed fed = Feed(p, rec, image, {2, 4}, false);
+    EXPECT_EQ(fed.results, (std::vector<std::int32_t>{1, 1})) << +type;
+    EXPECT_EQ(fed.out, expected) << +type;
+  }
+}
+
 TEST(Pipeline, Refusals) {
   const Image image = filtertest::RandomImage(8, 1, 12, 2);
   Line src(256, 1), dst(256, 2);
@@ -365,7 +387,6 @@ TEST(Pipeline, Refusals) {
   refused(with([](auto& r) { r.pixelType = 3, r.bottomUp = 1; }), 13, "pixel type 3 bottom-up");
   refused(with([](auto& r) { r.bytesPerLine = 7; }), 13, "lines shorter than their pixels");
   refused(with([](auto& r) { r.bandPosition = BAND_MIDDLE; }), 13, "no image in progress");
-  refused(with([](auto& r) { r.flags |= IPF_LUM_CURVE, r.curveExponent = 0; }), 13, "a curve of exponent 0");
   ImageProcessInfoEx ex{};
   refused(with([](auto& r) { r.flags |= IPF_LUM_CURVE_EX; }), 11, "no extended curve", nullptr, nullptr, nullptr, &ex);
   // A later band of another geometry than its image's.

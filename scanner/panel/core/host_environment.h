@@ -80,6 +80,9 @@ class PanelWindow {
   virtual void RefreshStatus() = 0;
   // Rows of the preview line buffer arrived.
   virtual void DrawRows(std::uint32_t count) = 0;
+  // The current job goes to the printer: its page reads the printer's
+  // settings again (after a preview).
+  virtual void RecheckPrinter() {}
 };
 
 // The preview image store and the tone tables, which other parts of the

@@ -5,6 +5,7 @@
 
 #include "scanner/panel/core/facts.h"
 #include "scanner/panel/core/host_link.h"
+#include "scanner/panel/core/target_records.h"
 #include "shared/debug_print.h"
 
 namespace panel {
@@ -106,6 +107,7 @@ void HostLink::PreviewDone() {
   if (FinishPreview() && !ctx_.zoom) store_.DetectAfterPreview();
   for (int code : {23, 80, 61, 49, 48, 51}) window_->Notify(code, 0);
   if (ctx_.Common().occasion == kOccasionNeedsRefresh) window_->Notify(84, 0);
+  if (ctx_.GetJobTarget(-1) == kTargetPrinter) window_->RecheckPrinter();
 }
 
 bool HostLink::OnCopyData(WindowId sender, std::uint32_t code, std::uint32_t size) {

@@ -10,6 +10,7 @@
 
 #include "scanner/panel/core/bindings.h"
 #include "scanner/panel/core/environment.h"
+#include "scanner/panel/core/host_environment.h"
 #include "scanner/panel/core/records.h"
 #include "scanner/panel/core/shared_mapping.h"
 
@@ -151,7 +152,12 @@ class ScanContext {
   bool SaturationNoticePending() const { return saturationNotice_ == kNoticePending; }
   bool TakeSaturationNotice();
 
-  // Preview state the later parts share.
+  // The preview's cache files: loaded with every job settings file (null:
+  // the preview stays as it is).
+  void SetPreviewStore(PreviewStore* store) { previewStore_ = store; }
+  PreviewStore* GetPreviewStore() const { return previewStore_; }
+
+  // Preview state the preview store, host link and windows share.
   bool previewInvalidated = false;
   std::int32_t linkage = 0;
   std::int32_t firstRowsSeen = 0;
@@ -193,6 +199,7 @@ class ScanContext {
   std::int16_t deviceValue_ = 0;
   enum { kTableUnchecked, kTableMissing, kTablePresent } saturationTable_ = kTableUnchecked;
   enum { kNoticeNone, kNoticePending, kNoticeTaken } saturationNotice_ = kNoticeNone;
+  PreviewStore* previewStore_ = nullptr;
 };
 
 // "%d Byte", "%.2f KB", "%.2f MB" or "%.2f GB".

@@ -152,6 +152,9 @@ int LoadJobFile(ScanContext& context, const std::string& path, bool* dropPreview
   if (dropPreviewCache && common.sourceType == context.SourceType() && filePreview == context.GetPreviewResolution())
     *dropPreviewCache = false;
   context.ReplaceJobs(jobs, common.jobCount, common, flag);
+  // The full preview of these settings: its pixels, the whole bed, its
+  // resolution (the zoom was cleared above).
+  if (PreviewStore* store = context.GetPreviewStore()) store->LoadCache(dropPreviewCache && *dropPreviewCache);
   const double area[5] = {0, 0, width, height, 0};
   std::copy(area, area + 5, context.previewArea);
   context.fullPreviewResolution = static_cast<std::int16_t>(context.GetPreviewResolution());

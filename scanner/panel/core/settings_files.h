@@ -35,8 +35,9 @@ bool ParseSourceInfo(const std::vector<std::uint8_t>& bytes, SourceInfoRecord* r
 std::vector<std::uint8_t> CommonInfoBytes(const CommonInfoRecord& record, std::uint8_t flag);
 
 // Reads a job settings file into the context: 1, or 0 with the context as
-// it was. `dropPreviewCache` is cleared when the file's source and preview
-// resolution are the context's own.
+// it was. The context's preview store then loads the full preview's cache,
+// deleting the file first when `dropPreviewCache` is set; it is cleared
+// when the file's source and preview resolution are the context's own.
 int LoadJobFile(ScanContext& context, const std::string& path, bool* dropPreviewCache);
 // Writes the context's jobs beside `path` and replaces the file only when
 // every write succeeded: 1, or 0 with the old file untouched.

@@ -26,7 +26,6 @@ constexpr struct {
     {offsetof(EngineOptionBlock, grayBalanceTable), 1},   {offsetof(EngineOptionBlock, lutProcess), 1},
 };
 constexpr std::uint32_t kAxisX = 0x80;
-constexpr std::int64_t kMostKB = 0xFFFFFFFFu / 1024;
 
 // Device block offsets of the Scanner Info texts.
 constexpr std::size_t kIdFirst = 38, kIdSecond = 54, kFirmware = 75, kFirmwareChars = 14, kUsbSpeed = 175;
@@ -72,7 +71,7 @@ void SetField(EngineOptionBlock* block, int i, std::uint32_t v) {
   std::memcpy(reinterpret_cast<std::uint8_t*>(block) + kEngineFields[i].offset, &v, kEngineFields[i].size);
 }
 
-std::uint32_t KiloBytes(std::int64_t kb) { return static_cast<std::uint32_t>(std::min(std::max(kb, std::int64_t{0}), kMostKB) * 1024); }
+std::uint32_t KiloBytes(std::int64_t kb) { return static_cast<std::uint32_t>(std::min(std::max(kb, std::int64_t{0}), kEngineMostKB) * 1024); }
 
 }  // namespace
 

@@ -42,6 +42,10 @@ struct EngineOptionForm {
   std::int64_t testMode = 0, readKB = 0, spoolKB = 0;
 };
 constexpr int kEngineCompressCheck = 7;
+// The three numbers' ranges: the test mode is one byte; the sizes, in KB,
+// as many as 32 bits of bytes hold.
+constexpr std::int64_t kEngineTestModeMost = 255;
+constexpr std::int64_t kEngineMostKB = 0xFFFFFFFFu / 1024;
 EngineOptionForm EngineFormOf(const EngineOptionBlock& block);
 // OK: the form into the block; a read size above the spool size is lowered
 // to it; with Compress on and no radio the axis stays.

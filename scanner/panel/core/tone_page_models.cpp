@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/double_rounding.h"
+
 namespace panel {
 namespace {
 
@@ -77,12 +79,14 @@ void HistogramTails(const std::uint64_t counts[256], int* low, int* high) {
 }
 
 int HistogramBars::Top(std::uint32_t count, int top, int bottom) const {
+  const fp::DoubleRounding ieee;  // a height just under a whole pixel must stay under it
   const double height = scale * count;
   if (height >= bottom - top) return top;
   return bottom - static_cast<int>(height);
 }
 
 HistogramBars LayOutHistogram(const std::uint32_t counts[256], int left, int top, int right, int bottom) {
+  const fp::DoubleRounding ieee;
   HistogramBars bars;
   const auto [lo, hi] = std::minmax_element(counts, counts + 256);
   const double m = *lo, big = *hi;
@@ -180,15 +184,15 @@ bool ChangeThrottle::End() {
   return announce;
 }
 
-double HueToDegrees(double hue) { return hue * 180.0 / kPanelPi; }
-double DegreesToHue(double degrees) { return degrees * kPanelPi / 180.0; }
+double HueToDegrees(double hue) { return hue * 180.0 / kHuePi; }
+double DegreesToHue(double degrees) { return degrees * kHuePi / 180.0; }
 
 WheelPick PickWheel(int dx, int dy) {
   const double sx = 2.0 * dx / 100.0, sy = 2.0 * dy / 100.0;
   WheelPick pick;
   pick.saturation = std::min(1.0, std::sqrt(sx * sx + sy * sy));
   pick.hue = std::atan2(-static_cast<double>(dy), static_cast<double>(dx));
-  if (pick.hue < 0) pick.hue += 2 * kPanelPi;
+  if (pick.hue < 0) pick.hue += 2 * kHuePi;
   return pick;
 }
 

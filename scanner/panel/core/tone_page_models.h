@@ -85,7 +85,7 @@ class ChangeThrottle {
 };
 
 // The panel's pi for the hue conversions.
-constexpr double kPanelPi = 3.1415925;
+constexpr double kHuePi = 3.1415925;
 double HueToDegrees(double hue);
 double DegreesToHue(double degrees);
 

@@ -35,6 +35,7 @@ class CClassicTabDlg : public PanelDialog, public PanelPart {
   HWND Window() const override { return Handle(); }
   void Code(int code, std::intptr_t value) override;
   void RefreshCommonPage() override;
+  void RecheckPrinter() override { ForwardPrinterResolution(); }
 
   // The page of a kind (null when absent).
   PanelDialog* Page(ClassicPage page) const;

@@ -12,6 +12,7 @@
 #include "scanner/panel/shell/resolution_dialogs.h"
 #include "scanner/panel/shell/small_dialog_windows.h"
 #include "scanner/panel/shell/windows_environment.h"
+#include "shared/ui/module.h"
 
 namespace panel::shell {
 namespace {
@@ -20,6 +21,9 @@ constexpr COLORREF kBackground = RGB(173, 207, 247);
 constexpr int kHintMessage = WM_USER + 102;
 constexpr int kOccasionWallpaper = 4;
 constexpr int kAskBeforePreview = 0x20;
+// The rows' pictures: static and icon.
+constexpr int kRowIcons[][2] = {{9029, 543}, {9254, 544}, {9255, 545}, {9256, 546},
+                                {9257, 547}, {9258, 548}, {9259, 549}, {9262, 551}};
 // Controls whose hint the page shows while the cursor is over them.
 constexpr int kHinted[] = {9014, 9024, 9025, 9074, 9075, 9077, 9078, 9081, 9132, 9133};
 
@@ -47,6 +51,10 @@ BOOL CJobSettingsPage::OnInitDialog() {
   TheApp()->ApplyPanelFont(Handle());
   context_ = TheApp()->Context();
   background_ = CreateSolidBrush(kBackground);
+  for (const auto& row : kRowIcons) {
+    HANDLE icon = LoadImageA(qui::ResourceInstance(), MAKEINTRESOURCEA(row[1]), IMAGE_ICON, 16, 16, LR_SHARED);
+    SendDlgItemMessageA(Handle(), row[0], STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+  }
   resolution_.SubclassDlgItem(9025, Handle());
   width_.SubclassDlgItem(9132, Handle());
   height_.SubclassDlgItem(9133, Handle());

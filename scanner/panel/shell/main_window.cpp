@@ -121,6 +121,7 @@ BOOL MainWindow::OnInitDialog() {
     return TRUE;
   }
   opened_ = true;
+  app_.SetMainWindow(Handle());
   MakeButtons();
   ApplyLayout(PanelMode());
   SetWindowRgn(Handle(), RegionFromBitmap(409, 255), TRUE);
@@ -246,6 +247,7 @@ void MainWindow::OnCancel() {
 }
 
 void MainWindow::OnDestroy() {
+  app_.SetMainWindow(nullptr);
   link_.Attach(nullptr);
   wizardPage_.reset();
   container_.reset();
@@ -257,11 +259,6 @@ void MainWindow::OnDestroy() {
   context_->SaveDeviceInfo();
   ProcessTranslator().UnbindPolyglot();
   PanelDialog::OnDestroy();
-}
-
-bool MainWindow::PreTranslateMessage(MSG* message) {
-  if (app_.Accelerators() && TranslateAcceleratorA(Handle(), app_.Accelerators(), message)) return true;
-  return PanelDialog::PreTranslateMessage(message);
 }
 
 LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

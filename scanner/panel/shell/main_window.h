@@ -45,7 +45,8 @@ constexpr UINT kHintEntry = WM_USER + 102;
 
 class MainWindow : public PanelDialog, public PanelWindow {
  public:
-  // `parts` makes the children (stand-ins when null).
+  // `parts` makes the children (recording stand-ins when null; the DLL
+  // passes PanelLayouts).
   MainWindow(PanelApp& app, int hostKind, PanelParts* parts = nullptr);
   ~MainWindow() override;
 
@@ -54,9 +55,17 @@ class MainWindow : public PanelDialog, public PanelWindow {
   void Enable(bool enable) override { EnableWindow(Handle(), enable ? TRUE : FALSE); }
   void BringToFront() override { SetForegroundWindow(Handle()); }
   void Close() override { SendMessageA(Handle(), WM_CLOSE, 0, 0); }
-  void Notify(int code, std::intptr_t value) override { Route(code, value); }
+  // The link's refresh codes; 80 (the rulers take the preview resolution)
+  // exists only as a notification coming up.
+  void Notify(int code, std::intptr_t value) override {
+    if (code == kCodeRulersCommon) RouteUp(code, value);
+    else Route(code, value);
+  }
   void RefreshStatus() override { StatusTexts(); }
   void DrawRows(std::uint32_t count) override;
+  void RecheckPrinter() override {
+    if (PanelPart* page = ActivePage()) page->RecheckPrinter();
+  }
 
   int PanelMode() const;
   PanelPart* Preview() const { return preview_.get(); }
@@ -68,7 +77,6 @@ class MainWindow : public PanelDialog, public PanelWindow {
   // Sets the states of popup `index` of `menu` as the job and device say.
   void ApplyMenuStates(OwnerDrawMenu& menu, int index);
 
-  bool PreTranslateMessage(MSG* message) override;
 
  protected:
   // The file dialog of Load... and Save...; false when none was chosen.
@@ -118,6 +126,7 @@ class MainWindow : public PanelDialog, public PanelWindow {
   void JobCountText();
   void FreeSpaceText();
   void ZoomText(int percent);
+  // `point`: the address of the pointer's two 32-bit values in output pixels.
   void PointerText(std::intptr_t point);
   void RemoveOtherJobs();
 

@@ -56,10 +56,7 @@ void MainWindow::Execute(const CommandEntry& entry) {
     case PanelAction::kReset: {
       const int oldTurns = context_->Common().quarterTurns;
       bool drop = true;
-      if (LoadJobFile(*context_, context_->GetInstallFolder() + kDefaultJobFile, &drop)) {
-        if (drop) app_.Store().LoadCache(true);
-        ReloadRefresh(oldTurns);
-      }
+      if (LoadJobFile(*context_, context_->GetInstallFolder() + kDefaultJobFile, &drop)) ReloadRefresh(oldTurns);
       break;
     }
     case PanelAction::kAutoPreview: {
@@ -97,13 +94,15 @@ void MainWindow::SwitchLayout() {
   const int to = from == kModeWizard ? kModeClassic : kModeWizard;
   const int oldTurns = context_->Common().quarterTurns;
   SaveJobFile(*context_, JobFile(from));
-  // The mode changes only once the other layout's jobs are in.
+  // The new layout's jobs come with its preview cache, which the mode names;
+  // when neither file loads the old layout stays, mode included.
+  context_->DeviceRecord().panelMode = static_cast<std::int16_t>(to);
   if (!LoadJobFile(*context_, JobFile(to), nullptr) &&
       !LoadJobFile(*context_, context_->GetInstallFolder() + kDefaultJobFile, nullptr)) {
+    context_->DeviceRecord().panelMode = static_cast<std::int16_t>(from);
     dbg::DebugPrint("MainWindow::SwitchLayout: no job file, %d\n", to);
     return;
   }
-  context_->DeviceRecord().panelMode = static_cast<std::int16_t>(to);
   const POINT at = {IsRightToLeft() ? 20 : 408, 49};
   if (to == kModeClassic) {
     if (wizardPage_) ShowWindow(wizardPage_->Window(), SW_HIDE);
@@ -190,7 +189,6 @@ void MainWindow::LoadSettings() {
   const int oldTurns = context_->Common().quarterTurns;
   bool drop = true;
   if (!LoadJobFile(*context_, path, &drop)) return;  // the jobs stay as they were; no message
-  if (drop) app_.Store().LoadCache(true);
   ReloadRefresh(oldTurns);
 }
 

@@ -141,7 +141,10 @@ void MainWindow::FreeSpaceText() {
 }
 
 void MainWindow::PointerText(std::intptr_t point) {
-  const int x = static_cast<short>(LOWORD(point)), y = static_cast<short>(HIWORD(point));
+  // The preview sends the address of its two 32-bit values, synchronously.
+  const auto* at = reinterpret_cast<const std::int32_t*>(point);
+  if (at == nullptr) return;
+  const int x = at[0], y = at[1];
   const std::uint32_t resolution = context_->GetJobResolution(-1);
   status_.SetPaneText(1, panel::PointerText(TranslatePanelText(kPointerFormat), TranslatePanelText(kPointerPixelFormat),
                                             context_->Common().unit, x, y, static_cast<int>(resolution & 0xFFFF),

@@ -99,6 +99,12 @@ void CNumericEdit::Paste() {
   Check();
 }
 
+bool CNumericEdit::InRange() {
+  NumericValue v;
+  v.type = type_;
+  return !GetValue(&v) || WithinRange(v, minimum_, maximum_);
+}
+
 void CNumericEdit::ReportRange() {
   NumericValue v;
   v.type = type_;

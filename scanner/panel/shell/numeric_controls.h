@@ -23,6 +23,11 @@ class CNumericEdit : public qui::Window {
   void SetMaximum(const NumericValue& value) { maximum_ = ConvertValue(value, maximum_.type); }
   void SetMinimum(const NumericValue& value) { minimum_ = ConvertValue(value, minimum_.type); }
   std::int32_t Type() const { return type_; }
+  // False when the edit holds a value outside its range (empty is none).
+  bool InRange();
+  // A value outside the range: the fallback shown again, the range's
+  // message, the focus back in the edit.
+  void ReportRange();
 
   int reportRange = 1;
 
@@ -35,7 +40,6 @@ class CNumericEdit : public qui::Window {
   void Check();
   void Show(const NumericValue& value);
   void Paste();
-  void ReportRange();
 
   std::int32_t type_ = kNumInt32;
   NumericValue value_ = MakeInteger(kNumInt32, 0);

@@ -61,10 +61,12 @@ bool PanelApp::InitInstance() {
   context_.reset(new ScanContext(environment_ ? *environment_ : ProcessEnvironment(), ProcessLibraries()));
   link_.reset(new HostLink(*context_, ProcessHostEnvironment(), store_));
   store_.Open(*context_, *link_);
+  context_->SetPreviewStore(&store_);
   return true;
 }
 
 int PanelApp::ExitInstance() {
+  if (context_) context_->SetPreviewStore(nullptr);
   store_.Close();
   link_.reset();
   context_.reset();
@@ -72,6 +74,11 @@ int PanelApp::ExitInstance() {
   if (font_) DeleteObject(font_);
   font_ = nullptr;
   return qui::App::ExitInstance();
+}
+
+bool PanelApp::TranslateAccelerators(MSG* message) {
+  if (accelerators_ == nullptr || mainWindow_ == nullptr || !IsWindow(mainWindow_)) return false;
+  return TranslateAcceleratorA(mainWindow_, accelerators_, message) != 0;
 }
 
 void PanelApp::ApplyPanelFont(HWND window) {

@@ -49,6 +49,12 @@ class PanelApp : public qui::App {
   HostLink* Link() { return link_.get(); }
   PreviewStore& Store() { return store_; }
   HACCEL Accelerators() const { return accelerators_; }
+  // The open main window (null: none); its accelerators serve every window
+  // of the panel's thread.
+  void SetMainWindow(HWND window) { mainWindow_ = window; }
+  // True when `message` was one of the accelerators and went to the main
+  // window as its command.
+  bool TranslateAccelerators(MSG* message);
   HFONT PanelFont() const { return font_; }
   PanelScaling& Scaling() { return scaling_; }
 
@@ -61,6 +67,7 @@ class PanelApp : public qui::App {
   ProcessPreviewStore store_;
   std::unique_ptr<HostLink> link_;
   HACCEL accelerators_ = nullptr;
+  HWND mainWindow_ = nullptr;
   HFONT font_ = nullptr;
   PanelScaling scaling_;
 };

@@ -94,4 +94,9 @@ LRESULT PanelDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return qui::Dialog::WindowProc(message, wParam, lParam);
 }
 
+bool PanelDialog::PreTranslateMessage(MSG* message) {
+  if (TheApp() && TheApp()->TranslateAccelerators(message)) return true;
+  return qui::Dialog::PreTranslateMessage(message);
+}
+
 }  // namespace panel::shell

@@ -39,6 +39,10 @@ class PanelDialog : public qui::Dialog {
   // is not `transparent`; null when the resource is missing or not 8-bit.
   static HRGN RegionFromBitmap(int bitmap, BYTE transparent);
 
+  // The main window's keys (Shift+Alt+D, F1) work in every dialog of the
+  // panel, the toolbar and modal dialogs included.
+  bool PreTranslateMessage(MSG* message) override;
+
  protected:
   ScanContext* context_;
 

@@ -1,4 +1,4 @@
-// Stand-ins of the main window's children until their own windows join.
+// The main window's children as recording stand-ins, and the small dialogs.
 #include "scanner/panel/shell/panel_parts.h"
 
 #include "scanner/panel/shell/small_dialog_windows.h"
@@ -122,7 +122,8 @@ bool PanelParts::RunDialog(PanelDialogKind kind, HWND owner) {
   bool handled = false;
   const bool ok = RunSmallDialog(kind, owner, &handled);
   if (handled) return ok;
-  dbg::DebugPrint("PanelParts::RunDialog: no such dialog yet, %d\n", static_cast<int>(kind));
+  // The preview resolution dialog comes with the preview (PanelWindows).
+  dbg::DebugPrint("PanelParts::RunDialog: dialog %d is not among the stand-ins\n", static_cast<int>(kind));
   return false;
 }
 

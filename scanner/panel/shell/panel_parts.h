@@ -1,7 +1,8 @@
 // The main window's children that take internal codes: the preview window,
 // the two rulers, the wizard page, the classic tab container and the
-// toolbar. PanelParts makes them; until their own windows join, stand-ins
-// record the codes they get (and the preview shows what it holds).
+// toolbar, and the dialogs it runs. PanelParts makes them; its defaults are
+// stand-ins that record the codes they get (for the main window's own
+// tests); the DLL makes the real ones (PanelLayouts).
 #pragma once
 
 #include <windows.h>
@@ -25,6 +26,8 @@ class PanelPart {
   virtual void DrawRows(std::uint32_t count) { Code(48, static_cast<std::intptr_t>(count)); }
   // The Common Job Settings page of the classic container refreshes.
   virtual void RefreshCommonPage() {}
+  // A layout page with a printer target reads the printer's settings again.
+  virtual void RecheckPrinter() {}
 
   std::vector<std::pair<int, std::intptr_t>> received;  // what a stand-in got
 };

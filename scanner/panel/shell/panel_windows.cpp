@@ -1,4 +1,4 @@
-// PanelWindows: the real preview, rulers and toolbar.
+// PanelWindows: the real preview, rulers, toolbar and preview resolution dialog.
 #include "scanner/panel/shell/panel_windows.h"
 
 #include "scanner/panel/core/scan_context.h"
@@ -31,7 +31,10 @@ bool PanelWindows::RunDialog(PanelDialogKind kind, HWND owner) {
   ScanContext* ctx = TheApp() ? TheApp()->Context() : nullptr;
   if (ctx == nullptr) return false;
   PreviewResolutionDialog dialog;
-  dialog.SetValues(ctx->GetPreviewResolution(), 150, 30);
+  int lowest = 0, highest = 0;
+  PreviewResolutionBounds(*ctx, &lowest, &highest);
+  // The resolution the next full preview is taken at (a zoom shown has its own).
+  dialog.SetValues(ctx->fullPreviewResolution, highest, lowest);
   return dialog.DoModal(owner) == IDOK;
 }
 

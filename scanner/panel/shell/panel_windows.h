@@ -1,6 +1,6 @@
 // The panel's own windows in place of the stand-ins: the preview, the
-// rulers, and the windows later parts add. Each Make* is one small
-// override; a part that owns another window adds its override here.
+// rulers, the toolbar and the preview resolution dialog (PanelLayouts
+// adds the layout pages).
 #pragma once
 
 #include "scanner/panel/shell/panel_parts.h"

@@ -42,7 +42,8 @@ void PreviewWindow::LoadCursors() {
 std::uint32_t PreviewWindow::Classify(int px, int py) const {
   if (tool_ != kToolSelect || ctx_ == nullptr) return tool_;
   const std::uint16_t hit = FrameEditor(*ctx_).HitTest(px, py);
-  if (hit & kHitInside) return kToolMoving;
+  // Inside alone moves; the band along the edges, inside or out, resizes.
+  if (hit == kHitInside) return kToolMoving;
   if (!(hit & kHitOutside) || (hit & 0xF)) {
     const unsigned edges = hit & 0xF;
     const bool corner = (edges & 5) && (edges & 10);

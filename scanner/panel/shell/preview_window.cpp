@@ -385,7 +385,9 @@ void PreviewWindow::Code(int code, std::intptr_t value) {
 }
 
 void PreviewWindow::DrawRows(std::uint32_t count) {
-  if (ctx_ == nullptr || ctx_->SourceType() != 1 || ctx_->zoom != 0 || Dpi() > 30) return;
+  // The preview being taken decides, not the one shown: a reflective full
+  // preview of at most 30 dpi.
+  if (ctx_ == nullptr || ctx_->SourceType() != 1 || ctx_->pendingZoom != 0 || ctx_->fullPreviewResolution > 30) return;
   if (rowCounter_ == 0) {
     running_ = true;  // no frames over the arriving rows
     ResetView();
@@ -409,6 +411,15 @@ void PreviewWindow::DrawRows(std::uint32_t count) {
     qui::ClientDC dc(Handle());
     SetDIBitsToDevice(dc.Get(), 0, static_cast<int>(rowCounter_), bufferW_, rows, 0, 0, 0, rows, strip.data(), &bi,
                       DIB_RGB_COLORS);
+    // Into the back buffer too: a repaint while the preview arrives keeps
+    // the rows drawn so far.
+    const std::size_t stride = static_cast<std::size_t>(RowBytes(bufferW_));
+    for (int j = 0; j < rows; ++j) {
+      const int y = static_cast<int>(rowCounter_) + j;  // from the top
+      if (y >= bufferH_) break;
+      std::memcpy(bits_ + static_cast<std::size_t>(bufferH_ - 1 - y) * stride,
+                  strip.data() + static_cast<std::size_t>(rows - 1 - j) * stride, stride);
+    }
   }
   const int height = ctx_->previewImage.height > 0 ? ctx_->previewImage.height : 1;
   rowCounter_ = (rowCounter_ + count) % static_cast<std::uint32_t>(height);

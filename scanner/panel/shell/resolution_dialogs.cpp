@@ -15,7 +15,7 @@ enum : int {
   kSync = 9028,
   kEditX = 9030, kEditY = 9031, kBarX = 9032, kBarY = 9033,
   kMinX = 9034, kMaxX = 9035, kMinY = 9036, kMaxY = 9037,
-  kEditPreview = 9039, kBarPreview = 9040, kReset = 9130,
+  kEditPreview = 9039, kBarPreview = 9040, kMinPreview = 9041, kMaxPreview = 9042, kReset = 9130,
 };
 
 void SetBar(HWND dialog, int id, int minimum, int maximum, int pos) {
@@ -52,6 +52,11 @@ bool Number(CNumericEdit& edit, int* value) {
 int DefaultPreviewDpi(const ScanContext& ctx) {
   const int lowest = ctx.Common().previewLowest;
   return lowest > 0 ? lowest : 30;
+}
+
+void PreviewResolutionBounds(const ScanContext& ctx, int* lowest, int* highest) {
+  *lowest = DefaultPreviewDpi(ctx);
+  *highest = ctx.Common().previewHighest > *lowest ? ctx.Common().previewHighest : *lowest;
 }
 
 BarAction BarActionOf(int request) {
@@ -160,6 +165,8 @@ BOOL PreviewResolutionDialog::OnInitDialog() {
   SmallPanelDialog::OnInitDialog();
   value_ = StepResolution(value_, BarAction::kOther, 0, min_, max_, 0, 0);  // into the range
   BindEdit(edit_, Handle(), kEditPreview, min_, max_, value_);
+  SetNumber(Handle(), kMinPreview, min_);
+  SetNumber(Handle(), kMaxPreview, max_);
   Show();
   return TRUE;
 }
@@ -172,7 +179,9 @@ void PreviewResolutionDialog::Show() {
 }
 
 void PreviewResolutionDialog::OnOK() {
-  if (context_) context_->SetPreviewResolution(value_);
+  // The next full preview is taken at the new resolution; the preview shown
+  // keeps its own until that one arrives.
+  if (context_) context_->fullPreviewResolution = static_cast<std::int16_t>(value_);
   EndDialog(IDOK);
 }
 

@@ -71,6 +71,9 @@ class PreviewResolutionDialog : public SmallPanelDialog {
 // The source's default preview resolution: the lowest the device
 // previews at (30 when the record has none).
 int DefaultPreviewDpi(const ScanContext& ctx);
+// The preview resolution dialog's range: the common record's lowest and
+// highest preview resolutions (the highest never below the lowest).
+void PreviewResolutionBounds(const ScanContext& ctx, int* lowest, int* highest);
 
 // The scroll-bar request of WM_HSCROLL as a step of the resolution bars.
 BarAction BarActionOf(int request);

@@ -102,9 +102,21 @@ BOOL EngineOptionsDialog::OnInitDialog() {
   const EngineOptionForm form = EngineFormOf(block_);
   for (int i = 0; i < kEngineChecks; ++i) Check(Handle(), kEngineCheckIds[i], form.checks[i]);
   ShowAxis();
-  SetDlgItemInt(Handle(), 9237, static_cast<UINT>(form.testMode), FALSE);
-  SetDlgItemInt(Handle(), 9238, static_cast<UINT>(form.readKB), FALSE);
-  SetDlgItemInt(Handle(), 9239, static_cast<UINT>(form.spoolKB), FALSE);
+  // Numbers only, each within what its field holds.
+  const struct {
+    CNumericEdit& edit;
+    int id;
+    std::int32_t type;
+    std::int64_t value, most;
+  } edits[] = {{testMode_, 9237, kNumInt32, form.testMode, kEngineTestModeMost},
+               {readKB_, 9238, kNumInt32, form.readKB, kEngineMostKB},
+               {spoolKB_, 9239, kNumInt32, form.spoolKB, kEngineMostKB}};
+  for (const auto& e : edits) {
+    e.edit.SubclassDlgItem(e.id, Handle());
+    const NumericValue value = MakeInteger(e.type, e.value);
+    e.edit.Setup(value, MakeInteger(e.type, 0), MakeInteger(e.type, e.most), value);
+    e.edit.SetValue(value, 1);
+  }
   return TRUE;
 }
 
@@ -135,9 +147,21 @@ void EngineOptionsDialog::OnOK() {
   for (int i = 0; i < kEngineChecks; ++i) form.checks[i] = Checked(Handle(), kEngineCheckIds[i]);
   for (int i = 0; i < 3; ++i)
     if (Checked(Handle(), 9233 + i)) form.axis = i;
-  form.testMode = GetDlgItemInt(Handle(), 9237, nullptr, FALSE);
-  form.readKB = GetDlgItemInt(Handle(), 9238, nullptr, FALSE);
-  form.spoolKB = GetDlgItemInt(Handle(), 9239, nullptr, FALSE);
+  // A number that does not fit its field is refused, not cut: the dialog
+  // stays with the field's range shown.
+  for (CNumericEdit* edit : {&testMode_, &readKB_, &spoolKB_}) {
+    if (!edit->InRange()) {
+      edit->ReportRange();
+      return;
+    }
+  }
+  const auto number = [](CNumericEdit& edit) -> std::int64_t {
+    NumericValue v = MakeInteger(kNumInt32, 0);
+    return edit.GetValue(&v) ? v.integer : 0;  // empty reads 0
+  };
+  form.testMode = number(testMode_);
+  form.readKB = number(readKB_);
+  form.spoolKB = number(spoolKB_);
   ApplyEngineForm(form, &block_);
   EndDialog(IDOK);
 }
@@ -231,9 +255,9 @@ bool RunSmallDialog(PanelDialogKind kind, HWND owner, bool* handled) {
       if (dialog.DoModal(owner) != IDOK) return false;
       std::uint8_t flag = 0;
       dialog.GetBlock(&block, &flag);
-      app->Context()->SetEngineOptions(block, flag);
       std::memcpy(sent, &block, sizeof(block));
       sent[sizeof(block)] = flag;
+      // The link keeps the new values only when the host takes them.
       if (app->Link()) app->Link()->SetEngineOptions(sent);
       return true;
     }

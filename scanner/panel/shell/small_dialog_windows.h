@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "scanner/panel/core/records.h"
+#include "scanner/panel/shell/numeric_controls.h"
 #include "scanner/panel/shell/panel_dialog.h"
 #include "scanner/panel/shell/panel_parts.h"
 
@@ -61,6 +62,7 @@ class EngineOptionsDialog : public PanelDialog {
   void ShowAxis();
   EngineOptionBlock block_ = {};
   std::uint8_t flag_ = 0;
+  CNumericEdit testMode_, readKB_, spoolKB_;
 };
 
 class AutoFunctionDialog : public MirroredDialog {

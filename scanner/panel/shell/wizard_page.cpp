@@ -40,6 +40,10 @@ void WizardPage::Code(int code, std::intptr_t value) {
   if (Handle()) SendMessageA(Handle(), kCodeDown, static_cast<WPARAM>(code), value);
 }
 
+void WizardPage::RecheckPrinter() {
+  if (occasion_ == 2 || occasion_ == 3) Code(92, pages_.PrinterMaximum(occasion_));
+}
+
 BOOL WizardPage::OnInitDialog() {
   if (TheApp() == nullptr || TheApp()->Context() == nullptr) return FALSE;
   context_ = TheApp()->Context();

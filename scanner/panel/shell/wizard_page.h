@@ -23,6 +23,8 @@ class WizardPage : public PanelDialog, public PanelPart {
 
   HWND Window() const override { return Handle(); }
   void Code(int code, std::intptr_t value) override;
+  // The copy occasions' printer page reports its printer's resolution anew.
+  void RecheckPrinter() override;
 
   ScanToPages& Pages() { return pages_; }
   int PrinterMaximum() const { return printerMaximum_; }

@@ -97,6 +97,7 @@ class ColorPagesTest : public MainWindowTest {
                              nullptr, GetModuleHandleA(nullptr), nullptr);
     host_.SubclassWindow(frame_);
     ASSERT_TRUE(container_.Create(frame_));
+    FitFrame(frame_, container_.Handle());
     ShowWindow(container_.Handle(), SW_SHOW);
     SetForegroundWindow(frame_);
     Pump();

@@ -9,13 +9,6 @@
 namespace panel::shell {
 namespace {
 
-COLORREF Pixel(HWND window, int x, int y) {
-  HDC dc = GetDC(window);
-  const COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(window, dc);
-  return c;
-}
-
 bool Dark(COLORREF c) { return GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60; }
 
 TEST_F(ColorPagesTest, PagesDrawWhereTheirModelsSay) {
@@ -55,10 +48,10 @@ TEST_F(ColorPagesTest, PagesDrawWhereTheirModelsSay) {
     const int px = plot.left + static_cast<int>(x / xs), py = plot.top + static_cast<int>((plot.bottom - plot.top) -
                                                                                            tables[768 + x] / ys);
     bool ink = false;
-    for (int dy = -1; dy <= 1; ++dy) ink = ink || Dark(Pixel(cp, px, py + dy));
+    for (int dy = -1; dy <= 1; ++dy) ink = ink || Dark(WindowPixel(cp, px, py + dy));
     EXPECT_TRUE(ink) << x;
   }
-  EXPECT_TRUE(Dark(Pixel(cp, plot.left + static_cast<int>(128 / xs), plot.top + static_cast<int>(
+  EXPECT_TRUE(Dark(WindowPixel(cp, plot.left + static_cast<int>(128 / xs), plot.top + static_cast<int>(
                                                                                     (plot.bottom - plot.top) - 200 / ys))));
 
   // Level markers under the histogram where the model places them.
@@ -75,26 +68,26 @@ TEST_F(ColorPagesTest, PagesDrawWhereTheirModelsSay) {
   for (const auto& m : markers) {
     POINT p = {tips[m.tip].x, tips[m.tip].y + 3};
     ScreenToClient(lp, &p);
-    EXPECT_EQ(Pixel(lp, p.x, p.y), m.colour) << m.tip;
+    EXPECT_EQ(WindowPixel(lp, p.x, p.y), m.colour) << m.tip;
   }
   // The job's area (columns 30..59) holds 15 columns of 40 and 15 of 200:
   // two bars to the top, none at 120.
   const RECT h = level->HistogramRect();
   const double step = (h.right - h.left) / 256.0;
   const int mid = (h.top + h.bottom) / 2;
-  EXPECT_TRUE(Dark(Pixel(lp, h.left + static_cast<int>(40 * step), mid)));
-  EXPECT_TRUE(Dark(Pixel(lp, h.left + static_cast<int>(200 * step), mid)));
-  EXPECT_EQ(Pixel(lp, h.left + static_cast<int>(120 * step), mid), GetSysColor(COLOR_BTNFACE));
+  EXPECT_TRUE(Dark(WindowPixel(lp, h.left + static_cast<int>(40 * step), mid)));
+  EXPECT_TRUE(Dark(WindowPixel(lp, h.left + static_cast<int>(200 * step), mid)));
+  EXPECT_EQ(WindowPixel(lp, h.left + static_cast<int>(120 * step), mid), GetSysColor(COLOR_BTNFACE));
 
   // The wheel: red at its right edge, the lightness gray at its centre.
   show(4, "scanpanel_color_hsl.bmp");
   auto* hsl = static_cast<CHslPage*>(container.Page(kPageHsl));
   const POINT c = hsl->WheelCentre();
-  const COLORREF red = Pixel(hsl->Handle(), c.x + 48, c.y);
+  const COLORREF red = WindowPixel(hsl->Handle(), c.x + 48, c.y);
   EXPECT_GT(GetRValue(red), 200);
   EXPECT_LT(GetGValue(red), 40);
   EXPECT_LT(GetBValue(red), 40);
-  const COLORREF green = Pixel(hsl->Handle(), c.x - 24, c.y - 42);  // 120 degrees
+  const COLORREF green = WindowPixel(hsl->Handle(), c.x - 24, c.y - 42);  // 120 degrees
   EXPECT_GT(GetGValue(green), 200);
   EXPECT_LT(GetRValue(green), 40);
 
@@ -104,8 +97,8 @@ TEST_F(ColorPagesTest, PagesDrawWhereTheirModelsSay) {
   auto* threshold = static_cast<CThresholdPage*>(container.Page(kPageThreshold));
   const RECT t = threshold->HistogramRect();
   const double ts = (t.right - t.left) / 256.0;
-  EXPECT_TRUE(Dark(Pixel(threshold->Handle(), t.left + static_cast<int>(200 * ts), t.bottom - 3)));
-  EXPECT_EQ(Pixel(threshold->Handle(), t.left + static_cast<int>(100 * ts), t.bottom - 3), GetSysColor(COLOR_BTNFACE));
+  EXPECT_TRUE(Dark(WindowPixel(threshold->Handle(), t.left + static_cast<int>(200 * ts), t.bottom - 3)));
+  EXPECT_EQ(WindowPixel(threshold->Handle(), t.left + static_cast<int>(100 * ts), t.bottom - 3), GetSysColor(COLOR_BTNFACE));
 
 }
 

@@ -3,7 +3,7 @@
 // after a choice and Apply, the hint, and the one message when sat121.bin
 // is missing.
 #include "scanner/panel/shell/film_adjust_page.h"
-#include "scanner/panel/shell/panel_windows.h"
+#include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/tests/color_pages_fixture.h"
 #include "platform/testsupport/debug_capture.h"
 
@@ -60,6 +60,7 @@ class FilmAdjustTest : public MainWindowTest {
                              nullptr, GetModuleHandleA(nullptr), nullptr);
     host_.SubclassWindow(frame_);
     ASSERT_TRUE(page_.Create(frame_));
+    FitFrame(frame_, page_.Handle());
     ShowWindow(page_.Handle(), SW_SHOW);
     SetForegroundWindow(frame_);
     Redraw(frame_);
@@ -172,7 +173,7 @@ TEST_F(MainWindowTest, PreviewOfANegativeWithoutSaturationTablePaintsAndTellsOnc
   ASSERT_TRUE(MoveFileExA(table.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING));
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
-  PanelWindows parts;
+  PanelLayouts parts;
   TestWindow w(app, 0, &parts);
   testsupport::DebugCapture capture;
   HWND preview = nullptr;

@@ -95,6 +95,8 @@ struct FakePanelWindow : panel::PanelWindow {
   void Notify(int code, std::intptr_t) override { codes.push_back(code); }
   void RefreshStatus() override { ++statusRefreshed; }
   void DrawRows(std::uint32_t count) override { rows.push_back(count); }
+  void RecheckPrinter() override { ++printerRechecks; }
+  int printerRechecks = 0;
 };
 
 struct FakeStore : panel::PreviewStore {

@@ -171,6 +171,18 @@ TEST(HostLinkPreview, FinishedPreviewTakesTheScannedArea) {
   EXPECT_DOUBLE_EQ(g.Ctx().previewArea[2], 8.5);
 }
 
+// After a preview a job going to the printer has its printer's settings
+// read again; another target does not.
+TEST(HostLinkPreview, AFinishedPreviewRechecksThePrinterOfAPrinterJob) {
+  for (const std::uint16_t target : {std::uint16_t{4002}, std::uint16_t{4000}}) {
+    LinkFixture f;
+    f.Ctx().SetJobTarget(target, -1, 0);
+    f.link->FullPreview();
+    f.link->OnCopyData(kHostWindow, panel::EN_PREVIEW_DONE, 0);
+    EXPECT_EQ(f.window.printerRechecks, target == 4002 ? 1 : 0) << target;
+  }
+}
+
 TEST(HostLinkChannel, OnlyTheHostWindowIsHeard) {
   LinkFixture f;
   f.windows.processes[60] = 100;  // another window of the panel's process

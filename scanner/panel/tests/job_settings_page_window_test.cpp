@@ -87,6 +87,7 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   host.SubclassWindow(frame);
   CJobSettingsPage page;
   ASSERT_TRUE(page.Create(frame));
+  FitFrame(frame, page.Handle());
   HWND p = page.Handle();
   ShowWindow(p, SW_SHOW);
   Pump();
@@ -101,7 +102,21 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   EXPECT_STREQ(text, "2.0000");
   GetDlgItemTextA(p, 9081, text, sizeof(text));
   EXPECT_STREQ(text, "Inch");
-  Screenshot(frame, "scanpanel_job_page.bmp");
+  // Each row's picture shows: an icon of its own, drawn beside its row.
+  ShotPicture shot;
+  ASSERT_TRUE(ReadShot(Screenshot(frame, "scanpanel_job_page.bmp"), &shot));
+  RECT frameRect;
+  GetWindowRect(frame, &frameRect);
+  for (int id : {9029, 9254, 9255, 9256, 9257, 9258, 9259, 9262}) {
+    HWND picture = GetDlgItem(p, id);
+    EXPECT_NE(SendMessageA(picture, STM_GETICON, 0, 0), 0) << id;
+    RECT r;
+    GetWindowRect(picture, &r);
+    int ink = 0;
+    for (LONG y = r.top; y < r.bottom; ++y)
+      for (LONG x = r.left; x < r.right; ++x) ink += shot.At(x - frameRect.left, y - frameRect.top) != RGB(173, 207, 247);
+    EXPECT_GT(ink, 20) << id;
+  }
 
   // Black and white greys descreen; the jobs keep their type change.
   Choose(p, 9014, 2);

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,17 +16,14 @@
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/shell/classic_container.h"
 #include "scanner/panel/shell/occasion_page.h"
+#include "scanner/panel/shell/ole_stream_files.h"
 #include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/shell/target_sources.h"
 #include "scanner/panel/shell/wizard_page.h"
 #include "scanner/panel/shell/wizard_setting_dialog.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "scanner/panel/tests/test_preview.h"
-#include "scanner/targetapp/core/catalog.h"
-#include "scanner/targetapp/shell/ole_files.h"
-#include "scanner/targetapp/shell/windows_sources.h"
 #include "tools/panelgen/panelgen.h"
-#include "tools/targetgen/targetgen.h"
 
 namespace panel::shell {
 namespace {
@@ -75,6 +73,10 @@ class PageHost : public qui::Dialog {
 
  protected:
   BOOL OnInitDialog() override {
+    // The main window's scaling, which the pages' places in pixels assume.
+    RECT units = {0, 0, 4, 8};
+    MapDialogRect(Handle(), &units);
+    TheApp()->Scaling() = SkinScaling(units.right, units.bottom);
     made = page_.Create(Handle());
     if (made) ShowWindow(page_.Handle(), SW_SHOW);
     return TRUE;
@@ -126,33 +128,42 @@ bool Has(const Codes& codes, UINT message, WPARAM code) {
 
 bool Visible(TargetPage* page) { return page && IsWindowVisible(page->Handle()); }
 
-// Every control of `window`, however deep, that reaches past its client
-// area: id, class and screen rectangle.
-std::vector<std::string> OutsideClient(HWND window) {
-  struct Walk {
-    RECT client;
-    std::vector<std::string> outside;
-  } walk = {};
-  GetClientRect(window, &walk.client);
-  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&walk.client), 2);
+// The screen rectangle of the group box of `page` with that caption.
+RECT GroupBox(HWND page, const char* caption) {
+  struct Find {
+    const char* caption;
+    RECT r;
+  } find = {caption, {}};
   EnumChildWindows(
-      window,
+      page,
       [](HWND child, LPARAM data) -> BOOL {
-        Walk& w = *reinterpret_cast<Walk*>(data);
-        RECT r = {};
-        GetWindowRect(child, &r);
-        if (r.left < w.client.left || r.top < w.client.top || r.right > w.client.right || r.bottom > w.client.bottom) {
-          char name[64] = {}, line[160] = {};
-          GetClassNameA(child, name, sizeof(name));
-          std::snprintf(line, sizeof(line), "%d %s (%d,%d)-(%d,%d)", GetDlgCtrlID(child), name,
-                        static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
-                        static_cast<int>(r.bottom));
-          w.outside.push_back(line);
-        }
-        return TRUE;
+        Find& f = *reinterpret_cast<Find*>(data);
+        char text[64] = {};
+        GetWindowTextA(child, text, sizeof(text));
+        if ((GetWindowLongA(child, GWL_STYLE) & 0xF) != BS_GROUPBOX || std::strcmp(text, f.caption) != 0) return TRUE;
+        GetWindowRect(child, &f.r);
+        return FALSE;
       },
-      reinterpret_cast<LPARAM>(&walk));
-  return walk.outside;
+      reinterpret_cast<LPARAM>(&find));
+  return find.r;
+}
+
+// The scan-to pages that lie outside `inside` (below its caption, within
+// its frame lines) or over `clear`.
+std::vector<int> PagesAstray(ScanToPages& pages, RECT inside, RECT clear) {
+  InflateRect(&inside, -1, -1);
+  inside.top += 8;
+  std::vector<int> astray;
+  for (int occasion = 0; occasion < kOccasionCount; ++occasion) {
+    TargetPage* page = pages.Page(occasion);
+    if (page == nullptr) continue;
+    RECT r, overlap;
+    GetWindowRect(page->Handle(), &r);
+    if (r.left < inside.left || r.top < inside.top || r.right > inside.right || r.bottom > inside.bottom ||
+        IntersectRect(&overlap, &r, &clear))
+      astray.push_back(occasion);
+  }
+  return astray;
 }
 
 // A Setting dialog whose 48-bit question is answered No.
@@ -180,12 +191,7 @@ class LayoutPagesTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     facts_.insideHost = true;
-    const std::string catalog = data_ + "\\InTargetApp.dat";
-    DeleteFileA(catalog.c_str());
-    targetapp::shell::OleFiles files;
-    targetapp::shell::WindowsSources sources;
-    targetapp::AppCatalog appCatalog(files, sources);
-    ASSERT_EQ(0, targetgen::WriteFixtureCatalog(appCatalog, catalog));
+    ASSERT_TRUE(WriteInstalledCatalog(data_ + "\\InTargetApp.dat"));
     sources_.printers = &printers_;
     sources_.mail = &mail_;
   }
@@ -287,6 +293,7 @@ TEST_F(LayoutPagesTest, WizardPresetsPrinterClampAndResourceTypes) {
   App();
   LoadJobs();
   SetOccasion(0);
+  Ctx().DeviceRecord().panelMode = kModeWizard;  // the page's own layout and colour
   ASSERT_EQ(SetJobArea(Ctx(), 1, 1, 3, 4, 0, -1), 1);
   WizardPage page(sources_);
   testsupport::DebugCapture capture;
@@ -324,6 +331,14 @@ TEST_F(LayoutPagesTest, WizardPresetsPrinterClampAndResourceTypes) {
     EXPECT_STREQ("Select resource type and do preview", text);
     Choose(page.Handle(), 9004, 0);  // back to a file: 600 dpi colour
     EXPECT_TRUE(Visible(page.Pages().Page(0)));
+    // Every occasion's page lies inside "Occasion Information", clear of
+    // the hint, on the wizard's colour.
+    EXPECT_EQ(std::vector<int>(), PagesAstray(page.Pages(), GroupBox(page.Handle(), "Occasion Information"),
+                                              GroupBox(page.Handle(), "Hint")));
+    RedrawWindow(page.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HDC dc = GetDC(page.Pages().Page(0)->Handle());
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(253, 226, 133));
+    ReleaseDC(page.Pages().Page(0)->Handle(), dc);
   }});
   EXPECT_TRUE(Has(sent, kCodeUp, 91));
   EXPECT_TRUE(Has(sent, kCodeUp, 51));
@@ -540,7 +555,9 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
             ASSERT_NE(wizard, nullptr);
             EXPECT_EQ(8, SendDlgItemMessageA(wizard->Handle(), 9004, CB_GETCOUNT, 0, 0));
             EXPECT_TRUE(wizard->Pages().Made());
-            EXPECT_EQ(std::vector<std::string>(), OutsideClient(w.Handle()));
+            EXPECT_EQ(std::vector<std::string>(), ChildrenOutside(w.Handle()));
+            EXPECT_EQ(std::vector<int>(), PagesAstray(wizard->Pages(), GroupBox(wizard->Handle(), "Occasion Information"),
+                                                      GroupBox(wizard->Handle(), "Hint")));
             PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
           },
           [&] {
@@ -551,8 +568,47 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
             ASSERT_NE(container->OccasionPage(), nullptr);
             EXPECT_TRUE(container->OccasionPage()->Pages().Made());
             EXPECT_EQ(3u, container->Tabs().size());
-            EXPECT_EQ(std::vector<std::string>(), OutsideClient(w.Handle()));
+            EXPECT_EQ(std::vector<std::string>(), ChildrenOutside(w.Handle()));
           }});
+}
+
+// After a preview the main window has the page of a printer job read the
+// printer again: a printer now of 250 dpi brings a copy at 600 dpi down to
+// 200 in the classic layout (the job settings page's presets) and in the
+// wizard (the copy occasion's clamp).
+TEST_F(LayoutPagesTest, APrinterRecheckBringsTheJobsUnderTheNewPrinter) {
+  struct Sources {
+    explicit Sources(const ScanToSources& s) { PanelScanToSources() = s; }
+    ~Sources() { PanelScanToSources() = ScanToSources(); }
+  } chosen(sources_);
+  for (const int mode : {kModeClassic, kModeWizard}) {
+    SCOPED_TRACE(mode);
+    PanelApp& app = App();
+    app.Context()->DeviceRecord().panelMode = static_cast<std::int16_t>(mode);
+    printers_.dpi = 1200;
+    CommonInfoRecord common = panelgen::DefaultCommon();
+    common.occasion = 2;  // Copy a Photo
+    JobRecord job = panelgen::DefaultJob();
+    job.target = 4002;
+    job.resolutionX = job.resolutionY = 600;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&job);
+    OleStreamFiles files;
+    ASSERT_EQ(panelgen::WriteStreams(files, data_ + (mode == kModeWizard ? "\\wizard.csf" : "\\classic.csf"),
+                                     {{kCommonStream, CommonInfoBytes(common, 0)},
+                                      {JobStreamName(0), std::vector<std::uint8_t>(bytes, bytes + sizeof(job))}}),
+              0);
+    PanelLayouts layouts;
+    TestWindow w(app, 0, &layouts);
+    std::uint32_t before = 0, after = 0;
+    Run(w, {[&] {
+      before = app.Context()->GetJobResolution(-1);
+      printers_.dpi = 250;
+      w.RecheckPrinter();
+      after = app.Context()->GetJobResolution(-1);
+    }});
+    EXPECT_EQ(before, 600u | 600u << 16);
+    EXPECT_EQ(after, 200u | 200u << 16);
+  }
 }
 
 }  // namespace

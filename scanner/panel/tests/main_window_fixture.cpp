@@ -3,11 +3,21 @@
 
 #include <objbase.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
 #include "platform/testsupport/screenshot.h"
 #include "scanner/panel/core/facts.h"
 #include "scanner/panel/shell/ole_stream_files.h"
 #include "shared/ui/app.h"
+#include "scanner/targetapp/core/catalog.h"
+#include "scanner/targetapp/shell/ole_files.h"
+#include "scanner/targetapp/shell/windows_sources.h"
 #include "tools/panelgen/panelgen.h"
+#include "tools/targetgen/targetgen.h"
 
 namespace panel::shell {
 namespace {
@@ -69,7 +79,13 @@ void MainWindowTest::SetUpTestSuite() {
 }
 
 void MainWindowTest::SetUp() {
-  for (const char* file : {"\\classic.csf", "\\wizard.csf"}) DeleteFileA((data_ + file).c_str());
+  // The pointer starts away from every window: hints and hover colours
+  // depend on where it is.
+  SetCursorPos(0, 0);
+  // Each test opens over the files it writes: no jobs or preview of another.
+  for (const char* file : {"\\classic.csf", "\\wizard.csf", "\\PrevImgC.dat", "\\PrevImgW.dat", "\\PrevImgT.dat",
+                           "\\ZoomSav.dat"})
+    DeleteFileA((data_ + file).c_str());
   env_ = ProcessEnvironment();
   env_.facts = &facts_;
 }
@@ -111,10 +127,105 @@ INT_PTR MainWindowTest::RunModal(qui::Dialog& window, std::vector<std::function<
   return result;
 }
 
-std::string MainWindowTest::Screenshot(HWND window, const std::string& name) {
+std::string MainWindowTest::Screenshot(HWND window, const std::string& name) { return CheckedScreenshot(window, name); }
+
+std::string CheckedScreenshot(HWND window, const std::string& name) {
+  // The window painted as it stands now; Wine hands a window's picture to
+  // the screen when its thread next looks for messages.
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Sleep(60);
+  MSG message;
+  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
   const std::string path = testsupport::ScreenshotPath(name);
   EXPECT_TRUE(testsupport::SaveScreenshot(window, path)) << name;
+  EXPECT_EQ(ChildrenOutside(window), std::vector<std::string>()) << name;
+  ShotPicture picture;
+  EXPECT_TRUE(ReadShot(path, &picture)) << name;
+  EXPECT_GT(picture.Colours(), 1u) << name << ": one colour";
   return path;
+}
+
+std::size_t ShotPicture::Colours() const {
+  std::vector<COLORREF> seen = pixels;
+  std::sort(seen.begin(), seen.end());
+  return static_cast<std::size_t>(std::unique(seen.begin(), seen.end()) - seen.begin());
+}
+
+bool ReadShot(const std::string& path, ShotPicture* picture) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  BITMAPFILEHEADER head;
+  BITMAPINFOHEADER info;
+  if (file.size() < sizeof(head) + sizeof(info)) return false;
+  std::memcpy(&head, file.data(), sizeof(head));
+  std::memcpy(&info, file.data() + sizeof(head), sizeof(info));
+  if (info.biBitCount != 24 || info.biWidth <= 0 || info.biHeight == 0) return false;
+  const int w = info.biWidth, h = info.biHeight < 0 ? -info.biHeight : info.biHeight;
+  const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
+  if (head.bfOffBits + stride * h > file.size()) return false;
+  picture->width = w;
+  picture->height = h;
+  picture->pixels.assign(static_cast<std::size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = file.data() + head.bfOffBits + stride * (info.biHeight > 0 ? h - 1 - y : y);
+    for (int x = 0; x < w; ++x) picture->pixels[static_cast<std::size_t>(y) * w + x] = RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+  }
+  return true;
+}
+
+bool WriteInstalledCatalog(const std::string& path) {
+  DeleteFileA(path.c_str());
+  targetapp::shell::OleFiles files;
+  targetapp::shell::WindowsSources sources;
+  targetapp::AppCatalog catalog(files, sources);
+  return targetgen::WriteFixtureCatalog(catalog, path) == 0;
+}
+
+COLORREF WindowPixel(HWND window, int x, int y) {
+  HDC dc = GetDC(window);
+  const COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return c;
+}
+
+void FitFrame(HWND frame, HWND page) {
+  RECT r;
+  GetWindowRect(page, &r);
+  MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&r), 2);
+  RECT want = {0, 0, r.right, r.bottom};
+  AdjustWindowRectEx(&want, static_cast<DWORD>(GetWindowLongA(frame, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongA(frame, GWL_EXSTYLE)));
+  SetWindowPos(frame, nullptr, 0, 0, want.right - want.left, want.bottom - want.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::vector<std::string> ChildrenOutside(HWND window) {
+  std::vector<std::string> outside;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        // Owned windows (the toolbar, tooltips) float; only children must fit.
+        HWND parent = GetParent(child);
+        if (!IsWindowVisible(child) || parent == nullptr || !(GetWindowLongA(child, GWL_STYLE) & WS_CHILD)) return TRUE;
+        RECT client = {}, r = {};
+        GetClientRect(parent, &client);
+        MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        GetWindowRect(child, &r);
+        // A mirrored parent gives its client rectangle right to left.
+        if (client.left > client.right) std::swap(client.left, client.right);
+        if (r.left < client.left || r.top < client.top || r.right > client.right || r.bottom > client.bottom) {
+          char name[64] = {}, line[200] = {};
+          GetClassNameA(child, name, sizeof(name));
+          std::snprintf(line, sizeof(line), "%d %s (%d,%d)-(%d,%d) in (%d,%d)-(%d,%d)", GetDlgCtrlID(child), name,
+                        static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+                        static_cast<int>(r.bottom), static_cast<int>(client.left), static_cast<int>(client.top),
+                        static_cast<int>(client.right), static_cast<int>(client.bottom));
+          reinterpret_cast<std::vector<std::string>*>(data)->push_back(line);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&outside));
+  return outside;
 }
 
 namespace {

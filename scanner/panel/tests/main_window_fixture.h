@@ -56,6 +56,10 @@ class MainWindowTest : public testing::Test {
 
   // A fresh application object over the chosen facts, its device record read.
   PanelApp& App();
+  // Saves a picture of `window` as it shows on the screen and checks what
+  // every picture must show: each visible child window inside its
+  // parent's client area, however deep, and more than one colour. The
+  // file's path.
   std::string Screenshot(HWND window, const std::string& name);
 
   static std::string install_, data_;
@@ -63,6 +67,36 @@ class MainWindowTest : public testing::Test {
   PanelEnvironment env_;
   std::unique_ptr<PanelApp> app_;
 };
+
+// Saves a picture of `window` under `name` and checks what every picture
+// must show (see MainWindowTest::Screenshot); the file's path.
+std::string CheckedScreenshot(HWND window, const std::string& name);
+
+// A screenshot file read back: its pixels top-down.
+struct ShotPicture {
+  int width = 0, height = 0;
+  std::vector<COLORREF> pixels;
+  COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  // The number of distinct colours.
+  std::size_t Colours() const;
+};
+bool ReadShot(const std::string& path, ShotPicture* picture);
+
+// A pixel of the window's own picture, as drawn so far (the screen shows
+// it once the window's thread is idle again).
+COLORREF WindowPixel(HWND window, int x, int y);
+
+// Writes the fixture catalog of installed targets (tools/targetgen) to
+// `path`, in place of any file there: what the host program leaves as
+// InTargetApp.dat. False when it could not be written.
+bool WriteInstalledCatalog(const std::string& path);
+
+// Sizes a test's frame window so that its client area holds `page`.
+void FitFrame(HWND frame, HWND page);
+
+// The visible child windows of `window`, however deep, that reach past
+// their parent's client area: id, class and screen rectangle of each.
+std::vector<std::string> ChildrenOutside(HWND window);
 
 // Runs `act` once from a timer tick inside the modal loop `modal` starts.
 void WithModal(const std::function<void()>& modal, std::function<void()> act);

@@ -12,10 +12,17 @@
 #include "platform/testsupport/debug_capture.h"
 #include "scanner/panel/core/host_link.h"
 #include "scanner/panel/core/menu_template.h"
+#include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/panel_menu_rules.h"
+#include "scanner/panel/core/preview_cache.h"
 #include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/shell/classic_container.h"
+#include "scanner/panel/shell/ole_stream_files.h"
 #include "scanner/panel/shell/owner_draw_menu.h"
+#include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/test_preview.h"
+#include "tools/panelgen/panelgen.h"
 
 namespace panel::shell {
 namespace {
@@ -56,12 +63,47 @@ bool HasCommand(HMENU menu, UINT id) {
   return GetMenuState(menu, id, MF_BYCOMMAND) != static_cast<UINT>(-1);
 }
 
+// A layout page that keeps the codes it gets, then hands them to the real one.
+class RecordedPart : public PanelPart {
+ public:
+  explicit RecordedPart(std::unique_ptr<PanelPart> page) : page_(std::move(page)) {}
+  HWND Window() const override { return page_->Window(); }
+  void Code(int code, std::intptr_t value) override {
+    received.emplace_back(code, value);
+    page_->Code(code, value);
+  }
+  void RefreshCommonPage() override { page_->RefreshCommonPage(); }
+  void RecheckPrinter() override { page_->RecheckPrinter(); }
+
+ private:
+  std::unique_ptr<PanelPart> page_;
+};
+
+// The real layout pages, recorded.
+class RecordingLayouts : public PanelLayouts {
+ public:
+  std::unique_ptr<PanelPart> MakeWizardPage(HWND parent, POINT at) override {
+    return Recorded(PanelLayouts::MakeWizardPage(parent, at));
+  }
+  std::unique_ptr<PanelPart> MakeClassicContainer(HWND parent, POINT at) override {
+    return Recorded(PanelLayouts::MakeClassicContainer(parent, at));
+  }
+
+ private:
+  static std::unique_ptr<PanelPart> Recorded(std::unique_ptr<PanelPart> page) {
+    if (page == nullptr) return nullptr;
+    return std::make_unique<RecordedPart>(std::move(page));
+  }
+};
+
 TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOnClose) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
-  TestWindow w(app, 0);
+  PanelLayouts parts;
+  TestWindow w(app, 0, &parts);
   std::string status[6], layoutTip;
-  bool layoutEnabled = true, menuButtons = false, regionOk = false;
+  bool layoutEnabled = true, menuButtons = false, regionOk = false, paneShown = false;
+  int tabs = 0;
   struct Seen {
     bool ownerDrawn = true;
     std::vector<std::string> failures;
@@ -72,6 +114,11 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
     menuButtons = IsWindowVisible(Child(w, kButtonFile)) && IsWindowVisible(Child(w, kButtonHelp));
     for (int i = 0; i < 6; ++i) status[i] = w.StatusBar().PaneText(i);
     layoutTip = w.ToolTip().TipText(Child(w, kButtonLayout));
+    // The right pane: the classic container with its two tabs outside the host.
+    if (auto* container = dynamic_cast<CClassicTabDlg*>(w.ActivePage())) {
+      tabs = static_cast<int>(container->Tabs().size());
+      paneShown = IsWindowVisible(container->Handle()) != FALSE;
+    }
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     RECT r;
     GetWindowRect(w.Handle(), &r);
@@ -123,6 +170,8 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
   EXPECT_TRUE(menuButtons);
   EXPECT_TRUE(regionOk);
   EXPECT_EQ(layoutTip, "Switch to wizard mode");
+  EXPECT_TRUE(paneShown);
+  EXPECT_EQ(tabs, 2);
   EXPECT_EQ(status[0], "Press F1 for help");
   EXPECT_EQ(status[2], " 100%");
   EXPECT_EQ(status[3], std::to_string(ctx.GetJobCount()));
@@ -141,8 +190,10 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
   ctx.DeviceRecord().panelMode = kModeWizard;
-  TestWindow w(app, 0);
-  int modes[3] = {};
+  ASSERT_TRUE(WriteInstalledCatalog(data_ + "\\InTargetApp.dat"));
+  RecordingLayouts parts;
+  TestWindow w(app, 0, &parts);
+  int modes[3] = {}, occasions = 0;
   bool wizardButtons = true, containerShown = false, keptAfterFailure = false, toldClassic = false;
   COLORREF statusColour = 0;
   std::string tip;
@@ -151,6 +202,8 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
             modes[0] = ctx.PanelMode();
             wizardButtons = IsWindowVisible(Child(w, kButtonFile)) != FALSE;
             statusColour = ScreenPixel(w.StatusBar().Handle(), 30, 20);
+            // The right pane: the wizard page with the host's occasions.
+            occasions = static_cast<int>(SendDlgItemMessageA(w.ActivePage()->Window(), 9004, CB_GETCOUNT, 0, 0));
             Screenshot(w.Handle(), "scanpanel_wizard.bmp");
             Screenshot(w.StatusBar().Handle(), "scanpanel_status_wizard.bmp");
             PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
@@ -170,6 +223,7 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
             MoveFileA(aside.c_str(), jobInfo.c_str());
           }});
   EXPECT_EQ(modes[0], kModeWizard);
+  EXPECT_EQ(occasions, 8);
   EXPECT_FALSE(wizardButtons);
   EXPECT_EQ(statusColour, CPanelStatusBar::kWizardColour);
   EXPECT_EQ(modes[1], kModeClassic);
@@ -258,11 +312,13 @@ TEST_F(MainWindowTest, CodesGoWhereTheRouterSendsThem) {
     scanEnabled = IsWindowEnabled(Child(w, kButtonScan)) != FALSE;
     SendMessageA(w.Handle(), kCodeDown, 31, 0);
     hint = w.StatusBar().PaneText(0);
-    SendMessageA(w.Handle(), kCodeDown, 40, MAKELPARAM(60, 30));
+    const std::int32_t at[2] = {60, 70000};  // beyond 16 bits
+    SendMessageA(w.Handle(), kCodeDown, 40, reinterpret_cast<LPARAM>(at));
     pointer = w.StatusBar().PaneText(1);
     SendMessageA(w.Handle(), kCodeDown, 58, 150);
     zoom = w.StatusBar().PaneText(2);
     SendMessageA(w.Handle(), kCodeUp, 84, 1);
+    w.Notify(80, 0);  // after a preview: the rulers take its resolution
     preview = w.Preview()->received;
     rulerV = w.Ruler(true)->received;
     rulerH = w.Ruler(false)->received;
@@ -270,33 +326,146 @@ TEST_F(MainWindowTest, CodesGoWhereTheRouterSendsThem) {
     toolbar = w.Toolbar()->received;
   }});
   EXPECT_EQ(preview, (Codes{{1, 7}, {13, 0}}));
-  EXPECT_EQ(rulerV, (Codes{{13, 0}, {58, 150}, {61, 1}}));
+  EXPECT_EQ(rulerV, (Codes{{13, 0}, {58, 150}, {61, 1}, {80, 0}}));
   EXPECT_EQ(rulerH, rulerV);
-  EXPECT_EQ(page, (Codes{{47, 0}, {30, 3}, {81, 0}}));  // the container is the classic page
+  EXPECT_EQ(page, (Codes{{47, 0}, {30, 3}, {81, 0}, {80, 0}}));  // the container is the classic page
   EXPECT_EQ(toolbar, (Codes{{81, 0}}));
   EXPECT_FALSE(scanEnabled);
   EXPECT_EQ(hint, "Activate this job");
   const std::uint32_t resolution = app.Context()->GetJobResolution(-1);
-  EXPECT_EQ(pointer, PointerText(kPointerFormat, kPointerPixelFormat, app.Context()->Common().unit, 60, 30,
+  EXPECT_EQ(pointer, PointerText(kPointerFormat, kPointerPixelFormat, app.Context()->Common().unit, 60, 70000,
                                  resolution & 0xFFFF, resolution >> 16));
   EXPECT_EQ(zoom, " 150%");
 }
 
+// A cache file of `width` x `height` pixels: the upper half `top`, the
+// lower half `bottom`.
+void WriteCache(const std::string& path, int width, int height, COLORREF top, COLORREF bottom) {
+  const std::uint32_t rowBytes = (3 * static_cast<std::uint32_t>(width) + 3) & ~3u;
+  std::vector<std::uint8_t> bytes = CacheFileHeaders(width, height, rowBytes * static_cast<std::uint32_t>(height));
+  for (int row = 0; row < height; ++row) {  // bottom-up
+    const COLORREF c = height - 1 - row < height / 2 ? top : bottom;
+    std::vector<std::uint8_t> line(rowBytes, 0);
+    for (int x = 0; x < width; ++x) {
+      line[3 * x] = GetBValue(c);
+      line[3 * x + 1] = GetGValue(c);
+      line[3 * x + 2] = GetRValue(c);
+    }
+    bytes.insert(bytes.end(), line.begin(), line.end());
+  }
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+}
+
+// The saved jobs open with their cached preview: shown, framed, and areas
+// can be set and added on it. Reset and Load while a zoom preview is shown
+// bring the full preview back with the whole bed.
+TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfterAZoom) {
+  constexpr COLORREF kTop = RGB(200, 60, 60), kBottom = RGB(60, 60, 200), kZoomed = RGB(40, 200, 40);
+  panel::CommonInfoRecord common = panelgen::DefaultCommon();
+  panel::JobRecord job = panelgen::DefaultJob();
+  job.outLeft = job.areaLeft = 1;
+  job.outTop = job.areaTop = 1;
+  job.outRight = job.areaRight = 3;
+  job.outBottom = job.areaBottom = 4;
+  const auto* jobBytes = reinterpret_cast<const std::uint8_t*>(&job);
+  OleStreamFiles files;
+  const std::string saved = data_ + "\\opened.csf";
+  for (const std::string& path : {data_ + "\\classic.csf", saved})
+    ASSERT_EQ(panelgen::WriteStreams(files, path,
+                                     {{kCommonStream, CommonInfoBytes(common, 0)},
+                                      {JobStreamName(0), std::vector<std::uint8_t>(jobBytes, jobBytes + sizeof(job))}}),
+              0);
+  const std::string cache = data_ + "\\PrevImgC.dat";
+  WriteCache(cache, 255, 351, kTop, kBottom);
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  PanelLayouts parts;
+  TestWindow w(app, 0, &parts);
+  HWND preview = nullptr;
+  int width = 0, height = 0, jobs = 0, frameInk = 0;
+  COLORREF top = 0, bottom = 0;
+  bool areaSet = false;
+  struct Reload {
+    const char* how;
+    int zoomAfter = -1, width = 0, height = 0;
+    double right = 0;
+    COLORREF shown = 0, zoomed = 0;
+  } reloads[] = {{"reset"}, {"load"}};
+  std::vector<std::function<void()>> steps = {[&] {
+    preview = GetDlgItem(w.Handle(), kPreviewControl);
+    width = ctx.previewImage.width;
+    height = ctx.previewImage.height;
+    top = WindowPixel(preview, 150, 40);
+    bottom = WindowPixel(preview, 150, 300);
+    // The current frame's top edge (30, 30)-(90, 30) is drawn over the red.
+    for (int x = 32; x < 88; ++x) frameInk += WindowPixel(preview, x, 30) != kTop;
+    Screenshot(w.Handle(), "scanpanel_opened.bmp");
+    areaSet = SetJobArea(ctx, 4, 4, 6, 6, 0, 0x8000) == 1;
+    SendMessageA(preview, kCodeDown, 5, 0);  // the add tool
+    SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 250));
+    SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(60, 250));
+    jobs = ctx.GetJobCount();
+  }};
+  for (Reload& r : reloads) {
+    steps.push_back([&] {
+      // A zoom preview shown: its own pixels over a part of the bed.
+      ctx.zoom = 1;
+      ctx.zoomPreviewResolution = 90;
+      panel_test::SetPreview(ctx, 256, 352, [](std::int32_t, std::int32_t, std::uint8_t* p) {
+        p[0] = GetBValue(kZoomed), p[1] = GetGValue(kZoomed), p[2] = GetRValue(kZoomed);
+      });
+      const double part[5] = {1, 1, 1 + 256 / 90.0, 1 + 352 / 90.0, 0};
+      std::copy(part, part + 5, ctx.previewArea);
+      SendMessageA(preview, kCodeDown, 48, 0);
+      r.zoomed = WindowPixel(preview, 150, 40);
+      w.chosen = saved;
+      SendMessageA(w.Handle(), WM_COMMAND, std::string(r.how) == "reset" ? kMenuReset : kMenuLoad, 0);
+      r.zoomAfter = ctx.zoom;
+      r.width = ctx.previewImage.width;
+      r.height = ctx.previewImage.height;
+      r.right = ctx.previewArea[2];
+      r.shown = WindowPixel(preview, 150, 40);
+    });
+  }
+  Run(w, steps);
+  EXPECT_EQ(width, 255);
+  EXPECT_EQ(height, 351);
+  EXPECT_EQ(top, kTop);
+  EXPECT_EQ(bottom, kBottom);
+  EXPECT_GT(frameInk, 20);
+  EXPECT_TRUE(areaSet);
+  EXPECT_EQ(jobs, 2);  // the add tool placed one
+  for (const Reload& r : reloads) {
+    SCOPED_TRACE(r.how);
+    EXPECT_EQ(r.zoomed, kZoomed);
+    EXPECT_EQ(r.zoomAfter, 0);
+    EXPECT_EQ(r.width, 255);
+    EXPECT_EQ(r.height, 351);
+    EXPECT_NEAR(r.right, 8.5, 1e-5);
+    EXPECT_EQ(r.shown, kTop);
+  }
+  DeleteFileA(cache.c_str());
+  DeleteFileA(saved.c_str());
+}
+
 TEST_F(MainWindowTest, SkinButtonsHoverInsideTheirShapeAndHelpIsACall) {
   PanelApp& app = App();
-  TestWindow w(app, 0);
+  PanelLayouts parts;
+  TestWindow w(app, 0, &parts);
   COLORREF normal = 0, hover = 0, away = 0;
   bool closeRound = false, escapeKept = false;
   testsupport::DebugCapture capture;
   Run(w, {[&] {
             HWND preview = Child(w, kButtonPreview);
-            normal = ScreenPixel(preview, 5, 15);
+            normal = WindowPixel(preview, 5, 15);
             SendMessageA(preview, WM_MOUSEMOVE, 0, MAKELPARAM(20, 15));
             UpdateWindow(preview);
-            hover = ScreenPixel(preview, 5, 15);
+            hover = WindowPixel(preview, 5, 15);
             Screenshot(w.Handle(), "scanpanel_hover.bmp");
             SendMessageA(preview, WM_MOUSEMOVE, 0, MAKELPARAM(200, 200));
-            away = ScreenPixel(preview, 5, 15);
+            UpdateWindow(preview);
+            away = WindowPixel(preview, 5, 15);
             HRGN region = CreateRectRgn(0, 0, 0, 0);
             closeRound = GetWindowRgn(Child(w, kButtonClose), region) != ERROR && !PtInRegion(region, 0, 0) &&
                          PtInRegion(region, 10, 10);
@@ -323,10 +492,69 @@ TEST_F(MainWindowTest, SkinButtonsHoverInsideTheirShapeAndHelpIsACall) {
   EXPECT_TRUE(capture.Contains("Launch: open https://support.example.com/scanner/")) << capture.Text();
 }
 
+int HelpCalls(const testsupport::DebugCapture& capture) {
+  const std::string text = capture.Text();
+  int n = 0;
+  for (std::size_t at = text.find("HtmlHelp: topic"); at != std::string::npos; at = text.find("HtmlHelp: topic", at + 1))
+    ++n;
+  return n;
+}
+
+// Keys pressed with the focus in the toolbar or in a modal dialog: F1
+// shows help, Shift+Alt+D the engine options.
+TEST_F(MainWindowTest, ShortcutsWorkFromTheToolbarAndFromModalDialogs) {
+  PanelApp& app = App();
+  PanelLayouts parts;
+  TestWindow w(app, 0, &parts);
+  testsupport::DebugCapture capture;
+  int fromToolbar = 0, fromDialog = 0;
+  bool optionsOpened = false;
+  BYTE keys[256] = {};
+  const auto press = [](HWND window, UINT message, WPARAM key) {
+    PostMessageA(window, message, key, message == WM_SYSKEYDOWN ? 0x20000001 : 1);
+  };
+  Run(w, {[&] {
+            HWND toolbar = w.Toolbar()->Window();
+            HWND button = GetWindow(toolbar, GW_CHILD);
+            SetFocus(button);
+            press(button, WM_KEYDOWN, VK_F1);
+          },
+          [&] {
+            fromToolbar = HelpCalls(capture);
+            PostMessageA(w.Handle(), WM_COMMAND, kMenuPreviewResolution, 0);
+          },
+          [&] {
+            HWND d = FindWindowA(nullptr, "Preview Resolution");
+            ASSERT_NE(d, nullptr);
+            press(GetDlgItem(d, 9039), WM_KEYDOWN, VK_F1);
+          },
+          [&] {
+            fromDialog = HelpCalls(capture) - fromToolbar;
+            GetKeyboardState(keys);
+            keys[VK_SHIFT] = keys[VK_MENU] = 0x80;
+            SetKeyboardState(keys);
+            press(GetDlgItem(FindWindowA(nullptr, "Preview Resolution"), 9039), WM_SYSKEYDOWN, 'D');
+          },
+          [&] {
+            keys[VK_SHIFT] = keys[VK_MENU] = 0;
+            SetKeyboardState(keys);
+            HWND options = FindWindowA(nullptr, "DEBUG");
+            optionsOpened = options != nullptr && IsWindowVisible(options);
+            if (options) PostMessageA(options, WM_COMMAND, IDCANCEL, 0);
+          },
+          [&] {
+            if (HWND d = FindWindowA(nullptr, "Preview Resolution")) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+          }});
+  EXPECT_EQ(fromToolbar, 1);
+  EXPECT_EQ(fromDialog, 1);
+  EXPECT_TRUE(optionsOpened);
+}
+
 TEST_F(MainWindowTest, HebrewMirrorsTheWindow) {
   facts_.language = 0x040D;
   PanelApp& app = App();
-  TestWindow w(app, 0);
+  PanelLayouts parts;
+  TestWindow w(app, 0, &parts);
   LONG exStyle = 0, previewStyle = 0;
   Run(w, {[&] {
     exStyle = GetWindowLongA(w.Handle(), GWL_EXSTYLE);

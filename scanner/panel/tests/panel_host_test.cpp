@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -16,6 +19,8 @@
 #include "scanner/panel/core/color_config.h"
 #include "scanner/panel/core/facts.h"
 #include "scanner/panel/core/host_link.h"
+#include "scanner/panel/core/panel_menu_rules.h"
+#include "scanner/panel/core/preview_cache.h"
 #include "scanner/panel/core/preview_store.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/core/shared_mapping.h"
@@ -87,6 +92,12 @@ class PanelHostTest : public testing::Test {
     SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
   }
 
+  // No test opens over another's preview.
+  void SetUp() override {
+    for (const char* cache : {"\\PrevImgC.dat", "\\PrevImgW.dat", "\\PrevImgT.dat", "\\ZoomSav.dat"})
+      DeleteFileA((data_ + cache).c_str());
+  }
+
   // Both layouts' job files: one job of `depth` at 60 dpi over the colour
   // chart (2 x 1.5 in), with the option flags, source, invert flag and
   // image type given.
@@ -150,8 +161,10 @@ class PanelHostTest : public testing::Test {
     panel::shell::DiskPreviewFiles files;
     panel::PreviewImageStore store(ctx, files);
     panel::HostLink link(ctx, panel::shell::ProcessHostEnvironment(), store);
+    store.Attach(&link);
+    ctx.SetPreviewStore(&store);  // the job file brings its preview
     if (ctx.LoadDeviceInfo(&launch) != 1 || panel::LoadJobFile(ctx, jobFile, nullptr) != 1 ||
-        ctx.OpenImageLibrary() != 1 || ctx.OpenToneLibrary() != 1 || store.LoadCache(false) != 1)
+        ctx.OpenImageLibrary() != 1 || ctx.OpenToneLibrary() != 1)
       return {};
     ctx.SetHostFileName("Save as file");
     if (link.BuildScanRequest() != 1) return {};
@@ -169,6 +182,68 @@ class PanelHostTest : public testing::Test {
 };
 std::string PanelHostTest::install_, PanelHostTest::data_, PanelHostTest::work_;
 
+// A preview of the document as the host scans it: the request's area at
+// its resolution, rows bottom-up.
+struct HostPreview {
+  panel::PreviewRequestBlock block;
+  std::vector<std::uint8_t> rows;
+  scanhost::Rgb At(int x, int y) const {
+    const std::size_t at = static_cast<std::size_t>(block.height - 1 - y) * block.rowBytes + 3 * x;
+    return {rows[at + 2], rows[at + 1], rows[at]};
+  }
+};
+
+HostPreview DocumentPreview(int dpi, double left, double top, double right, double bottom) {
+  HostPreview p;
+  p.block = {};
+  p.block.resolution = static_cast<std::uint16_t>(dpi);
+  p.block.sourceType = panel::kSourceReflective;
+  p.block.left = left, p.block.top = top, p.block.right = right, p.block.bottom = bottom;
+  p.block.width = static_cast<std::uint32_t>(std::floor(dpi * (right - left) + 0.5));
+  p.block.height = static_cast<std::uint32_t>(std::floor(dpi * (bottom - top) + 0.5));
+  p.block.rowBytes = panel::ColorRowBytes(p.block.width);
+  p.rows.assign(static_cast<std::size_t>(p.block.rowBytes) * p.block.height, 0);
+  scanhost::RenderPreviewRows(scanhost::Page::kDocument, p.block, 0, p.block.height, p.rows.data());
+  return p;
+}
+
+// What a shot of the main window shows of the preview window, which sits
+// at (92, 100) of it: the points of `preview` (window pixels, zoom 1) that
+// differ from the picture by more than a tone table's rounding.
+std::vector<std::string> PreviewShown(const std::string& shotPath, const HostPreview& preview,
+                                      const std::vector<POINT>& points) {
+  scanhost::ScannedImage shot;
+  if (!scanhost::ReadBmp(ReadBytes(shotPath), &shot) || shot.width < 92 + 256 || shot.height < 100 + 352)
+    return {"no shot " + shotPath};
+  std::vector<std::string> wrong;
+  for (const POINT& p : points) {
+    const scanhost::Rgb want = preview.At(p.x, p.y);
+    const int got[3] = {shot.At(92 + p.x, 100 + p.y, 0), shot.At(92 + p.x, 100 + p.y, 1), shot.At(92 + p.x, 100 + p.y, 2)};
+    const int wanted[3] = {want.r, want.g, want.b};
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(got[c] - wanted[c]) > 3) {
+        wrong.push_back("(" + std::to_string(p.x) + "," + std::to_string(p.y) + ") channel " + std::to_string(c) +
+                        " " + std::to_string(got[c]) + " not " + std::to_string(wanted[c]));
+        break;
+      }
+  }
+  return wrong;
+}
+
+// Black (or white) points along a row of the preview window in a shot:
+// the marching ants of the current frame's edge.
+int AntsAlong(const std::string& shotPath, int y, int x0, int x1, bool white = false) {
+  scanhost::ScannedImage shot;
+  if (!scanhost::ReadBmp(ReadBytes(shotPath), &shot)) return 0;
+  int ants = 0;
+  for (int x = x0; x < x1; ++x) {
+    bool all = true;
+    for (int c = 0; c < 3; ++c) all = all && (white ? shot.At(92 + x, 100 + y, c) > 215 : shot.At(92 + x, 100 + y, c) < 40);
+    ants += all;
+  }
+  return ants;
+}
+
 TEST_F(PanelHostTest, AMissingOrShortDeviceRecordShowsNothing) {
   for (const char* record : {"missing", "short"}) {
     const std::string log = RunHost(std::string("record-") + record, std::string("record ") + record + "\n");
@@ -179,7 +254,8 @@ TEST_F(PanelHostTest, AMissingOrShortDeviceRecordShowsNothing) {
 
 TEST_F(PanelHostTest, OpensReturnsOneOnCloseAndReadsTheRecordAgain) {
   const std::string log = RunHost("two-calls", "calls 2\nsecond-record missing\naction status\naction close\n");
-  EXPECT_TRUE(Has(log, "status No preview")) << log;
+  // Without a cache the job file brings a black bed at the preview resolution.
+  EXPECT_TRUE(Has(log, "status Preview 255 x 351 at 30 dpi")) << log;
   EXPECT_TRUE(Has(log, "result 1")) << log;
   EXPECT_TRUE(Has(log, "result 0")) << log;  // the second call found no record
   EXPECT_LT(log.find("result 1"), log.find("result 0")) << log;
@@ -231,6 +307,9 @@ TEST_F(PanelHostTest, BothLayoutsPreviewAndDeliverThroughTheSaveAsFilePage) {
                                               shot + "\naction enabled\naction scan\naction close\n");
     EXPECT_TRUE(Has(log, "preview-done answer 1")) << log;
     EXPECT_TRUE(Has(log, "shot " + shot + " 1")) << log;
+    // The preview of the page beside the job's frame.
+    EXPECT_EQ(PreviewShown(shot, DocumentPreview(30, 0, 0, 8.5, 11.7), {{5, 5}, {100, 150}, {150, 250}}),
+              std::vector<std::string>()) << layout;
     EXPECT_TRUE(Has(log, "enabled 1")) << log;  // the save-as-file target enabled Scan
     // The page's commit before the scan handed the host its target's name.
     EXPECT_TRUE(Has(log, "scan-request 1 1 0.0 0 size 2400 host [Save as file]")) << log;
@@ -412,6 +491,104 @@ TEST_F(PanelHostTest, CurvesSetOnTheColourPagesShapeTheScan) {
   }
 }
 
+// A user's session inside the host: the dialog opens over its saved jobs
+// and cached preview; the job's area is moved and widened on the preview;
+// the preview resolution is raised to 90 dpi and a preview taken; the
+// status bar shows where the pointer is; a zoom preview of the job; a scan
+// to a file; closed and opened again, the jobs, their area and the 90-dpi
+// preview are back, and the same area is scanned. Each step is checked in
+// what the host received and in what the window shows.
+TEST_F(PanelHostTest, AUserSessionFromSavedJobsToAScanAndBackAgain) {
+  // The saved job (0.5, 0.5)-(2.5, 2.0) at 60 dpi, and its 30-dpi preview.
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+  const HostPreview cached = DocumentPreview(30, 0, 0, 8.5, 11.7);
+  std::vector<std::uint8_t> cache = panel::CacheFileHeaders(static_cast<std::int32_t>(cached.block.width),
+                                                            static_cast<std::int32_t>(cached.block.height),
+                                                            static_cast<std::uint32_t>(cached.rows.size()));
+  cache.insert(cache.end(), cached.rows.begin(), cached.rows.end());
+  std::ofstream(data_ + "\\PrevImgC.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(cache.data()), static_cast<std::streamsize>(cache.size()));
+
+  std::string shots[5];
+  const char* const names[5] = {"opened", "edited", "at_90_dpi", "zoomed", "reopened"};
+  for (int i = 0; i < 5; ++i) shots[i] = testsupport::ScreenshotPath(std::string("scanpanel_session_") + names[i] + ".bmp");
+  const std::string log = RunHost(
+      "session", "layout classic\ncalls 2\n" + Target("session") +
+                     "action shot " + shots[0] + "\naction status\n"
+                     // The frame (15, 15)-(75, 60) moved by (30, 15), then its right edge by 30.
+                     "action drag 733 45 37 75 52\naction drag 733 105 52 135 52\naction shot " + shots[1] + "\n"
+                     "action menu 32789\naction type 9039 90\naction click-preview 1\naction status\n"
+                     "action shot " + shots[2] + "\n"
+                     "action pointer 733 100 100\naction status-pane 1\n"
+                     "action click-preview 9143\naction status\naction shot " + shots[3] + "\n"
+                     "action scan\naction close\n"
+                     "action status\naction shot " + shots[4] + "\naction scan\naction close\n");
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+
+  // Opened: the saved preview, framed, nothing asked of the host yet.
+  EXPECT_EQ(Count(log, "open "), 2) << log;
+  EXPECT_TRUE(Has(log, "status Preview 255 x 351 at 30 dpi")) << log;
+  EXPECT_TRUE(Has(log, "shot " + shots[0] + " 1")) << log;
+  const std::vector<POINT> open = {{5, 5}, {30, 30}, {60, 45}, {100, 120}, {150, 200}};
+  EXPECT_EQ(PreviewShown(shots[0], cached, open), std::vector<std::string>());
+  EXPECT_GT(AntsAlong(shots[0], 15, 17, 73), 10);
+  EXPECT_LT(log.find("shot " + shots[0]), log.find("command ")) << log;
+
+  // Edited on the preview: the frame's top edge now runs at y 30 from x 45
+  // to 135; the host heard nothing of it.
+  EXPECT_TRUE(Has(log, "drag 733 done")) << log;
+  EXPECT_GT(AntsAlong(shots[1], 30, 47, 133), 20);
+  EXPECT_EQ(AntsAlong(shots[1], 15, 17, 43), 0);
+  EXPECT_LT(log.find("shot " + shots[1]), log.find("command ")) << log;
+
+  // The preview resolution: typed 90, OK, and the next preview is asked at 90.
+  EXPECT_TRUE(Has(log, "type 9039 90")) << log;
+  EXPECT_TRUE(Has(log, "preview-request 90 1 0.00000 0.00000 8.50000 11.70000 765 1053 2296")) << log;
+  EXPECT_TRUE(Has(log, "status Preview 765 x 1053 at 90 dpi")) << log;
+  const HostPreview at90 = DocumentPreview(90, 0, 0, 8.5, 11.7);
+  const std::vector<POINT> top = {{5, 5}, {20, 20}, {100, 150}, {200, 300}, {230, 40}};
+  EXPECT_EQ(PreviewShown(shots[2], at90, top), std::vector<std::string>());
+
+  // The pointer over (100, 100) of the 90-dpi preview is at 66 pixels of the
+  // job's 60 dpi on both axes.
+  EXPECT_TRUE(Has(log, "pane 1 " + panel::PointerText(panel::kPointerFormat, panel::kPointerPixelFormat,
+                                                        panelgen::DefaultCommon().unit, 66, 66, 60, 60)))
+      << log;
+
+  // The zoom preview: the job's box (1.5, 1.0)-(4.5, 2.5) fills the window at
+  // 83 dpi, its top held at the bed's edge.
+  EXPECT_TRUE(Has(log, "command 2 size 1 from-panel 1")) << log;
+  EXPECT_TRUE(Has(log, "preview-request 83 1 1.45783 0.00000 4.54217 4.24096 256 352 768")) << log;
+  EXPECT_TRUE(Has(log, "status Preview 256 x 352 at 83 dpi")) << log;
+  const HostPreview zoomed = DocumentPreview(83, 3.0 - 128 / 83.0, 0, 3.0 + 128 / 83.0, 352 / 83.0);
+  EXPECT_EQ(PreviewShown(shots[3], zoomed, top), std::vector<std::string>());
+
+  // Both scans deliver the moved and widened area, 3 x 1.5 inches at 60 dpi.
+  EXPECT_EQ(Count(log, "scan-request 1 1 0.0 0 size 2400 host [Save as file]"), 2) << log;
+  EXPECT_EQ(Count(log, "delivered " + work_ + "\\session.bmp 180 90 3 8"), 2) << log;
+  EXPECT_EQ(Count(log, "result 1"), 2) << log;
+
+  // Opened again: the 90-dpi preview with the frame where it was left.
+  EXPECT_EQ(Count(log, "status Preview 765 x 1053 at 90 dpi"), 2) << log;
+  EXPECT_EQ(PreviewShown(shots[4], at90, {{5, 5}, {20, 20}, {100, 150}, {200, 300}}), std::vector<std::string>());
+  EXPECT_GT(AntsAlong(shots[4], 90, 137, 235), 20);
+
+  // The second scan's request: the job as edited, read back from the files.
+  const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\session.log.scan.bin");
+  ASSERT_EQ(block.size(), 2400u) << log;
+  panel::ScanJobEntry entry;
+  std::memcpy(&entry, block.data() + sizeof(panel::ScanRequestHeader), sizeof(entry));
+  EXPECT_NEAR(entry.job.outLeft, 1.5, 0.02);
+  EXPECT_NEAR(entry.job.outTop, 1.0, 0.02);
+  EXPECT_NEAR(entry.job.outRight, 4.5, 0.02);
+  EXPECT_NEAR(entry.job.outBottom, 2.5, 0.02);
+  const scanhost::JobTable table = {block.data() + entry.tableOffset, panelgen::kTableDepth, false};
+  scanhost::ScannedImage expected, got;
+  ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kDocument, entry.job, table, 1u << 24, &expected));
+  ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(work_ + "\\session.bmp"), &got));
+  EXPECT_TRUE(got.samples == expected.samples);
+}
+
 TEST_F(PanelHostTest, AutomaticOriginalSetsTheSourceType) {
   // What the host finds on the bed (splash.dat "OrgType") becomes the
   // preview's source type: reflective, negative film, positive film; no
@@ -521,9 +698,6 @@ TEST_F(PanelHostTest, FilmPreviewsBecomeOneJobPerFrame) {
   const double red = MeanLevel(image, 0, 92 + 95, 100 + 14, 92 + 128, 100 + 34),
                blue = MeanLevel(image, 2, 92 + 95, 100 + 14, 92 + 128, 100 + 34);
   EXPECT_GT(blue, red + 60) << red << " " << blue;
-  // The film previews' cache would stand in for a later refused preview.
-  for (const char* cache : {"\\PrevImgC.dat", "\\PrevImgW.dat", "\\PrevImgT.dat", "\\ZoomSav.dat"})
-    DeleteFileA((data_ + cache).c_str());
   ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
 }
 
@@ -660,6 +834,13 @@ TEST_F(PanelHostTest, InsideAnotherProgramTheHostIsASecondProcess) {
   EXPECT_TRUE(Has(log, "status Preview 255 x 351 at 30 dpi")) << log;
   EXPECT_TRUE(Has(log, "shot " + open + " 1")) << log;
   EXPECT_TRUE(Has(log, "shot " + preview + " 1")) << log;
+  // Opened without a cache: a black bed; then the preview of the page.
+  HostPreview black = DocumentPreview(30, 0, 0, 8.5, 11.7);
+  std::fill(black.rows.begin(), black.rows.end(), 0);
+  const std::vector<POINT> points = {{5, 5}, {100, 150}, {150, 250}};
+  EXPECT_EQ(PreviewShown(open, black, points), std::vector<std::string>());
+  EXPECT_GT(AntsAlong(open, 15, 17, 73, true), 10);  // the job's frame over it
+  EXPECT_EQ(PreviewShown(preview, DocumentPreview(30, 0, 0, 8.5, 11.7), points), std::vector<std::string>());
   EXPECT_TRUE(Has(log, "scan-request 1 1 0.0 0 size 2400 host [panel_host_test.exe]")) << log;
   EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
   scanhost::ScannedImage image;

@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
+#include "scanner/panel/core/host_link.h"
 #include "scanner/panel/core/job_areas.h"
+#include "scanner/panel/core/panel_menu_rules.h"
 #include "scanner/panel/core/preview_view.h"
-#include "scanner/panel/shell/panel_windows.h"
+#include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/shell/preview_window.h"
 #include "scanner/panel/shell/resolution_dialogs.h"
 #include "scanner/panel/tests/main_window_fixture.h"
@@ -35,19 +39,12 @@ void TwoJobs(ScanContext& ctx, HWND preview) {
   SendMessageA(preview, kCode, 3, 0);
 }
 
-COLORREF PixelOf(HWND window, int x, int y) {
-  HDC dc = GetDC(window);
-  const COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(window, dc);
-  return c;
-}
-
 // The top edge of the current frame read back: true when its colours follow
 // the ants' pattern of some phase (a tick between reads is allowed once).
 bool AntsAlongTop(HWND preview, int x0, int x1, int y) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::vector<int> seen;
-    for (int x = x0; x < x1; ++x) seen.push_back(PixelOf(preview, x, y) == RGB(255, 255, 255) ? 1 : 0);
+    for (int x = x0; x < x1; ++x) seen.push_back(WindowPixel(preview, x, y) == RGB(255, 255, 255) ? 1 : 0);
     for (int phase = 0; phase < 10; ++phase) {
       bool all = true;
       for (std::size_t i = 0; i < seen.size() && all; ++i) all = (AntIsWhite(phase, static_cast<int>(i)) ? 1 : 0) == seen[i];
@@ -66,17 +63,18 @@ double Area(ScanContext& ctx, int k) {
 TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
-  PanelWindows parts;
+  PanelLayouts parts;
   TestWindow w(app, 0, &parts);
   HWND preview = nullptr;
   bool otherWhite = false, ants = false, antsMove = false;
-  double moved = 0, resized = 0, drawnLeft = 0, drawnRight = 0, angle = 0;
+  double moved = 0, resized = 0, resizedLeft = 0, drawnLeft = 0, drawnRight = 0, angle = 0;
   int outline = 0;
   std::vector<COLORREF> before;
   std::vector<std::array<double, 3>> cornersBefore;  // left, top, shorter side
   std::vector<std::array<double, 4>> squared;        // left, top, width, height
   double zoomed = 0;
   POINT zoomScroll = {}, panned = {};
+  std::string pointer, hint;
   bool handStays = false;
   std::vector<std::function<void()>> steps = {
       [&] {
@@ -87,17 +85,25 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
       [&] {
         // The other job's left edge at x 120 is white; the current frame's
         // top edge (y 30, x 30..90) carries the ants.
-        otherWhite = PixelOf(preview, 120, 100) == RGB(255, 255, 255) &&
-                     PixelOf(preview, 120, 70) == RGB(255, 255, 255);
+        otherWhite = WindowPixel(preview, 120, 100) == RGB(255, 255, 255) &&
+                     WindowPixel(preview, 120, 70) == RGB(255, 255, 255);
         ants = AntsAlongTop(preview, 32, 88, 30);
         outline = static_cast<PreviewWindow*>(w.Preview())->OutlinePoints();
-        for (int x = 32; x < 42; ++x) before.push_back(PixelOf(preview, x, 30));
+        for (int x = 32; x < 42; ++x) before.push_back(WindowPixel(preview, x, 30));
+        // The pointer over preview pixel (150, 200): the status bar shows
+        // where that is on the job's 300-dpi output.
+        POINT over = {150, 200};
+        ClientToScreen(preview, &over);
+        SetCursorPos(over.x, over.y);
+        SendMessageA(preview, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        pointer = w.StatusBar().PaneText(1);
+        hint = w.StatusBar().PaneText(0);
         Screenshot(w.Handle(), "scanpanel_preview_frames.bmp");
         Screenshot(preview, "scanpanel_preview_window.bmp");
       },
       [&] {
         // The ants have moved on since the last step (the timer ran between).
-        for (int x = 32; x < 42 && !antsMove; ++x) antsMove = before[x - 32] != PixelOf(preview, x, 30);
+        for (int x = 32; x < 42 && !antsMove; ++x) antsMove = before[x - 32] != WindowPixel(preview, x, 30);
         // Move: press inside, drag 12 px right.
         SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 75));
         SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(72, 75));
@@ -108,6 +114,7 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
         SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(117, 75));
         SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(117, 75));
         resized = Area(ctx, 2);
+        resizedLeft = Area(ctx, 0);
         // Rotate: just outside the upper right corner, swung upwards.
         SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(119, 28));
         SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(112, 20));
@@ -157,10 +164,13 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   Run(w, steps);
   EXPECT_TRUE(otherWhite);
   EXPECT_TRUE(ants);
+  EXPECT_EQ(pointer, PointerText(kPointerFormat, kPointerPixelFormat, ctx.Common().unit, 1500, 2000, 300, 300));
+  EXPECT_EQ(hint, "Draw scan area");
   EXPECT_TRUE(antsMove);
   EXPECT_GT(outline, 4 * 50);
   EXPECT_NEAR(moved, 1.4, 0.02);      // 1 + 12 / 30
   EXPECT_NEAR(resized, 3.9, 0.02);    // 3.4 + 15 / 30
+  EXPECT_NEAR(resizedLeft, 1.4, 0.02);  // pressed on the edge's inner band: a resize, not a move
   EXPECT_GT(std::fabs(std::remainder(angle, 2 * 3.1415926)), 0.05);
   EXPECT_NEAR(drawnLeft, 1.0, 0.04);  // 30 / 30
   EXPECT_NEAR(drawnRight, 3.0, 0.04);
@@ -183,11 +193,13 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
 TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
-  PanelWindows parts;
+  PanelLayouts parts;
   TestWindow w(app, 0, &parts);
   HWND preview = nullptr, ruler = nullptr;
-  COLORREF firstRows = 0, below = 0, secondRows = 0, tick = 0;
+  COLORREF firstRows = 0, below = 0, secondRows = 0, tick = 0, fullOverZoom = 0;
+  bool zoomOverFull = false;  // nothing drawn
   int labelInk = 0;
+  ShotPicture shot;
   std::vector<std::function<void()>> steps = {
       [&] {
         preview = GetDlgItem(w.Handle(), kPreviewControl);
@@ -203,11 +215,12 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
           p[0] = p[1] = p[2] = y < 40 ? 255 : 0;
         });
         ctx.firstRowsSeen = 0;
+        ctx.zoom = ctx.pendingZoom = 0;
+        ctx.fullPreviewResolution = 30;
         static_cast<PreviewWindow*>(w.Preview())->Code(48, 0);
         w.DrawRows(40);
-        firstRows = PixelOf(preview, 100, 20);
-        below = PixelOf(preview, 100, 60);
-        Screenshot(preview, "scanpanel_preview_rows.bmp");
+        firstRows = WindowPixel(preview, 100, 20);
+        below = WindowPixel(preview, 100, 60);
       },
       [&] {
         // The next batch is drawn straight away.
@@ -215,21 +228,50 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
           p[0] = p[1] = p[2] = y < 80 ? 255 : 0;
         });
         w.DrawRows(40);
-        secondRows = PixelOf(preview, 100, 60);
+        secondRows = WindowPixel(preview, 100, 60);
         SendMessageA(ruler, kCode, 16, 0);
         UpdateWindow(ruler);
         // Inch ruler at 30 dpi: the major tick of 2 inches at x 60 reaches up
         // 10 px from the bottom; its label "2" sits just right of it.
-        tick = PixelOf(ruler, 60, 12);
+        tick = WindowPixel(ruler, 60, 12);
         for (int x = 61; x < 70; ++x)
-          for (int y = 0; y < 8; ++y) labelInk += PixelOf(ruler, x, y) != RGB(237, 237, 237);
+          for (int y = 0; y < 8; ++y) labelInk += WindowPixel(ruler, x, y) != RGB(237, 237, 237);
         Screenshot(ruler, "scanpanel_ruler_horizontal.bmp");
+      },
+      [&] {
+        // The picture of the two batches arrived (the top 80 rows, white)
+        // over the part still to come (black).
+        ReadShot(Screenshot(preview, "scanpanel_preview_rows.bmp"), &shot);
+        // A full preview taken while a zoom is shown is drawn as it
+        // arrives (rows 80 to 120 now); a zoom taken while the full one is
+        // shown is not (rows 120 to 160 stay).
+        panel_test::SetPreview(ctx, 255, 350, [](std::int32_t, std::int32_t y, std::uint8_t* p) {
+          p[0] = p[1] = p[2] = y < 80 ? 255 : 128;
+        });
+        ctx.zoom = 1;
+        w.DrawRows(40);
+        fullOverZoom = WindowPixel(preview, 100, 100);
+        panel_test::SetPreview(ctx, 255, 350, [](std::int32_t, std::int32_t, std::uint8_t* p) {
+          p[0] = p[2] = 0, p[1] = 200;
+        });
+        ctx.zoom = 0;
+        ctx.pendingZoom = 1;
+        const COLORREF before[2] = {WindowPixel(preview, 100, 100), WindowPixel(preview, 100, 140)};
+        w.DrawRows(40);
+        zoomOverFull = before[0] == WindowPixel(preview, 100, 100) && before[1] == WindowPixel(preview, 100, 140);
+        ctx.pendingZoom = 0;
       },
   };
   Run(w, steps);
   EXPECT_EQ(firstRows, RGB(255, 255, 255));
   EXPECT_EQ(below, RGB(0, 0, 0));
   EXPECT_EQ(secondRows, RGB(255, 255, 255));
+  ASSERT_EQ(shot.width, 256);
+  EXPECT_EQ(shot.At(100, 20), RGB(255, 255, 255));
+  EXPECT_EQ(shot.At(100, 70), RGB(255, 255, 255));
+  EXPECT_EQ(shot.At(100, 200), RGB(0, 0, 0));
+  EXPECT_EQ(fullOverZoom, RGB(128, 128, 128));
+  EXPECT_TRUE(zoomOverFull);
   EXPECT_EQ(tick, RGB(0, 0, 0));
   EXPECT_GT(labelInk, 2);
 }
@@ -240,17 +282,25 @@ void Scroll(HWND dialog, int bar, int request) {
   SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(request, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, bar)));
 }
 
-
 TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
-  PanelWindows parts;
+  PanelLayouts parts;
   CustomResolutionDialog custom;
   custom.SetValues(100, 100, 4800, 30);
   // Columns: x edit, y edit, y bar after each action.
   int typed[3] = {}, line[3] = {}, page[3] = {}, outside[2] = {}, filtered = 0;
-  int previewLine = 0, previewPage = 0, previewReset = 0, previewOutside = 0;
+  int previewLine = 0, previewPage = 0, previewReset = 0, previewOutside = 0, barMin = 0, barMax = 0;
+  std::string lowLabel, highLabel;
   bool previewOk = false;
+  ASSERT_EQ(LoadJobFile(ctx, install_ + kDefaultJobFile, nullptr), 1);
+  // The record's bounds, not the template's 30 and 150.
+  CommonInfoRecord common;
+  std::uint8_t flag = 0;
+  ctx.GetCommonInfo(&common, &flag);
+  common.previewLowest = 20;
+  common.previewHighest = 300;
+  ctx.SetCommonInfo(common, flag);
   WithModal([&] { custom.DoModal(nullptr); }, [&] {
         HWND d = custom.Handle();
         SetDlgItemTextA(d, 9030, "600");  // Sync on: y follows
@@ -272,6 +322,12 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
   WithModal([&] { previewOk = parts.RunDialog(PanelDialogKind::kPreviewResolution, nullptr); }, [&] {
         HWND d = FindWindowA(nullptr, "Preview Resolution");
         if (d == nullptr) return;
+        char text[16] = {};
+        GetDlgItemTextA(d, 9041, text, sizeof(text));
+        lowLabel = text;
+        GetDlgItemTextA(d, 9042, text, sizeof(text));
+        highLabel = text;
+        GetScrollRange(GetDlgItem(d, 9040), SB_CTL, &barMin, &barMax);
         SetDlgItemTextA(d, 9039, "60");
         Scroll(d, 9040, SB_LINERIGHT);
         previewLine = Edit(d, 9039);
@@ -302,9 +358,23 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
   EXPECT_EQ(previewLine, 80);
   EXPECT_EQ(previewPage, 100);  // page steps are 20 too
   EXPECT_EQ(previewOutside, 100);
-  EXPECT_EQ(previewReset, DefaultPreviewDpi(ctx));
+  EXPECT_EQ(previewReset, 20);
+  EXPECT_EQ(lowLabel, "20");
+  EXPECT_EQ(highLabel, "300");
+  EXPECT_EQ(barMin, 20);
+  EXPECT_EQ(barMax, 300);
   EXPECT_TRUE(previewOk);
+  // The preview shown stays at its resolution; the next preview is asked
+  // at the chosen one, which becomes the record's once it arrived.
+  EXPECT_EQ(ctx.GetPreviewResolution(), 30);
+  ASSERT_EQ(app.Link()->PreparePreviewRequest(0, 0, 0, 0, 0), 1);
+  PreviewRequestBlock asked;
+  std::memcpy(&asked, ctx.requestBlock.View(), sizeof(asked));
+  EXPECT_EQ(+asked.resolution, 90);
+  EXPECT_EQ(+asked.width, 765u);  // 8.5 in
+  ASSERT_EQ(app.Link()->FinishPreview(), 1);
   EXPECT_EQ(ctx.GetPreviewResolution(), 90);
+  EXPECT_EQ(ctx.previewImage.width, 765);
 }
 
 }  // namespace

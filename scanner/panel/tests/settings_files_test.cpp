@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "scanner/panel/tests/host_fakes.h"
 #include "scanner/panel/tests/test_context.h"
 
 namespace {
@@ -146,14 +147,27 @@ TEST_F(Files, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(t.fake.files.files.at(kCsf), before);
 }
 
-TEST_F(Files, DropCacheFlagClearedOnlyForTheSamePreview) {
+// Every loaded file brings its full preview's cache: deleted first only
+// when the drop flag survives (another source or preview resolution); a
+// refused file loads nothing.
+TEST_F(Files, LoadingBringsTheFullPreviewsCacheDroppedOnlyForAnotherPreview) {
+  panel_test::FakeStore store;
+  store.context = &c;
+  c.SetPreviewStore(&store);
+  const std::string defaults = std::string(kInstall) + panel::kDefaultJobFile;
+  c.zoom = 1;
   bool drop = true;
-  ASSERT_EQ(panel::LoadJobFile(c, std::string(kInstall) + panel::kDefaultJobFile, &drop), 1);
+  ASSERT_EQ(panel::LoadJobFile(c, defaults, &drop), 1);
   EXPECT_FALSE(drop);
   c.SetPreviewResolution(60);
   drop = true;
-  ASSERT_EQ(panel::LoadJobFile(c, std::string(kInstall) + panel::kDefaultJobFile, &drop), 1);
+  ASSERT_EQ(panel::LoadJobFile(c, defaults, &drop), 1);
   EXPECT_TRUE(drop);
+  ASSERT_EQ(panel::LoadJobFile(c, defaults, nullptr), 1);
+  EXPECT_EQ(Load(JobFile(0, 0)), 0);
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"load", "load-remove", "load"}));
+  EXPECT_EQ(store.zoomAtLoad, (std::vector<int>{0, 0, 0}));  // the full preview's cache
+  c.SetPreviewStore(nullptr);
 }
 
 TEST(DeviceFile, StreamSizeAndNameRules) {

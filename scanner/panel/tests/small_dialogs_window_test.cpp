@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/testsupport/debug_capture.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/core/small_dialogs.h"
 #include "scanner/panel/shell/numeric_controls.h"
@@ -102,77 +103,125 @@ TEST_F(SmallDialogs, ScannerInfoTexts) {
   EXPECT_EQ(driver, "VegaScan V6.2.6200.00");
 }
 
-TEST_F(SmallDialogs, EngineOptionsFormAndNumericEdits) {
+// The dialog's own number fields: a test mode that a byte cannot hold is
+// refused with the field's range, and OK then takes what fits; the read
+// size is lowered to the spool size.
+TEST_F(SmallDialogs, EngineOptionsFormRefusesNumbersThatDoNotFit) {
   App();
   EngineOptionBlock block = {};
   block.compress = 1;
   block.compressAxis = 0x81;
+  block.testMode = 1;
   block.commandReadSize = 1024 * 1024;
   block.spoolSize = 512 * 1024;
   EngineOptionsDialog dialog;
   dialog.SetBlock(block, 0);
-  CNumericEdit range, real, report;
-  bool yChecked = false, axisOffWhenUncompressed = false;
-  std::string leadingZero, typed, seventh, pasted, restored;
-  SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
+  bool yChecked = false, axisOffWhenUncompressed = false, stayed = false;
+  std::string typed, afterRefusal, readShown;
+  testsupport::DebugCapture capture;
   const INT_PTR result = RunModal(dialog, {[&] {
     HWND d = dialog.Handle();
     yChecked = IsDlgButtonChecked(d, 9234) == BST_CHECKED;
+    readShown = Text(d, 9238);
     Screenshot(d, "scanpanel_engine_options.bmp");
     SendDlgItemMessageA(d, 9231, BM_CLICK, 0, 0);
     axisOffWhenUncompressed = !IsWindowEnabled(GetDlgItem(d, 9233));
     SendDlgItemMessageA(d, 9231, BM_CLICK, 0, 0);
-    // The numeric edit on the template's edits: 25..800, typed.
-    range.SubclassDlgItem(9237, d);
-    range.Setup(MakeInteger(kNumInt32, 100), MakeInteger(kNumInt32, 25), MakeInteger(kNumInt32, 800),
-                MakeInteger(kNumInt32, 100));
-    SetWindowTextA(range.Handle(), "");
-    SendMessageA(range.Handle(), WM_CHAR, '0', 0);
-    leadingZero = Text(d, 9237);
-    for (char c : std::string("123456")) SendMessageA(range.Handle(), WM_CHAR, c, 0);
+    HWND mode = GetDlgItem(d, 9237);
+    SendMessageA(mode, EM_SETSEL, 0, -1);
+    for (char c : std::string("1024")) SendMessageA(mode, WM_CHAR, c, 0);
     typed = Text(d, 9237);
-    SendMessageA(range.Handle(), WM_CHAR, '7', 0);
-    seventh = Text(d, 9237);
-    // A 64-bit float edit takes a paste through the text check.
-    real.SubclassDlgItem(9238, d);
-    real.Setup(MakeReal(kNumFloat64, 1), MakeReal(kNumFloat64, 0), MakeReal(kNumFloat64, 1000),
-               MakeReal(kNumFloat64, 1));
-    SetWindowTextA(real.Handle(), "");
-    if (OpenClipboard(d)) {
-      EmptyClipboard();
-      HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 10);
-      std::memcpy(GlobalLock(memory), "12a.34567", 10);
-      GlobalUnlock(memory);
-      SetClipboardData(CF_TEXT, memory);
-      CloseClipboard();
-    }
-    SendMessageA(real.Handle(), WM_PASTE, 0, 0);
-    pasted = Text(d, 9238);
-    // Out of range on losing focus: the fallback comes back.
-    report.SubclassDlgItem(9239, d);
-    report.Setup(MakeInteger(kNumInt32, 512), MakeInteger(kNumInt32, 25), MakeInteger(kNumInt32, 800),
-                 MakeInteger(kNumInt32, 512));
-    SetWindowTextA(report.Handle(), "900");
-    SendMessageA(report.Handle(), WM_KILLFOCUS, 0, 0);
-    restored = Text(d, 9239);
-    SetWindowTextA(range.Handle(), "1024");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    stayed = IsWindowVisible(d) != FALSE;
+    afterRefusal = Text(d, 9237);
+    SetWindowTextA(mode, "7");
     PostMessageA(d, WM_COMMAND, IDOK, 0);
   }});
-  SetEnvironmentVariableA("QTEST_MESSAGEBOX", nullptr);
   EXPECT_EQ(result, IDOK);
   EXPECT_TRUE(yChecked);
+  EXPECT_EQ(readShown, "1024");
   EXPECT_TRUE(axisOffWhenUncompressed);
+  EXPECT_EQ(typed, "1024");
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(afterRefusal, "1");
+  EXPECT_TRUE(capture.Contains("MessageBox: A value between 0 and 255 is required!")) << capture.Text();
+  std::uint8_t flag = 0;
+  dialog.GetBlock(&block, &flag);
+  EXPECT_EQ(+block.compressAxis, 0x81u);
+  EXPECT_EQ(+block.testMode, 7);
+  EXPECT_EQ(+block.spoolSize, 512u * 1024);
+  EXPECT_EQ(+block.commandReadSize, 512u * 1024);
+}
+
+// OK sends the options to the host; without a host that takes them the
+// panel keeps the old ones.
+TEST_F(SmallDialogs, EngineOptionsTheHostRefusesStayAsTheyWere) {
+  PanelApp& app = App();
+  std::uint8_t before[kEngineOptionsSent], after[kEngineOptionsSent];
+  app.Context()->GetEngineOptions(before);
+  PanelParts parts;
+  bool ok = false;
+  WithModal([&] { ok = parts.RunDialog(PanelDialogKind::kEngineOptions, nullptr); }, [&] {
+    HWND d = FindWindowA(nullptr, "DEBUG");
+    if (d == nullptr) return;
+    SendDlgItemMessageA(d, 9225, BM_CLICK, 0, 0);  // Backtrack
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  app.Context()->GetEngineOptions(after);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(std::memcmp(before, after, sizeof(before)), 0);
+}
+
+// The numeric edit over edits of a window of the test's own: keystrokes,
+// a paste through the text check, a range reported on losing focus.
+TEST_F(SmallDialogs, NumericEditKeystrokesPasteAndRange) {
+  App();
+  HWND frame = CreateWindowExA(0, "STATIC", "Numbers", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 160, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(frame, nullptr);
+  HWND edits[3];
+  for (int i = 0; i < 3; ++i)
+    edits[i] = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10 + 30 * i,
+                               150, 22, frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + i)), nullptr, nullptr);
+  CNumericEdit range, real, report;
+  // 25..800, typed.
+  range.SubclassWindow(edits[0]);
+  range.Setup(MakeInteger(kNumInt32, 100), MakeInteger(kNumInt32, 25), MakeInteger(kNumInt32, 800),
+              MakeInteger(kNumInt32, 100));
+  SetWindowTextA(range.Handle(), "");
+  SendMessageA(range.Handle(), WM_CHAR, '0', 0);
+  const std::string leadingZero = Text(frame, 100);
+  for (char c : std::string("123456")) SendMessageA(range.Handle(), WM_CHAR, c, 0);
+  const std::string typed = Text(frame, 100);
+  SendMessageA(range.Handle(), WM_CHAR, '7', 0);
+  const std::string seventh = Text(frame, 100);
+  // A 64-bit float edit takes a paste through the text check.
+  real.SubclassWindow(edits[1]);
+  real.Setup(MakeReal(kNumFloat64, 1), MakeReal(kNumFloat64, 0), MakeReal(kNumFloat64, 1000), MakeReal(kNumFloat64, 1));
+  SetWindowTextA(real.Handle(), "");
+  if (OpenClipboard(frame)) {
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 10);
+    std::memcpy(GlobalLock(memory), "12a.34567", 10);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+    CloseClipboard();
+  }
+  SendMessageA(real.Handle(), WM_PASTE, 0, 0);
+  const std::string pasted = Text(frame, 101);
+  // Out of range on losing focus: the fallback comes back.
+  report.SubclassWindow(edits[2]);
+  report.Setup(MakeInteger(kNumInt32, 512), MakeInteger(kNumInt32, 25), MakeInteger(kNumInt32, 800),
+               MakeInteger(kNumInt32, 512));
+  SetWindowTextA(report.Handle(), "900");
+  SendMessageA(report.Handle(), WM_KILLFOCUS, 0, 0);
+  const std::string restored = Text(frame, 102);
+  DestroyWindow(frame);
   EXPECT_EQ(leadingZero, "");
   EXPECT_EQ(typed, "123456");
   EXPECT_EQ(seventh, "123456");
   EXPECT_EQ(pasted, "12.3456");
   EXPECT_EQ(restored, "512");
-  std::uint8_t flag = 0;
-  dialog.GetBlock(&block, &flag);
-  EXPECT_EQ(+block.compressAxis, 0x81u);
-  EXPECT_EQ(+block.testMode, 1024 % 256);
-  EXPECT_EQ(+block.spoolSize, 512u * 1024);
-  EXPECT_EQ(+block.commandReadSize, 12u * 1024);  // "12.3456" reads as 12 KB
 }
 
 // Auto function with a grey-item combo box of its own, to drive the control

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <map>
 
-#include "platform/testsupport/screenshot.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/core/target_list.h"
 #include "scanner/panel/shell/save_dialog.h"
@@ -19,11 +18,7 @@
 #include "scanner/panel/shell/target_printer_page.h"
 #include "scanner/panel/shell/target_wallpaper_page.h"
 #include "scanner/panel/tests/main_window_fixture.h"
-#include "scanner/targetapp/core/catalog.h"
-#include "scanner/targetapp/shell/ole_files.h"
-#include "scanner/targetapp/shell/windows_sources.h"
 #include "shared/win/proc_lookup.h"
-#include "tools/targetgen/targetgen.h"
 
 namespace panel::shell {
 namespace {
@@ -106,11 +101,7 @@ class TargetPagesTest : public MainWindowTest {
     const std::string folder = data_ + "\\TargetPagesTest";
     CreateDirectoryA(folder.c_str(), nullptr);
     catalog_ = folder + "\\InTargetApp.dat";
-    DeleteFileA(catalog_.c_str());
-    targetapp::shell::OleFiles files;
-    targetapp::shell::WindowsSources sources;
-    targetapp::AppCatalog catalog(files, sources);
-    ASSERT_EQ(0, targetgen::WriteFixtureCatalog(catalog, catalog_));
+    ASSERT_TRUE(WriteInstalledCatalog(catalog_));
     App();
   }
   // Runs the page in a host; `steps` run while it shows. What the page
@@ -384,7 +375,7 @@ void CALLBACK InspectSaveDialog(HWND, UINT, UINT_PTR id, DWORD) {
   char value[16] = {};
   GetDlgItemTextA(child, 9137, value, sizeof(value));
   gShownForJpeg = IsWindowVisible(GetDlgItem(child, 9026)) && std::string(value) == "40";
-  testsupport::SaveScreenshot(box, testsupport::ScreenshotPath("scanpanel_save_dialog.bmp"));
+  CheckedScreenshot(box, "scanpanel_save_dialog.bmp");
   HWND types = GetDlgItem(box, 1136);
   SendMessageA(types, CB_SETCURSEL, 1, 0);
   SendMessageA(box, WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));

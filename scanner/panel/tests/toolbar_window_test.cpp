@@ -8,7 +8,7 @@
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/shell/job_settings_page.h"
-#include "scanner/panel/shell/panel_windows.h"
+#include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/shell/preview_toolbar.h"
 #include "scanner/panel/shell/preview_window.h"
 #include "scanner/panel/tests/main_window_fixture.h"
@@ -67,7 +67,7 @@ class RecordingWindow : public TestWindow {
 TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
-  PanelWindows parts;
+  PanelLayouts parts;
   RecordingWindow w(app, 0, &parts);
   std::vector<int> nextCodes, rulerCodes;
   PreviewToolbar* t = nullptr;
@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, ToolbarWearsTheLayoutsSkin) {
   facts_.insideHost = true;
   PanelApp& app = App();
   app.Context()->DeviceRecord().panelMode = kModeWizard;
-  PanelWindows parts;
+  PanelLayouts parts;
   TestWindow w(app, 0, &parts);
   int skins[2] = {};
   Run(w, {[&] {
@@ -240,7 +240,7 @@ void ArrowPreview(ScanContext& ctx) {
 TEST_F(MainWindowTest, ToolbarTurnsAndFlipsThePreviewAndItsRulers) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
-  PanelWindows parts;
+  PanelLayouts parts;
   TestWindow w(app, 0, &parts);
   HWND preview = nullptr;
   POINT tail[3] = {}, head[3] = {};

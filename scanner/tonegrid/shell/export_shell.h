@@ -8,7 +8,7 @@
 #include "scanner/tonegrid/tonegrid_api.h"
 #include "shared/win/export_guard.h"
 
-namespace tonegrid_dll {
+namespace tonegrid::shell {
 
 template <typename Result, typename Body>
 Result OnSet(const char* name, ToneGridHandle handle, Result failed, Body&& body) {
@@ -25,4 +25,4 @@ std::int32_t Run(const char* name, ToneGridHandle handle, Body&& body) {
   });
 }
 
-}  // namespace tonegrid_dll
+}  // namespace tonegrid::shell

@@ -12,8 +12,8 @@
 using tonegrid::FilmTriple;
 using tonegrid::TableSet;
 using tonegrid::Units;
-using tonegrid_dll::OnSet;
-using tonegrid_dll::Run;
+using tonegrid::shell::OnSet;
+using tonegrid::shell::Run;
 
 extern "C" {
 

@@ -9,8 +9,8 @@
 #include "scanner/tonegrid/shell/export_shell.h"
 
 using tonegrid::TableSet;
-using tonegrid_dll::OnSet;
-using tonegrid_dll::Run;
+using tonegrid::shell::OnSet;
+using tonegrid::shell::Run;
 
 namespace {
 

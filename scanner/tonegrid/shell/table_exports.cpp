@@ -11,8 +11,8 @@
 
 using tonegrid::TableSet;
 using tonegrid::Units;
-using tonegrid_dll::OnSet;
-using tonegrid_dll::Run;
+using tonegrid::shell::OnSet;
+using tonegrid::shell::Run;
 
 namespace {
 

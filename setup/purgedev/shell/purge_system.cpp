@@ -8,7 +8,7 @@
 namespace purgedev {
 
 SystemLibrary::SystemLibrary(const char* file_name)
-    : module_(qsetupwin::LoadFromSystemDir(qsetupwin::SystemDir(), {file_name})) {}
+    : module_(qsetup::shell::LoadFromSystemDir(qsetup::shell::SystemDir(), {file_name})) {}
 
 SystemLibrary::~SystemLibrary() {
   if (module_) FreeLibrary(module_);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/testsupport/debug_capture.h"
 #include "tools/emfspool/job_description.h"
 
 namespace {
@@ -44,6 +45,21 @@ TEST(JobDescription, SettingsRecordsPerSpoolPage) {
   std::memcpy(&scale, &p.dmReservedValue, 4);
   EXPECT_EQ(scale, 50.0f);
   EXPECT_EQ(job.area[2], 50);
+}
+
+TEST(JobDescription, RecordsPassTheirOwnChecks) {
+  // Jobs as the demo and the tests describe them; each settings record is
+  // in range wherever its validity bits are set.
+  for (const char* text : {"pages=5 nup=4 border=1 watermark=2:1 paper=9,9,9,11", "pages=1 poster=2 watermark=2:1",
+                           "pages=2 paper=70 fit=1 borderless=1", "pages=2 nup=6 background=1:3 quality=-1",
+                           "pages=1 poster=4 fit=1 paper=265"}) {
+    emfspool::JobDescription job;
+    ASSERT_TRUE(emfspool::ParseDescription(text, &job, nullptr)) << text;
+    for (const QUINCEDEVMODE& dm : emfspool::SpoolPageRecords(job)) {
+      testsupport::DebugCapture capture;
+      EXPECT_TRUE(devmode::ValidatePrivate(&dm)) << text << ": " << capture.Text();
+    }
+  }
 }
 
 TEST(JobDescription, BadWordsAreNamed) {

@@ -11,6 +11,7 @@
 
 #include "shared/win/proc_lookup.h"
 #include "translation/lingua/lingua_api.h"
+#include "translation/testing/code_page_run.h"
 #include "translation/testing/lingua_fixture.h"
 
 namespace {
@@ -203,7 +204,7 @@ TEST_F(LinguaDll, UnicodeFilesInAnyCodePage) {
 }
 
 TEST_F(LinguaDll, ShiftJisFilesUnderCodePage932) {
-  if (GetACP() != 932) GTEST_SKIP() << "needs a Japanese locale (ANSI code page " << GetACP() << ")";
+  ASSERT_EQ(trtest::RunCodePage(), 932u);
   Language(0x0411);
   using namespace trtest;
   EXPECT_EQ(A("Print\nCancel", codePageFile_), std::string(kJaPrint932) + "\n" + kJaCancel932);
@@ -216,7 +217,7 @@ TEST_F(LinguaDll, ShiftJisFilesUnderCodePage932) {
 }
 
 TEST_F(LinguaDll, HebrewFilesUnderCodePage1255) {
-  if (GetACP() != 1255) GTEST_SKIP() << "needs a Hebrew locale (ANSI code page " << GetACP() << ")";
+  ASSERT_EQ(trtest::RunCodePage(), 1255u);
   Language(0x040D);
   using namespace trtest;
   EXPECT_EQ(A("Print\nCancel", codePageFile_), std::string(kHePrint1255) + "\n" + kHeCancel1255);

@@ -11,6 +11,7 @@
 
 #include "shared/win/proc_lookup.h"
 #include "translation/lingua/lingua_api.h"
+#include "translation/testing/code_page_run.h"
 #include "translation/testing/expected_texts.h"
 #include "platform/testsupport/screenshot.h"
 #include "translation/testing/walker_checks.h"
@@ -109,7 +110,7 @@ TEST_F(LinguaWalkers, TranslatesTheWindowInFrench) {
   Language(0x040C);
   // French needs code page 1252 in the ANSI form; the other locales' runs
   // leave the screenshot to this one.
-  bool western = GetACP() == 1252;
+  bool western = trtest::RunCodePage() == 1252;
   TranslateAndCheck(kWide, Lang::kFrench, western ? "lingua_walkers_fr.bmp" : nullptr);
   if (western) TranslateAndCheck(kAnsi, Lang::kFrench, nullptr);
 }
@@ -118,13 +119,13 @@ TEST_F(LinguaWalkers, TranslatesTheWindowInJapanese) {
   Language(0x0411);
   TranslateAndCheck(kWide, Lang::kJapanese, nullptr);
   // The ANSI form can carry Japanese only in code page 932.
-  if (GetACP() == 932) TranslateAndCheck(kAnsi, Lang::kJapanese, "lingua_walkers_ja.bmp");
+  if (trtest::RunCodePage() == 932) TranslateAndCheck(kAnsi, Lang::kJapanese, "lingua_walkers_ja.bmp");
 }
 
 TEST_F(LinguaWalkers, TranslatesTheWindowInHebrew) {
   Language(0x040D);
   TranslateAndCheck(kWide, Lang::kHebrew, nullptr);
-  if (GetACP() == 1255) TranslateAndCheck(kAnsi, Lang::kHebrew, "lingua_walkers_he.bmp");
+  if (trtest::RunCodePage() == 1255) TranslateAndCheck(kAnsi, Lang::kHebrew, "lingua_walkers_he.bmp");
 }
 
 TEST_F(LinguaWalkers, ResultsForNullAndEmptyControls) {

@@ -10,6 +10,7 @@
 
 #include "shared/win/proc_lookup.h"
 #include "translation/polyglot/polyglot_api.h"
+#include "translation/testing/code_page_run.h"
 #include "translation/testing/fixture_dir.h"
 
 namespace {
@@ -145,14 +146,14 @@ TEST_F(PolyglotDll, FailedLoadsAndReloads) {
   EXPECT_EQ(Translate("Cancel"), "Annuler");
 }
 
-TEST_F(PolyglotDll, ComparesInTheUsersLocale) {
-  if (GetACP() != 1252) GTEST_SKIP() << "needs a Western locale (ANSI code page " << GetACP() << ")";
+TEST_F(PolyglotDll, ComparesInTheUsersLocaleCodePage1252) {
+  ASSERT_EQ(trtest::RunCodePage(), 1252u);
   ASSERT_EQ(Load("\"\xC9tat\" \"State\"\r\n"), S_OK);  // "Etat" with an acute E
   EXPECT_EQ(Translate("\xE9TAT"), "State");
 }
 
 TEST_F(PolyglotDll, ShiftJisKeysUnderCodePage932) {
-  if (GetACP() != 932) GTEST_SKIP() << "needs a Japanese locale (ANSI code page " << GetACP() << ")";
+  ASSERT_EQ(trtest::RunCodePage(), 932u);
   // The key's last character has the trail byte '\' right before the quote,
   // and a value's character with that trail byte is followed by 'n'.
   ASSERT_EQ(Load("\"\x95\x5C\" \"\x95\x5Cn\"\r\n\"Print\" \"\x88\xF3\x8D\xFC\"\r\n"), S_OK);
@@ -161,7 +162,7 @@ TEST_F(PolyglotDll, ShiftJisKeysUnderCodePage932) {
 }
 
 TEST_F(PolyglotDll, HebrewValuesUnderCodePage1255) {
-  if (GetACP() != 1255) GTEST_SKIP() << "needs a Hebrew locale (ANSI code page " << GetACP() << ")";
+  ASSERT_EQ(trtest::RunCodePage(), 1255u);
   ASSERT_EQ(Load("\"Print\" \"\xE4\xE3\xF4\xF1\"\r\n"), S_OK);
   EXPECT_EQ(Translate("PRINT"), "\xE4\xE3\xF4\xF1");
 }

@@ -11,6 +11,7 @@
 
 #include "shared/win/proc_lookup.h"
 #include "translation/polyglot/polyglot_api.h"
+#include "translation/testing/code_page_run.h"
 #include "translation/testing/fixture_dir.h"
 #include "platform/testsupport/screenshot.h"
 #include "translation/testing/walker_checks.h"
@@ -48,7 +49,7 @@ class PolyglotWalkers : public ::testing::Test {
   }
 
   void TranslateInto(const char* folder, UINT codePage, Lang lang, const char* screenshot) {
-    if (GetACP() != codePage) GTEST_SKIP() << "the file is in code page " << codePage << ", the process in " << GetACP();
+    ASSERT_EQ(trtest::RunCodePage(), codePage) << "the file is in code page " << codePage;
     std::string file = trtest::FullPath(std::string("trdata\\") + folder + "\\UI.msg");
     ASSERT_EQ(powerOn_(table_, file.c_str()), S_OK) << file;
     trtest::TestDialog d;
@@ -70,15 +71,15 @@ class PolyglotWalkers : public ::testing::Test {
   TranslationTable* table_ = nullptr;
 };
 
-TEST_F(PolyglotWalkers, TranslatesTheDialogInFrench) {
+TEST_F(PolyglotWalkers, TranslatesTheDialogInFrenchCodePage1252) {
   TranslateInto("fr", 1252, Lang::kFrench, "polyglot_walkers_fr.bmp");
 }
 
-TEST_F(PolyglotWalkers, TranslatesTheDialogInJapanese) {
+TEST_F(PolyglotWalkers, TranslatesTheDialogInJapaneseCodePage932) {
   TranslateInto("ja", 932, Lang::kJapanese, "polyglot_walkers_ja.bmp");
 }
 
-TEST_F(PolyglotWalkers, TranslatesTheDialogInHebrew) {
+TEST_F(PolyglotWalkers, TranslatesTheDialogInHebrewCodePage1255) {
   TranslateInto("he", 1255, Lang::kHebrew, "polyglot_walkers_he.bmp");
 }
 

@@ -195,10 +195,14 @@ TEST_F(HostTest, AMonitorWithAWrongSizeMemberIsRefused) {
   const DWORD id = WriteJob(Pattern(100));
   qhost::HostOptions options;
   options.callLog = folder + L"\\host.txt";
+  DeleteFileW(options.callLog.c_str());  // an earlier run's
   StartHost(options);
-  Sleep(500);
+  // The refusal is the host's first line; the job stays queued after it.
+  std::vector<std::string> log;
+  for (DWORD start = GetTickCount(); log.empty() && GetTickCount() - start < 15000; Sleep(20)) {
+    log = ReadLines(folder + L"\\host.txt");
+  }
   StopHost();
-  const std::vector<std::string> log = ReadLines(folder + L"\\host.txt");
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log[0], "InitializePrintMonitor(qtestmon): refused, size member " + std::to_string(sizeof(MONITOR) / 2) +
                         ", expected " + std::to_string(sizeof(MONITOR)));

@@ -56,10 +56,6 @@ std::string PercentText(int percent) {
   return text;
 }
 
-bool HitsText(int x, int y, int textWidth, int textHeight, bool measured) {
-  return measured && x >= 0 && x < textWidth && y >= 0 && y < textHeight;
-}
-
 std::uint16_t DialogLanguage(bool haveLangId, std::uint16_t langId, std::uint16_t uiLanguage) {
   return haveLangId ? langId : uiLanguage;
 }

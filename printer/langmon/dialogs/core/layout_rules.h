@@ -1,7 +1,7 @@
 // Sizing, text and language rules of the message dialogs and their controls:
 // places written for 96 dpi and scaled, the taller windows of Windows XP, the
-// progress bar's width and percentage, the link label's hit test, window
-// titles and the right-to-left rule. Portable: no Windows header.
+// progress bar's width and percentage, window titles and the right-to-left
+// rule. Portable: no Windows header.
 #pragma once
 
 #include <cstdint>
@@ -44,10 +44,6 @@ int BarWidth(int position, int lower, int upper, int clientWidth);
 int PercentDone(int position, int lower, int upper);
 // "37%".
 std::string PercentText(int percent);
-
-// Link label: whether a point of the control lies on its text, which counts
-// only once the text has been measured.
-bool HitsText(int x, int y, int textWidth, int textHeight, bool measured);
 
 // Language of the dialogs: the "LangID" value when it could be read, else
 // the user-interface language.

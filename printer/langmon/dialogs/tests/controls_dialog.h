@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include "printer/langmon/dialogs/link_label.h"
 #include "printer/langmon/dialogs/percent_progress.h"
 #include "printer/langmon/dialogs/transparent_bitmap.h"
 #include "shared/ui/dialog.h"
 #include "shared/ui/gdi.h"
+#include "shared/ui/link_label.h"
 
 namespace lmdlgtest {
 
@@ -28,7 +28,7 @@ class ControlsDialog : public qui::Dialog {
   explicit ControlsDialog(bool setUrl = true);
 
   lmdlg::CPercentProgressCtrl bar;
-  lmdlg::CLinkLabel link;
+  qui::LinkLabel link;
   lmdlg::CTransparentBitmap picture;
   qui::Font font;
 

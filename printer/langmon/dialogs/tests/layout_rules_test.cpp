@@ -75,15 +75,6 @@ TEST(LayoutRules, BarWidthAndPercentage) {
   EXPECT_EQ("0%", PercentText(0));
 }
 
-TEST(LayoutRules, TextIsHitOnlyInsideItsMeasuredExtent) {
-  EXPECT_TRUE(HitsText(0, 0, 50, 13, true));
-  EXPECT_TRUE(HitsText(49, 12, 50, 13, true));
-  EXPECT_FALSE(HitsText(50, 5, 50, 13, true));
-  EXPECT_FALSE(HitsText(5, 13, 50, 13, true));
-  EXPECT_FALSE(HitsText(-1, 5, 50, 13, true));
-  EXPECT_FALSE(HitsText(5, 5, 50, 13, false)) << "an unmeasured text is never hit";
-}
-
 TEST(LayoutRules, ArabicAndHebrewMirrorAndAMissingValueFallsBack) {
   // LangID, right to left
   const struct {

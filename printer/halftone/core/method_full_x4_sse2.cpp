@@ -4,22 +4,22 @@
 // the cell writes run for all four planes at once. Same decisions and error
 // cells as the scalar pass.
 // The line scratch of the three-, four- and six-plane cores is interleaved
-// sixteen pixels at a time. The pass is compiled a second time with SSE4.1
-// (as the other lane passes: FullPassFourPlanesSse41).
-#include "printer/halftone/core/kernels.h"
-#include "printer/halftone/core/lanes.h"
-
-#if defined(__SSE2__)
+// sixteen pixels at a time. A vector kernel; the pass is compiled a second
+// time with SSE4.1 (method_full_x4_sse41.cpp, FullPassFourPlanesSse41).
 #include <emmintrin.h>
 
 #include <cstddef>
 #include <cstring>
+
+#include "printer/halftone/core/kernels.h"
+#include "printer/halftone/core/lanes.h"
+
+#if !defined(__SSE2__)
+#error "a vector kernel: built with SSE2"
 #endif
 
 namespace halftone {
 namespace detail {
-
-#if defined(__SSE2__)
 namespace {
 
 constexpr int kPlanes = 4;
@@ -384,15 +384,6 @@ bool FullPassFourPlanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight,
   if (en.wideMultiply) return FullPassFourPlanesSse41(en, out, leftToRight, start, end, g, wp);
   return ByDirection(en, out, leftToRight, start, end, g, wp);
 }
-#endif
-
-#else
-
-bool InterleaveFourPlanes(HalftoneEngine&, const std::uint8_t*, int, int) { return false; }
-bool InterleaveThreePlanes(HalftoneEngine&, const std::uint8_t*, int, int) { return false; }
-bool InterleaveSixPlanes(HalftoneEngine&, const std::uint8_t*, int, int) { return false; }
-bool FullPassFourPlanes(HalftoneEngine&, std::uint8_t*, bool, int, int, int, int) { return false; }
-
 #endif
 
 }  // namespace detail

@@ -3,30 +3,29 @@
 // a register of four and one of two): the per-pixel table look-ups and the
 // weight walk stay scalar, the error chains, thresholds, weight shares and
 // cell writes run for all planes at once. Same decisions and error cells as
-// the scalar pass. The file is compiled a second time with SSE4.1 and
-// HALFTONE_LANES_SSE41 (FullPassInLanesSse41), whose 32-bit multiply takes a
-// weight share in one instruction instead of four; its eight-dot passes
-// come from a third compile with HALFTONE_LANES_EIGHT as well
-// (FullPassEightDotsSse41), built with other scheduling.
-#include "printer/halftone/core/kernels.h"
-#include "printer/halftone/core/lanes.h"
-
-#if defined(__SSE2__)
-#include <cpuid.h>
+// the scalar pass. A vector kernel: the file is compiled a second time with
+// SSE4.1 and HALFTONE_LANES_SSE41 (method_full_lanes_sse41.cpp,
+// FullPassInLanesSse41), whose 32-bit multiply takes a weight share in one
+// instruction instead of four; its eight-dot passes come from a third
+// compile with HALFTONE_LANES_EIGHT as well (method_full_lanes8_sse41.cpp,
+// FullPassEightDotsSse41), built with other scheduling.
 #include <emmintrin.h>
 
 #include <cstddef>
 #include <cstring>
-#endif
 
+#include "printer/halftone/core/kernels.h"
+#include "printer/halftone/core/lanes.h"
+
+#if !defined(__SSE2__)
+#error "a vector kernel: built with SSE2"
+#endif
 #if defined(HALFTONE_LANES_SSE41) && !defined(__SSE4_1__)
 #error "the SSE4.1 passes need a build with -msse4.1"
 #endif
 
 namespace halftone {
 namespace detail {
-
-#if defined(__SSE2__)
 namespace {
 
 // F thresholds (16-bit) of one plane in the low words of a register; the
@@ -361,23 +360,6 @@ bool FullPassInLanesSse41(HalftoneEngine& en, std::uint8_t* out, bool leftToRigh
 bool FullPassInLanes(HalftoneEngine& en, std::uint8_t* out, bool leftToRight, int start, int end, int g, int wp) {
   if (en.wideMultiply) return FullPassInLanesSse41(en, out, leftToRight, start, end, g, wp);
   return ByPlanes(en, out, leftToRight, start, end, g, wp);
-}
-#endif
-
-#else
-
-bool FullPassInLanes(HalftoneEngine&, std::uint8_t*, bool, int, int, int, int) { return false; }
-
-#endif
-
-#if !defined(HALFTONE_LANES_SSE41)
-bool ProcessorMultipliesWide() {
-#if defined(__SSE2__) && (defined(__i386__) || defined(__x86_64__))
-  unsigned a, b, c, d;
-  return __get_cpuid(1, &a, &b, &c, &d) && (c & 1u << 19) != 0;  // leaf 1, ECX bit 19: SSE4.1
-#else
-  return false;
-#endif
 }
 #endif
 
