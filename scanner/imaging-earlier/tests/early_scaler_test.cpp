@@ -9,6 +9,7 @@
 #include <numeric>
 #include <vector>
 
+#include "platform/testsupport/plain_kernels.h"
 #include "scanner/imaging-earlier/core/scale_extras.h"
 #include "scanner/imaging-earlier/core/scale_weights.h"
 #include "shared/image_process_info.h"
@@ -158,7 +159,8 @@ TEST(EarlyScaler, BandSplitsAndOrientationEqualOneBand) {
 
 // Lines are reduced across independently and columns down independently:
 // a wide band (lines taken four at a time, sixteen bytes at a time) gives
-// what each line or column gives scaled as an image of its own.
+// what each line or column gives scaled as an image of its own, and the
+// plain passes give it too.
 TEST(EarlyScaler, WideBandsGiveWhatEachLineAndColumnGivesAlone) {
   struct Case {
     std::uint32_t bpp, w, h, tw, th;
@@ -174,6 +176,10 @@ TEST(EarlyScaler, WideBandsGiveWhatEachLineAndColumnGivesAlone) {
     const Bytes all = ScaleInBands(s, p, c.tw, c.th, {c.h}, false);
     const std::uint32_t obpl = (c.tw * c.bpp + 3) & ~3u;
     ASSERT_EQ(all.size(), std::size_t{obpl} * c.th);
+    {
+      testsupport::PlainKernels plain;
+      EXPECT_EQ(ScaleInBands(s, p, c.tw, c.th, {c.h}, false), all) << c.bpp << " " << c.w << "x" << c.h << " plain";
+    }
     if (c.th == c.h) {
       for (std::uint32_t y = 0; y < c.h; ++y) {
         Picture line(c.w, 1, c.bpp);
