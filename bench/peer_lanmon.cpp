@@ -257,7 +257,8 @@ int RunParent(int rounds, const std::vector<int>& codes) {
   rmdir(dir);
 
   std::printf("%d rounds; per code: median seconds per page of each side, the rounds' paired ratios (ours / peer:\n"
-              "median, smallest, largest), the median ratio per dot decision, peak resident KiB of each side\n",
+              "median, smallest, largest), the median ratio per dot decision, peak resident KiB of each side (the\n"
+              "peer's without its input page)\n",
               rounds);
   std::printf("%-5s %11s %11s %8s %8s %8s %14s %10s %10s\n", "code", "ours s", "peer s", "ratio", "min", "max",
               "ratio/decision", "ours KiB", "peer KiB");
