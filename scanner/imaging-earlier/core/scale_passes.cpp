@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "shared/cpu_features.h"
+#include "shared/ieee_rounding.h"
 
 namespace pixcore {
 namespace {
@@ -87,6 +88,7 @@ void EnlargeAcross(const std::uint8_t* in, std::uint8_t* out, std::uint32_t widt
 
 void ReduceAcross(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width, std::uint32_t outputs,
                   const ReduceTable& table, std::uint32_t bytesPerPixel, float* line) {
+  const fp::FloatRounding ieee;  // the sums round as the vector kernel's do
   if (bytesPerPixel == 3) {
     ReduceAcrossOf<3>(in, out, width, outputs, table, line);
   } else {
@@ -135,6 +137,7 @@ void ReduceDown(const Rows& in, const std::uint8_t* history, const OutRows& out,
                 std::uint32_t lineBytes, const ReduceTable& table, BandPlace place, float* sums) {
   const auto last = static_cast<std::int64_t>(in.count) - 1;
   const bool vector = cpu::Vector(cpu::kSSE2);
+  const fp::FloatRounding ieee;  // the sums round as the vector kernel's do
   for (std::uint32_t k = 0; k < outLines; ++k) {
     const std::uint32_t j = place.produced + k;
     const ReducePair* p = table.Pairs(j);
