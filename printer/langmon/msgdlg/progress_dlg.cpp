@@ -32,7 +32,7 @@ bool CProgressDlg::MapJobRecord() {
     if (view_ == nullptr) dbg::DebugPrint("CProgressDlg::OnInitDialog: pPageInfo is NULL\n");
     return view_ != nullptr;
   }
-  mapping_ = OpenFileMapping(FILE_MAP_READ, FALSE, TEXT("TX6200_JOBDATA"));
+  mapping_ = OpenFileMappingW(FILE_MAP_READ, FALSE, pageinfo::kMappingNameW);
   if (mapping_ == nullptr) {
     dbg::DebugPrint("OnInitDialog: OpenFileMapping fail\n");
     return false;
