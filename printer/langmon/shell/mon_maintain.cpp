@@ -33,8 +33,9 @@ void SetPausePolling(DWORD value) {
     dbg::DebugPrint("MonDoMaintain: SetRegData fail for PAUSE_POLLING\n");
 }
 
-// Test page, cleaning or alignment until an answer of 0 or 1.
-void RunSteps(DVDATAREC* record, DWORD type) {
+// Test page, cleaning or alignment until an answer of 0 or 1; false when a
+// pattern job was given up.
+bool RunSteps(DVDATAREC* record, DWORD type) {
   BOOL askFirst = TRUE;
   for (;;) {
     BYTE left = 0, right = 0;
@@ -52,7 +53,8 @@ void RunSteps(DVDATAREC* record, DWORD type) {
       askFirst = FALSE;
       type = kTestPage;
     }
-    if (answer == 0 || answer == 1) return;
+    if (answer == kPatternJobGivenUp) return false;
+    if (answer == 0 || answer == 1) return true;
   }
 }
 
@@ -115,11 +117,11 @@ BOOL MonDoMaintain(const wchar_t* printerName, DWORD type) {
     return FALSE;
   }
   SetPausePolling(1);
-  RunSteps(&record, type);
+  const bool ran = RunSteps(&record, type);
   UnlockUSB();
   SetPausePolling(0);
   CloseDataRecord(&record);
-  return TRUE;
+  return ran ? TRUE : FALSE;
 }
 
 void StartAlignmentThread(DVDATAREC* record) {

@@ -94,6 +94,42 @@ TEST(DeviceLock, OtherThreadsLockUSBFailsWhileHeld) {
   EXPECT_TRUE(langmon::UnlockUSB());
 }
 
+// Every release matches a take of the releasing thread: one without a take
+// of its own (another thread holds it, or nobody) never reaches
+// ReleaseMutex, and the holder keeps the lock.
+TEST(DeviceLock, UnlockUSBReleasesOnlyTheCallingThreadsTake) {
+  testsupport::DebugCapture capture;
+  EXPECT_FALSE(langmon::UnlockUSB()) << "nothing taken";
+  ASSERT_TRUE(langmon::LockUSB(1000));
+  BOOL released = TRUE;
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](void* p) -> DWORD {
+        *static_cast<BOOL*>(p) = langmon::UnlockUSB();
+        return 0;
+      },
+      &released, 0, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  EXPECT_FALSE(released);
+  EXPECT_EQ(lmtest::CountLines(capture.Lines(), "UnlockUSB: the device lock is not held by this thread\n", false), 2)
+      << capture.Text();
+  EXPECT_FALSE(capture.Contains("ReleaseMutex fail")) << capture.Text();
+  BOOL other = TRUE;
+  thread = CreateThread(
+      nullptr, 0,
+      [](void* p) -> DWORD {
+        *static_cast<BOOL*>(p) = langmon::LockUSB(100);
+        return 0;
+      },
+      &other, 0, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  EXPECT_FALSE(other) << "still held by this thread";
+  EXPECT_TRUE(langmon::UnlockUSB());
+  EXPECT_FALSE(langmon::UnlockUSB()) << "taken once, released once";
+}
+
 TEST(DeviceLock, KilledHolderLeavesTheLockAbandonedAndTaken) {
   const std::wstring ready = L"langmon_test_holder_ready_" + std::to_wstring(GetCurrentProcessId());
   HANDLE readyEvent = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());

@@ -52,11 +52,26 @@ int CancelOnPanel(DVDATAREC* record, const Flows& flows) {
   return kStop;
 }
 
-// The progress dialog while a pattern job prints.
-void PrintWithProgress(std::uint32_t progress, DVDATAREC* record, std::uint32_t pattern, const Flows& flows) {
-  langmon::msgdlg::Show(progress, record);
-  flows.services.PrintPattern(record, pattern);
-}
+// A progress dialog while a pattern job prints: it shows the shared job
+// record, attached before the dialog opens and let go after it closed.
+class Progress {
+ public:
+  Progress(std::uint32_t msgId, DVDATAREC* record, const Flows& flows) : msgId_(msgId), record_(record), flows_(flows) {
+    flows_.services.AttachJobData(record_);
+    langmon::msgdlg::Show(msgId_, record_);
+  }
+  ~Progress() {
+    langmon::msgdlg::Delete(msgId_);
+    flows_.services.ReleaseJobData(record_);
+  }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+ private:
+  std::uint32_t msgId_;
+  DVDATAREC* record_;
+  const Flows& flows_;
+};
 
 // The closing dialog of an alignment.
 int Finish(DVDATAREC* record, const Flows& flows) {
@@ -104,8 +119,12 @@ struct CheckPrintQuality {
 
 int DoCleanNozzleJob(DVDATAREC* record, bool alreadyDone, const Flows& flows) {
   if (!alreadyDone) {
-    PrintWithProgress(kCleaning, record, langmon::pattern::kCleaning, flows);
-    langmon::msgdlg::Delete(kCleaning);
+    bool printed = false;
+    {
+      const Progress progress(kCleaning, record, flows);
+      printed = flows.services.PrintPattern(record, langmon::pattern::kCleaning);
+    }
+    if (!printed) return kStop;
     clk::Sleep(kPauseMs);
     if (record->dwCheckPrintQuality != 0) return 0;
   }
@@ -119,8 +138,12 @@ int DoTestPageJob(DVDATAREC* record, bool askFirst, const Flows& flows) {
     clk::Sleep(kPauseMs);
   }
   for (;;) {
-    PrintWithProgress(kPrintingTestPage, record, langmon::pattern::kNozzleCheck, flows);
-    langmon::msgdlg::Delete(kPrintingTestPage);
+    bool printed = false;
+    {
+      const Progress progress(kPrintingTestPage, record, flows);
+      printed = flows.services.PrintPattern(record, langmon::pattern::kNozzleCheck);
+    }
+    if (!printed) return kStop;
     clk::Sleep(kPauseMs);
     const int answer = Ask(kLookAtTestPage, record, flows);
     if (answer == kStop || answer == kClean || answer == kAlign) return answer;
@@ -135,9 +158,11 @@ int DoAlignHeadJob(DVDATAREC* record, bool sheetPrinted, const Flows& flows) {
   if (!sheetPrinted) {
     if (Ask(kAskAlignment, record, flows) == kStop) return kStop;
     clk::Sleep(kPauseMs);
-    PrintWithProgress(kPrintingSheet, record, langmon::pattern::kAlignment, flows);
-    const bool printed = flows.services.ChartPrinted(record);
-    langmon::msgdlg::Delete(kPrintingSheet);
+    bool printed = false;
+    {
+      const Progress progress(kPrintingSheet, record, flows);
+      printed = flows.services.PrintPattern(record, langmon::pattern::kAlignment) && flows.services.ChartPrinted(record);
+    }
     clk::Sleep(kPauseMs);
     if (!printed) return kStop;
   }
