@@ -94,7 +94,8 @@ void CProgressDlg::OnTimer(UINT_PTR id) {
   // No lock: a torn read only delays one tick.
   const std::uint32_t flags = view_->dwFlags;
   const std::uint32_t rows = view_->dwRowsDone;
-  if (!msgdlg::ProgressAdvances(MsgId(), flags, rows)) return;
+  const std::uint32_t status = view_->dwStatus;
+  if (!msgdlg::ProgressAdvances(MsgId(), flags, rows, status)) return;
   ++ticks_;
   bar_.SetPos(Position());
 }

@@ -28,9 +28,13 @@ constexpr DWORD kAlignmentDelayMs = 5000;
 
 enum MaintainType : DWORD { kTestPage = 1, kClean = 2, kAlign = 3 };
 
+// Each change is a debug line too: the status monitor's pause is short and
+// is seen in the log rather than caught in the registry.
 void SetPausePolling(DWORD value) {
   if (!SetRegData(reg::kSetting, reg::kPausePolling, REG_DWORD, &value, sizeof value))
     dbg::DebugPrint("MonDoMaintain: SetRegData fail for PAUSE_POLLING\n");
+  else
+    dbg::DebugPrint("MonDoMaintain: PausePolling %lu\n", static_cast<unsigned long>(value));
 }
 
 // Test page, cleaning or alignment until an answer of 0 or 1; false when a
@@ -99,6 +103,7 @@ DWORD DoAlignmentThread(void* arg) {
   if (answer != 1 && answer != 9) AlignThroughExport(printerName);
   CloseDataRecord(&record);
   delete[] printerName;
+  dbg::DebugPrint("DoAlignmentThread: done\n");
   return 0;
 }
 

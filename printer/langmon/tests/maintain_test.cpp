@@ -1,7 +1,6 @@
 // langmon.dll's maintenance exports called while the despooling host prints
 // their pattern jobs: the dialog sequences, the patterns at the simulator,
 // the device lock, PausePolling and MaintainJobType.
-#include <atomic>
 #include <functional>
 
 #include "printer/langmon/langmon_api.h"
@@ -70,35 +69,6 @@ DWORD SettingDword(const wchar_t* name) {
   DWORD v = 0xDEAD;
   return langmon::GetRegData(langmon::reg::kSetting, name, &v, sizeof v) ? v : 0xDEAD;
 }
-
-// Watches PausePolling from a thread of its own while a maintenance runs.
-class PauseWatch {
- public:
-  // Returns once the watch has read the value, so a short pause is not
-  // missed while the watching thread is still waiting to be scheduled.
-  PauseWatch() {
-    while (!started_) Sleep(1);
-  }
-  ~PauseWatch() { stop_ = true; }
-  bool Stop() {
-    stop_ = true;
-    worker_.Result();
-    return seen_;
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> seen_{false};
-  std::atomic<bool> started_{false};
-  Worker worker_{[this] {
-    while (!stop_) {
-      if (SettingDword(langmon::reg::kPausePolling) == 1) seen_ = true;
-      started_ = true;
-      Sleep(1);
-    }
-    return 0;
-  }};
-};
 
 class Maintain : public ThroughHost {
  protected:
@@ -178,9 +148,14 @@ class Maintain : public ThroughHost {
 TEST_F(Maintain, TestPageThenCleaningThenTestPage) {
   Start();
   Script("0x1a0000 2\n0x1c0000 5\n0x1c0000 1\n0x1e0000 2\n");
-  PauseWatch watch;
+  capture.Clear();
   EXPECT_EQ(mon.check(kPrinter, L"USB001"), 1);
-  EXPECT_TRUE(watch.Stop()) << "PausePolling was never 1";
+  // The pause as it was written, around the whole maintenance.
+  std::vector<std::string> pauses;
+  for (const std::string& line : capture.Lines())
+    if (line.rfind("MonDoMaintain: PausePolling ", 0) == 0) pauses.push_back(line);
+  EXPECT_EQ(pauses, (std::vector<std::string>{"MonDoMaintain: PausePolling 1\n", "MonDoMaintain: PausePolling 0\n"}))
+      << capture.Text();
   EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1A0000", "0x1B0000", "0x1C0000", "0x1D0000", "0x1E0000",
                                                "0x1B0000", "0x1C0000"}));
   EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 2);
@@ -380,10 +355,13 @@ TEST_F(Maintain, AlignmentThread) {
       EXPECT_GE(clk::SleptMs() - slept, 5000u) << c.answer;
     }
     // The thread closes its record and ends.
-    Sleep(500);
+    for (int round = 0; round < 1000 && !capture.Has("DoAlignmentThread: done\n"); ++round) Sleep(10);
+    ASSERT_TRUE(capture.Has("DoAlignmentThread: done\n")) << c.answer << capture.Text();
     EXPECT_TRUE(capture.Has("DoAlignmentThread: Printer Name TX6200 Sim\n")) << c.answer << capture.Text();
     EXPECT_EQ(Shown(), c.aligns ? std::vector<std::string>{"0x200000"} : std::vector<std::string>{}) << c.answer;
-    EXPECT_EQ(Counter(&psim::Counters::alignmentPackets) > resets, c.resets) << c.answer;
+    const std::uint64_t packets =
+        c.resets ? CounterReaching(&psim::Counters::alignmentPackets, resets + 1) : Counter(&psim::Counters::alignmentPackets);
+    EXPECT_EQ(packets > resets, c.resets) << c.answer;
     EXPECT_TRUE(LockFreeForOthers()) << c.answer;
   }
 }

@@ -52,25 +52,35 @@ int CancelOnPanel(DVDATAREC* record, const Flows& flows) {
   return kStop;
 }
 
-// A progress dialog while a pattern job prints: it shows the shared job
-// record, attached before the dialog opens and let go after it closed.
+// The shared job record attached for a progress dialog while it lives.
+class JobData {
+ public:
+  JobData(DVDATAREC* record, const Flows& flows) : record_(record), flows_(flows) {
+    flows_.services.AttachJobData(record_);
+  }
+  ~JobData() { flows_.services.ReleaseJobData(record_); }
+  JobData(const JobData&) = delete;
+  JobData& operator=(const JobData&) = delete;
+
+ private:
+  DVDATAREC* record_;
+  const Flows& flows_;
+};
+
+// A progress dialog while a pattern job prints, over the shared job record
+// (attached before the dialog opens, let go after it closed).
 class Progress {
  public:
-  Progress(std::uint32_t msgId, DVDATAREC* record, const Flows& flows) : msgId_(msgId), record_(record), flows_(flows) {
-    flows_.services.AttachJobData(record_);
-    langmon::msgdlg::Show(msgId_, record_);
+  Progress(std::uint32_t msgId, DVDATAREC* record, const Flows& flows) : data_(record, flows), msgId_(msgId) {
+    langmon::msgdlg::Show(msgId_, record);
   }
-  ~Progress() {
-    langmon::msgdlg::Delete(msgId_);
-    flows_.services.ReleaseJobData(record_);
-  }
+  ~Progress() { langmon::msgdlg::Delete(msgId_); }
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
  private:
+  JobData data_;
   std::uint32_t msgId_;
-  DVDATAREC* record_;
-  const Flows& flows_;
 };
 
 // The closing dialog of an alignment.
@@ -92,7 +102,12 @@ int ScanOrByHand(DVDATAREC* record, int answer, const Flows& flows) {
       dbg::DebugPrint("DoAlignHeadJob: ScanAlignmentChart fail\n");
       return kStop;
     }
-    const int scan = Ask(kAligning, record, flows);
+    int scan = 0;
+    {
+      // The scanning dialog is a progress dialog too.
+      const JobData data(record, flows);
+      scan = Ask(kAligning, record, flows);
+    }
     if (scan == kStop) return kStop;
     if (scan == kScanFailed) {
       clk::Sleep(kPauseMs);
