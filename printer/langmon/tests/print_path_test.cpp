@@ -94,6 +94,9 @@ class PrintPath : public ThroughHost {
     return pages;
   }
   void PrintThroughAJam(const char* script, std::size_t droppedAfter);
+  void JamDuringAReplay(const char* answer);
+  DWORD jobStatus = 0;
+  std::vector<psim::PageRecord> pages;
   // The printed pages' dots, ink by ink, one string a page.
   std::vector<std::string> PrintedDots() {
     std::vector<std::string> out;
@@ -184,6 +187,48 @@ TEST_F(PrintPath, APageJammedPartWayIsPrintedAgain) { PrintThroughAJam("at page=
 // Reported only once the last page is out: still printed again before the
 // job ends.
 TEST_F(PrintPath, AJamReportedAfterTheLastPageIsPrintedAgain) { PrintThroughAJam("at eject=1 jam\n", 1000); }
+
+// Three copies of a page, not collated, the second jammed part-way through
+// its replay; the jam dialog answered `answer`.
+void PrintPath::JamDuringAReplay(const char* answer) {
+  QUINCEDEVMODE dm = lmhost::SampleSettings(300);
+  dm.dmPublic.dmCopies = 3;
+  dm.dmPublic.dmCollate = 0;
+  const Bytes job = lmhost::RenderSampleStream(testpage::kA4At300, dm, 120, kRows, 1);
+  ASSERT_FALSE(job.empty());
+  Script(std::string("0x40000 ") + answer + "\n* 1\n");
+  StartDevice("at page=2+20000 jam\n", L"USB001", 1, L"langmon");
+  jobStatus = Print(job);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"0x40000"});
+  pages = Pages();
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_TRUE(pages[0].printed);
+  EXPECT_EQ(pages[1].dropped, "jam");
+  EXPECT_TRUE(LockFreeForOthers());
+}
+
+// Resumed: the jammed copy is replayed again from the page's copy and the
+// last copy follows, each dot for dot the first print.
+TEST_F(PrintPath, AJamDuringAReplayIsReplayedAgainAndTheCopiesGoOn) {
+  JamDuringAReplay("2");
+  EXPECT_EQ(jobStatus, static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  ASSERT_EQ(pages.size(), 4u);
+  const std::vector<std::string> dots = PrintedDots();
+  ASSERT_EQ(dots.size(), 3u);
+  EXPECT_EQ(dots[1], dots[0]);
+  EXPECT_EQ(dots[2], dots[0]);
+  for (const psim::PageRecord& p : pages) EXPECT_TRUE(p.errors.empty());
+}
+
+// Cancelled: the failed replay ends the copies; no further copy reaches the
+// printer, and the job leaves the queue.
+TEST_F(PrintPath, AJamDuringAReplayCancelledEndsTheCopies) {
+  JamDuringAReplay("1");
+  EXPECT_TRUE(capture.Has("ParseTag: ReplayOnePage fail\n")) << capture.Text();
+  EXPECT_NE(jobStatus & JOB_STATUS_PRINTING, static_cast<DWORD>(JOB_STATUS_PRINTING));
+  EXPECT_EQ(pages.size(), 2u);
+  EXPECT_EQ(PrintedDots().size(), 1u);
+}
 
 // A nozzle check in a process of its own (langmon_mon_caller.exe), as the
 // driver's property pages start it.

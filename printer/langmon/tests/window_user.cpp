@@ -1,6 +1,8 @@
 // The message dialogs driven and pictured as a user meets them.
 #include "printer/langmon/tests/window_user.h"
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +15,10 @@
 namespace lmtest {
 namespace {
 
-std::string Utf8(const std::wstring& wide) {
+constexpr int kProgressBar = 1558;
+constexpr int kValueEdits[4] = {1570, 1569, 1571, 1572};  // A, B, C, D
+
+std::string ToUtf8(const std::wstring& wide) {
   if (wide.empty()) return std::string();
   const int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(n), '\0');
@@ -21,7 +26,7 @@ std::string Utf8(const std::wstring& wide) {
   return out;
 }
 
-struct Search {
+struct WindowSearch {
   DWORD pid;
   std::string title;
   std::string button;
@@ -30,8 +35,8 @@ struct Search {
   std::vector<std::string> seen;
 };
 
-BOOL CALLBACK Visit(HWND window, LPARAM data) {
-  auto* s = reinterpret_cast<Search*>(data);
+BOOL CALLBACK VisitWindow(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<WindowSearch*>(data);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
   if (pid != s->pid || !IsWindowVisible(window)) return TRUE;
@@ -45,13 +50,13 @@ BOOL CALLBACK Visit(HWND window, LPARAM data) {
 }
 
 // A 24-bit bottom-up BMP file as rows of 0xRRGGBB, top row first.
-struct Picture {
+struct Shot {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-bool ReadBmp(const std::string& path, Picture* out) {
+bool ReadShot(const std::string& path, Shot* out) {
   const std::vector<std::uint8_t> b = testsupport::ReadFileBytes(std::wstring(path.begin(), path.end()));
   if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
   auto u32 = [&](std::size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t{b[at + 3]} << 24; };
@@ -71,21 +76,21 @@ bool ReadBmp(const std::string& path, Picture* out) {
 }
 
 // How many colours the part `r` (window coordinates) of the picture shows.
-std::size_t Colours(const Picture& p, RECT r) {
+std::size_t ColoursIn(const Shot& p, RECT r) {
   std::set<std::uint32_t> seen;
   for (int y = r.top < 0 ? 0 : r.top; y < r.bottom && y < p.height; ++y)
     for (int x = r.left < 0 ? 0 : r.left; x < r.right && x < p.width; ++x) seen.insert(p.At(x, y));
   return seen.size();
 }
 
-struct Children {
+struct ChildCheck {
   HWND parent;
   RECT client;  // screen coordinates
   std::vector<std::string> outside;
 };
 
-BOOL CALLBACK CheckChild(HWND child, LPARAM data) {
-  auto* c = reinterpret_cast<Children*>(data);
+BOOL CALLBACK CheckChildInside(HWND child, LPARAM data) {
+  auto* c = reinterpret_cast<ChildCheck*>(data);
   if (GetParent(child) != c->parent || !IsWindowVisible(child)) return TRUE;
   RECT r, shown;
   GetWindowRect(child, &r);
@@ -96,11 +101,11 @@ BOOL CALLBACK CheckChild(HWND child, LPARAM data) {
   return TRUE;
 }
 
-HWND Find(Search search, DWORD ms) {
+HWND FindWindowOf(WindowSearch search, DWORD ms) {
   const DWORD start = GetTickCount();
   for (;;) {
     search.seen.clear();
-    EnumWindows(&Visit, reinterpret_cast<LPARAM>(&search));
+    EnumWindows(&VisitWindow, reinterpret_cast<LPARAM>(&search));
     if (search.found != nullptr) return search.found;
     if (GetTickCount() - start > ms) break;
     Sleep(20);
@@ -115,11 +120,11 @@ HWND Find(Search search, DWORD ms) {
 }  // namespace
 
 HWND WaitWindow(DWORD pid, const std::string& title, const std::string& button, DWORD ms) {
-  return Find({pid, title, button, 0, nullptr, {}}, ms);
+  return FindWindowOf({pid, title, button, 0, nullptr, {}}, ms);
 }
 
 HWND WaitWindowWith(DWORD pid, const std::string& title, int item, DWORD ms) {
-  return Find({pid, title, std::string(), item, nullptr, {}}, ms);
+  return FindWindowOf({pid, title, std::string(), item, nullptr, {}}, ms);
 }
 
 bool WaitGone(HWND window, DWORD ms) {
@@ -136,7 +141,7 @@ std::string TextOf(HWND window) {
   wchar_t text[2048] = {};
   DWORD_PTR n = 0;
   SendMessageTimeoutW(window, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &n);
-  return Utf8(text);
+  return ToUtf8(text);
 }
 
 std::string ItemText(HWND dialog, int id) { return TextOf(GetDlgItem(dialog, id)); }
@@ -179,21 +184,41 @@ void Settle(HWND window) {
   SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
 }
 
+bool BarMoves(HWND progress) {
+  HWND bar = GetDlgItem(progress, kProgressBar);
+  for (int round = 0; round < 500; ++round, Sleep(20)) {
+    DWORD_PTR position = 0;
+    SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_NORMAL, 5000, &position);
+    if (position > 0) return true;
+  }
+  return false;
+}
+
+void TypeAlignmentValues(HWND values, const char* const (&typed)[4]) {
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(ItemEnabled(values, kValueEdits[i])) << "value " << char('A' + i);
+    TypeNumber(values, kValueEdits[i], typed[i]);
+    EXPECT_EQ(ItemText(values, kValueEdits[i]), typed[i]) << "value " << char('A' + i);
+  }
+}
+
 void Screenshot(HWND window, const std::string& name, std::initializer_list<int> drawn) {
-  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // Both only asked of the window's thread, never waited for: that thread
+  // may itself be waiting (SendMessageTimeout below bounds the wait).
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
   Settle(window);
   const std::string path = testsupport::ScreenshotPath(name + ".bmp");
   ASSERT_TRUE(testsupport::SaveScreenshot(window, path)) << name;
-  Picture picture;
-  ASSERT_TRUE(ReadBmp(path, &picture)) << path;
+  Shot picture;
+  ASSERT_TRUE(ReadShot(path, &picture)) << path;
   RECT whole = {0, 0, picture.width, picture.height};
-  EXPECT_GT(Colours(picture, whole), 1u) << name << ": one colour";
+  EXPECT_GT(ColoursIn(picture, whole), 1u) << name << ": one colour";
 
-  Children children = {window, {}, {}};
+  ChildCheck children = {window, {}, {}};
   GetClientRect(window, &children.client);
   MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&children.client), 2);
-  EnumChildWindows(window, &CheckChild, reinterpret_cast<LPARAM>(&children));
+  EnumChildWindows(window, &CheckChildInside, reinterpret_cast<LPARAM>(&children));
   EXPECT_TRUE(children.outside.empty()) << name << ": outside the window: "
                                         << ::testing::PrintToString(children.outside);
 
@@ -206,7 +231,7 @@ void Screenshot(HWND window, const std::string& name, std::initializer_list<int>
       continue;
     }
     OffsetRect(&r, -frame.left, -frame.top);
-    EXPECT_GT(Colours(picture, r), 1u) << name << ": control " << id << " is of one colour";
+    EXPECT_GT(ColoursIn(picture, r), 1u) << name << ": control " << id << " is of one colour";
   }
 }
 

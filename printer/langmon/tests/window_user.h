@@ -36,6 +36,12 @@ void TypeNumber(HWND dialog, int editId, const std::string& digits);
 // Returns once the window's thread has handled what was posted to it.
 void Settle(HWND window);
 
+// The message dialogs' own steps: a progress dialog (its bar off 0 % within
+// 10 s), and the four alignment values A to D typed into their dialog, each
+// edit enabled and showing what was typed.
+bool BarMoves(HWND progress);
+void TypeAlignmentValues(HWND values, const char* const (&typed)[4]);
+
 // The window as it stands on the screen, brought to the top first, written
 // to the tree's screenshots folder as `name`.bmp and checked: the window is
 // not of one colour, no visible child is cut off by its edge, and the

@@ -4,11 +4,9 @@
 // the despooling host to the printer simulator, and a picture of each dialog
 // as it stood (build/<tree>/screenshots/inkwatch_flow_*.bmp).
 #include <windows.h>
-#include <commctrl.h>
 
 #include <string>
 
-#include "platform/printersim/core/sim_replies.h"
 #include "printer/langmon/shell/job_mapping.h"
 #include "printer/langmon/tests/window_user.h"
 #include "printer/status/inkwatch/tests/program_fixture.h"
@@ -19,7 +17,6 @@ namespace {
 constexpr int kMaintainPicture = 1590, kCleanOption = 1531, kMaintainNext = 1589;
 constexpr int kProgressBar = 1558;
 constexpr int kValuesPicture = 1567;
-constexpr int kValueEdits[4] = {1570, 1569, 1571, 1572};  // A, B, C, D
 constexpr int kErrorPicture = 1584, kErrorText = 1585;
 
 class FlowWindows : public iwtest::ProgramTest {
@@ -38,16 +35,6 @@ class FlowWindows : public iwtest::ProgramTest {
     return lmtest::WaitWindow(program.dwProcessId, title, button);
   }
   HWND Progress(const std::string& title) { return lmtest::WaitWindowWith(program.dwProcessId, title, kProgressBar); }
-  // Waits until the progress bar has moved off 0 %.
-  static bool BarMoves(HWND progress) {
-    HWND bar = GetDlgItem(progress, kProgressBar);
-    for (int round = 0; round < 500; ++round, Sleep(20)) {
-      DWORD_PTR position = 0;
-      SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_NORMAL, 5000, &position);
-      if (position > 0) return true;
-    }
-    return false;
-  }
   std::size_t Pages() {
     std::size_t n = 0;
     sim.With([&](const psim::Device& d) { n = d.pages().size(); });
@@ -65,7 +52,7 @@ TEST_F(FlowWindows, PanelCleaningThenTheTestPageGuide) {
   StartWatching("set byte 13 2", false);
   HWND cleaning = Progress("Clean Print Head");
   ASSERT_NE(cleaning, nullptr);
-  EXPECT_TRUE(BarMoves(cleaning));
+  EXPECT_TRUE(lmtest::BarMoves(cleaning));
   lmtest::Screenshot(cleaning, "inkwatch_flow_1_cleaning_progress", {kProgressBar});
   Sim("set byte 13 0");
 
@@ -87,7 +74,7 @@ TEST_F(FlowWindows, PanelCleaningThenTheTestPageGuide) {
 
   HWND printing = Progress("Print Test Page");
   ASSERT_NE(printing, nullptr);
-  EXPECT_TRUE(BarMoves(printing));
+  EXPECT_TRUE(lmtest::BarMoves(printing));
   lmtest::Screenshot(printing, "inkwatch_flow_5_test_page_progress", {kProgressBar});
   EXPECT_EQ(Pages(), 0u);
   StartHost();
@@ -124,7 +111,7 @@ TEST_F(FlowWindows, PanelAlignmentWithTheValuesTypedIn) {
   StartWatching("set byte 13 0x24", true);
   HWND sheet = Progress("Align Print Head");
   ASSERT_NE(sheet, nullptr);
-  EXPECT_TRUE(BarMoves(sheet));
+  EXPECT_TRUE(lmtest::BarMoves(sheet));
   lmtest::Screenshot(sheet, "inkwatch_flow_align_1_sheet_progress", {kProgressBar});
   Sim("set byte 13 0x04");
 
@@ -135,21 +122,10 @@ TEST_F(FlowWindows, PanelAlignmentWithTheValuesTypedIn) {
 
   HWND values = Dialog("Align Print Head", "OK");
   ASSERT_NE(values, nullptr);
-  const char* typed[4] = {"5", "12", "20", "3"};
-  for (int i = 0; i < 4; ++i) {
-    ASSERT_TRUE(lmtest::ItemEnabled(values, kValueEdits[i])) << "value " << char('A' + i);
-    lmtest::TypeNumber(values, kValueEdits[i], typed[i]);
-    EXPECT_EQ(lmtest::ItemText(values, kValueEdits[i]), typed[i]) << "value " << char('A' + i);
-  }
+  lmtest::TypeAlignmentValues(values, {"5", "12", "20", "3"});
   lmtest::Screenshot(values, "inkwatch_flow_align_3_values_typed", {kValuesPicture});
   ASSERT_TRUE(lmtest::Press(values, "OK"));
-
-  ASSERT_TRUE(sim.WaitFor([](const psim::Device& d) { return d.counters().alignmentPackets >= 1; }, 30000));
-  const psim::AlignStore expected = psim::EncodeAlignment(5, 12, 20, 3, false);
-  sim.With([&](const psim::Device& d) {
-    EXPECT_EQ(d.alignment().form, expected.form);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(d.alignment().bytes[i], expected.bytes[i]) << i;
-  });
+  ExpectAlignmentStored(5, 12, 20, 3);
   HWND done = Dialog("Align Print Head", "Finish");
   ASSERT_NE(done, nullptr);
   lmtest::Screenshot(done, "inkwatch_flow_align_4_done", {kMaintainPicture});
@@ -170,7 +146,7 @@ TEST_F(FlowWindows, PanelAlignmentScannedAfterNext) {
   ASSERT_TRUE(lmtest::Press(placed, "Next"));
   HWND aligning = Progress("Align Print Head");
   ASSERT_NE(aligning, nullptr);
-  EXPECT_TRUE(BarMoves(aligning));
+  EXPECT_TRUE(lmtest::BarMoves(aligning));
   lmtest::Screenshot(aligning, "inkwatch_flow_scan_aligning", {kProgressBar});
   Sim("set scan ok 1");
   HWND done = Dialog("Align Print Head", "Finish");
