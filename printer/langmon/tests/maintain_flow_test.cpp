@@ -103,10 +103,8 @@ TEST_F(InkPageMaintenance, NozzleCheckThenAlignmentByHand) {
   Screenshot(ask, "langmon_flow_1_test_page", {kPicture});
   ASSERT_TRUE(Press(ask, "Print"));
 
-  HWND printing = Progress("Print Test Page");
+  HWND printing = ShownProgress(GetCurrentProcessId(), "Print Test Page", "langmon_flow_2_test_page_progress");
   ASSERT_NE(printing, nullptr);
-  EXPECT_TRUE(BarMoves(printing));
-  Screenshot(printing, "langmon_flow_2_test_page_progress", {kBar});
   EXPECT_EQ(CleanPages(), 0u);
   StartHost();
   EXPECT_TRUE(WaitGone(printing));
@@ -124,10 +122,9 @@ TEST_F(InkPageMaintenance, NozzleCheckThenAlignmentByHand) {
   ASSERT_NE(sheet, nullptr);
   Screenshot(sheet, "langmon_flow_4_alignment_sheet", {kPicture});
   ASSERT_TRUE(Press(sheet, "Print"));
-  HWND sheetPrinting = Progress("Align Print Head");
+  HWND sheetPrinting =
+      ShownProgress(GetCurrentProcessId(), "Align Print Head", "langmon_flow_5_alignment_sheet_progress");
   ASSERT_NE(sheetPrinting, nullptr);
-  EXPECT_TRUE(BarMoves(sheetPrinting));
-  Screenshot(sheetPrinting, "langmon_flow_5_alignment_sheet_progress", {kBar});
   EXPECT_TRUE(WaitGone(sheetPrinting));
   EXPECT_EQ(CleanPages(), 2u);
 
@@ -160,9 +157,8 @@ TEST_F(InkPageMaintenance, CleaningThenTheTestPage) {
   StartDevice("", L"USB001", 1, L"langmon");
   StartHost();
   Worker clean([] { return InkPageCall("MonCleanNozzle"); });
-  HWND cleaning = Progress("Clean Print Head");
+  HWND cleaning = ShownProgress(GetCurrentProcessId(), "Clean Print Head", "langmon_flow_cleaning_progress");
   ASSERT_NE(cleaning, nullptr);
-  Screenshot(cleaning, "langmon_flow_cleaning_progress", {kBar});
   EXPECT_TRUE(WaitGone(cleaning));
   HWND cleaned = Dialog("Clean Print Head", "Print");
   ASSERT_NE(cleaned, nullptr);

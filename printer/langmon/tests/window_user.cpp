@@ -194,6 +194,14 @@ bool BarMoves(HWND progress) {
   return false;
 }
 
+HWND ShownProgress(DWORD pid, const std::string& title, const std::string& shot) {
+  HWND progress = WaitWindowWith(pid, title, kProgressBar);
+  if (progress == nullptr) return nullptr;
+  EXPECT_TRUE(BarMoves(progress)) << shot;
+  Screenshot(progress, shot, {kProgressBar});
+  return progress;
+}
+
 void TypeAlignmentValues(HWND values, const char* const (&typed)[4]) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_TRUE(ItemEnabled(values, kValueEdits[i])) << "value " << char('A' + i);

@@ -40,6 +40,9 @@ void Settle(HWND window);
 // 10 s), and the four alignment values A to D typed into their dialog, each
 // edit enabled and showing what was typed.
 bool BarMoves(HWND progress);
+// A progress dialog of process `pid` titled `title`, pictured as `shot`
+// once its bar has moved; null when none came.
+HWND ShownProgress(DWORD pid, const std::string& title, const std::string& shot);
 void TypeAlignmentValues(HWND values, const char* const (&typed)[4]);
 
 // The window as it stands on the screen, brought to the top first, written

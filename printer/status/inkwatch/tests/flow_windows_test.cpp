@@ -50,10 +50,8 @@ class FlowWindows : public iwtest::ProgramTest {
 // guide with Finish.
 TEST_F(FlowWindows, PanelCleaningThenTheTestPageGuide) {
   StartWatching("set byte 13 2", false);
-  HWND cleaning = Progress("Clean Print Head");
+  HWND cleaning = lmtest::ShownProgress(program.dwProcessId, "Clean Print Head", "inkwatch_flow_1_cleaning_progress");
   ASSERT_NE(cleaning, nullptr);
-  EXPECT_TRUE(lmtest::BarMoves(cleaning));
-  lmtest::Screenshot(cleaning, "inkwatch_flow_1_cleaning_progress", {kProgressBar});
   Sim("set byte 13 0");
 
   HWND cleaned = Dialog("Clean Print Head", "Print");
@@ -72,10 +70,8 @@ TEST_F(FlowWindows, PanelCleaningThenTheTestPageGuide) {
   EXPECT_TRUE(lmtest::WaitGone(confirm));
   ASSERT_TRUE(lmtest::Press(ask, "Print"));
 
-  HWND printing = Progress("Print Test Page");
+  HWND printing = lmtest::ShownProgress(program.dwProcessId, "Print Test Page", "inkwatch_flow_5_test_page_progress");
   ASSERT_NE(printing, nullptr);
-  EXPECT_TRUE(lmtest::BarMoves(printing));
-  lmtest::Screenshot(printing, "inkwatch_flow_5_test_page_progress", {kProgressBar});
   EXPECT_EQ(Pages(), 0u);
   StartHost();
   EXPECT_TRUE(lmtest::WaitGone(printing));
@@ -109,10 +105,8 @@ TEST_F(FlowWindows, PanelCleaningThenTheTestPageGuide) {
 // values typed reach the printer with OK.
 TEST_F(FlowWindows, PanelAlignmentWithTheValuesTypedIn) {
   StartWatching("set byte 13 0x24", true);
-  HWND sheet = Progress("Align Print Head");
+  HWND sheet = lmtest::ShownProgress(program.dwProcessId, "Align Print Head", "inkwatch_flow_align_1_sheet_progress");
   ASSERT_NE(sheet, nullptr);
-  EXPECT_TRUE(lmtest::BarMoves(sheet));
-  lmtest::Screenshot(sheet, "inkwatch_flow_align_1_sheet_progress", {kProgressBar});
   Sim("set byte 13 0x04");
 
   HWND placed = Dialog("Align Print Head", "Manual Alignment");
@@ -144,10 +138,8 @@ TEST_F(FlowWindows, PanelAlignmentScannedAfterNext) {
   HWND placed = Dialog("Align Print Head", "Next");
   ASSERT_NE(placed, nullptr);
   ASSERT_TRUE(lmtest::Press(placed, "Next"));
-  HWND aligning = Progress("Align Print Head");
+  HWND aligning = lmtest::ShownProgress(program.dwProcessId, "Align Print Head", "inkwatch_flow_scan_aligning");
   ASSERT_NE(aligning, nullptr);
-  EXPECT_TRUE(lmtest::BarMoves(aligning));
-  lmtest::Screenshot(aligning, "inkwatch_flow_scan_aligning", {kProgressBar});
   Sim("set scan ok 1");
   HWND done = Dialog("Align Print Head", "Finish");
   ASSERT_NE(done, nullptr);
