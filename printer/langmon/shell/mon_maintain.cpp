@@ -28,8 +28,8 @@ constexpr DWORD kAlignmentDelayMs = 5000;
 
 enum MaintainType : DWORD { kTestPage = 1, kClean = 2, kAlign = 3 };
 
-// Each change is a debug line too: the status monitor's pause is short and
-// is seen in the log rather than caught in the registry.
+// Each change is a debug line too: the pause lasts only as long as the
+// maintenance, and is read from the log rather than caught in the registry.
 void SetPausePolling(DWORD value) {
   if (!SetRegData(reg::kSetting, reg::kPausePolling, REG_DWORD, &value, sizeof value))
     dbg::DebugPrint("MonDoMaintain: SetRegData fail for PAUSE_POLLING\n");
