@@ -70,11 +70,19 @@ class InkPageMaintenance : public ThroughHost {
     ASSERT_EQ(patterngen::WriteAll(std::string(wide.begin(), wide.end()), true, &error), patterngen::kFileCount)
         << error;
     printerAttributes = PRINTER_ATTRIBUTE_LOCAL;
-    // The dialogs are windows, and the library waits in real time.
+    // The dialogs are windows, and the library waits in real time; Lingua
+    // is there (it keeps the English texts without a message file), so that
+    // no box needs the message-box switch.
     SetEnvironmentVariableW(L"QTEST_MSGDLG_SCRIPT", nullptr);
     SetEnvironmentVariableW(L"QTEST_VIRTUAL_TIME", nullptr);
+    SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
+    ASSERT_TRUE(InstallLingua(L"Lingua.dll"));
     // The spooler's language monitor made the shared job record long before.
     ASSERT_NE(langmon::CreateJobDataMapping(), nullptr);
+  }
+  void TearDown() override {
+    ThroughHost::TearDown();
+    RemoveLingua();
   }
   HWND Dialog(const std::string& title, const std::string& button) {
     return WaitWindow(GetCurrentProcessId(), title, button);

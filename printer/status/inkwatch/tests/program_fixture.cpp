@@ -35,6 +35,8 @@ void ProgramTest::TearDown() {
   }
   SetSetting(langmon::reg::kStmExit, 0);
   SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
+  DeleteFileW(lmtest::SystemFile(L"Lingua.dll").c_str());
+  lmtest::RemoveLingua();
   ThroughHost::TearDown();
 }
 
@@ -42,9 +44,13 @@ void ProgramTest::Start(const std::string& simScript, const Run& run) {
   StartDevice(simScript, L"USB001", 1, L"langmon");
   if (run.host) StartHost();
   if (run.dialogs.empty()) {
-    // Without Lingua its failure box goes to the debug output.
+    // Every dialog and box a window: Lingua is there for both programs (it
+    // keeps the English texts without a message file), so that nothing
+    // needs the message-box switch.
     SetEnvironmentVariableW(L"QTEST_MSGDLG_SCRIPT", nullptr);
-    SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", L"1");
+    SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
+    ASSERT_TRUE(CopyFileW((lmtest::BinFolder() + L"Lingua.dll").c_str(), lmtest::SystemFile(L"Lingua.dll").c_str(), FALSE));
+    ASSERT_TRUE(lmtest::InstallLingua(L"Lingua.dll"));
   } else {
     Script(run.dialogs);
   }
