@@ -193,6 +193,8 @@ Device::Result Device::SetValue(const std::vector<std::string>& w) {
     if (n > 2 || (n == 2 && !Ranged(w[3], 1, 1000, &reads))) return Fail("set " + Join(w, 1) + ": bad value");
     scanEnd_ = text == "failed" ? ScanEnd::kFailed : text == "cancelled" ? ScanEnd::kCancelled : ScanEnd::kOk;
     scanReads_ = static_cast<int>(reads);
+    // A scan under way ends the new way too.
+    if (scanning_) scanLeft_ = scanReads_;
     return Changed(), Ok();
   }
 
