@@ -82,9 +82,8 @@ TEST_F(MonitorDevice, TheAlignmentChartScanStartsWithTheScanPacketAndIsSeenRunni
   const std::uint64_t slept = clk::SleptMs();
   EXPECT_TRUE(langmon::sm::ScanAlignmentChart(&record));
   EXPECT_TRUE(PanelCounts({0, 0, 1}));
-  // The first read comes a second after the packet; on a loaded machine a
-  // reply left over from opening the record may answer it, so the scan may
-  // be seen running at a later read.
+  // The first read comes a second after the packet; on a loaded machine the
+  // scan has been seen running only at a later read.
   EXPECT_GE(clk::SleptMs() - slept, 1000u);
   langmon::CloseDataRecord(&record);
 }
