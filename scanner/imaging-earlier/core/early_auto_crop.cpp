@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "scanner/imaging/core/angle_math.h"
-#include "scanner/imaging/core/auto_crop_front.h"
-#include "scanner/imaging/core/image_geometry.h"
+#include "scanner/imaging/core/base/angle_math.h"
+#include "scanner/imaging/core/crop/auto_crop_front.h"
+#include "scanner/imaging/core/base/image_geometry.h"
 
 namespace pixcore {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "scanner/imaging-earlier/core/early_screen.h"
-#include "scanner/imaging/core/heap_array.h"
+#include "scanner/imaging/core/base/heap_array.h"
 
 namespace pixcore {
 namespace screen {

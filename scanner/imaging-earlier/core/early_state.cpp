@@ -2,7 +2,7 @@
 // 60-dpi film frame entry.
 #include "scanner/imaging-earlier/core/early_state.h"
 
-#include "scanner/imaging/core/film_frames.h"
+#include "scanner/imaging/core/film/film_frames.h"
 
 namespace pixcore {
 

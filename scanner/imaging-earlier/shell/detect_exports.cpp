@@ -9,7 +9,7 @@
 #include "scanner/imaging-earlier/core/early_screen.h"
 #include "scanner/imaging-earlier/core/early_state.h"
 #include "scanner/imaging-earlier/pixcore_api.h"
-#include "scanner/imaging/core/region_classifier.h"
+#include "scanner/imaging/core/region/region_classifier.h"
 #include "scanner/imaging/shell/export_frame.h"
 
 extern "C" {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "scanner/imaging-earlier/core/early_state.h"
-#include "scanner/imaging/core/descreen.h"
+#include "scanner/imaging/core/descreen/descreen.h"
 #include "shared/memory.h"
 
 namespace {

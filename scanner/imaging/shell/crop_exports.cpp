@@ -4,8 +4,8 @@
 
 #include <type_traits>
 
-#include "scanner/imaging/core/auto_crop.h"
-#include "scanner/imaging/core/multi_crop.h"
+#include "scanner/imaging/core/crop/auto_crop.h"
+#include "scanner/imaging/core/crop/multi_crop.h"
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 

@@ -5,8 +5,8 @@
 
 #include <type_traits>
 
-#include "scanner/imaging/core/filters.h"
-#include "scanner/imaging/core/pipeline.h"
+#include "scanner/imaging/core/filter/filters.h"
+#include "scanner/imaging/core/pipeline/pipeline.h"
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 

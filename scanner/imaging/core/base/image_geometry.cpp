@@ -1,5 +1,5 @@
 // The rectangle normaliser and pixel sizes shared by the image operations.
-#include "scanner/imaging/core/image_geometry.h"
+#include "scanner/imaging/core/base/image_geometry.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 // The automatic crops' front end: area, luminance map, edge map, busy runs,
 // contacts, corners and the outline traces of the side fits.
-#include "scanner/imaging/core/auto_crop_front.h"
+#include "scanner/imaging/core/crop/auto_crop_front.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "scanner/imaging/core/image_geometry.h"
+#include "scanner/imaging/core/base/image_geometry.h"
 
 namespace pix::crop {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scanner/imaging/core/angle_math.h"
-#include "scanner/imaging/core/auto_crop_front.h"
+#include "scanner/imaging/core/base/angle_math.h"
+#include "scanner/imaging/core/crop/auto_crop_front.h"
 
 namespace pix {
 namespace {

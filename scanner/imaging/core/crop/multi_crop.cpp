@@ -1,11 +1,11 @@
 // GetMultiCropRectColor and its gradient variant, the list elements and the
 // search rectangle the three multi-crop detectors share.
-#include "scanner/imaging/core/multi_crop.h"
+#include "scanner/imaging/core/crop/multi_crop.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "scanner/imaging/core/image_geometry.h"
+#include "scanner/imaging/core/base/image_geometry.h"
 #include "shared/memory.h"
 
 namespace pix {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/heap_array.h"
-#include "scanner/imaging/core/region_list.h"
+#include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/region/region_list.h"
 #include "shared/crop_lists.h"
 #include "shared/image_process_info.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scanner/imaging/core/image_geometry.h"
-#include "scanner/imaging/core/multi_crop.h"
-#include "scanner/imaging/core/tilted_box.h"
+#include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/crop/multi_crop.h"
+#include "scanner/imaging/core/region/tilted_box.h"
 
 namespace pix {
 namespace {

@@ -1,12 +1,12 @@
 // RotateAngleColor and RotateAngleGray: run searches along the area's second
 // rows and columns, and a line test over the corner's cut-off triangle.
-#include "scanner/imaging/core/angle_math.h"
-#include "scanner/imaging/core/tilt_angle.h"
+#include "scanner/imaging/core/base/angle_math.h"
+#include "scanner/imaging/core/crop/tilt_angle.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "scanner/imaging/core/image_geometry.h"
+#include "scanner/imaging/core/base/image_geometry.h"
 
 namespace pix {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/band_frame.h"
-#include "scanner/imaging/core/cpu_build.h"
+#include "scanner/imaging/core/filter/band_frame.h"
+#include "scanner/imaging/core/filter/cpu_build.h"
 #include "shared/image_process_info.h"
 
 namespace pix {

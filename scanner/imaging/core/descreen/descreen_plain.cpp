@@ -3,8 +3,8 @@
 // whole pixels by a luminance key.
 #include <algorithm>
 
-#include "scanner/imaging/core/descreen_rows.h"
-#include "scanner/imaging/core/filter_rows.h"
+#include "scanner/imaging/core/descreen/descreen_rows.h"
+#include "scanner/imaging/core/filter/filter_rows.h"
 
 namespace pix {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scanner/imaging/core/padded_rows.h"
+#include "scanner/imaging/core/filter/padded_rows.h"
 
 namespace pix {
 

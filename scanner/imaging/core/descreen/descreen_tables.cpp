@@ -1,5 +1,5 @@
 // The descreen filter choice of this library: classes and table.
-#include "scanner/imaging/core/descreen.h"
+#include "scanner/imaging/core/descreen/descreen.h"
 
 namespace pix {
 

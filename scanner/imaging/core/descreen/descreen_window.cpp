@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "scanner/imaging/core/heap_array.h"
-#include "scanner/imaging/core/image_geometry.h"
-#include "scanner/imaging/core/screen_detect.h"
+#include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/descreen/screen_detect.h"
 
 namespace pix {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "scanner/imaging/core/heap_array.h"
-#include "scanner/imaging/core/screen_detect.h"
+#include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/descreen/screen_detect.h"
 
 namespace pix {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "scanner/imaging/core/byte_lanes.h"
+#include "scanner/imaging/core/filter/byte_lanes.h"
 
 namespace pix {
 namespace {

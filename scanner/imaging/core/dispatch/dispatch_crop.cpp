@@ -1,11 +1,11 @@
 // The dispatcher's crop, multi-crop, screen and type detections: record and
 // ImageProcessInfo fields turned into the detections' arguments.
-#include "scanner/imaging/core/dispatch_crop.h"
+#include "scanner/imaging/core/dispatch/dispatch_crop.h"
 
-#include "scanner/imaging/core/auto_crop.h"
-#include "scanner/imaging/core/multi_crop.h"
-#include "scanner/imaging/core/region_classifier.h"
-#include "scanner/imaging/core/screen_detect.h"
+#include "scanner/imaging/core/crop/auto_crop.h"
+#include "scanner/imaging/core/crop/multi_crop.h"
+#include "scanner/imaging/core/region/region_classifier.h"
+#include "scanner/imaging/core/descreen/screen_detect.h"
 
 namespace pix::dispatch {
 namespace {

@@ -2,7 +2,7 @@
 // frequency and document type (codes 401-403, 411-413, 421-425).
 #pragma once
 
-#include "scanner/imaging/core/dispatcher.h"
+#include "scanner/imaging/core/dispatch/dispatcher.h"
 
 namespace pix::dispatch {
 

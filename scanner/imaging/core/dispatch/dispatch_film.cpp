@@ -1,8 +1,8 @@
 // The film frame operations of the dispatcher: dpi and the frame array from
 // the record, the image from the source and ImageProcessInfo.
-#include "scanner/imaging/core/dispatch_film.h"
+#include "scanner/imaging/core/dispatch/dispatch_film.h"
 
-#include "scanner/imaging/core/film_frames.h"
+#include "scanner/imaging/core/film/film_frames.h"
 
 namespace pix::dispatch {
 namespace {

@@ -1,7 +1,7 @@
 // The dispatcher's film frame operations (codes 3001 to 3009).
 #pragma once
 
-#include "scanner/imaging/core/dispatcher.h"
+#include "scanner/imaging/core/dispatch/dispatcher.h"
 
 namespace pix::dispatch {
 

@@ -2,7 +2,7 @@
 // (by index, in the order of its table row) into the operation's arguments.
 #pragma once
 
-#include "scanner/imaging/core/dispatcher.h"
+#include "scanner/imaging/core/dispatch/dispatcher.h"
 
 namespace pix::dispatch {
 

@@ -1,6 +1,6 @@
 // The dispatcher's mechanism: address and size checks, field offsets of
 // the build, the call and the result stored back into the record.
-#include "scanner/imaging/core/dispatcher.h"
+#include "scanner/imaging/core/dispatch/dispatcher.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scanner/imaging/core/film_internal.h"
-#include "scanner/imaging/core/film_tables.h"
+#include "scanner/imaging/core/film/film_internal.h"
+#include "scanner/imaging/core/film/film_tables.h"
 
 namespace pix {
 namespace {

@@ -2,7 +2,7 @@
 // of film in it.
 #include <cmath>
 
-#include "scanner/imaging/core/film_frames.h"
+#include "scanner/imaging/core/film/film_frames.h"
 
 namespace pix {
 namespace {

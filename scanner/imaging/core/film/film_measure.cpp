@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scanner/imaging/core/film_internal.h"
+#include "scanner/imaging/core/film/film_internal.h"
 
 namespace pix {
 namespace {

@@ -1,8 +1,8 @@
 // Mounted slides in the 5 x 7 holder: six positions in two columns, each
 // found by its mount edge and centred by the light beside it; the film
 // window's brighter sides tell landscape from portrait.
-#include "scanner/imaging/core/film_internal.h"
-#include "scanner/imaging/core/film_tables.h"
+#include "scanner/imaging/core/film/film_internal.h"
+#include "scanner/imaging/core/film/film_tables.h"
 
 namespace pix {
 namespace {

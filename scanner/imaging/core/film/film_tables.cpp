@@ -1,5 +1,5 @@
 // Template geometry of the film holders (see film_tables.h for the units).
-#include "scanner/imaging/core/film_tables.h"
+#include "scanner/imaging/core/film/film_tables.h"
 
 namespace pix::film {
 

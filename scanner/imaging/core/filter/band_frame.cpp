@@ -1,5 +1,5 @@
 // Checks and areas of the band filters.
-#include "scanner/imaging/core/band_frame.h"
+#include "scanner/imaging/core/filter/band_frame.h"
 
 namespace pix {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scanner/imaging/core/image_geometry.h"
+#include "scanner/imaging/core/base/image_geometry.h"
 #include "shared/image_process_info.h"
 
 namespace pix {

@@ -1,5 +1,5 @@
 // The processor feature test behind the filters' choice of build.
-#include "scanner/imaging/core/cpu_build.h"
+#include "scanner/imaging/core/filter/cpu_build.h"
 
 #include <string>
 

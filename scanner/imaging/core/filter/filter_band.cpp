@@ -2,9 +2,9 @@
 // lines, the line below each output line, and one row kernel per line.
 #include <cstring>
 
-#include "scanner/imaging/core/band_frame.h"
-#include "scanner/imaging/core/filters.h"
-#include "scanner/imaging/core/padded_rows.h"
+#include "scanner/imaging/core/filter/band_frame.h"
+#include "scanner/imaging/core/filter/filters.h"
+#include "scanner/imaging/core/filter/padded_rows.h"
 #include "shared/cpu_features.h"
 
 namespace pix {

@@ -2,8 +2,8 @@
 // step, widened to 16-bit lanes for the sums; the median in byte lanes.
 #include <algorithm>
 
-#include "scanner/imaging/core/byte_lanes.h"
-#include "scanner/imaging/core/filter_rows.h"
+#include "scanner/imaging/core/filter/byte_lanes.h"
+#include "scanner/imaging/core/filter/filter_rows.h"
 
 namespace pix {
 namespace {

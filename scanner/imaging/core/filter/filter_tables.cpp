@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "scanner/imaging/core/filters.h"
+#include "scanner/imaging/core/filter/filters.h"
 
 namespace pix {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/band_frame.h"
-#include "scanner/imaging/core/cpu_build.h"
-#include "scanner/imaging/core/filter_rows.h"
+#include "scanner/imaging/core/filter/band_frame.h"
+#include "scanner/imaging/core/filter/cpu_build.h"
+#include "scanner/imaging/core/filter/filter_rows.h"
 #include "shared/image_process_info.h"
 
 namespace pix {

@@ -1,5 +1,5 @@
 // The filters' working lines and their edge pixels.
-#include "scanner/imaging/core/padded_rows.h"
+#include "scanner/imaging/core/filter/padded_rows.h"
 
 #include <cstring>
 

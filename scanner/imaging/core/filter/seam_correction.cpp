@@ -1,6 +1,6 @@
 // Seam correction: joint windows from the image's place on the sensor, the
 // six-line classifier of each joint and the blending of its class.
-#include "scanner/imaging/core/seam_correction.h"
+#include "scanner/imaging/core/filter/seam_correction.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 // The band pipeline's calls: the checks made before anything is written,
 // the image in progress, the buffers of a band and the output's place in a
 // bottom-up destination.
-#include "scanner/imaging/core/pipeline.h"
+#include "scanner/imaging/core/pipeline/pipeline.h"
 
-#include "scanner/imaging/core/image_geometry.h"
-#include "scanner/imaging/core/lum_curve.h"
-#include "scanner/imaging/core/pipeline_steps.h"
-#include "scanner/imaging/core/scaler.h"
+#include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/tone/lum_curve.h"
+#include "scanner/imaging/core/pipeline/pipeline_steps.h"
+#include "scanner/imaging/core/scale/scaler.h"
 
 namespace pix {
 namespace {

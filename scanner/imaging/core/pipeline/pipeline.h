@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/cpu_build.h"
-#include "scanner/imaging/core/descreen.h"
-#include "scanner/imaging/core/heap_array.h"
-#include "scanner/imaging/core/scaler.h"
+#include "scanner/imaging/core/filter/cpu_build.h"
+#include "scanner/imaging/core/descreen/descreen.h"
+#include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/scale/scaler.h"
 #include "shared/image_process_info.h"
 
 namespace pix {

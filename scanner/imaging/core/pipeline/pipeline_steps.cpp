@@ -1,19 +1,19 @@
 // The pipeline's operations on one band, in their fixed order: each writes
 // over the source band while a later one needs its result, and only the
 // last writes the destination.
-#include "scanner/imaging/core/pipeline_steps.h"
+#include "scanner/imaging/core/pipeline/pipeline_steps.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "scanner/imaging/core/descreen.h"
-#include "scanner/imaging/core/filters.h"
-#include "scanner/imaging/core/image_geometry.h"
-#include "scanner/imaging/core/lum_curve.h"
-#include "scanner/imaging/core/pipeline.h"
-#include "scanner/imaging/core/pixel_ops.h"
-#include "scanner/imaging/core/process_state.h"
-#include "scanner/imaging/core/scaler.h"
+#include "scanner/imaging/core/descreen/descreen.h"
+#include "scanner/imaging/core/filter/filters.h"
+#include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/tone/lum_curve.h"
+#include "scanner/imaging/core/pipeline/pipeline.h"
+#include "scanner/imaging/core/pixel/pixel_ops.h"
+#include "scanner/imaging/core/pipeline/process_state.h"
+#include "scanner/imaging/core/scale/scaler.h"
 
 namespace pix {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/cpu_build.h"
+#include "scanner/imaging/core/filter/cpu_build.h"
 #include "shared/image_process_info.h"
 
 namespace pix {

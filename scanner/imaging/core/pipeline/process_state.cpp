@@ -1,5 +1,5 @@
 // The process-wide instances of the library's state objects.
-#include "scanner/imaging/core/process_state.h"
+#include "scanner/imaging/core/pipeline/process_state.h"
 
 namespace pix {
 namespace {

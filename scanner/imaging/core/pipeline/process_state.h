@@ -3,8 +3,8 @@
 // and the band pipeline share these; tests make their own.
 #pragma once
 
-#include "scanner/imaging/core/pixel_ops.h"
-#include "scanner/imaging/core/scaler.h"
+#include "scanner/imaging/core/pixel/pixel_ops.h"
+#include "scanner/imaging/core/scale/scaler.h"
 
 namespace pix {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "scanner/imaging/core/heap_array.h"
-#include "scanner/imaging/core/image_geometry.h"
-#include "scanner/imaging/core/pixel_ops.h"
+#include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/pixel/pixel_ops.h"
 
 namespace pix {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "scanner/imaging/core/image_geometry.h"
-#include "scanner/imaging/core/pixel_ops.h"
+#include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/pixel/pixel_ops.h"
 
 namespace pix {
 namespace {

@@ -3,8 +3,8 @@
 // slide of 23.5 x 35.4 mm, all found from the sums of the film mask.
 #include <algorithm>
 
-#include "scanner/imaging/core/region_classifier.h"
-#include "scanner/imaging/core/region_detect.h"
+#include "scanner/imaging/core/region/region_classifier.h"
+#include "scanner/imaging/core/region/region_detect.h"
 
 namespace pix {
 namespace {

@@ -1,13 +1,13 @@
 // The region classifier shared by the region detection and the document
 // type export: tone mapping, chromatic clusters, occupied tones, three
 // thresholds and the flat mid-tone areas.
-#include "scanner/imaging/core/region_classifier.h"
+#include "scanner/imaging/core/region/region_classifier.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "scanner/imaging/core/heap_array.h"
-#include "scanner/imaging/core/image_geometry.h"
+#include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/base/image_geometry.h"
 
 namespace pix {
 namespace {

@@ -1,13 +1,13 @@
 // The whole region detection: argument and flag checks, the search
 // rectangle and halving, the finder and the film cutters, merging, the
 // offsets back to the picture and the order of the list.
-#include "scanner/imaging/core/region_detect.h"
+#include "scanner/imaging/core/region/region_detect.h"
 
 #include <algorithm>
 #include <new>
 #include <vector>
 
-#include "scanner/imaging/core/scaler.h"
+#include "scanner/imaging/core/scale/scaler.h"
 
 namespace pix {
 namespace {

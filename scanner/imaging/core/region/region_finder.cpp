@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scanner/imaging/core/region_classifier.h"
-#include "scanner/imaging/core/region_detect.h"
-#include "scanner/imaging/core/tilted_box.h"
+#include "scanner/imaging/core/region/region_classifier.h"
+#include "scanner/imaging/core/region/region_detect.h"
+#include "scanner/imaging/core/region/tilted_box.h"
 
 namespace pix {
 namespace {

@@ -1,5 +1,5 @@
 // Region list elements: allocation, filling and release.
-#include "scanner/imaging/core/region_list.h"
+#include "scanner/imaging/core/region/region_list.h"
 
 #include "shared/memory.h"
 

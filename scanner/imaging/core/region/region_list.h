@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scanner/imaging/core/heap_array.h"
+#include "scanner/imaging/core/base/heap_array.h"
 #include "shared/auto_detect_info.h"
 #include "shared/image_process_info.h"
 

@@ -3,8 +3,8 @@
 // trimmed red range, the tone map, the mask and the holder's open areas.
 #include <algorithm>
 
-#include "scanner/imaging/core/region_detect.h"
-#include "scanner/imaging/core/region_tables.h"
+#include "scanner/imaging/core/region/region_detect.h"
+#include "scanner/imaging/core/region/region_tables.h"
 
 namespace pix {
 namespace {

@@ -1,11 +1,11 @@
 // The rotation exports' shared steps: checks, right angles to the exact
 // copies, the box of each family, and the band start of the line count.
-#include "scanner/imaging/core/rotate_any.h"
+#include "scanner/imaging/core/rotate/rotate_any.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "scanner/imaging/core/image_geometry.h"
+#include "scanner/imaging/core/base/image_geometry.h"
 #include "shared/image_process_info.h"
 
 namespace pix {

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/heap_array.h"
-#include "scanner/imaging/core/rotate_box.h"
-#include "scanner/imaging/core/rotate_right.h"
-#include "scanner/imaging/core/rotate_strip.h"
+#include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/rotate/rotate_box.h"
+#include "scanner/imaging/core/rotate/rotate_right.h"
+#include "scanner/imaging/core/rotate/rotate_strip.h"
 
 namespace pix {
 

@@ -1,5 +1,5 @@
 // Folding of angles and the output boxes of the rotations.
-#include "scanner/imaging/core/rotate_box.h"
+#include "scanner/imaging/core/rotate/rotate_box.h"
 
 #include <algorithm>
 #include <cmath>

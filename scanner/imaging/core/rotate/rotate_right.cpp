@@ -1,12 +1,12 @@
 // Right-angle turns: the line-counting band copies (whole and clipped) and
 // the placing of bands into a page.
-#include "scanner/imaging/core/rotate_right.h"
+#include "scanner/imaging/core/rotate/rotate_right.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "scanner/imaging/core/image_geometry.h"
+#include "scanner/imaging/core/base/image_geometry.h"
 #include "shared/image_process_info.h"
 
 namespace pix {

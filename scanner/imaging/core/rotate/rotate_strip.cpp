@@ -1,12 +1,12 @@
 // The strip kernel of the rotations by any angle: spans of output rows from
 // the turned corners, positions stepped along each row, bilinear samples.
-#include "scanner/imaging/core/rotate_strip.h"
+#include "scanner/imaging/core/rotate/rotate_strip.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "scanner/imaging/core/image_geometry.h"
+#include "scanner/imaging/core/base/image_geometry.h"
 #include "shared/image_process_info.h"
 
 namespace pix {

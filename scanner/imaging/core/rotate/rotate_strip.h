@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scanner/imaging/core/rotate_box.h"
+#include "scanner/imaging/core/rotate/rotate_box.h"
 
 namespace pix {
 

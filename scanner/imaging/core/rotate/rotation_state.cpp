@@ -1,5 +1,5 @@
 // The process-wide instances of the rotations' line counts.
-#include "scanner/imaging/core/rotation_state.h"
+#include "scanner/imaging/core/rotate/rotation_state.h"
 
 #include "shared/image_process_info.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/rotate_any.h"
-#include "scanner/imaging/core/rotate_right.h"
+#include "scanner/imaging/core/rotate/rotate_any.h"
+#include "scanner/imaging/core/rotate/rotate_right.h"
 
 namespace pix {
 

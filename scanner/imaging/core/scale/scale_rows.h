@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scanner/imaging/core/scale_tables.h"
+#include "scanner/imaging/core/scale/scale_tables.h"
 
 namespace pix {
 

@@ -1,5 +1,5 @@
 // Building the scaler's enlargement and reduction tables.
-#include "scanner/imaging/core/scale_tables.h"
+#include "scanner/imaging/core/scale/scale_tables.h"
 
 #include <cmath>
 

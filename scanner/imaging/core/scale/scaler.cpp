@@ -1,14 +1,14 @@
 // The scaler's calls: checks, tables once per image, and each band's output
 // lines built one at a time from horizontally scaled source lines (or, when
 // the lines shrink while the width grows, the other way round).
-#include "scanner/imaging/core/scaler.h"
+#include "scanner/imaging/core/scale/scaler.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "scanner/imaging/core/image_geometry.h"
-#include "scanner/imaging/core/scale_rows.h"
+#include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/scale/scale_rows.h"
 
 namespace pix {
 namespace {

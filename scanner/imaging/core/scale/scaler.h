@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/heap_array.h"
-#include "scanner/imaging/core/scale_tables.h"
+#include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/scale/scale_tables.h"
 
 namespace pix {
 

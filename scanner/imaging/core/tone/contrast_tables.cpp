@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "scanner/imaging/core/lum_curve.h"
+#include "scanner/imaging/core/tone/lum_curve.h"
 
 namespace pix {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scanner/imaging/core/colour_enhance.h"
+#include "scanner/imaging/core/tone/colour_enhance.h"
 #include "shared/double_rounding.h"
 #include "shared/image_process_info.h"
 

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "scanner/imaging/core/lum_curve.h"
+#include "scanner/imaging/core/tone/lum_curve.h"
 #include "shared/image_process_info.h"
 
 namespace pix {

@@ -2,7 +2,7 @@
 // from the red, green, blue and luminance histograms of an image.
 #include <cmath>
 
-#include "scanner/imaging/core/lum_curve.h"
+#include "scanner/imaging/core/tone/lum_curve.h"
 #include "shared/image_process_info.h"
 
 namespace pix {

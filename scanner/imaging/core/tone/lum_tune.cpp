@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scanner/imaging/core/image_geometry.h"
-#include "scanner/imaging/core/lum_curve.h"
+#include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/tone/lum_curve.h"
 
 namespace pix {
 namespace {

@@ -2,7 +2,7 @@
 // it along the grid's main diagonal.
 #include <cstring>
 
-#include "scanner/imaging/core/colour_enhance.h"
+#include "scanner/imaging/core/tone/colour_enhance.h"
 
 namespace pix {
 

@@ -1,7 +1,7 @@
 // The rectangle normaliser, the line sizes and the bottom-up line walk.
 #include <gtest/gtest.h>
 
-#include "scanner/imaging/core/image_geometry.h"
+#include "scanner/imaging/core/base/image_geometry.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The automatic crops: luminance front end, runs and contacts, the corner
 // angle vote, and the three forms on documents turned by known angles.
-#include "scanner/imaging/core/auto_crop.h"
+#include "scanner/imaging/core/crop/auto_crop.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "crop_testkit.h"
-#include "scanner/imaging/core/auto_crop_front.h"
+#include "scanner/imaging/tests/crop_testkit.h"
+#include "scanner/imaging/core/crop/auto_crop_front.h"
 #include "shared/memory.h"
 
 namespace {

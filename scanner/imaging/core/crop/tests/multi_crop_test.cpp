@@ -1,13 +1,13 @@
 // Multi-crop: the three detectors' limits, nesting, list order, boxes and
 // tilted scan boxes, argument refusals and refused memory.
-#include "scanner/imaging/core/multi_crop.h"
+#include "scanner/imaging/core/crop/multi_crop.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "region_testkit.h"
+#include "scanner/imaging/tests/region_testkit.h"
 #include "shared/memory.h"
 
 namespace {

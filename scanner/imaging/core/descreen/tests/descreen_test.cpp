@@ -1,16 +1,16 @@
 // The descreen: its filter choice, the stated vectors, every filter against
 // the plain model in any band split, orientation and build, the rectangle
 // mode and the refusals; and the rank networks behind the vector build.
-#include "scanner/imaging/core/descreen.h"
+#include "scanner/imaging/core/descreen/descreen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/testsupport/plain_kernels.h"
-#include "scanner/imaging/core/descreen_rows.h"
-#include "scanner/imaging/core/sort_network.h"
-#include "scanner/imaging/tests/filter_reference.h"
+#include "scanner/imaging/core/descreen/descreen_rows.h"
+#include "scanner/imaging/core/descreen/sort_network.h"
+#include "scanner/imaging/core/filter/tests/filter_reference.h"
 #include "shared/memory.h"
 
 namespace {

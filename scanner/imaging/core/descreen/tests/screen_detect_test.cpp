@@ -1,5 +1,5 @@
 // Screen frequency, descreen window, document type and tilt angle detections.
-#include "scanner/imaging/core/screen_detect.h"
+#include "scanner/imaging/core/descreen/screen_detect.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <complex>
 #include <vector>
 
-#include "crop_testkit.h"
-#include "scanner/imaging/core/region_classifier.h"
-#include "scanner/imaging/core/tilt_angle.h"
+#include "scanner/imaging/tests/crop_testkit.h"
+#include "scanner/imaging/core/region/region_classifier.h"
+#include "scanner/imaging/core/crop/tilt_angle.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "dispatch_record.h"
-#include "crop_testkit.h"
-#include "scanner/imaging/core/dispatcher.h"
-#include "scanner/imaging/core/multi_crop.h"
+#include "scanner/imaging/tests/crop_testkit.h"
+#include "scanner/imaging/core/dispatch/dispatcher.h"
+#include "scanner/imaging/core/crop/multi_crop.h"
 #include "shared/crop_lists.h"
 
 namespace {

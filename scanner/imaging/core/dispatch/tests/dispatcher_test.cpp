@@ -1,6 +1,6 @@
 // The operation-code dispatcher: checks, record layouts of the build,
 // unpacking and stored results.
-#include "scanner/imaging/core/dispatcher.h"
+#include "scanner/imaging/core/dispatch/dispatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dispatch_record.h"
-#include "region_testkit.h"
-#include "scanner/imaging/core/region_list.h"
+#include "scanner/imaging/tests/region_testkit.h"
+#include "scanner/imaging/core/region/region_list.h"
 
 namespace {
 

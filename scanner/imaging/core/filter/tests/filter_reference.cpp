@@ -1,5 +1,5 @@
 // Plain models of the band filters and the band-feeding harness.
-#include "scanner/imaging/tests/filter_reference.h"
+#include "scanner/imaging/core/filter/tests/filter_reference.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "scanner/imaging/core/cpu_build.h"
-#include "scanner/imaging/core/filters.h"
+#include "scanner/imaging/core/filter/cpu_build.h"
+#include "scanner/imaging/core/filter/filters.h"
 
 namespace filtertest {
 

@@ -1,14 +1,14 @@
 // The neighbourhood filters: the stated vectors, every filter and level
 // against the plain model in any band split, orientation and build, the
 // rectangle mode, the refusals, and the single-line filters.
-#include "scanner/imaging/core/filters.h"
+#include "scanner/imaging/core/filter/filters.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/testsupport/plain_kernels.h"
-#include "scanner/imaging/tests/filter_reference.h"
+#include "scanner/imaging/core/filter/tests/filter_reference.h"
 #include "shared/memory.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "scanner/imaging/core/descreen_rows.h"
-#include "scanner/imaging/core/filter_rows.h"
-#include "scanner/imaging/core/padded_rows.h"
+#include "scanner/imaging/core/descreen/descreen_rows.h"
+#include "scanner/imaging/core/filter/filter_rows.h"
+#include "scanner/imaging/core/filter/padded_rows.h"
 
 namespace {
 

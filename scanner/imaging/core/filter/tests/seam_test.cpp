@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "scanner/imaging/core/seam_correction.h"
+#include "scanner/imaging/core/filter/seam_correction.h"
 #include "shared/image_process_info.h"
 
 namespace {

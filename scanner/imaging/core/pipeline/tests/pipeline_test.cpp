@@ -1,20 +1,20 @@
 // The band pipeline: look-ahead, band counts and the rewritten record, the
 // result against its operations called by hand, orientation and band split,
 // the extended record's mirrors, the refusals and failed allocations.
-#include "scanner/imaging/core/pipeline.h"
+#include "scanner/imaging/core/pipeline/pipeline.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "scanner/imaging/core/descreen.h"
-#include "scanner/imaging/core/filters.h"
-#include "scanner/imaging/core/lum_curve.h"
-#include "scanner/imaging/core/pixel_ops.h"
-#include "scanner/imaging/core/process_state.h"
-#include "scanner/imaging/core/scaler.h"
-#include "scanner/imaging/tests/filter_reference.h"
+#include "scanner/imaging/core/descreen/descreen.h"
+#include "scanner/imaging/core/filter/filters.h"
+#include "scanner/imaging/core/tone/lum_curve.h"
+#include "scanner/imaging/core/pixel/pixel_ops.h"
+#include "scanner/imaging/core/pipeline/process_state.h"
+#include "scanner/imaging/core/scale/scaler.h"
+#include "scanner/imaging/core/filter/tests/filter_reference.h"
 #include "shared/memory.h"
 
 namespace {

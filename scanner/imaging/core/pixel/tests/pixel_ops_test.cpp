@@ -1,6 +1,6 @@
 // Pixel operations: inversion, mirrors, gray to 1 bit, the threshold
 // matrices and their row phase, truncation and pixel insertion.
-#include "scanner/imaging/core/pixel_ops.h"
+#include "scanner/imaging/core/pixel/pixel_ops.h"
 
 #include <gtest/gtest.h>
 

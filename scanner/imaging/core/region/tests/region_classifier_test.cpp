@@ -1,12 +1,12 @@
 // The region classifier in both of its forms: tone tables, chroma limits
 // and the three classes on made-up regions.
-#include "scanner/imaging/core/region_classifier.h"
+#include "scanner/imaging/core/region/region_classifier.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "region_testkit.h"
+#include "scanner/imaging/tests/region_testkit.h"
 #include "shared/memory.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The region detection on made-up previews: argument and flag checks,
 // halving, merging, order, tilted photographs, film strips and slides.
-#include "scanner/imaging/core/region_detect.h"
+#include "scanner/imaging/core/region/region_detect.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "region_testkit.h"
+#include "scanner/imaging/tests/region_testkit.h"
 #include "shared/memory.h"
 
 namespace {

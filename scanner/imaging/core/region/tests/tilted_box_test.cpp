@@ -1,12 +1,12 @@
 // The tilted box estimate on member maps of turned rectangles.
-#include "scanner/imaging/core/tilted_box.h"
+#include "scanner/imaging/core/region/tilted_box.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "region_testkit.h"
+#include "scanner/imaging/tests/region_testkit.h"
 
 namespace {
 

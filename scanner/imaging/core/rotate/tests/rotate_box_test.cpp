@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "scanner/imaging/core/rotate_box.h"
+#include "scanner/imaging/core/rotate/rotate_box.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "scanner/imaging/core/rotate_right.h"
+#include "scanner/imaging/core/rotate/rotate_right.h"
 #include "scanner/imaging/tests/rotate_testkit.h"
 #include "shared/image_process_info.h"
 

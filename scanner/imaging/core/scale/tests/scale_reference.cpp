@@ -1,9 +1,9 @@
 // The scaler's model: each pass over a whole band, written out literally.
-#include "scanner/imaging/tests/scale_reference.h"
+#include "scanner/imaging/core/scale/tests/scale_reference.h"
 
 #include <algorithm>
 
-#include "scanner/imaging/core/scale_tables.h"
+#include "scanner/imaging/core/scale/scale_tables.h"
 
 namespace scaletest {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scanner/imaging/core/scaler.h"
+#include "scanner/imaging/core/scale/scaler.h"
 
 namespace scaletest {
 

@@ -1,15 +1,15 @@
 // The scaler: its tables, its checks and band bookkeeping, and its output
 // against the plain model for every pass combination, orientation and band
 // split.
-#include "scanner/imaging/core/scaler.h"
+#include "scanner/imaging/core/scale/scaler.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 
-#include "scanner/imaging/core/scale_rows.h"
-#include "scanner/imaging/tests/scale_reference.h"
+#include "scanner/imaging/core/scale/scale_rows.h"
+#include "scanner/imaging/core/scale/tests/scale_reference.h"
 #include "shared/image_process_info.h"
 #include "shared/memory.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "scanner/imaging/core/colour_enhance.h"
+#include "scanner/imaging/core/tone/colour_enhance.h"
 #include "shared/image_process_info.h"
 #include "shared/memory.h"
 #include "tools/satgen/satgen.h"

@@ -1,6 +1,6 @@
 // Luminance curves: parameters from histograms, the curve tables, the
 // contrast table and the curves applied to gray and colour pixels.
-#include "scanner/imaging/core/lum_curve.h"
+#include "scanner/imaging/core/tone/lum_curve.h"
 
 #include <gtest/gtest.h>
 
