@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/crop/crop_internal.h"
 
 namespace pix::crop {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "scanner/imaging/core/base/angle_math.h"
 #include "scanner/imaging/core/crop/auto_crop_front.h"
+#include "scanner/imaging/core/crop/crop_internal.h"
 
 namespace pix {
 namespace {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/crop/crop_internal.h"
 #include "shared/memory.h"
 
 namespace pix {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/crop/crop_internal.h"
 #include "scanner/imaging/core/crop/multi_crop.h"
 #include "scanner/imaging/core/region/tilted_box.h"
 

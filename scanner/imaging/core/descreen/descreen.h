@@ -25,8 +25,6 @@ extern const DescreenTable kDescreenTable;
 // Class of the smaller resolution: 150 dpi 6, 200 dpi 5, otherwise below
 // 300 0, then one class per 100 dpi up to 4 from 600.
 int ResolutionClass(std::uint16_t resolutionY, std::uint16_t resolutionX);
-// Below 85 lpi 0, 85 to 99 1, 100 to 149 2, 150 to 174 3, 175 to 199 4, 5.
-int ScreenClass(std::uint8_t screenLpi);
 std::uint8_t DescreenFilterFor(const DescreenTable& table, std::uint8_t screenLpi, std::uint16_t resolutionY,
                                std::uint16_t resolutionX);
 

@@ -2,9 +2,9 @@
 // lines, two input lines), the newest input line and one row kernel per line.
 #include <cstring>
 
-#include "scanner/imaging/core/filter/band_frame.h"
 #include "scanner/imaging/core/descreen/descreen.h"
-#include "scanner/imaging/core/descreen/descreen_rows.h"
+#include "scanner/imaging/core/descreen/descreen_internal.h"
+#include "scanner/imaging/core/filter/band_frame.h"
 #include "shared/cpu_features.h"
 
 namespace pix {

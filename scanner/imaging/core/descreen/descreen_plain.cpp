@@ -3,8 +3,8 @@
 // whole pixels by a luminance key.
 #include <algorithm>
 
-#include "scanner/imaging/core/descreen/descreen_rows.h"
-#include "scanner/imaging/core/filter/filter_rows.h"
+#include "scanner/imaging/core/descreen/descreen_internal.h"
+#include "scanner/imaging/core/filter/band_frame.h"
 
 namespace pix {
 namespace {

@@ -1,7 +1,7 @@
 // The descreen row kernel, plain: each byte's window sorted for the rank
 // filters, the weighted means in integers, as the vector kernel
 // (descreen_rows_sse2.cpp) computes them.
-#include "scanner/imaging/core/descreen/descreen_rows.h"
+#include "scanner/imaging/core/descreen/descreen_internal.h"
 
 #include <algorithm>
 #include <cstdint>

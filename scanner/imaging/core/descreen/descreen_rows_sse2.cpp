@@ -1,9 +1,9 @@
 // The descreen row kernel in SSE2, a vector kernel: the rank filters as
 // compare-and-exchange networks on sixteen byte lanes, the weighted means in
 // 16-bit lanes.
-#include "scanner/imaging/core/filter/byte_lanes.h"
-#include "scanner/imaging/core/descreen/descreen_rows.h"
+#include "scanner/imaging/core/descreen/descreen_internal.h"
 #include "scanner/imaging/core/descreen/sort_network.h"
+#include "scanner/imaging/core/filter/byte_lanes.h"
 
 namespace pix {
 namespace {

@@ -1,6 +1,8 @@
 // The descreen filter choice of this library: classes and table.
 #include "scanner/imaging/core/descreen/descreen.h"
 
+#include "scanner/imaging/core/descreen/descreen_internal.h"
+
 namespace pix {
 
 const DescreenTable kDescreenTable = {

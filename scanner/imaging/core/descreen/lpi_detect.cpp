@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/descreen/descreen_internal.h"
 #include "scanner/imaging/core/descreen/screen_detect.h"
 
 namespace pix {

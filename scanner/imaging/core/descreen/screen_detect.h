@@ -19,12 +19,6 @@ ImageRect AutoDescreenColor(const std::uint8_t* src, std::uint32_t bytesPerLine,
                             std::uint32_t lines, ImageRect windows[3], std::uint32_t windowLines,
                             std::uint32_t windowWidth, const ImageRect* area, bool bottomUp);
 
-// Radix-2 transforms in place over complex values (real, imaginary
-// doubles), X[k] = sum x[j] e^(2 pi i direction j k / n), not scaled: 1 done,
-// 0 for a size that is not a power of two (or a refused column buffer).
-int FFT1D(double* data, std::uint32_t n, int direction);
-int FFT2D(double* data, std::uint32_t rows, std::uint32_t columns, int direction);
-
 // Results of DetectLpiColor.
 enum LpiResult : std::uint8_t {
   kLpiDone = 0,

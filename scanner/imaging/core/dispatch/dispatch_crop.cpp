@@ -1,6 +1,6 @@
 // The dispatcher's crop, multi-crop, screen and type detections: record and
 // ImageProcessInfo fields turned into the detections' arguments.
-#include "scanner/imaging/core/dispatch/dispatch_crop.h"
+#include "scanner/imaging/core/dispatch/dispatch_internal.h"
 
 #include "scanner/imaging/core/crop/auto_crop.h"
 #include "scanner/imaging/core/crop/multi_crop.h"

@@ -1,6 +1,6 @@
 // The film frame operations of the dispatcher: dpi and the frame array from
 // the record, the image from the source and ImageProcessInfo.
-#include "scanner/imaging/core/dispatch/dispatch_film.h"
+#include "scanner/imaging/core/dispatch/dispatch_internal.h"
 
 #include "scanner/imaging/core/film/film_frames.h"
 

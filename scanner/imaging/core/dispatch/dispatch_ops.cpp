@@ -1,6 +1,6 @@
 // The dispatcher's operations: record fields and ImageProcessInfo fields
 // turned into the arguments of the library's operations.
-#include "scanner/imaging/core/dispatch/dispatch_ops.h"
+#include "scanner/imaging/core/dispatch/dispatch_internal.h"
 
 #include "scanner/imaging/core/tone/colour_enhance.h"
 #include "scanner/imaging/core/filter/cpu_build.h"

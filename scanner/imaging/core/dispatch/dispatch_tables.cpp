@@ -3,9 +3,7 @@
 // here (and their id to CodeId).
 #include <iterator>
 
-#include "scanner/imaging/core/dispatch/dispatch_crop.h"
-#include "scanner/imaging/core/dispatch/dispatch_film.h"
-#include "scanner/imaging/core/dispatch/dispatch_ops.h"
+#include "scanner/imaging/core/dispatch/dispatch_internal.h"
 
 namespace pix {
 namespace {

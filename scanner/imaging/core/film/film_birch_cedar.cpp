@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "scanner/imaging/core/film/film_internal.h"
-#include "scanner/imaging/core/film/film_tables.h"
 
 namespace pix {
 namespace {

@@ -1,6 +1,6 @@
 // Film frame detection in the scanner's four film holders: one routine per
-// holder and kind of film, the holder choice, and the measurements they
-// share. Every rectangle is clipped to the image before it is read.
+// holder and kind of film, and the holder choice. Every rectangle is
+// clipped to the image before it is read.
 #pragma once
 
 #include <cstdint>
@@ -26,24 +26,6 @@ struct FilmImage {
   // The byte the edge scans call red: byte 0 top-down, byte 2 bottom-up.
   int RedOffset() const { return bottomUp ? 2 : 0; }
 };
-
-// The rectangle clipped to the image; false when nothing is left of it.
-bool ClipToImage(const FilmImage& img, ImageRect& r);
-
-// Mean byte of an inclusive rectangle (count mode: the fraction of bytes
-// above the threshold); -1 when it lies wholly outside the image.
-float RegionMean(const FilmImage& img, ImageRect r, bool countMode, int threshold);
-
-// The first column or row of the rectangle, in the mode's direction, whose
-// score passes the mode's test; -1 none, -2 an unknown mode.
-constexpr float kEdgeRatio = 0.1f;
-constexpr int kEdgeRed = 15;
-constexpr int kEdgeWhite = 250;
-std::int32_t ScanEdge(const FilmImage& img, ImageRect r, int mode, float ratio = kEdgeRatio, int t1 = kEdgeRed,
-                      int t2 = kEdgeWhite);
-
-// 1 when the rectangle is at least half of a x b.
-int IsFrameBigEnough(const ImageRect& r, std::int32_t a, std::int32_t b);
 
 // The largest sum of a width x height window over rows x rowLength values;
 // position gets its (x, y), the earliest of equal sums; left as it was when

@@ -2,7 +2,6 @@
 // found by its mount edge and centred by the light beside it; the film
 // window's brighter sides tell landscape from portrait.
 #include "scanner/imaging/core/film/film_internal.h"
-#include "scanner/imaging/core/film/film_tables.h"
 
 namespace pix {
 namespace {

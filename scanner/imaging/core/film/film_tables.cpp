@@ -1,5 +1,5 @@
-// Template geometry of the film holders (see film_tables.h for the units).
-#include "scanner/imaging/core/film/film_tables.h"
+// Template geometry of the film holders (see film_internal.h for the units).
+#include "scanner/imaging/core/film/film_internal.h"
 
 namespace pix::film {
 

@@ -49,4 +49,13 @@ struct Area {
 // which leaves the filter nothing to work on.
 bool CallArea(const FilterBand& band, std::uint32_t bpp, std::uint32_t lookAhead, Area* area);
 
+// The colour pixels of a window ranked by the luminance key (3 red + 6
+// green + blue) / 10, red the first byte of a pixel top-down and the third
+// bottom-up: columns x + first .. x + last of each line. Of equal keys the
+// earlier in the window (lines in order, then columns right) ranks lower.
+// `ranked` receives the pixels' addresses, the lowest key first; returns
+// their count (at most 16).
+int RankByLuminance(const std::uint8_t* const* lines, int lineCount, std::ptrdiff_t x, int first, int last,
+                    bool bottomUp, const std::uint8_t** ranked);
+
 }  // namespace pix

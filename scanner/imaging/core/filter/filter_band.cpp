@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "scanner/imaging/core/filter/band_frame.h"
+#include "scanner/imaging/core/filter/filter_internal.h"
 #include "scanner/imaging/core/filter/filters.h"
 #include "scanner/imaging/core/filter/padded_rows.h"
 #include "shared/cpu_features.h"

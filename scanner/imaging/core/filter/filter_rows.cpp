@@ -1,7 +1,7 @@
 // The neighbourhood filters' row kernels, plain: one byte at a time in the
 // arithmetic of the vector kernels (filter_rows_sse2.cpp), so that both give
 // the same bytes.
-#include "scanner/imaging/core/filter/filter_rows.h"
+#include "scanner/imaging/core/filter/filter_internal.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "scanner/imaging/core/filter/byte_lanes.h"
-#include "scanner/imaging/core/filter/filter_rows.h"
+#include "scanner/imaging/core/filter/filter_internal.h"
 
 namespace pix {
 namespace {

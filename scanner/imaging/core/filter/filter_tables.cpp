@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "scanner/imaging/core/filter/filter_internal.h"
 #include "scanner/imaging/core/filter/filters.h"
 
 namespace pix {

@@ -9,7 +9,6 @@
 
 #include "scanner/imaging/core/filter/band_frame.h"
 #include "scanner/imaging/core/filter/cpu_build.h"
-#include "scanner/imaging/core/filter/filter_rows.h"
 #include "shared/image_process_info.h"
 
 namespace pix {
@@ -21,15 +20,6 @@ enum class NeighbourFilter : std::uint8_t { kBlur, kSharpen, kUnsharp, kMakeClea
 // line, 10 no working memory (nothing written), 0 done.
 std::uint8_t RunNeighbourFilter(NeighbourFilter filter, bool colour, std::uint8_t level, const FilterBand& band,
                                 Build build);
-
-// What a filter and level run: a kernel and its mode and strength.
-struct FilterChoice {
-  enum class Kernel : std::uint8_t { k3x3, kWide, kMedian } kernel;
-  KernelMode mode;
-  WideMode wide;
-  int strength;
-};
-FilterChoice ChooseFilter(NeighbourFilter filter, bool colour, std::uint8_t level);
 
 // Single lines in place, each neighbour taken from a copy of the line:
 // kind 1 gray, 2 colour, any other kind leaves the line alone. Results: 1

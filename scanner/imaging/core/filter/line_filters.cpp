@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "scanner/imaging/core/filter/filters.h"
 #include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/filter/filters.h"
 
 namespace pix {
 namespace {

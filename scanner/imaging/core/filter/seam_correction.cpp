@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "scanner/imaging/core/filter/filter_internal.h"
 #include "shared/image_process_info.h"
 
 namespace pix {

@@ -5,7 +5,7 @@
 
 #include "scanner/imaging/core/base/image_geometry.h"
 #include "scanner/imaging/core/tone/lum_curve.h"
-#include "scanner/imaging/core/pipeline/pipeline_steps.h"
+#include "scanner/imaging/core/pipeline/pipeline_internal.h"
 #include "scanner/imaging/core/scale/scaler.h"
 
 namespace pix {

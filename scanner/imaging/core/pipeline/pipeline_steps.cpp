@@ -1,7 +1,7 @@
 // The pipeline's operations on one band, in their fixed order: each writes
 // over the source band while a later one needs its result, and only the
 // last writes the destination.
-#include "scanner/imaging/core/pipeline/pipeline_steps.h"
+#include "scanner/imaging/core/pipeline/pipeline_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,7 @@
 // Gray to 1 bit by one threshold or by a threshold matrix whose row phase
 // runs on from call to call.
 #include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/pixel/pixel_internal.h"
 #include "scanner/imaging/core/pixel/pixel_ops.h"
 
 namespace pix {

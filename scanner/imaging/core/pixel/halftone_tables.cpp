@@ -1,5 +1,5 @@
 // The five 8 x 8 threshold matrices of the gray-to-1-bit halftone: [row][column].
-#include "scanner/imaging/core/pixel/pixel_ops.h"
+#include "scanner/imaging/core/pixel/pixel_internal.h"
 
 namespace pix {
 namespace {

@@ -16,9 +16,6 @@ struct HalftonePhase {
   std::uint8_t row = 0;
 };
 
-// Threshold matrix of a halftone pattern (above 4: pattern 0), [row][column].
-const std::uint8_t (&HalftoneMatrix(std::uint8_t pattern))[8][8];
-
 // Every byte of every line (padding included) complemented.
 std::uint8_t InvertImg(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t bytesPerLine, std::uint32_t lines,
                        std::uint8_t orientation);

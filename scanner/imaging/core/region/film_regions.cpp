@@ -5,6 +5,7 @@
 
 #include "scanner/imaging/core/region/region_classifier.h"
 #include "scanner/imaging/core/region/region_detect.h"
+#include "scanner/imaging/core/region/region_internal.h"
 
 namespace pix {
 namespace {

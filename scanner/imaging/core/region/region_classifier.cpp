@@ -8,6 +8,7 @@
 
 #include "scanner/imaging/core/base/heap_array.h"
 #include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/region/region_internal.h"
 
 namespace pix {
 namespace {

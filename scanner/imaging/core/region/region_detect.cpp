@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "scanner/imaging/core/region/region_internal.h"
 #include "scanner/imaging/core/scale/scaler.h"
 
 namespace pix {

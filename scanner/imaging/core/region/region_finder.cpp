@@ -6,6 +6,7 @@
 
 #include "scanner/imaging/core/region/region_classifier.h"
 #include "scanner/imaging/core/region/region_detect.h"
+#include "scanner/imaging/core/region/region_internal.h"
 #include "scanner/imaging/core/region/tilted_box.h"
 
 namespace pix {

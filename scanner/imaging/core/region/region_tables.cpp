@@ -1,6 +1,6 @@
 // The positive film's tone curve of the region detection (red value to
 // mask value), sixteen entries per row.
-#include "scanner/imaging/core/region/region_tables.h"
+#include "scanner/imaging/core/region/region_internal.h"
 
 namespace pix {
 

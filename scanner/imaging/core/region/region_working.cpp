@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "scanner/imaging/core/region/region_detect.h"
-#include "scanner/imaging/core/region/region_tables.h"
+#include "scanner/imaging/core/region/region_internal.h"
 
 namespace pix {
 namespace {

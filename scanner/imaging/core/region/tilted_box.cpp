@@ -1,6 +1,7 @@
 // The tilted box estimate: extent, corner arms traced into lines, the
 // vertices where they meet, and the rectangle those vertices span.
 #include "scanner/imaging/core/base/angle_math.h"
+#include "scanner/imaging/core/region/region_internal.h"
 #include "scanner/imaging/core/region/tilted_box.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/rotate/rotate_internal.h"
 #include "shared/image_process_info.h"
 
 namespace pix {

@@ -8,9 +8,12 @@
 #include "scanner/imaging/core/base/heap_array.h"
 #include "scanner/imaging/core/rotate/rotate_box.h"
 #include "scanner/imaging/core/rotate/rotate_right.h"
-#include "scanner/imaging/core/rotate/rotate_strip.h"
 
 namespace pix {
+
+// How the fractions are stepped from pixel to pixel: with a tolerance of
+// 0.000005 around 0 and 1 (the full gray and colour rotations), or plainly.
+enum class Settle : std::uint8_t { kTolerant, kStrict };
 
 // One call's arguments, as the rotation exports take them: a right-angle
 // band (bottom-up 1: band and output bottom-up, any other value top-down;

@@ -1,6 +1,6 @@
 // The strip kernel of the rotations by any angle: spans of output rows from
 // the turned corners, positions stepped along each row, bilinear samples.
-#include "scanner/imaging/core/rotate/rotate_strip.h"
+#include "scanner/imaging/core/rotate/rotate_internal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Row kernels of the scaler. The weighted line sums take sixteen columns at
 // a time with SSE2 where the processor has it (scale_rows_sse2.cpp).
-#include "scanner/imaging/core/scale/scale_rows.h"
+#include "scanner/imaging/core/scale/scale_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // with SSE2, 8-bit samples times 24-bit weights in exact integer arithmetic.
 #include <emmintrin.h>
 
-#include "scanner/imaging/core/scale/scale_rows.h"
+#include "scanner/imaging/core/scale/scale_internal.h"
 
 namespace pix {
 

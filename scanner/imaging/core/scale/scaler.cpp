@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "scanner/imaging/core/base/image_geometry.h"
-#include "scanner/imaging/core/scale/scale_rows.h"
+#include "scanner/imaging/core/scale/scale_internal.h"
 
 namespace pix {
 namespace {

@@ -23,7 +23,6 @@ std::uint8_t HueSaturation(const std::uint8_t* src, std::uint8_t* dst, std::uint
 constexpr std::uint32_t kSatGrid = 33;
 constexpr std::uint32_t kSatPlaneBytes = kSatGrid * kSatGrid * kSatGrid;  // 35,937
 constexpr std::uint32_t kSatTableBytes = 3 * kSatPlaneBytes;              // 107,811
-constexpr std::uint32_t kSatDiagonalStep = kSatGrid * kSatGrid + kSatGrid + 1;  // 1,123
 
 // Where the table's bytes come from: up to `size` bytes per call, 0 at the end.
 class TableSource {
@@ -35,10 +34,6 @@ class TableSource {
 // Fills the table from the source; false when fewer than kSatTableBytes
 // arrived.
 bool ReadSaturationTable(TableSource& source, std::uint8_t* table);
-
-// One pixel through the table: each byte between its grid point and the
-// point one step further on all three axes, by its own fraction of 8.
-void SaturationLookup(const std::uint8_t* table, std::uint8_t* pixel);
 
 // Every pixel of the image through the table, in place.
 void EnhanceSaturation(const std::uint8_t* table, std::uint8_t* image, std::uint32_t bytesPerLine,

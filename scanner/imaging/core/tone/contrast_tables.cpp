@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "scanner/imaging/core/tone/lum_curve.h"
+#include "scanner/imaging/core/tone/tone_internal.h"
 
 namespace pix {
 namespace {

@@ -3,8 +3,8 @@
 // Every step is IEEE double arithmetic in the order written.
 #include <cmath>
 
-#include "scanner/imaging/core/tone/colour_enhance.h"
 #include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/tone/colour_enhance.h"
 
 namespace pix {
 namespace {

@@ -19,9 +19,6 @@ std::int32_t LumCurveParam(const std::int32_t* histograms, std::uint8_t channels
 // (127..255, results [1]); each output points to two values.
 std::int32_t LumCurveParamEx(const std::int32_t* histograms, std::uint8_t channels, std::uint8_t* black,
                              std::uint8_t* white, float* exponent, float* mix);
-// The last step of LumCurveParamEx: halves whose exponents lie 0.75 or more
-// apart meet in their mean on the side of the smaller one.
-void BalanceHalves(float* exponent, float* mix);
 
 // Tone curve of 2^bits floats (bits 8..16) from black point, white point and
 // exponent; 13 for other bits or an exponent of exactly 0 (table untouched).
@@ -46,10 +43,5 @@ std::int32_t PixelLumTuneColor(const std::uint8_t* src, std::uint8_t* dst, std::
 std::int32_t PixelLumTuneColorEx(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t bytesPerLine,
                                  std::uint32_t width, std::uint32_t lines, std::uint8_t layout, const float* table,
                                  const float* mix);
-
-// The fixed S-shaped contrast curve of PixelLumTuneColorEx: 1024 entries,
-// 0 to 1023.
-const std::int16_t* ContrastTable();
-constexpr int kContrastEntries = 1024;
 
 }  // namespace pix

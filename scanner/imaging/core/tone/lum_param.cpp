@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scanner/imaging/core/tone/lum_curve.h"
+#include "scanner/imaging/core/tone/tone_internal.h"
 #include "shared/image_process_info.h"
 
 namespace pix {

@@ -5,6 +5,7 @@
 
 #include "scanner/imaging/core/base/image_geometry.h"
 #include "scanner/imaging/core/tone/lum_curve.h"
+#include "scanner/imaging/core/tone/tone_internal.h"
 
 namespace pix {
 namespace {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "scanner/imaging/core/tone/colour_enhance.h"
+#include "scanner/imaging/core/tone/tone_internal.h"
 
 namespace pix {
 

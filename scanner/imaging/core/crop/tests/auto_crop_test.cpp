@@ -6,8 +6,9 @@
 
 #include <cmath>
 
-#include "scanner/imaging/tests/crop_testkit.h"
 #include "scanner/imaging/core/crop/auto_crop_front.h"
+#include "scanner/imaging/core/crop/crop_internal.h"
+#include "scanner/imaging/tests/crop_testkit.h"
 #include "shared/memory.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "scanner/imaging/core/crop/crop_internal.h"
 #include "scanner/imaging/tests/region_testkit.h"
 #include "shared/memory.h"
 

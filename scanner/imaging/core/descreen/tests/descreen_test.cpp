@@ -1,14 +1,16 @@
 // The descreen: its filter choice, the stated vectors, every filter against
 // the plain model in any band split, orientation and build, the rectangle
-// mode and the refusals; and the rank networks behind the vector build.
+// mode and the refusals; the row kernel against its vector form and the
+// rank networks behind the vector build.
 #include "scanner/imaging/core/descreen/descreen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "platform/testsupport/plain_kernels.h"
-#include "scanner/imaging/core/descreen/descreen_rows.h"
+#include "scanner/imaging/core/descreen/descreen_internal.h"
 #include "scanner/imaging/core/descreen/sort_network.h"
 #include "scanner/imaging/core/filter/tests/filter_reference.h"
 #include "shared/memory.h"
@@ -225,6 +227,25 @@ TEST(Descreen, RankNetworksSelect) {
   CheckRanks<Net12>(12, 5, 6);
   CheckRanks<Net15>(15, 0, 14);
   EXPECT_LT(Net12::kSteps.count, Net15::kSteps.count);
+}
+
+// The row kernel, plain and vector, on the same rows of edge values.
+TEST(Descreen, RowKernelGivesItsVectorFormsBytes) {
+  std::mt19937 rng(11);
+  for (std::uint32_t width : filtertest::kKernelWidths)
+    for (std::uint32_t bpp : {1u, 3u})
+      for (int trial = 0; trial < 8; ++trial) {
+        filtertest::EdgeValueRows rows(width, bpp, rng);
+        const pix::DescreenRows five = {rows.Row(0), rows.Row(1), rows.Row(2), rows.Row(3), rows.Row(4)};
+        for (std::uint8_t filter : {1, 2, 3, 6, 8, 9, 10, 11, 12, 13}) {
+          const auto plain =
+              rows.Out([&](std::uint8_t* o) { pix::DescreenRow(filter, five, o, rows.Bytes(), int(bpp)); });
+          const auto vector =
+              rows.Out([&](std::uint8_t* o) { pix::DescreenRowSse2(filter, five, o, rows.Bytes(), int(bpp)); });
+          ASSERT_EQ(plain, vector) << "filter " << int(filter) << " width " << width << " bpp " << bpp << " trial "
+                                   << trial;
+        }
+      }
 }
 
 }  // namespace

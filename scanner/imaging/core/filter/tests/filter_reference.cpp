@@ -290,4 +290,22 @@ BandRun RunBands(const Image& image, std::uint32_t pixelBytes, const std::vector
   return run;
 }
 
+EdgeValueRows::EdgeValueRows(std::uint32_t width, std::uint32_t bpp, std::mt19937& rng) {
+  EXPECT_TRUE(rows_.Allocate(6, width, bpp, 4));
+  std::vector<std::uint8_t> line(std::size_t{width} * bpp);
+  for (std::size_t r = 0; r < 5; ++r) {
+    const unsigned kind = rng() % 5;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const std::uint32_t v = rng();
+      const std::uint8_t ends[4] = {0, 1, 254, 255};
+      line[i] = kind == 0   ? 0
+                : kind == 1 ? 255
+                : kind == 2 ? (i % 2 ? 255 : 0)
+                : kind == 3 ? ends[v % 4]
+                            : static_cast<std::uint8_t>(v);
+    }
+    rows_.Load(r, line.data(), r % 2 ? pix::EdgeRule::kReflect : pix::EdgeRule::kRepeat);
+  }
+}
+
 }  // namespace filtertest

@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "scanner/imaging/core/filter/cpu_build.h"
+#include "scanner/imaging/core/filter/filter_internal.h"
 #include "scanner/imaging/core/filter/filters.h"
+#include "scanner/imaging/core/filter/padded_rows.h"
 
 namespace filtertest {
 
@@ -46,5 +49,31 @@ struct BandRun {
 BandRun RunBands(const Image& image, std::uint32_t pixelBytes, const std::vector<std::uint32_t>& bands,
                  std::uint32_t historyLines, std::uint32_t lookAhead, bool bottomUp, bool inPlace,
                  const BandCall& call);
+
+// Five padded rows of `width` pixels, for the row kernels against their
+// vector forms: each row all 0, all 255, 0 and 255 in turn, values next to
+// the ends (0, 1, 254, 255), or any byte; a sixth row takes the output.
+class EdgeValueRows {
+ public:
+  EdgeValueRows(std::uint32_t width, std::uint32_t bpp, std::mt19937& rng);
+  const std::uint8_t* Row(std::size_t i) { return rows_.Row(i); }
+  std::size_t Bytes() const { return rows_.Bytes(); }
+  pix::RowSet Three() { return {Row(0), Row(1), Row(2)}; }
+
+  // The output of one kernel form: the row's bytes (the vector forms write
+  // whole groups beyond them, into the output row's padding).
+  template <class Kernel>
+  std::vector<std::uint8_t> Out(Kernel kernel) {
+    std::uint8_t* out = rows_.Row(5);
+    kernel(out);
+    return std::vector<std::uint8_t>(out, out + Bytes());
+  }
+
+ private:
+  pix::PaddedRows rows_;
+};
+
+// Widths around the vector kernels' 16-byte groups.
+inline constexpr std::uint32_t kKernelWidths[] = {1, 2, 5, 15, 16, 17, 31, 33, 64, 101};
 
 }  // namespace filtertest

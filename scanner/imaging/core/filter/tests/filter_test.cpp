@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/testsupport/plain_kernels.h"
+#include "scanner/imaging/core/filter/filter_internal.h"
 #include "scanner/imaging/core/filter/tests/filter_reference.h"
 #include "shared/memory.h"
 

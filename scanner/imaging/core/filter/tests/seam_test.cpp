@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "scanner/imaging/core/filter/filter_internal.h"
 #include "scanner/imaging/core/filter/seam_correction.h"
 #include "shared/image_process_info.h"
 

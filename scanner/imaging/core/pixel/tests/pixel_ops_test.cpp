@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "scanner/imaging/core/pixel/pixel_internal.h"
 #include "shared/memory.h"
 
 namespace {

@@ -1,11 +1,12 @@
 // The region classifier in both of its forms: tone tables, chroma limits
-// and the three classes on made-up regions.
+// and the three classes on made-up regions; the document type it gives.
 #include "scanner/imaging/core/region/region_classifier.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "scanner/imaging/core/region/region_internal.h"
 #include "scanner/imaging/tests/region_testkit.h"
 #include "shared/memory.h"
 
@@ -106,6 +107,20 @@ TEST(RegionClassifier, NoMemoryIsReported) {
   mem::FailNth(mem::Kind::kHeap, 2);
   EXPECT_EQ(pix::AutoTypeClass(p.data.data(), p.bytesPerLine, 30, 30, nullptr, 0), pix::kClassifierNoMemory);
   mem::FailNth(mem::Kind::kHeap, 0);
+}
+
+TEST(AutoType, RedBlackAndGray) {
+  // fill, class
+  const struct {
+    std::uint8_t r, g, b;
+    int type;
+  } cases[] = {{255, 0, 0, 2}, {0, 0, 0, 0}, {128, 128, 128, 0}};
+  for (const auto& c : cases) {
+    Picture p(20, 20, 0);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) p.Set(x, y, c.r, c.g, c.b);
+    EXPECT_EQ(pix::AutoTypeClass(p.data.data(), p.bytesPerLine, 20, 20, nullptr, 0), c.type) << int{c.r};
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "scanner/imaging/core/region/region_internal.h"
 #include "scanner/imaging/tests/region_testkit.h"
 #include "shared/memory.h"
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scanner/imaging/core/region/region_internal.h"
 #include "scanner/imaging/tests/region_testkit.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scanner/imaging/core/rotate/rotate_any.h"
+#include "scanner/imaging/core/rotate/rotate_internal.h"
 #include "scanner/imaging/tests/rotate_testkit.h"
 #include "shared/image_process_info.h"
 #include "shared/memory.h"

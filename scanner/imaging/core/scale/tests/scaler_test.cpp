@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-#include "scanner/imaging/core/scale/scale_rows.h"
+#include "scanner/imaging/core/scale/scale_internal.h"
 #include "scanner/imaging/core/scale/tests/scale_reference.h"
 #include "shared/image_process_info.h"
 #include "shared/memory.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scanner/imaging/core/tone/colour_enhance.h"
+#include "scanner/imaging/core/tone/tone_internal.h"
 #include "shared/image_process_info.h"
 #include "shared/memory.h"
 #include "tools/satgen/satgen.h"

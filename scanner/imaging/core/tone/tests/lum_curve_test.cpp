@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "scanner/imaging/core/tone/tone_internal.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

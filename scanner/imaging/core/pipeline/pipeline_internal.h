@@ -1,5 +1,5 @@
-// One band's walk through the pipeline's operations, once the pipeline has
-// checked the call and made its buffers ready (internal to the pipeline).
+// What the pipeline's files share: one band's walk through its operations,
+// once the pipeline has checked the call and made its buffers ready.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,13 @@
-// The sampling kernel of the rotations by any angle: one strip of source
-// lines (a band and the line before it) turned into the output rows it
-// covers, bilinear for gray and colour, a weighted sum against 0.5 for 1 bit.
+// What the rotations' files share: the sampling kernel of the rotations by
+// any angle, one strip of source lines (a band and the line before it)
+// turned into the output rows it covers, bilinear for gray and colour, a
+// weighted sum against 0.5 for 1 bit.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "scanner/imaging/core/rotate/rotate_any.h"
 #include "scanner/imaging/core/rotate/rotate_box.h"
 
 namespace pix {
@@ -28,10 +30,6 @@ struct StripTarget {
   std::ptrdiff_t step;
   RotateBox box;
 };
-
-// How the fractions are stepped from pixel to pixel: with a tolerance of
-// 0.000005 around 0 and 1 (the full gray and colour rotations), or plainly.
-enum class Settle : std::uint8_t { kTolerant, kStrict };
 
 // Writes every output pixel of the box whose source position falls to the
 // strip. Each output row is sampled from the first pixel of the whole

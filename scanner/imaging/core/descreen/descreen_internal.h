@@ -1,7 +1,6 @@
-// Row kernels of the descreen filters: one output line from the window rows
-// -2 and -1 (output lines already made), 0 and +1 (input lines) and +2 (the
-// newest input line), each a padded working line (PaddedRows) with four
-// pixels of edge at each end.
+// What the descreen's files share: the screen class of the filter choice,
+// the transforms of the screen frequency, and the row kernels of the
+// filters.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +10,18 @@
 
 namespace pix {
 
+// Below 85 lpi 0, 85 to 99 1, 100 to 149 2, 150 to 174 3, 175 to 199 4, 5.
+int ScreenClass(std::uint8_t screenLpi);
+
+// Radix-2 transforms in place over complex values (real, imaginary
+// doubles), X[k] = sum x[j] e^(2 pi i direction j k / n), not scaled: 1 done,
+// 0 for a size that is not a power of two (or a refused column buffer).
+int FFT1D(double* data, std::uint32_t n, int direction);
+int FFT2D(double* data, std::uint32_t rows, std::uint32_t columns, int direction);
+
+// Row kernels: one output line from the window rows -2 and -1 (output lines
+// already made), 0 and +1 (input lines) and +2 (the newest input line), each
+// a padded working line (PaddedRows) with four pixels of edge at each end.
 struct DescreenRows {
   const std::uint8_t* up2;
   const std::uint8_t* up1;

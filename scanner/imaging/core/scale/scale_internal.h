@@ -1,6 +1,7 @@
-// Row kernels of the scaler: one line resampled across (enlarge, reduce) and
-// lines combined down (weighted sums of whole lines), for bytes (gray: one
-// channel, colour: three) and for 1-bit lines. They know nothing of bands.
+// What the scaler's files share: its row kernels, one line resampled across
+// (enlarge, reduce) and lines combined down (weighted sums of whole lines),
+// for bytes (gray: one channel, colour: three) and for 1-bit lines. They
+// know nothing of bands.
 #pragma once
 
 #include <cstddef>
