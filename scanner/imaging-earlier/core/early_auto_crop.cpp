@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "scanner/imaging/core/base/angle_math.h"
-#include "scanner/imaging/core/crop/auto_crop_front.h"
 #include "scanner/imaging/core/base/image_geometry.h"
+#include "scanner/imaging/core/crop/auto_crop_front.h"
 
 namespace pixcore {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/crop/auto_crop.h"
 #include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/crop/auto_crop.h"
 
 namespace pixcore {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "scanner/imaging-earlier/core/early_screen.h"
-#include "scanner/imaging/core/crop/auto_crop_front.h"
 #include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/crop/auto_crop_front.h"
 
 namespace pixcore {
 namespace {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
-#include "scanner/imaging/tests/crop_testkit.h"
 #include "scanner/imaging-earlier/core/early_background.h"
 #include "scanner/imaging-earlier/core/early_screen.h"
 #include "scanner/imaging-earlier/pixcore_api.h"
 #include "scanner/imaging/core/descreen/descreen.h"
 #include "scanner/imaging/core/region/region_classifier.h"
+#include "scanner/imaging/tests/crop_testkit.h"
 #include "scanner/panel/core/bindings.h"
 #include "scanner/panel/shell/windows_environment.h"
 #include "shared/win/proc_lookup.h"

@@ -36,7 +36,6 @@ std::int32_t WINAPI GetExtraLineNum(std::uint32_t flags) {
   });
 }
 
-
 std::uint8_t WINAPI BlurGray(std::uint8_t* src, std::uint8_t* dst, std::uint32_t bytesPerLine, std::uint32_t width,
                              std::uint32_t lines, std::uint32_t bottomUp, std::uint32_t level,
                              std::uint32_t bandPosition, std::uint8_t* history, ImageRect* rect) {

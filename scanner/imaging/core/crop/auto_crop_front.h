@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/crop/auto_crop.h"
 #include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/crop/auto_crop.h"
 
 namespace pix::crop {
 

@@ -4,8 +4,8 @@
 
 #include "scanner/imaging/core/crop/auto_crop.h"
 #include "scanner/imaging/core/crop/multi_crop.h"
-#include "scanner/imaging/core/region/region_classifier.h"
 #include "scanner/imaging/core/descreen/screen_detect.h"
+#include "scanner/imaging/core/region/region_classifier.h"
 
 namespace pix::dispatch {
 namespace {

@@ -2,15 +2,15 @@
 // turned into the arguments of the library's operations.
 #include "scanner/imaging/core/dispatch/dispatch_internal.h"
 
-#include "scanner/imaging/core/tone/colour_enhance.h"
 #include "scanner/imaging/core/filter/cpu_build.h"
 #include "scanner/imaging/core/filter/filters.h"
-#include "scanner/imaging/core/tone/lum_curve.h"
+#include "scanner/imaging/core/filter/seam_correction.h"
 #include "scanner/imaging/core/region/region_detect.h"
 #include "scanner/imaging/core/rotate/rotate_any.h"
 #include "scanner/imaging/core/rotate/rotate_box.h"
 #include "scanner/imaging/core/rotate/rotation_state.h"
-#include "scanner/imaging/core/filter/seam_correction.h"
+#include "scanner/imaging/core/tone/colour_enhance.h"
+#include "scanner/imaging/core/tone/lum_curve.h"
 
 namespace pix::dispatch {
 namespace {

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
 namespace pix {
 
 // Modes of the four-mode 3 x 3 kernel; strength a is 0..255.

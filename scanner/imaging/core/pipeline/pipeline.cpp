@@ -4,9 +4,9 @@
 #include "scanner/imaging/core/pipeline/pipeline.h"
 
 #include "scanner/imaging/core/base/image_geometry.h"
-#include "scanner/imaging/core/tone/lum_curve.h"
 #include "scanner/imaging/core/pipeline/pipeline_internal.h"
 #include "scanner/imaging/core/scale/scaler.h"
+#include "scanner/imaging/core/tone/lum_curve.h"
 
 namespace pix {
 namespace {

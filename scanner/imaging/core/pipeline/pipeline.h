@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/filter/cpu_build.h"
-#include "scanner/imaging/core/descreen/descreen.h"
 #include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/descreen/descreen.h"
+#include "scanner/imaging/core/filter/cpu_build.h"
 #include "scanner/imaging/core/scale/scaler.h"
 #include "shared/image_process_info.h"
 

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "scanner/imaging/core/base/image_geometry.h"
 #include "scanner/imaging/core/descreen/descreen.h"
 #include "scanner/imaging/core/filter/filters.h"
-#include "scanner/imaging/core/base/image_geometry.h"
-#include "scanner/imaging/core/tone/lum_curve.h"
 #include "scanner/imaging/core/pipeline/pipeline.h"
-#include "scanner/imaging/core/pixel/pixel_ops.h"
 #include "scanner/imaging/core/pipeline/process_state.h"
+#include "scanner/imaging/core/pixel/pixel_ops.h"
 #include "scanner/imaging/core/scale/scaler.h"
+#include "scanner/imaging/core/tone/lum_curve.h"
 
 namespace pix {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "dispatch_record.h"
-#include "scanner/imaging/tests/crop_testkit.h"
-#include "scanner/imaging/core/dispatch/dispatcher.h"
 #include "scanner/imaging/core/crop/multi_crop.h"
+#include "scanner/imaging/core/dispatch/dispatcher.h"
+#include "scanner/imaging/tests/crop_testkit.h"
 #include "shared/crop_lists.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "scanner/imaging/tests/film_testkit.h"
 #include "scanner/imaging/core/dispatch/dispatcher.h"
+#include "scanner/imaging/tests/film_testkit.h"
 #include "shared/film_holder.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dispatch_record.h"
-#include "scanner/imaging/tests/region_testkit.h"
 #include "scanner/imaging/core/region/region_list.h"
+#include "scanner/imaging/tests/region_testkit.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "scanner/imaging/tests/film_testkit.h"
 #include "scanner/imaging/core/film/film_frames.h"
+#include "scanner/imaging/tests/film_testkit.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "scanner/imaging/tests/region_testkit.h"
 #include "scanner/imaging/core/film/film_frames.h"
 #include "scanner/imaging/core/film/film_internal.h"
+#include "scanner/imaging/tests/region_testkit.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "scanner/imaging/core/descreen/descreen.h"
 #include "scanner/imaging/core/filter/filters.h"
-#include "scanner/imaging/core/tone/lum_curve.h"
-#include "scanner/imaging/core/pixel/pixel_ops.h"
-#include "scanner/imaging/core/pipeline/process_state.h"
-#include "scanner/imaging/core/scale/scaler.h"
 #include "scanner/imaging/core/filter/tests/filter_reference.h"
+#include "scanner/imaging/core/pipeline/process_state.h"
+#include "scanner/imaging/core/pixel/pixel_ops.h"
+#include "scanner/imaging/core/scale/scaler.h"
+#include "scanner/imaging/core/tone/lum_curve.h"
 #include "shared/memory.h"
 
 namespace {
