@@ -10,8 +10,8 @@
 namespace pixcore {
 
 // Nothing found and failed allocations both answer all zeros with angle 0.
-pix::CropResult EarlyAutoCropColor(const pix::CropImage& picture, const ImageRect* area);
-pix::CropResult EarlyAutoCropColorEx(const pix::CropImage& picture, const ImageRect* area, const ImageRect* outer);
+pix::CropResult EarlyAutoCropColor(const pixrec::ImageView& picture, const ImageRect* area);
+pix::CropResult EarlyAutoCropColorEx(const pixrec::ImageView& picture, const ImageRect* area, const ImageRect* outer);
 
 namespace crop {
 

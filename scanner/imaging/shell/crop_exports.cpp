@@ -13,14 +13,14 @@ using pix::shell::Low8;
 
 namespace {
 
-pix::CropImage Picture(const std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width, std::int32_t lines,
+pixrec::ImageView Picture(const std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width, std::int32_t lines,
                        std::uint32_t bottomUp) {
-  return pix::CropImage{image, bytesPerLine, width, lines, Low8(bottomUp) == 1};
+  return pixrec::ImageView{image, bytesPerLine, width, lines, Low8(bottomUp) == 1};
 }
 
-pix::MultiCropImage MultiPicture(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+pixrec::ImageView MultiPicture(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
                                  std::uint32_t lines, std::uint32_t bottomUp) {
-  return pix::MultiCropImage{image, bytesPerLine, width, lines, Low8(bottomUp) == 1};
+  return pixrec::ImageView{image, bytesPerLine, width, lines, Low8(bottomUp) == 1};
 }
 
 }  // namespace

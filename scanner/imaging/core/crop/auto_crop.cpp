@@ -167,7 +167,7 @@ CropResult Combine(const Maps& maps, const Frame& f, Runs runs, const SideFit fi
   return r;
 }
 
-CropResult CropPlainOrEx(const CropImage& picture, const ImageRect* area, const ImageRect* limit, Form form) {
+CropResult CropPlainOrEx(const pixrec::ImageView& picture, const ImageRect* area, const ImageRect* limit, Form form) {
   const CropResult none;
   const Frame f = crop::TakeFrame(picture, area, limit, form == Form::kEx);
   const std::int32_t minSide = form == Form::kEx ? 10 : 5;
@@ -239,11 +239,11 @@ AngleVote VoteAngles(const double in[4], const bool fitted[4]) {
 
 }  // namespace crop
 
-CropResult AutoCropColor(const CropImage& picture, const ImageRect* area) {
+CropResult AutoCropColor(const pixrec::ImageView& picture, const ImageRect* area) {
   return CropPlainOrEx(picture, area, nullptr, Form::kPlain);
 }
 
-CropResult AutoCropColorEx(const CropImage& picture, const ImageRect* area, const ImageRect* limit) {
+CropResult AutoCropColorEx(const pixrec::ImageView& picture, const ImageRect* area, const ImageRect* limit) {
   return CropPlainOrEx(picture, area, limit, Form::kEx);
 }
 

@@ -6,17 +6,13 @@
 #include <cstdint>
 
 #include "shared/image_process_info.h"
+#include "shared/image_view.h"
 
 namespace pix {
 
-// A whole 24-bit picture; bottomUp: the first image line is the buffer's last.
-struct CropImage {
-  const std::uint8_t* image;
-  std::int32_t bytesPerLine;
-  std::int32_t width;
-  std::int32_t lines;
-  bool bottomUp;
-};
+// Pictures are 24-bit views (shared/image_view.h); `CropImage` is the name
+// the benchmarks give them.
+using CropImage = pixrec::ImageView;
 
 // What a crop found: all zeros when nothing; the plain box with angle 0
 // when the tilt could not be told; otherwise the tilt in degrees (a

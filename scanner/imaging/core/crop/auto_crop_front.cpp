@@ -8,7 +8,6 @@
 #include <cstring>
 #include <limits>
 
-#include "scanner/imaging/core/base/image_geometry.h"
 #include "scanner/imaging/core/crop/crop_internal.h"
 
 namespace pix::crop {
@@ -90,12 +89,12 @@ std::int32_t TruncSat(double v, std::int32_t fallback) {
   return static_cast<std::int32_t>(v);
 }
 
-Frame TakeFrame(const CropImage& picture, const ImageRect* area, const ImageRect* limit, bool useLimit) {
+Frame TakeFrame(const pixrec::ImageView& picture, const ImageRect* area, const ImageRect* limit, bool useLimit) {
   Frame f;
-  if (picture.image == nullptr || picture.width <= 0 || picture.lines <= 0 || picture.bytesPerLine < 0 ||
-      static_cast<std::int64_t>(picture.bytesPerLine) < 3ll * picture.width)
+  if (picture.data == nullptr || picture.width <= 0 || picture.height <= 0 || picture.bytesPerLine < 0 ||
+      picture.bytesPerLine < 3 * picture.width)
     return f;
-  const ImageRect whole{0, 0, picture.width - 1, picture.lines - 1};
+  const ImageRect whole{0, 0, static_cast<std::int32_t>(picture.width - 1), static_cast<std::int32_t>(picture.height - 1)};
   ImageRect r = area != nullptr ? *area : whole;
   if (r.right < r.left) std::swap(r.left, r.right);
   if (r.bottom < r.top) std::swap(r.top, r.bottom);
@@ -127,7 +126,7 @@ void GammaTable(std::uint8_t table[256]) {
   for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(255.0 * std::pow(i * 0.00392156862745098, 0.72));
 }
 
-bool BuildMaps(const CropImage& picture, const Frame& frame, Form form, Maps* maps) {
+bool BuildMaps(const pixrec::ImageView& picture, const Frame& frame, Form form, Maps* maps) {
   const std::int32_t w = frame.w, h = frame.h;
   const auto n = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
   maps->w = w;
@@ -137,11 +136,9 @@ bool BuildMaps(const CropImage& picture, const Frame& frame, Form form, Maps* ma
   std::uint8_t gamma[256];
   GammaTable(gamma);
   const std::uint16_t dark = static_cast<std::uint16_t>(3 * gamma[15]);
-  const LineWalk walk(const_cast<std::uint8_t*>(picture.image), static_cast<std::size_t>(picture.bytesPerLine),
-                      static_cast<std::size_t>(picture.lines), picture.bottomUp);
   for (std::int32_t y = 0; y < h; ++y) {
     const std::uint8_t* in =
-        walk[static_cast<std::size_t>(frame.top + y)] + 3ull * static_cast<std::uint32_t>(frame.left);
+        picture.Row(frame.top + y) + 3ull * static_cast<std::uint32_t>(frame.left);
     std::uint16_t* out = &maps->lum[static_cast<std::size_t>(y) * w];
     for (std::int32_t x = 0; x < w; ++x, in += 3) {
       const int a = in[0], b = in[1], c = in[2];

@@ -21,7 +21,7 @@ struct Frame {
   std::int32_t w = 0, h = 0;
   std::int32_t leftMargin = 0, topMargin = 0, rightMargin = 0, bottomMargin = 0;
 };
-Frame TakeFrame(const CropImage& picture, const ImageRect* area, const ImageRect* limit, bool useLimit);
+Frame TakeFrame(const pixrec::ImageView& picture, const ImageRect* area, const ImageRect* limit, bool useLimit);
 
 // The maps over the area (row-major, w x h) and the per-row and per-column
 // edge counts, which the traces later reuse as their position arrays.
@@ -36,7 +36,7 @@ struct Maps {
   }
 };
 // False when a map cannot be allocated.
-bool BuildMaps(const CropImage& picture, const Frame& frame, Form form, Maps* maps);
+bool BuildMaps(const pixrec::ImageView& picture, const Frame& frame, Form form, Maps* maps);
 // The gamma table of the luminance map (exponent 0.72).
 void GammaTable(std::uint8_t table[256]);
 

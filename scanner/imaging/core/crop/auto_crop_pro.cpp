@@ -252,7 +252,7 @@ class ProCombine {
 
 }  // namespace
 
-CropResult AutoCropColorPro(const CropImage& picture, const ImageRect* area, const ImageRect* limit) {
+CropResult AutoCropColorPro(const pixrec::ImageView& picture, const ImageRect* area, const ImageRect* limit) {
   const CropResult none;
   const Frame f = crop::TakeFrame(picture, area, limit, true);
   if (!f.ok || f.w < 10 || f.h < 10) return none;

@@ -64,9 +64,9 @@ namespace multicrop {
 
 // Arguments every detector refuses: a null image or head, a size of 0, lines
 // shorter than their pixels, sizes past 2^29, a list already in the head.
-bool BadArguments(const MultiCropImage& picture, const void* head, bool headSet);
+bool BadArguments(const pixrec::ImageView& picture, const void* head, bool headSet);
 // The search rectangle: corners in order, held inside the picture.
-ImageRect SearchRect(const MultiCropImage& picture, const ImageRect* rect);
+ImageRect SearchRect(const pixrec::ImageView& picture, const ImageRect* rect);
 
 // One traced component: its pixel count and bounding box (map coordinates).
 struct Component {

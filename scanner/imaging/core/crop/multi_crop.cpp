@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scanner/imaging/core/base/image_geometry.h"
 #include "scanner/imaging/core/crop/crop_internal.h"
 #include "shared/memory.h"
 
@@ -98,14 +97,14 @@ AutoCropRectListElement* DelAutoCropElement(AutoCropRectListElement* element) {
 
 namespace multicrop {
 
-bool BadArguments(const MultiCropImage& p, const void* head, bool headSet) {
+bool BadArguments(const pixrec::ImageView& p, const void* head, bool headSet) {
   constexpr std::uint32_t kMaxSide = 1u << 29;
-  return p.image == nullptr || head == nullptr || headSet || p.bytesPerLine == 0 || p.width == 0 || p.lines == 0 ||
-         p.width > kMaxSide || p.lines > kMaxSide || p.bytesPerLine < 3ull * p.width;
+  return p.data == nullptr || head == nullptr || headSet || p.bytesPerLine == 0 || p.width == 0 || p.height == 0 ||
+         p.width > kMaxSide || p.height > kMaxSide || p.bytesPerLine < 3 * p.width;
 }
 
-ImageRect SearchRect(const MultiCropImage& p, const ImageRect* rect) {
-  const std::int32_t maxX = static_cast<std::int32_t>(p.width - 1), maxY = static_cast<std::int32_t>(p.lines - 1);
+ImageRect SearchRect(const pixrec::ImageView& p, const ImageRect* rect) {
+  const std::int32_t maxX = static_cast<std::int32_t>(p.width - 1), maxY = static_cast<std::int32_t>(p.height - 1);
   ImageRect r = rect != nullptr ? *rect : ImageRect{0, 0, maxX, maxY};
   if (r.right < r.left) std::swap(r.left, r.right);
   if (r.bottom < r.top) std::swap(r.top, r.bottom);
@@ -124,7 +123,7 @@ std::int64_t LimitOf(double v) {
 
 }  // namespace multicrop
 
-std::int32_t GetMultiCropRectColor(const MultiCropImage& p, RectListElement** head, const ImageRect* rect,
+std::int32_t GetMultiCropRectColor(const pixrec::ImageView& p, RectListElement** head, const ImageRect* rect,
                                    std::uint8_t levelLimit, std::uint8_t spreadLimit, float gamma) {
   if (multicrop::BadArguments(p, head, head != nullptr && *head != nullptr)) return -1;
   const ImageRect r = multicrop::SearchRect(p, rect);
@@ -134,9 +133,8 @@ std::int32_t GetMultiCropRectColor(const MultiCropImage& p, RectListElement** he
   for (int i = 0; i < 256; ++i) g[i] = gamma != 1.0f ? GammaLevel(i, gamma) : static_cast<std::uint8_t>(i);
   PixelMap marks;
   if (!marks.Allocate(r.right - r.left + 1, r.bottom - r.top + 1)) return 0;
-  const LineWalk walk(const_cast<std::uint8_t*>(p.image), p.bytesPerLine, p.lines, p.bottomUp);
   for (std::int32_t y = 0; y < marks.h; ++y) {
-    const std::uint8_t* in = walk[static_cast<std::size_t>(r.top + y)] + 3ull * static_cast<std::uint32_t>(r.left);
+    const std::uint8_t* in = p.Row(r.top + y) + 3ull * static_cast<std::uint32_t>(r.left);
     std::uint8_t* out = marks.Row(y);
     for (std::int32_t x = 0; x < marks.w; ++x, in += 3) {
       const int hi = g[std::max({in[0], in[1], in[2]})], lo = g[std::min({in[0], in[1], in[2]})];
@@ -148,7 +146,7 @@ std::int32_t GetMultiCropRectColor(const MultiCropImage& p, RectListElement** he
   });
 }
 
-std::int32_t GetMultiCropRectColorEx(const MultiCropImage& p, RectListElement** head, const ImageRect* rect,
+std::int32_t GetMultiCropRectColorEx(const pixrec::ImageView& p, RectListElement** head, const ImageRect* rect,
                                      std::uint8_t gradientLimit, std::int32_t dpi) {
   if (multicrop::BadArguments(p, head, head != nullptr && *head != nullptr)) return -1;
   const ImageRect r = multicrop::SearchRect(p, rect);
@@ -157,13 +155,12 @@ std::int32_t GetMultiCropRectColorEx(const MultiCropImage& p, RectListElement** 
   PixelMap dilated;
   if (!dilated.Allocate(r.right - r.left + 1, r.bottom - r.top + 1)) return 0;
   const std::int32_t w = dilated.w, h = dilated.h;
-  const LineWalk walk(const_cast<std::uint8_t*>(p.image), p.bytesPerLine, p.lines, p.bottomUp);
   // t(sqrt(v)) > limit holds exactly when v >= (limit + 1)^2.
   const int least = (gradientLimit + 1) * (gradientLimit + 1);
   for (std::int32_t y = 1; y < h - 1; ++y) {
-    const std::uint8_t* up = walk[static_cast<std::size_t>(r.top + y - 1)] + 3ull * static_cast<std::uint32_t>(r.left);
-    const std::uint8_t* mid = walk[static_cast<std::size_t>(r.top + y)] + 3ull * static_cast<std::uint32_t>(r.left);
-    const std::uint8_t* dn = walk[static_cast<std::size_t>(r.top + y + 1)] + 3ull * static_cast<std::uint32_t>(r.left);
+    const std::uint8_t* up = p.Row(r.top + y - 1) + 3ull * static_cast<std::uint32_t>(r.left);
+    const std::uint8_t* mid = p.Row(r.top + y) + 3ull * static_cast<std::uint32_t>(r.left);
+    const std::uint8_t* dn = p.Row(r.top + y + 1) + 3ull * static_cast<std::uint32_t>(r.left);
     for (std::int32_t x = 1; x < w - 1; ++x) {
       bool edge = false;
       for (int c = 0; c < 3 && !edge; ++c) {

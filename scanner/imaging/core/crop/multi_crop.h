@@ -7,16 +7,13 @@
 
 #include "shared/crop_lists.h"
 #include "shared/image_process_info.h"
+#include "shared/image_view.h"
 
 namespace pix {
 
-struct MultiCropImage {
-  const std::uint8_t* image;  // 24-bit pixels
-  std::uint32_t bytesPerLine;
-  std::uint32_t width;
-  std::uint32_t lines;
-  bool bottomUp;
-};
+// Pictures are 24-bit views (shared/image_view.h); `MultiCropImage` is the
+// name the benchmarks give them.
+using MultiCropImage = pixrec::ImageView;
 
 // Elements from the C heap (null when it refuses); the Del functions free
 // one and answer its successor (null for null).

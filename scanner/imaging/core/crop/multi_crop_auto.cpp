@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scanner/imaging/core/base/image_geometry.h"
 #include "scanner/imaging/core/crop/crop_internal.h"
 #include "scanner/imaging/core/crop/multi_crop.h"
 #include "scanner/imaging/core/region/tilted_box.h"
@@ -62,16 +61,15 @@ void EdgeBytes(const std::uint8_t* up, const std::uint8_t* mid, const std::uint8
   }
 }
 
-bool MarkEdges(const MultiCropImage& p, const ImageRect& r, int edgeBase, PixelMap* edges) {
+bool MarkEdges(const pixrec::ImageView& p, const ImageRect& r, int edgeBase, PixelMap* edges) {
   HeapArray<std::uint8_t> hit;
   if (!hit.Allocate(3ull * static_cast<std::uint32_t>(edges->w))) return false;
-  const LineWalk walk(const_cast<std::uint8_t*>(p.image), p.bytesPerLine, p.lines, p.bottomUp);
   const int d2 = edgeBase * edgeBase;
   const std::size_t left = 3ull * static_cast<std::uint32_t>(r.left);
   const std::int32_t count = 3 * edges->w;
   for (std::int32_t y = 1; y < edges->h - 1; ++y) {
-    EdgeBytes(walk[static_cast<std::size_t>(r.top + y - 1)] + left, walk[static_cast<std::size_t>(r.top + y)] + left,
-              walk[static_cast<std::size_t>(r.top + y + 1)] + left, count, d2, hit.get());
+    EdgeBytes(p.Row(r.top + y - 1) + left, p.Row(r.top + y) + left,
+              p.Row(r.top + y + 1) + left, count, d2, hit.get());
     std::uint8_t* out = edges->Row(y);
     for (std::int32_t x = 1; x < edges->w - 1; ++x) out[x] = hit[3 * x] | hit[3 * x + 1] | hit[3 * x + 2];
   }
@@ -80,7 +78,7 @@ bool MarkEdges(const MultiCropImage& p, const ImageRect& r, int edgeBase, PixelM
 
 // One detection's settings and the step that turns a component into boxes.
 struct Detection {
-  const MultiCropImage& picture;
+  const pixrec::ImageView& picture;
   ImageRect rect;
   std::uint8_t flags;
   std::int64_t minCount, minSide;
@@ -104,7 +102,7 @@ struct Detection {
       *region = found;
       *scan = ImageRect{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
     } else {
-      const std::int64_t w = picture.width, h = picture.lines;
+      const std::int64_t w = picture.width, h = picture.height;
       *scan = ImageRect{box.left == 1 ? 0 : box.left + 1, box.top == 1 ? 0 : box.top + 1,
                         box.right == w - 2 ? box.right + 1 : box.right - 1,
                         box.bottom == h - 2 ? box.bottom + 1 : box.bottom - 1};
@@ -187,11 +185,11 @@ std::int32_t One(const Detection& det, PixelMap& edges, AutoCropRectListElement*
 
 }  // namespace
 
-std::int32_t AutoMultiCropColor(const MultiCropImage& p, AutoCropRectListElement** head, std::uint8_t flags,
+std::int32_t AutoMultiCropColor(const pixrec::ImageView& p, AutoCropRectListElement** head, std::uint8_t flags,
                                 const ImageRect* rect, std::uint8_t edgeBase, std::int32_t dpi) {
   if (multicrop::BadArguments(p, head, head != nullptr && *head != nullptr)) return -1;
   if (rect != nullptr && (rect->left < 0 || rect->top < 0 || static_cast<std::int64_t>(rect->right) >= p.width ||
-                          static_cast<std::int64_t>(rect->bottom) >= p.lines))
+                          static_cast<std::int64_t>(rect->bottom) >= p.height))
     return -1;
   const ImageRect r = multicrop::SearchRect(p, rect);
   const float x = static_cast<float>(dpi) * 0.016666668f;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scanner/imaging/core/base/image_geometry.h"
+#include "shared/image_view.h"
 
 namespace pix {
 namespace {
@@ -14,9 +14,8 @@ namespace {
 // The area's pixels (area coordinates, image order) as document or ground.
 class Area {
  public:
-  Area(const std::uint8_t* image, std::uint32_t bpl, std::uint32_t height, bool bottomUp, std::uint8_t threshold,
-       const ImageRect& r, int bpp)
-      : walk_(const_cast<std::uint8_t*>(image), bpl, height, bottomUp),
+  Area(const pixrec::ImageView& image, std::uint8_t threshold, const ImageRect& r, int bpp)
+      : image_(image),
         threshold_(threshold),
         r_(r),
         bpp_(bpp),
@@ -24,7 +23,7 @@ class Area {
         h(r.bottom - r.top + 1) {}
 
   bool Document(std::int32_t x, std::int32_t y) const {
-    const std::uint8_t* p = walk_[static_cast<std::size_t>(r_.top + y)] + static_cast<std::size_t>(r_.left + x) * bpp_;
+    const std::uint8_t* p = image_.Row(r_.top + y) + static_cast<std::size_t>(r_.left + x) * bpp_;
     for (int c = 0; c < bpp_; ++c)
       if (p[c] >= threshold_) return true;
     return false;
@@ -61,7 +60,7 @@ class Area {
   }
 
  private:
-  LineWalk walk_;
+  pixrec::ImageView image_;
   std::uint8_t threshold_;
   ImageRect r_;
   int bpp_;
@@ -128,7 +127,8 @@ float RotateAngle(const std::uint8_t* image, std::uint32_t bytesPerLine, std::ui
   if (r.right < 0 || r.bottom < 0 || r.left > maxX || r.top > maxY) return 0.0f;
   r = ImageRect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, maxX), std::min(r.bottom, maxY)};
   if (r.right - r.left + 1 < 5 || r.bottom - r.top + 1 < 5) return 0.0f;
-  const double deg = CornerAngle(Area(image, bytesPerLine, height, bottomUp, threshold, r, bytesPerPixel)) * 57.2957805;
+  const pixrec::ImageView picture{image, bytesPerLine, width, height, bottomUp};
+  const double deg = CornerAngle(Area(picture, threshold, r, bytesPerPixel)) * 57.2957805;
   return static_cast<float>(deg > 45 ? deg + 270 : deg);
 }
 

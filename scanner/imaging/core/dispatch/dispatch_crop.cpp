@@ -10,15 +10,15 @@
 namespace pix::dispatch {
 namespace {
 
-CropImage CropPicture(const DispatchCall& c) {
+pixrec::ImageView CropPicture(const DispatchCall& c) {
   const ImageProcessInfo& i = c.info();
-  return CropImage{c.src(), static_cast<std::int32_t>(i.bytesPerLine), static_cast<std::int32_t>(i.width),
+  return pixrec::ImageView{c.src(), static_cast<std::int32_t>(i.bytesPerLine), static_cast<std::int32_t>(i.width),
                    static_cast<std::int32_t>(i.bandLines), i.bottomUp == 1};
 }
 
-MultiCropImage MultiPicture(const DispatchCall& c) {
+pixrec::ImageView MultiPicture(const DispatchCall& c) {
   const ImageProcessInfo& i = c.info();
-  return MultiCropImage{c.src(), i.bytesPerLine, i.width, i.bandLines, i.bottomUp == 1};
+  return pixrec::ImageView{c.src(), i.bytesPerLine, i.width, i.bandLines, i.bottomUp == 1};
 }
 
 // A crop writes nothing unless its box and angle have somewhere to go.

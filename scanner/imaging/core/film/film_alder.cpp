@@ -19,7 +19,7 @@ struct Scaled {
   std::int32_t operator()(double v) const { return static_cast<std::int32_t>(v * s); }
 };
 
-bool AnyBright(const FilmImage& img, ImageRect r) {
+bool AnyBright(const pixrec::ImageView& img, ImageRect r) {
   if (!ClipToImage(img, r)) return false;
   for (std::int32_t y = r.top; y <= r.bottom; ++y) {
     const std::uint8_t* px = img.Row(y) + static_cast<std::size_t>(r.left) * 3;
@@ -31,7 +31,7 @@ bool AnyBright(const FilmImage& img, ImageRect r) {
 
 // The slide holder's margins are dark; its top and bottom bands are read
 // from byte 30s of each row.
-bool SlideHolderPresent(const FilmImage& img, const Scaled& L) {
+bool SlideHolderPresent(const pixrec::ImageView& img, const Scaled& L) {
   const std::int32_t top = L(10), rows = L(580);
   if (AnyBright(img, ImageRect{L(10), top, L(65) - 1, top + rows - 1}) ||
       AnyBright(img, ImageRect{L(10) + L(405), top, L(65) + L(405) - 1, top + rows - 1}))
@@ -74,7 +74,7 @@ bool FindRuns(const std::vector<std::uint32_t>& counts, std::int32_t from, std::
 }
 
 // Three-byte sums of a clipped rectangle, row by row.
-std::vector<std::uint32_t> Values(const FilmImage& img, const ImageRect& r) {
+std::vector<std::uint32_t> Values(const pixrec::ImageView& img, const ImageRect& r) {
   std::vector<std::uint32_t> v;
   v.reserve(static_cast<std::size_t>(r.right - r.left + 1) * static_cast<std::size_t>(r.bottom - r.top + 1));
   for (std::int32_t y = r.top; y <= r.bottom; ++y) {
@@ -84,11 +84,11 @@ std::vector<std::uint32_t> Values(const FilmImage& img, const ImageRect& r) {
   return v;
 }
 
-int Slides(const FilmImage& img, const Scaled& L, float s, film::FrameSink& sink) {
+int Slides(const pixrec::ImageView& img, const Scaled& L, float s, film::FrameSink& sink) {
   std::vector<std::uint32_t> columns(static_cast<std::size_t>(L(450)), 0), rows(static_cast<std::size_t>(L(580)), 0);
-  for (std::int32_t y = 0; y < std::min(L(580), img.height); ++y) {
+  for (std::int32_t y = 0; y < std::min<std::int64_t>(L(580), img.height); ++y) {
     const std::uint8_t* px = img.Row(y);
-    for (std::int32_t x = 0; x < std::min(L(450), img.width); ++x, px += 3)
+    for (std::int32_t x = 0; x < std::min<std::int64_t>(L(450), img.width); ++x, px += 3)
       if (px[0] > kBrightByte && px[1] > kBrightByte && px[2] > kBrightByte)
         ++columns[static_cast<std::size_t>(x)], ++rows[static_cast<std::size_t>(y)];
   }
@@ -147,9 +147,9 @@ int Slides(const FilmImage& img, const Scaled& L, float s, film::FrameSink& sink
 struct SheetRows {
   std::vector<std::int32_t> left, right;
 };
-SheetRows SheetEdges(const FilmImage& img, const Scaled& L) {
-  const std::int32_t rows = std::min(L(590), img.height), run = L(10), lastLeft = L(470), firstRight = L(479);
-  const std::int32_t span = std::min(img.width, std::max(lastLeft + run, firstRight + 1));
+SheetRows SheetEdges(const pixrec::ImageView& img, const Scaled& L) {
+  const std::int32_t rows = static_cast<std::int32_t>(std::min<std::int64_t>(L(590), img.height)), run = L(10), lastLeft = L(470), firstRight = L(479);
+  const auto span = static_cast<std::int32_t>(std::min<std::int64_t>(img.width, std::max(lastLeft + run, firstRight + 1)));
   SheetRows e{std::vector<std::int32_t>(static_cast<std::size_t>(L(590)), lastLeft),
               std::vector<std::int32_t>(static_cast<std::size_t>(L(590)), run)};
   std::vector<std::int32_t> ahead(static_cast<std::size_t>(span) + 1, 0), behind(ahead.size(), 0);
@@ -187,7 +187,7 @@ struct SheetClass {
 };
 constexpr SheetClass kSheets[] = {{158, 174, 80, 72}, {232, 238, 130, 135}, {332, 364, 278, 220}};
 
-int Sheet(const FilmImage& img, const Scaled& L, film::FrameSink& sink) {
+int Sheet(const pixrec::ImageView& img, const Scaled& L, film::FrameSink& sink) {
   const SheetRows e = SheetEdges(img, L);
   auto open = [&](std::int32_t y) {
     return y >= 0 && y < L(590) && e.left[static_cast<std::size_t>(y)] < e.right[static_cast<std::size_t>(y)];
@@ -240,7 +240,7 @@ int Sheet(const FilmImage& img, const Scaled& L, film::FrameSink& sink) {
 
 }  // namespace
 
-std::int32_t AlderPositiveAtScale(const FilmImage& img, float s, ImageRect* frames) {
+std::int32_t AlderPositiveAtScale(const pixrec::ImageView& img, float s, ImageRect* frames) {
   const Scaled L{static_cast<double>(s)};
   film::FrameSink sink(frames, pixrec::kFramesPositiveAlder);
   return SlideHolderPresent(img, L) ? Slides(img, L, s, sink) : Sheet(img, L, sink);
@@ -248,14 +248,14 @@ std::int32_t AlderPositiveAtScale(const FilmImage& img, float s, ImageRect* fram
 
 std::int32_t PositiveFramesAlder(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
                                  std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp) {
-  FilmImage img{};
+  pixrec::ImageView img{};
   if (!film::AcceptCall(image, bytesPerLine, width, height, dpi, frames, bottomUp, 8, 10, img)) return -2;
   return AlderPositiveAtScale(img, static_cast<float>(dpi) * 0.016666668f, frames);
 }
 
 std::int32_t NegativeFramesAlder(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
                                  std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp) {
-  FilmImage img{};
+  pixrec::ImageView img{};
   if (!film::AcceptCall(image, bytesPerLine, width, height, dpi, frames, bottomUp, 8, 10, img)) return -2;
   const film::StripsAlder& t = film::kStripsAlder;
   const double k = dpi / 60.0;

@@ -25,7 +25,7 @@ constexpr float kPitchInches = 1.49f;
 constexpr int kFrameLength = 66, kFrameWidth = 44;
 
 struct Call {
-  const FilmImage& img;
+  const pixrec::ImageView& img;
   std::int32_t dpi;
   double k() const { return dpi * 0.02; }
 };
@@ -160,7 +160,7 @@ std::int32_t Frames(const std::uint8_t* image, std::uint32_t bytesPerLine, std::
   // Bad arguments answer -2 like the other holders: a code such as 4 would
   // read as four frames.
   const bool birch = kind == kBirchNegative || kind == kBirchPositive;
-  FilmImage img{};
+  pixrec::ImageView img{};
   if (frames == nullptr || dpi <= 0 || bottomUp > 1 ||
       !film::MakeImage(image, bytesPerLine, width, height, bottomUp == 1, img))
     return -2;

@@ -7,25 +7,13 @@
 
 #include "shared/film_holder.h"
 #include "shared/image_process_info.h"
+#include "shared/image_view.h"
 
 namespace pix {
 
-// A 24-bit preview. Coordinates are image coordinates, row 0 the top row;
-// a bottom-up image keeps row y at memory row height - 1 - y.
-struct FilmImage {
-  const std::uint8_t* data;
-  std::uint32_t bytesPerLine;
-  std::int32_t width;
-  std::int32_t height;
-  bool bottomUp;
-
-  const std::uint8_t* Row(std::int32_t y) const {
-    const std::int32_t memoryRow = bottomUp ? height - 1 - y : y;
-    return data + static_cast<std::size_t>(memoryRow) * bytesPerLine;
-  }
-  // The byte the edge scans call red: byte 0 top-down, byte 2 bottom-up.
-  int RedOffset() const { return bottomUp ? 2 : 0; }
-};
+// The routines take 24-bit previews as views (shared/image_view.h) in image
+// coordinates, row 0 the top row, bottom-up previews included; the edge
+// scans call byte RedOffset() of a pixel red.
 
 // The largest sum of a width x height window over rows x rowLength values;
 // position gets its (x, y), the earliest of equal sums; left as it was when
@@ -59,7 +47,7 @@ std::int32_t NegativeFramesAlder(const std::uint8_t* image, std::uint32_t bytesP
 // The 8 x 10 slide and sheet search at scale s (pixels per 1/60 inch): the
 // library derives s from the dpi, the earlier build fixes it to 1. Reads
 // stay inside any image; the exports refuse one smaller than 480 s x 600 s.
-std::int32_t AlderPositiveAtScale(const FilmImage& img, float s, ImageRect* frames);
+std::int32_t AlderPositiveAtScale(const pixrec::ImageView& img, float s, ImageRect* frames);
 
 // The routine of a holder size and film kind; 0 for another size or kind, or
 // a null image, result array or holder.

@@ -13,18 +13,18 @@
 namespace pix {
 
 // The rectangle clipped to the image; false when nothing is left of it.
-bool ClipToImage(const FilmImage& img, ImageRect& r);
+bool ClipToImage(const pixrec::ImageView& img, ImageRect& r);
 
 // Mean byte of an inclusive rectangle (count mode: the fraction of bytes
 // above the threshold); -1 when it lies wholly outside the image.
-float RegionMean(const FilmImage& img, ImageRect r, bool countMode, int threshold);
+float RegionMean(const pixrec::ImageView& img, ImageRect r, bool countMode, int threshold);
 
 // The first column or row of the rectangle, in the mode's direction, whose
 // score passes the mode's test; -1 none, -2 an unknown mode.
 constexpr float kEdgeRatio = 0.1f;
 constexpr int kEdgeRed = 15;
 constexpr int kEdgeWhite = 250;
-std::int32_t ScanEdge(const FilmImage& img, ImageRect r, int mode, float ratio = kEdgeRatio, int t1 = kEdgeRed,
+std::int32_t ScanEdge(const pixrec::ImageView& img, ImageRect r, int mode, float ratio = kEdgeRatio, int t1 = kEdgeRed,
                       int t2 = kEdgeWhite);
 
 // 1 when the rectangle is at least half of a x b.
@@ -41,13 +41,13 @@ constexpr std::int64_t kMaxSide = std::int64_t{1} << 29;
 // The image of a call, or false for a null image, a side of 0 or above
 // kMaxSide, or lines shorter than their pixels.
 bool MakeImage(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width, std::uint32_t height,
-               bool bottomUp, FilmImage& img);
+               bool bottomUp, pixrec::ImageView& img);
 
 // The checks of the 5 x 7 and 8 x 10 routines: MakeImage's, a frame array,
 // dpi at least 1 and a preview of at least the holder's inches.
 bool AcceptCall(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width, std::uint32_t height,
                 std::int32_t dpi, const ImageRect* frames, std::uint8_t bottomUp, int inchesWide, int inchesHigh,
-                FilmImage& img);
+                pixrec::ImageView& img);
 
 // Template values to pixels: floor(v x k + 0.5) and trunc(v x k), held
 // within +-2^30 for any dpi.
@@ -86,9 +86,9 @@ struct ByteSum {
   std::uint64_t sum = 0;
   std::uint64_t bytes = 0;
 };
-ByteSum SumBytes(const FilmImage& img, ImageRect r);
+ByteSum SumBytes(const pixrec::ImageView& img, ImageRect r);
 // Byte sums of each column of a rectangle inside the image, read row by row.
-std::vector<std::uint64_t> ColumnSums(const FilmImage& img, const ImageRect& r);
+std::vector<std::uint64_t> ColumnSums(const pixrec::ImageView& img, const ImageRect& r);
 
 // The strip method: boxes in pixels, in the order major-axis start end,
 // major-axis far end, minor-axis start side, minor-axis far side (across
@@ -102,7 +102,7 @@ struct StripForm {
   float pitch;          // frame pitch in pixels
   std::int32_t length;  // frame length in pixels
 };
-void FramesOfStrip(const FilmImage& img, const StripSearch& search, const StripForm& form, FrameSink& sink);
+void FramesOfStrip(const pixrec::ImageView& img, const StripSearch& search, const StripForm& form, FrameSink& sink);
 
 // The 5 x 7 strips' lie from the brightest across bar (u) and along bar (v):
 // 1 along, 0 across, -1 neither or both lit.

@@ -52,7 +52,7 @@ bool Passes(std::uint32_t count, std::uint32_t pixels, const EdgeMode& m, float 
 constexpr std::int32_t kColumnBlock = 32;
 
 template <Score kScore>
-std::int32_t ScanColumns(const FilmImage& img, const ImageRect& r, const EdgeMode& m, float ratio, int t1, int t2) {
+std::int32_t ScanColumns(const pixrec::ImageView& img, const ImageRect& r, const EdgeMode& m, float ratio, int t1, int t2) {
   const int red = img.RedOffset();
   const auto pixels = static_cast<std::uint32_t>(r.bottom - r.top + 1);
   const bool forward = m.walk == Walk::kColumnsForward;
@@ -74,7 +74,7 @@ std::int32_t ScanColumns(const FilmImage& img, const ImageRect& r, const EdgeMod
 }
 
 template <Score kScore>
-std::int32_t ScanRows(const FilmImage& img, const ImageRect& r, const EdgeMode& m, float ratio, int t1, int t2) {
+std::int32_t ScanRows(const pixrec::ImageView& img, const ImageRect& r, const EdgeMode& m, float ratio, int t1, int t2) {
   const int red = img.RedOffset();
   const auto pixels = static_cast<std::uint32_t>(r.right - r.left + 1);
   const std::int32_t n = r.bottom - r.top + 1;
@@ -118,15 +118,15 @@ std::uint64_t CountAbove(const std::uint8_t* p, std::size_t n, int threshold) {
 
 }  // namespace
 
-bool ClipToImage(const FilmImage& img, ImageRect& r) {
+bool ClipToImage(const pixrec::ImageView& img, ImageRect& r) {
   r.left = std::max(r.left, 0);
   r.top = std::max(r.top, 0);
-  r.right = std::min(r.right, img.width - 1);
-  r.bottom = std::min(r.bottom, img.height - 1);
+  r.right = static_cast<std::int32_t>(std::min<std::int64_t>(r.right, img.width - 1));
+  r.bottom = static_cast<std::int32_t>(std::min<std::int64_t>(r.bottom, img.height - 1));
   return r.left <= r.right && r.top <= r.bottom;
 }
 
-float RegionMean(const FilmImage& img, ImageRect r, bool countMode, int threshold) {
+float RegionMean(const pixrec::ImageView& img, ImageRect r, bool countMode, int threshold) {
   if (!ClipToImage(img, r)) return -1.0f;
   std::uint64_t sum = 0;
   const std::size_t span = static_cast<std::size_t>(r.right - r.left + 1) * 3;
@@ -140,7 +140,7 @@ float RegionMean(const FilmImage& img, ImageRect r, bool countMode, int threshol
   return static_cast<float>(static_cast<double>(sum) / static_cast<double>(bytes));
 }
 
-std::int32_t ScanEdge(const FilmImage& img, ImageRect r, int mode, float ratio, int t1, int t2) {
+std::int32_t ScanEdge(const pixrec::ImageView& img, ImageRect r, int mode, float ratio, int t1, int t2) {
   if (mode < 0 || mode >= static_cast<int>(std::size(kEdgeModes))) return -2;
   if (!ClipToImage(img, r)) return -1;
   const EdgeMode& m = kEdgeModes[mode];
@@ -185,16 +185,16 @@ std::uint64_t FindMaxWindowSum(const std::uint32_t* values, std::int32_t rowLeng
 namespace film {
 
 bool MakeImage(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width, std::uint32_t height,
-               bool bottomUp, FilmImage& img) {
+               bool bottomUp, pixrec::ImageView& img) {
   if (image == nullptr || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return false;
   if (bytesPerLine < std::uint64_t{3} * width) return false;
-  img = FilmImage{image, bytesPerLine, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), bottomUp};
+  img = pixrec::ImageView{image, bytesPerLine, width, height, bottomUp};
   return true;
 }
 
 bool AcceptCall(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width, std::uint32_t height,
                 std::int32_t dpi, const ImageRect* frames, std::uint8_t bottomUp, int inchesWide, int inchesHigh,
-                FilmImage& img) {
+                pixrec::ImageView& img) {
   if (frames == nullptr || dpi < 1 || !MakeImage(image, bytesPerLine, width, height, bottomUp != 0, img)) return false;
   return img.width >= std::int64_t{inchesWide} * dpi && img.height >= std::int64_t{inchesHigh} * dpi;
 }
@@ -216,7 +216,7 @@ ImageRect ScaledRect(const std::int16_t* box, double k, bool rounded, std::int32
   return ImageRect{s(box[0]), s(box[1]) + dy, s(box[2]), s(box[3]) + dy};
 }
 
-ByteSum SumBytes(const FilmImage& img, ImageRect r) {
+ByteSum SumBytes(const pixrec::ImageView& img, ImageRect r) {
   ByteSum s;
   if (!ClipToImage(img, r)) return s;
   const std::size_t span = static_cast<std::size_t>(r.right - r.left + 1) * 3;
@@ -226,7 +226,7 @@ ByteSum SumBytes(const FilmImage& img, ImageRect r) {
   return s;
 }
 
-std::vector<std::uint64_t> ColumnSums(const FilmImage& img, const ImageRect& r) {
+std::vector<std::uint64_t> ColumnSums(const pixrec::ImageView& img, const ImageRect& r) {
   std::vector<std::uint64_t> sums(static_cast<std::size_t>(r.right - r.left + 1), 0);
   for (std::int32_t y = r.top; y <= r.bottom; ++y) {
     const std::uint8_t* px = img.Row(y) + static_cast<std::size_t>(r.left) * 3;

@@ -23,7 +23,7 @@ std::int64_t RoundedMean(const ByteSum& s) {
 std::int64_t TruncMean(const ByteSum& s) { return s.bytes == 0 ? -1 : static_cast<std::int64_t>(s.sum / s.bytes); }
 
 struct Placed {
-  const FilmImage& img;
+  const pixrec::ImageView& img;
   double k;
   std::int32_t S(std::int16_t v) const { return film::RoundScaled(v, k); }
   ImageRect At(const Box& b, std::int32_t cx, std::int32_t cy) const {
@@ -89,7 +89,7 @@ int BrightestSide(const Placed& p, std::int32_t cx, std::int32_t cy) {
 
 std::int32_t PositiveFrames5x7(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
                                std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp) {
-  FilmImage img{};
+  pixrec::ImageView img{};
   if (!film::AcceptCall(image, bytesPerLine, width, height, dpi, frames, bottomUp, 5, 7, img)) return -2;
   const film::Slides5x7& t = film::kSlides5x7;
   const Placed p{img, dpi * 0.02};

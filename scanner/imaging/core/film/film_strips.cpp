@@ -25,7 +25,7 @@ int Mode(int acrossMode, bool along) {
 }
 
 // The strip's film rectangle, or false when an edge is not found.
-bool FindStrip(const FilmImage& img, const StripSearch& search, bool along, Span& s) {
+bool FindStrip(const pixrec::ImageView& img, const StripSearch& search, bool along, Span& s) {
   const std::int32_t a0 = ScanEdge(img, search.majorStart, Mode(0, along));
   const std::int32_t a1 = ScanEdge(img, search.majorEnd, Mode(1, along));
   const std::int32_t b0 = ScanEdge(img, search.minorStart, Mode(2, along));
@@ -43,7 +43,7 @@ bool FindStrip(const FilmImage& img, const StripSearch& search, bool along, Span
 }
 
 // Truncated mean byte of each line across the band, along the strip.
-std::vector<std::int32_t> Profile(const FilmImage& img, const Span& s, bool along) {
+std::vector<std::int32_t> Profile(const pixrec::ImageView& img, const Span& s, bool along) {
   const auto n = static_cast<std::size_t>(s.a1 - s.a0 + 1);
   const std::uint64_t bytes = static_cast<std::uint64_t>(s.b1 - s.b0 + 1) * 3;
   std::vector<std::uint64_t> sums;
@@ -63,7 +63,7 @@ std::vector<std::int32_t> Profile(const FilmImage& img, const Span& s, bool alon
 
 }  // namespace
 
-void FramesOfStrip(const FilmImage& img, const StripSearch& search, const StripForm& form, FrameSink& sink) {
+void FramesOfStrip(const pixrec::ImageView& img, const StripSearch& search, const StripForm& form, FrameSink& sink) {
   Span s{};
   if (!FindStrip(img, search, form.along, s)) return;
   const std::int32_t d = s.b1 - s.b0;
@@ -99,7 +99,7 @@ namespace pix {
 std::int32_t NegativeFrames5x7(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
                                std::uint32_t height, std::int32_t dpi, ImageRect* frames, std::uint8_t bottomUp) {
   using namespace film;
-  FilmImage img{};
+  pixrec::ImageView img{};
   if (!AcceptCall(image, bytesPerLine, width, height, dpi, frames, bottomUp, 5, 7, img)) return -2;
   const Strips5x7& t = kStrips5x7;
   const double k = dpi * 0.02;

@@ -246,7 +246,7 @@ bool AddComponent(Tracer& t, const Limits& lim, const Modes& m, RegionList* out)
   bool tilted = false;
   if (m.deskew) {
     ImageRect est{};
-    tilt = EstimateTiltedBox(MemberMap{t.labels, static_cast<std::size_t>(wd.cw), wd.cw, wd.ch}, &est, &traced);
+    tilt = EstimateTiltedBox(pixrec::ImageView{t.labels, wd.cw, wd.cw, wd.ch}, &est, &traced);
     if (est.right - est.left > 0 && std::abs(tilt) >= 1.0 / 8388608.0) {
       tilted = true;
       scan = ImageRect{est.left + 1, est.top + 1, est.right - 1, est.bottom - 1};

@@ -13,6 +13,7 @@
 #include "scanner/imaging/core/region/tilted_box.h"
 #include "shared/auto_detect_info.h"
 #include "shared/image_process_info.h"
+#include "shared/image_view.h"
 
 namespace pix {
 
@@ -94,24 +95,19 @@ int ClassifyTones(const std::uint8_t* mapped, std::uint32_t w, std::uint32_t h, 
 int ClassifyRegion(const std::uint8_t* image, std::size_t rowBytes, std::int32_t cw, std::int32_t ch, ImageRect box,
                    const std::int32_t* first, const std::int32_t* last, bool negative);
 
-// A map of one byte per pixel, 1 for a member: w x h bytes, rows `stride` apart.
-struct MemberMap {
-  const std::uint8_t* base;
-  std::size_t stride;
-  std::int32_t w;
-  std::int32_t h;
-  std::uint8_t at(std::int32_t x, std::int32_t y) const {
-    return x < 0 || y < 0 || x >= w || y >= h ? 0 : base[static_cast<std::size_t>(y) * stride + x];
-  }
-};
+// Member maps are views of one byte a pixel, 1 for a member, top-down;
+// outside the map reads 0.
+inline std::uint8_t MemberAt(const pixrec::ImageView& map, std::int32_t x, std::int32_t y) {
+  return x < 0 || y < 0 || x >= map.width || y >= map.height ? 0 : map.Row(y)[x];
+}
 
 // The tilt in degrees (0 when no consistent tilted rectangle was found; a
 // small turn one way just above 0, the other way just below 360) and the
 // box: the rectangle's own size centred on it, or else the extent of the
 // members, or all zeros when the map is too small or too thin.
-double EstimateTiltedBox(const MemberMap& map, ImageRect* box);
+double EstimateTiltedBox(const pixrec::ImageView& map, ImageRect* box);
 // The same when every member lies inside `within` (counted there only).
-double EstimateTiltedBox(const MemberMap& map, ImageRect* box, const ImageRect* within);
+double EstimateTiltedBox(const pixrec::ImageView& map, ImageRect* box, const ImageRect* within);
 
 // The positive film's tone curve (red value to mask value).
 extern const std::uint8_t kPositiveSlideCurve[256];

@@ -48,10 +48,10 @@ bool FiveRunBounds(const std::vector<std::int32_t>& counts, std::int32_t* first,
   return *first >= 0 && *last >= *first;
 }
 
-int Count3x3(const MemberMap& m, std::int32_t x, std::int32_t y) {
+int Count3x3(const pixrec::ImageView& m, std::int32_t x, std::int32_t y) {
   int n = 0;
   for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) n += m.at(x + dx, y + dy) != 0;
+    for (int dx = -1; dx <= 1; ++dx) n += MemberAt(m, x + dx, y + dy) != 0;
   return n;
 }
 
@@ -64,11 +64,11 @@ struct Arm {
 
 // Distance from the extent corner along a side to where three adjacent
 // members (at least two) show that the picture touches that side.
-std::int32_t TouchDistance(const MemberMap& m, std::int32_t sx, std::int32_t sy, std::int32_t ax, std::int32_t ay,
+std::int32_t TouchDistance(const pixrec::ImageView& m, std::int32_t sx, std::int32_t sy, std::int32_t ax, std::int32_t ay,
                            std::int32_t span) {
   for (std::int32_t i = 0; i + 2 < span; ++i) {
     int sum = 0;
-    for (int k = 0; k < 3; ++k) sum += m.at(sx + ax * (i + k), sy + ay * (i + k)) != 0;
+    for (int k = 0; k < 3; ++k) sum += MemberAt(m, sx + ax * (i + k), sy + ay * (i + k)) != 0;
     if (sum >= 2) return i + 1;
   }
   return span;
@@ -77,12 +77,12 @@ std::int32_t TouchDistance(const MemberMap& m, std::int32_t sx, std::int32_t sy,
 // The line of one arm, or false: a profile of first solid members from the
 // outside, local angles binned by tens of degrees, the points near the
 // fullest bin, a line through two of them one third in from either end.
-bool TraceArm(const MemberMap& m, const Arm& arm, Corner corner, Line* line, double* angle) {
+bool TraceArm(const pixrec::ImageView& m, const Arm& arm, Corner corner, Line* line, double* angle) {
   std::vector<std::int32_t> depth(static_cast<std::size_t>(arm.length), -1);
   for (std::int32_t i = 0; i < arm.length; ++i)
     for (std::int32_t d = 0; d < arm.depth; ++d) {
       const std::int32_t x = arm.sx + arm.ax * i + arm.ix * d, y = arm.sy + arm.ay * i + arm.iy * d;
-      if (m.at(x, y) && Count3x3(m, x, y) > 4) {
+      if (MemberAt(m, x, y) && Count3x3(m, x, y) > 4) {
         depth[static_cast<std::size_t>(i)] = d;
         break;
       }
@@ -139,7 +139,7 @@ struct Extent {
 };
 
 struct Estimate {
-  const MemberMap& m;
+  const pixrec::ImageView& m;
   Extent e;
   Line lines[kCorners];
   double angles[kCorners];
@@ -149,7 +149,7 @@ struct Estimate {
 
 // Steps 3 to 5: the corner lines and their mean angle; false for tilt 0.
 bool CornerLines(Estimate& est) {
-  const MemberMap& m = est.m;
+  const pixrec::ImageView& m = est.m;
   const Extent& e = est.e;
   const std::int32_t w = e.right - e.left + 1, h = e.bottom - e.top + 1;
   // Corner: start, direction along the column, along the row (both inward).
@@ -216,20 +216,20 @@ Vertices FindVertices(const Estimate& est) {
   v.valid[kVR] = Intersect(lineOr(kTR, right), lineOr(kBR, right), &v.p[kVR]);
   v.valid[kVT] = Intersect(lineOr(kTL, top), lineOr(kTR, top), &v.p[kVT]);
   v.valid[kVB] = Intersect(lineOr(kBL, bottom), lineOr(kBR, bottom), &v.p[kVB]);
-  const MemberMap& m = est.m;
+  const pixrec::ImageView& m = est.m;
   v.valid[kVL] = v.valid[kVL] && v.p[kVL].x >= e.left - 8 && v.p[kVL].x >= 0;
-  v.valid[kVR] = v.valid[kVR] && v.p[kVR].x <= e.right + 8 && v.p[kVR].x <= m.w - 1;
+  v.valid[kVR] = v.valid[kVR] && v.p[kVR].x <= e.right + 8 && v.p[kVR].x <= m.width - 1;
   v.valid[kVT] = v.valid[kVT] && v.p[kVT].y >= e.top - 8 && v.p[kVT].y >= 0;
-  v.valid[kVB] = v.valid[kVB] && v.p[kVB].y <= e.bottom + 8 && v.p[kVB].y <= m.h - 1;
+  v.valid[kVB] = v.valid[kVB] && v.p[kVB].y <= e.bottom + 8 && v.p[kVB].y <= m.height - 1;
   return v;
 }
 
-bool Inside(const MemberMap& m, const Point& p) { return p.x >= 0 && p.y >= 0 && p.x <= m.w - 1 && p.y <= m.h - 1; }
+bool Inside(const pixrec::ImageView& m, const Point& p) { return p.x >= 0 && p.y >= 0 && p.x <= m.width - 1 && p.y <= m.height - 1; }
 double Dist(const Point& a, const Point& b) { return Length(a.x - b.x, a.y - b.y); }
 
 // Steps 6 to 10 after the corner lines; false for the extent box and tilt 0.
 bool FitRectangle(const Estimate& est, ImageRect* box, double* tiltOut) {
-  const MemberMap& m = est.m;
+  const pixrec::ImageView& m = est.m;
   const Extent& e = est.e;
   Vertices v = FindVertices(est);
   if (!(v.valid[kVL] || v.valid[kVR]) || !(v.valid[kVT] || v.valid[kVB])) return false;
@@ -241,7 +241,7 @@ bool FitRectangle(const Estimate& est, ImageRect* box, double* tiltOut) {
     }
   bool full = false;
   if (v.valid[kVL] && v.valid[kVR] && v.valid[kVT] && v.valid[kVB]) {
-    if (ol < 0 || ot < 0 || orr > m.w - 1 || ob > m.h - 1) return false;
+    if (ol < 0 || ot < 0 || orr > m.width - 1 || ob > m.height - 1) return false;
     const double dx = v.p[kVR].x - v.p[kVL].x, dy = v.p[kVB].y - v.p[kVT].y;
     const std::int32_t ew = e.right - e.left, eh = e.bottom - e.top;
     if (dx > 2.0 * ew || std::trunc(dx * 1.1) < ew || dy > 2.0 * eh || std::trunc(dy * 1.1) < eh) return false;
@@ -306,17 +306,18 @@ bool FitRectangle(const Estimate& est, ImageRect* box, double* tiltOut) {
 
 }  // namespace
 
-double EstimateTiltedBox(const MemberMap& map, ImageRect* box) { return EstimateTiltedBox(map, box, nullptr); }
+double EstimateTiltedBox(const pixrec::ImageView& map, ImageRect* box) { return EstimateTiltedBox(map, box, nullptr); }
 
-double EstimateTiltedBox(const MemberMap& map, ImageRect* box, const ImageRect* within) {
+double EstimateTiltedBox(const pixrec::ImageView& map, ImageRect* box, const ImageRect* within) {
   *box = ImageRect{0, 0, 0, 0};
-  if (map.w < 10 || map.h < 10) return 0.0;
-  const ImageRect all{0, 0, map.w - 1, map.h - 1};
+  const auto w = static_cast<std::int32_t>(map.width), h = static_cast<std::int32_t>(map.height);
+  if (w < 10 || h < 10) return 0.0;
+  const ImageRect all{0, 0, w - 1, h - 1};
   const ImageRect& r = within != nullptr ? *within : all;
-  std::vector<std::int32_t> rows(static_cast<std::size_t>(map.h)), cols(static_cast<std::size_t>(map.w));
-  for (std::int32_t y = std::max(r.top, 0); y <= std::min(r.bottom, map.h - 1); ++y)
-    for (std::int32_t x = std::max(r.left, 0); x <= std::min(r.right, map.w - 1); ++x)
-      if (map.at(x, y)) ++rows[static_cast<std::size_t>(y)], ++cols[static_cast<std::size_t>(x)];
+  std::vector<std::int32_t> rows(static_cast<std::size_t>(h)), cols(static_cast<std::size_t>(w));
+  for (std::int32_t y = std::max(r.top, 0); y <= std::min(r.bottom, h - 1); ++y)
+    for (std::int32_t x = std::max(r.left, 0); x <= std::min(r.right, w - 1); ++x)
+      if (MemberAt(map, x, y)) ++rows[static_cast<std::size_t>(y)], ++cols[static_cast<std::size_t>(x)];
   Extent e{};
   if (!FiveRunBounds(rows, &e.top, &e.bottom) || !FiveRunBounds(cols, &e.left, &e.right)) return 0.0;
   *box = ImageRect{e.left, e.top, e.right, e.bottom};
@@ -338,8 +339,8 @@ void EstimateTiltedBoxInWindow(const std::uint8_t* map, std::int32_t cw, std::in
   if (map == nullptr || win.left < 0 || win.top < 0 || win.right >= cw || win.bottom >= ch || win.left > win.right ||
       win.top > win.bottom)
     return;
-  const MemberMap view{map + static_cast<std::size_t>(win.top) * static_cast<std::size_t>(cw) + win.left,
-                       static_cast<std::size_t>(cw), win.right - win.left + 1, win.bottom - win.top + 1};
+  const pixrec::ImageView view{map + static_cast<std::size_t>(win.top) * static_cast<std::size_t>(cw) + win.left, cw,
+                               win.right - win.left + 1, win.bottom - win.top + 1};
   const double t = EstimateTiltedBox(view, box);
   if (box->left == 0 && box->top == 0 && box->right == 0 && box->bottom == 0) return;
   box->left += win.left, box->right += win.left, box->top += win.top, box->bottom += win.top;

@@ -17,8 +17,8 @@ using region_test::Content;
 using region_test::PaintPhoto;
 using region_test::Picture;
 
-pix::MultiCropImage Of(const Picture& p) {
-  return pix::MultiCropImage{p.data.data(), p.bytesPerLine, p.width, p.lines, p.bottomUp};
+pixrec::ImageView Of(const Picture& p) {
+  return pixrec::ImageView{p.data.data(), p.bytesPerLine, p.width, p.lines, p.bottomUp};
 }
 
 void Fill(Picture& p, const ImageRect& r, std::uint8_t v0, std::uint8_t v1, std::uint8_t v2) {
@@ -154,11 +154,11 @@ TEST(MultiCrop, RefusedArguments) {
   Picture p(60, 60, 0);
   RectListElement* rects = nullptr;
   AutoCropRectListElement* autos = nullptr;
-  pix::MultiCropImage noImage = Of(p);
-  noImage.image = nullptr;
-  pix::MultiCropImage shortLines = Of(p);
+  pixrec::ImageView noImage = Of(p);
+  noImage.data = nullptr;
+  pixrec::ImageView shortLines = Of(p);
   shortLines.bytesPerLine = 3 * 60 - 1;
-  for (const pix::MultiCropImage& bad : {noImage, shortLines}) {
+  for (const pixrec::ImageView& bad : {noImage, shortLines}) {
     EXPECT_EQ(pix::GetMultiCropRectColor(bad, &rects, nullptr, 100, 100, 1.0f), -1);
     EXPECT_EQ(pix::GetMultiCropRectColorEx(bad, &rects, nullptr, 100, 100), -1);
     EXPECT_EQ(pix::AutoMultiCropColor(bad, &autos, 1, nullptr, 30, 100), -1);

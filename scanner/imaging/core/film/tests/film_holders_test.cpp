@@ -334,7 +334,7 @@ TEST(FilmAlder, AtScaleOneAndRefusals) {
   const int slides[6] = {1, 2, 1, 2, 1, 2};
   const Picture p = film_test::AlderSlides(60, slides).picture;
   ImageRect out[6];
-  const pix::FilmImage img{p.data.data(), p.bytesPerLine, static_cast<std::int32_t>(p.width),
+  const pixrec::ImageView img{p.data.data(), p.bytesPerLine, static_cast<std::int32_t>(p.width),
                            static_cast<std::int32_t>(p.lines), false};
   EXPECT_EQ(pix::AlderPositiveAtScale(img, 1.0f, out), 6);
   EXPECT_TRUE(Near(out[1], ImageRect{122, 249, 175, 328}, 0));

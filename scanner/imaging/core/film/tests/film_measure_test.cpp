@@ -13,8 +13,8 @@ namespace {
 
 using region_test::Picture;
 
-pix::FilmImage View(const Picture& p) {
-  return pix::FilmImage{p.data.data(), p.bytesPerLine, static_cast<std::int32_t>(p.width),
+pixrec::ImageView View(const Picture& p) {
+  return pixrec::ImageView{p.data.data(), p.bytesPerLine, static_cast<std::int32_t>(p.width),
                         static_cast<std::int32_t>(p.lines), p.bottomUp};
 }
 
@@ -29,7 +29,7 @@ Picture Marked() {
 
 TEST(FilmMeasure, RegionMeanStaysInsideTheImage) {
   const Picture p = Marked();
-  const pix::FilmImage img = View(p);
+  const pixrec::ImageView img = View(p);
   // row 4 alone: every byte 255
   EXPECT_FLOAT_EQ(pix::RegionMean(img, ImageRect{0, 4, 7, 4}, false, 0), 255.0f);
   // column 2 (red 200 in five rows, white in row 4): 1 red byte in 3, then 3 of 3
@@ -70,7 +70,7 @@ TEST(FilmMeasure, ScanEdgeModes) {
   // a blue column reads as red bottom-up.
   Picture blue(4, 4, 0);
   for (int y = 0; y < 4; ++y) blue.Set(1, y, 0, 0, 200);
-  pix::FilmImage asBottomUp = View(blue);
+  pixrec::ImageView asBottomUp = View(blue);
   EXPECT_EQ(pix::ScanEdge(asBottomUp, ImageRect{0, 0, 3, 3}, 0), -1);
   asBottomUp.bottomUp = true;
   EXPECT_EQ(pix::ScanEdge(asBottomUp, ImageRect{0, 0, 3, 3}, 0), 1);

@@ -15,7 +15,7 @@ using region_test::Bytes;
 using region_test::TurnedRectMap;
 
 double Estimate(const Bytes& map, int w, int h, ImageRect* box) {
-  return pix::EstimateTiltedBox(pix::MemberMap{map.data(), static_cast<std::size_t>(w), w, h}, box);
+  return pix::EstimateTiltedBox(pixrec::ImageView{map.data(), w, w, h}, box);
 }
 
 TEST(EstimateTiltedBox, TurnedRectanglesGiveTheirTiltAndOwnSize) {
