@@ -48,9 +48,7 @@ bool CFilmAdjustPage::MakeThumb(int frame, Thumb& thumb) {
   thumb.dib.Reset(CreateDIBSection(page.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (thumb.memory == nullptr || !thumb.dib || bits == nullptr) return false;
   thumb.kept = SelectObject(thumb.memory, thumb.dib.Get());
-  thumb.pixels.bits = static_cast<std::uint8_t*>(bits);
-  thumb.pixels.width = w;
-  thumb.pixels.height = h;
+  thumb.pixels = {static_cast<std::uint8_t*>(bits), PreviewRowBytes(w), w, h, true};
   return true;
 }
 

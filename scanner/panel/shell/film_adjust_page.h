@@ -43,7 +43,7 @@ class CFilmAdjustPage : public PanelDialog {
     qui::Bitmap dib;
     HDC memory = nullptr;
     HGDIOBJ kept = nullptr;
-    Thumbnail pixels;
+    pixrec::MutableImageView pixels;
   };
   bool MakeThumb(int frame, Thumb& thumb);
   void Code(int code);
