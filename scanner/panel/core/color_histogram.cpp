@@ -21,8 +21,8 @@ int RefreshPreviewHistogram(ScanContext& ctx, PreviewRenderer& renderer) {
   if (renderer.RenderPreview(r) != 1) return 0;
   ToneLibrary& tone = ctx.Libraries().tone;
   tone.ResetMapHistogram();
-  tone.StatistMapHistogram(area.view.data, static_cast<std::int32_t>(area.view.bytesPerLine), area.view.width, area.view.height, nullptr, 1,
-                           1);
+  tone.StatistMapHistogram(area.view.data, static_cast<std::int32_t>(area.view.bytesPerLine), area.view.width,
+                           area.view.height, nullptr, 1, 1);
   return 1;
 }
 

@@ -244,7 +244,8 @@ bool WholePreview(const ScanContext& ctx, pixrec::MutableImageView* out) {
   const std::uint64_t need = static_cast<std::uint64_t>(PreviewRowBytes(image.width)) * image.height;
   const std::uint64_t held = buffer.size < buffer.mapped ? buffer.size : buffer.mapped;
   if (held < need) return false;
-  if (out) *out = pixrec::MutableImageView{buffer.View(), PreviewRowBytes(image.width), image.width, image.height, true};
+  if (out)
+    *out = pixrec::MutableImageView{buffer.View(), PreviewRowBytes(image.width), image.width, image.height, true};
   return true;
 }
 

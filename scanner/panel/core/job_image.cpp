@@ -96,7 +96,8 @@ void PreviewRenderer::EnhanceJobImage(int type) {
       ctx_.NoteSaturationTableMissing();
   }
   if (type == kTypeBlackWhite) return;
-  for (std::uint32_t y = 0; y < h; ++y) image.DenoiseRow(job_.view.data + static_cast<std::size_t>(y) * rb, rb, w, h, 2);
+  for (std::uint32_t y = 0; y < h; ++y)
+    image.DenoiseRow(job_.view.data + static_cast<std::size_t>(y) * rb, rb, w, h, 2);
 }
 
 int PreviewRenderer::AutoBrightContrast(double* brightness, double* contrast, int index) {
@@ -120,8 +121,8 @@ int PreviewRenderer::AutoBrightContrast(double* brightness, double* contrast, in
   std::uint64_t sum[256], total = 0;
   const auto histogram = [&] {
     tone.ResetMapHistogram();
-    tone.StatistMapHistogram(area.view.data, static_cast<std::int32_t>(area.view.bytesPerLine), area.view.width, area.view.height, nullptr,
-                             1, 1);
+    tone.StatistMapHistogram(area.view.data, static_cast<std::int32_t>(area.view.bytesPerLine), area.view.width,
+                             area.view.height, nullptr, 1, 1);
   };
   bool ok = RenderPreview(r) == 1;
   if (ok) histogram();

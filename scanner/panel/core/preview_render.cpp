@@ -12,7 +12,7 @@
 namespace panel {
 
 struct PreviewRenderer::Maps {
-  pixrec::MutableImageView preview;  // bottom-up
+  pixrec::MutableImageView preview;    // bottom-up
   std::vector<std::int32_t> col, row;  // output column (row) -> preview column (row)
   std::int32_t cols = 0, rows = 0;     // drawn columns and rows
   double zoom = 1;
@@ -204,11 +204,10 @@ void PreviewRenderer::ApplyJobLook(const Maps& m, const RenderRequest& r, PanelI
 }
 
 void PreviewRenderer::FinishTurn(Maps& m, const RenderRequest& r, PanelImage& surface, int q) {
-  ctx_.Libraries().image.RotationColor(surface.view.data, m.out.view.data, surface.view.bytesPerLine,
-                                       static_cast<std::uint32_t>(surface.view.width),
-                                       static_cast<std::uint32_t>(surface.view.height),
-                                       static_cast<std::uint32_t>(surface.view.height), m.out.view.bytesPerLine,
-                                       90.0f * static_cast<float>(q), 1, 4, nullptr);
+  ctx_.Libraries().image.RotationColor(
+      surface.view.data, m.out.view.data, surface.view.bytesPerLine, static_cast<std::uint32_t>(surface.view.width),
+      static_cast<std::uint32_t>(surface.view.height), static_cast<std::uint32_t>(surface.view.height),
+      m.out.view.bytesPerLine, 90.0f * static_cast<float>(q), 1, 4, nullptr);
   const std::int32_t ow = m.out.view.width, oh = m.out.view.height;
   // Where the drawn picture (top-left of the turned surface) lies now.
   std::int32_t* b = m.box;
