@@ -33,8 +33,13 @@ TEST(ImageView, HoldsItsPixels) {
   const struct {
     std::int64_t bytesPerLine, width, height, bpp;
     bool holds;
-  } cases[] = {{12, 4, 2, 3, true},  {11, 4, 2, 3, false}, {4, 4, 2, 1, true},   {0, 0, 2, 1, false},
-               {12, 4, 0, 3, false}, {12, -4, 2, 3, false}, {12, 4, -1, 3, false},
+  } cases[] = {{12, 4, 2, 3, true},
+               {11, 4, 2, 3, false},
+               {4, 4, 2, 1, true},
+               {0, 0, 2, 1, false},
+               {12, 4, 0, 3, false},
+               {12, -4, 2, 3, false},
+               {12, 4, -1, 3, false},
                // 32-bit unsigned sizes pass unchanged: no wrap to a negative width.
                {std::int64_t{0xFFFFFFFF}, std::int64_t{0x80000000}, 1, 1, true}};
   for (const auto& c : cases) {

@@ -160,9 +160,9 @@ void RemoveBackgroundGray(const pixrec::ImageView& source, std::uint8_t* dst, st
                           std::uint32_t mode) {
   const pixrec::ImageView im{source.data, source.width, source.width, source.height, false};
   if (!im.Holds(1) || dst == nullptr) return;
-  const int reference = PaperLevel(static_cast<std::uint32_t>(im.width), static_cast<std::uint32_t>(im.height),
-                                   threshold, mode,
-                                   [&](std::uint32_t y, std::uint32_t x) { return int{im.Row(y)[x]}; });
+  const int reference =
+      PaperLevel(static_cast<std::uint32_t>(im.width), static_cast<std::uint32_t>(im.height), threshold, mode,
+                 [&](std::uint32_t y, std::uint32_t x) { return int{im.Row(y)[x]}; });
   if (reference == 0) return CopyPixels(im, dst, static_cast<std::size_t>(im.width));
   background::ApplyGray(im, dst, threshold, reference);
 }
@@ -171,9 +171,9 @@ void RemoveBackgroundColor(const pixrec::ImageView& source, std::uint8_t* dst, s
                            std::uint32_t mode) {
   const pixrec::ImageView im{source.data, source.bytesPerLine, source.width, source.height, false};
   if (!im.Holds(3) || dst == nullptr) return;
-  const int reference = PaperLevel(static_cast<std::uint32_t>(im.width), static_cast<std::uint32_t>(im.height),
-                                   threshold, mode,
-                                   [&](std::uint32_t y, std::uint32_t x) { return SampleLightness(im.Row(y) + 3ull * x); });
+  const int reference =
+      PaperLevel(static_cast<std::uint32_t>(im.width), static_cast<std::uint32_t>(im.height), threshold, mode,
+                 [&](std::uint32_t y, std::uint32_t x) { return SampleLightness(im.Row(y) + 3ull * x); });
   if (reference == 0) return CopyPixels(im, dst, 3 * static_cast<std::size_t>(im.width));
   background::ApplyColor(im, dst, threshold, reference);
 }

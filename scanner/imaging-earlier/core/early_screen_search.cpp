@@ -109,8 +109,8 @@ bool Search(const Maps& m, DescreenBlock* out) {
 DescreenBlock EarlyAutoDescreenColor(const pixrec::ImageView& p, const ImageRect* area) {
   DescreenBlock out;
   const pixrec::ImageView picture{p.data, std::min<std::int64_t>(p.bytesPerLine, INT32_MAX),
-                                  std::min<std::int64_t>(p.width, INT32_MAX / 3), std::min<std::int64_t>(p.height, INT32_MAX),
-                                  false};
+                                  std::min<std::int64_t>(p.width, INT32_MAX / 3),
+                                  std::min<std::int64_t>(p.height, INT32_MAX), false};
   const pix::crop::Frame f = pix::crop::TakeFrame(picture, area, nullptr, false);
   if (!f.ok) return out;
   Maps maps;
@@ -121,10 +121,10 @@ DescreenBlock EarlyAutoDescreenColor(const pixrec::ImageView& p, const ImageRect
   out.block.left = f.left + column;
   out.block.top = f.top + row;
   // A scored block is cut to the image; the fallback stays in the region.
-  out.block.right =
-      static_cast<std::int32_t>(std::min<std::int64_t>(out.block.left + block, out.scored ? picture.width : f.left + f.w));
-  out.block.bottom =
-      static_cast<std::int32_t>(std::min<std::int64_t>(out.block.top + block, out.scored ? picture.height : f.top + f.h));
+  out.block.right = static_cast<std::int32_t>(
+      std::min<std::int64_t>(out.block.left + block, out.scored ? picture.width : f.left + f.w));
+  out.block.bottom = static_cast<std::int32_t>(
+      std::min<std::int64_t>(out.block.top + block, out.scored ? picture.height : f.top + f.h));
   return out;
 }
 

@@ -39,7 +39,7 @@ std::int32_t EarlyPositiveFramesAlder(const std::uint8_t* image, std::uint32_t b
   if (std::uint64_t{width} * 3 > bytesPerLine || width < 480 || height < 600) return -2;
   if (width > INT32_MAX || height > INT32_MAX) return -2;
   const pixrec::ImageView img{image, bytesPerLine, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
-                           bottomUp == 1};
+                              bottomUp == 1};
   return pix::AlderPositiveAtScale(img, 1.0f, frames);
 }
 

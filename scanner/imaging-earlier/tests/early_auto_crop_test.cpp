@@ -23,7 +23,7 @@ constexpr std::uint32_t kW = 400, kH = 500;
 
 pixrec::ImageView Of(const Picture& p) {
   return pixrec::ImageView{p.data.data(), static_cast<std::int32_t>(p.bytesPerLine), static_cast<std::int32_t>(p.width),
-                        static_cast<std::int32_t>(p.lines), p.bottomUp};
+                           static_cast<std::int32_t>(p.lines), p.bottomUp};
 }
 
 bool Zero(const pix::CropResult& r) {

@@ -14,12 +14,12 @@ using pix::shell::Low8;
 namespace {
 
 pixrec::ImageView Picture(const std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width, std::int32_t lines,
-                       std::uint32_t bottomUp) {
+                          std::uint32_t bottomUp) {
   return pixrec::ImageView{image, bytesPerLine, width, lines, Low8(bottomUp) == 1};
 }
 
 pixrec::ImageView MultiPicture(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
-                                 std::uint32_t lines, std::uint32_t bottomUp) {
+                               std::uint32_t lines, std::uint32_t bottomUp) {
   return pixrec::ImageView{image, bytesPerLine, width, lines, Low8(bottomUp) == 1};
 }
 

@@ -135,9 +135,7 @@ void Trilinear16(const TableSet& set, const pixrec::MutableImageView& im, std::i
   }
 }
 
-void InvertSamples(const pixrec::MutableImageView& im) {
-  InvertBytes(im.data, im.bytesPerLine, im.height);
-}
+void InvertSamples(const pixrec::MutableImageView& im) { InvertBytes(im.data, im.bytesPerLine, im.height); }
 
 void CopyMiddleSample(const pixrec::MutableImageView& im) {
   for (std::int32_t y = 0; y < im.height; ++y) {

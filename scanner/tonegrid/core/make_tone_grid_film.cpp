@@ -28,7 +28,8 @@ bool CopyImage(const pixrec::ImageView& image, HeapBytes* bytes, pixrec::ImageVi
 // With the negative-film file: the histogram is counted on the image passed
 // through the file's negative curves (and its grid, with the film chain at
 // identity), as colour and not inverted.
-bool CountThroughFileCurves(TableSet& set, const pixrec::ImageView& image, const ImageRect& rect, const ToneSettings& s) {
+bool CountThroughFileCurves(TableSet& set, const pixrec::ImageView& image, const ImageRect& rect,
+                            const ToneSettings& s) {
   HeapBytes bytes;
   pixrec::ImageView copy;
   if (!CopyImage(image, &bytes, &copy)) return false;
@@ -78,7 +79,8 @@ bool FilmAnalysis(TableSet& set, const pixrec::ImageView& image, const ImageRect
   return true;
 }
 
-bool Restoration(TableSet& set, const pixrec::ImageView& image, const ImageRect& rect, ToneSettings& s, ToneSettings& caller) {
+bool Restoration(TableSet& set, const pixrec::ImageView& image, const ImageRect& rect, ToneSettings& s,
+                 ToneSettings& caller) {
   if (s.deviceTables == 1) {
     MakeFadedTables(set, s.restorationLevels);
     return true;

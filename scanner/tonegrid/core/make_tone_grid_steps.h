@@ -25,7 +25,8 @@ bool FilmAnalysis(TableSet& set, const pixrec::ImageView& image, const ImageRect
 // device-tables flag at 1) or from an analysis of the image, which writes
 // the records into `s` and `caller`. Without an image the step is skipped.
 // False when the image copy could not be made.
-bool Restoration(TableSet& set, const pixrec::ImageView& image, const ImageRect& rect, ToneSettings& s, ToneSettings& caller);
+bool Restoration(TableSet& set, const pixrec::ImageView& image, const ImageRect& rect, ToneSettings& s,
+                 ToneSettings& caller);
 
 // Negative film with an image, after the main chain: the film chain and the
 // negative scan curves (or the inverted film chain).

@@ -27,7 +27,9 @@ struct Picture {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) Set(x, y, a, b, c);
   }
-  pixrec::ImageView View(bool bottomUp = false) const { return pixrec::ImageView{bytes.data(), bpl, width, height, bottomUp}; }
+  pixrec::ImageView View(bool bottomUp = false) const {
+    return pixrec::ImageView{bytes.data(), bpl, width, height, bottomUp};
+  }
 };
 
 std::uint64_t Total(const std::uint32_t* h) { return std::accumulate(h, h + 256, std::uint64_t{0}); }
@@ -104,7 +106,9 @@ TEST(Histograms, BadImagesCountNothingAndChannelsFallBack) {
   Picture pic(4, 4);
   pic.Fill(1, 2, 3);
   const pixrec::ImageView cases[] = {
-      {nullptr, pic.bpl, 4, 4, false}, {pic.bytes.data(), 11, 4, 4, false}, {pic.bytes.data(), pic.bpl, 0, 4, false},
+      {nullptr, pic.bpl, 4, 4, false},
+      {pic.bytes.data(), 11, 4, 4, false},
+      {pic.bytes.data(), pic.bpl, 0, 4, false},
       {pic.bytes.data(), pic.bpl, 4, -1, false},
   };
   for (const pixrec::ImageView& im : cases) {

@@ -94,7 +94,8 @@ Frame TakeFrame(const pixrec::ImageView& picture, const ImageRect* area, const I
   if (picture.data == nullptr || picture.width <= 0 || picture.height <= 0 || picture.bytesPerLine < 0 ||
       picture.bytesPerLine < 3 * picture.width)
     return f;
-  const ImageRect whole{0, 0, static_cast<std::int32_t>(picture.width - 1), static_cast<std::int32_t>(picture.height - 1)};
+  const ImageRect whole{0, 0, static_cast<std::int32_t>(picture.width - 1),
+                        static_cast<std::int32_t>(picture.height - 1)};
   ImageRect r = area != nullptr ? *area : whole;
   if (r.right < r.left) std::swap(r.left, r.right);
   if (r.bottom < r.top) std::swap(r.top, r.bottom);
@@ -137,8 +138,7 @@ bool BuildMaps(const pixrec::ImageView& picture, const Frame& frame, Form form, 
   GammaTable(gamma);
   const std::uint16_t dark = static_cast<std::uint16_t>(3 * gamma[15]);
   for (std::int32_t y = 0; y < h; ++y) {
-    const std::uint8_t* in =
-        picture.Row(frame.top + y) + 3ull * static_cast<std::uint32_t>(frame.left);
+    const std::uint8_t* in = picture.Row(frame.top + y) + 3ull * static_cast<std::uint32_t>(frame.left);
     std::uint16_t* out = &maps->lum[static_cast<std::size_t>(y) * w];
     for (std::int32_t x = 0; x < w; ++x, in += 3) {
       const int a = in[0], b = in[1], c = in[2];

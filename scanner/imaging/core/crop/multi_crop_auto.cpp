@@ -68,8 +68,7 @@ bool MarkEdges(const pixrec::ImageView& p, const ImageRect& r, int edgeBase, Pix
   const std::size_t left = 3ull * static_cast<std::uint32_t>(r.left);
   const std::int32_t count = 3 * edges->w;
   for (std::int32_t y = 1; y < edges->h - 1; ++y) {
-    EdgeBytes(p.Row(r.top + y - 1) + left, p.Row(r.top + y) + left,
-              p.Row(r.top + y + 1) + left, count, d2, hit.get());
+    EdgeBytes(p.Row(r.top + y - 1) + left, p.Row(r.top + y) + left, p.Row(r.top + y + 1) + left, count, d2, hit.get());
     std::uint8_t* out = edges->Row(y);
     for (std::int32_t x = 1; x < edges->w - 1; ++x) out[x] = hit[3 * x] | hit[3 * x + 1] | hit[3 * x + 2];
   }

@@ -15,12 +15,7 @@ namespace {
 class Area {
  public:
   Area(const pixrec::ImageView& image, std::uint8_t threshold, const ImageRect& r, int bpp)
-      : image_(image),
-        threshold_(threshold),
-        r_(r),
-        bpp_(bpp),
-        w(r.right - r.left + 1),
-        h(r.bottom - r.top + 1) {}
+      : image_(image), threshold_(threshold), r_(r), bpp_(bpp), w(r.right - r.left + 1), h(r.bottom - r.top + 1) {}
 
   bool Document(std::int32_t x, std::int32_t y) const {
     const std::uint8_t* p = image_.Row(r_.top + y) + static_cast<std::size_t>(r_.left + x) * bpp_;

@@ -13,7 +13,7 @@ namespace {
 pixrec::ImageView CropPicture(const DispatchCall& c) {
   const ImageProcessInfo& i = c.info();
   return pixrec::ImageView{c.src(), static_cast<std::int32_t>(i.bytesPerLine), static_cast<std::int32_t>(i.width),
-                   static_cast<std::int32_t>(i.bandLines), i.bottomUp == 1};
+                           static_cast<std::int32_t>(i.bandLines), i.bottomUp == 1};
 }
 
 pixrec::ImageView MultiPicture(const DispatchCall& c) {

@@ -148,8 +148,10 @@ struct SheetRows {
   std::vector<std::int32_t> left, right;
 };
 SheetRows SheetEdges(const pixrec::ImageView& img, const Scaled& L) {
-  const std::int32_t rows = static_cast<std::int32_t>(std::min<std::int64_t>(L(590), img.height)), run = L(10), lastLeft = L(470), firstRight = L(479);
-  const auto span = static_cast<std::int32_t>(std::min<std::int64_t>(img.width, std::max(lastLeft + run, firstRight + 1)));
+  const std::int32_t rows = static_cast<std::int32_t>(std::min<std::int64_t>(L(590), img.height)), run = L(10),
+                     lastLeft = L(470), firstRight = L(479);
+  const auto span =
+      static_cast<std::int32_t>(std::min<std::int64_t>(img.width, std::max(lastLeft + run, firstRight + 1)));
   SheetRows e{std::vector<std::int32_t>(static_cast<std::size_t>(L(590)), lastLeft),
               std::vector<std::int32_t>(static_cast<std::size_t>(L(590)), run)};
   std::vector<std::int32_t> ahead(static_cast<std::size_t>(span) + 1, 0), behind(ahead.size(), 0);

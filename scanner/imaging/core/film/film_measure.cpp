@@ -52,7 +52,8 @@ bool Passes(std::uint32_t count, std::uint32_t pixels, const EdgeMode& m, float 
 constexpr std::int32_t kColumnBlock = 32;
 
 template <Score kScore>
-std::int32_t ScanColumns(const pixrec::ImageView& img, const ImageRect& r, const EdgeMode& m, float ratio, int t1, int t2) {
+std::int32_t ScanColumns(const pixrec::ImageView& img, const ImageRect& r, const EdgeMode& m, float ratio, int t1,
+                         int t2) {
   const int red = img.RedOffset();
   const auto pixels = static_cast<std::uint32_t>(r.bottom - r.top + 1);
   const bool forward = m.walk == Walk::kColumnsForward;
@@ -74,7 +75,8 @@ std::int32_t ScanColumns(const pixrec::ImageView& img, const ImageRect& r, const
 }
 
 template <Score kScore>
-std::int32_t ScanRows(const pixrec::ImageView& img, const ImageRect& r, const EdgeMode& m, float ratio, int t1, int t2) {
+std::int32_t ScanRows(const pixrec::ImageView& img, const ImageRect& r, const EdgeMode& m, float ratio, int t1,
+                      int t2) {
   const int red = img.RedOffset();
   const auto pixels = static_cast<std::uint32_t>(r.right - r.left + 1);
   const std::int32_t n = r.bottom - r.top + 1;

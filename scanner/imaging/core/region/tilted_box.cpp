@@ -64,8 +64,8 @@ struct Arm {
 
 // Distance from the extent corner along a side to where three adjacent
 // members (at least two) show that the picture touches that side.
-std::int32_t TouchDistance(const pixrec::ImageView& m, std::int32_t sx, std::int32_t sy, std::int32_t ax, std::int32_t ay,
-                           std::int32_t span) {
+std::int32_t TouchDistance(const pixrec::ImageView& m, std::int32_t sx, std::int32_t sy, std::int32_t ax,
+                           std::int32_t ay, std::int32_t span) {
   for (std::int32_t i = 0; i + 2 < span; ++i) {
     int sum = 0;
     for (int k = 0; k < 3; ++k) sum += MemberAt(m, sx + ax * (i + k), sy + ay * (i + k)) != 0;
@@ -224,7 +224,9 @@ Vertices FindVertices(const Estimate& est) {
   return v;
 }
 
-bool Inside(const pixrec::ImageView& m, const Point& p) { return p.x >= 0 && p.y >= 0 && p.x <= m.width - 1 && p.y <= m.height - 1; }
+bool Inside(const pixrec::ImageView& m, const Point& p) {
+  return p.x >= 0 && p.y >= 0 && p.x <= m.width - 1 && p.y <= m.height - 1;
+}
 double Dist(const Point& a, const Point& b) { return Length(a.x - b.x, a.y - b.y); }
 
 // Steps 6 to 10 after the corner lines; false for the extent box and tilt 0.

@@ -335,7 +335,7 @@ TEST(FilmAlder, AtScaleOneAndRefusals) {
   const Picture p = film_test::AlderSlides(60, slides).picture;
   ImageRect out[6];
   const pixrec::ImageView img{p.data.data(), p.bytesPerLine, static_cast<std::int32_t>(p.width),
-                           static_cast<std::int32_t>(p.lines), false};
+                              static_cast<std::int32_t>(p.lines), false};
   EXPECT_EQ(pix::AlderPositiveAtScale(img, 1.0f, out), 6);
   EXPECT_TRUE(Near(out[1], ImageRect{122, 249, 175, 328}, 0));
   for (Routine r : {Routine{pix::PositiveFramesAlder}, Routine{pix::NegativeFramesAlder}}) {

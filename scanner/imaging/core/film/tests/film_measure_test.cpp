@@ -15,7 +15,7 @@ using region_test::Picture;
 
 pixrec::ImageView View(const Picture& p) {
   return pixrec::ImageView{p.data.data(), p.bytesPerLine, static_cast<std::int32_t>(p.width),
-                        static_cast<std::int32_t>(p.lines), p.bottomUp};
+                           static_cast<std::int32_t>(p.lines), p.bottomUp};
 }
 
 // 8 x 6 dark picture: column 2 red, row 4 white, pixel (6, 1) white.
