@@ -1,8 +1,11 @@
 // The earlier build's scaling through its band pipeline (IPF_SCALE only) on
 // the shared A4 page at 300 dpi, gray and colour, in 128-line bands:
-// reduced to 25 % and 90 %, enlarged to 200 %, beside libvips resizing the
-// same image to the same size with its cubic kernel on one worker thread.
-// One line per case: output Mpx/s of both and their ratio.
+// reduced to 25 % and 90 % beside libvips' vips_reduce with its linear
+// kernel (a window as wide as the reduction, as the scaler's), enlarged to
+// 200 % beside vips_affine with its bilinear interpolator (two taps each
+// way, as the scaler's); both on the calling thread, into output kept from
+// call to call. One line per case: output Mpx/s of both and the median of
+// the paired ratios with their spread.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -51,6 +54,7 @@ void BM_PixCoreScale(benchmark::State& state) {
   const std::uint32_t tw = kPage.width * percent / 100, tl = kPage.height * percent / 100;
   const std::uint8_t* page = colour ? pixbench::A4Pages().colour.data() : pixbench::A4Pages().gray.data();
   std::vector<std::uint8_t> out(std::size_t{tl} * (colour ? pixrec::LineBytesColor(tw) : pixrec::LineBytesGray(tw)));
+  std::vector<std::uint8_t> peerOut;
   pixcore::EarlyScaling scaling;
   pix::Pipeline pipeline(pixcore::EarlyPipelineOptions(&scaling));
   vipspeer::Compare(
@@ -60,12 +64,24 @@ void BM_PixCoreScale(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         return done ? std::uint64_t{tw} * tl : 0;
       },
-      [&] { return vipspeer::ResizeCubic(page, kPage.width, kPage.height, colour ? 3 : 1, tw, tl); });
+      [&] {
+        const int bands = colour ? 3 : 1;
+        return percent > 100 ? vipspeer::EnlargeBilinear(page, kPage.width, kPage.height, bands, tw, tl, &peerOut)
+                             : vipspeer::ReduceLinear(page, kPage.width, kPage.height, bands, tw, tl, &peerOut);
+      });
 }
 
 }  // namespace
 
 BENCHMARK(BM_PixCoreScale)
+    ->Name("PixCoreScale_vs_vips_reduce_linear")
     ->ArgNames({"colour", "percent"})
-    ->ArgsProduct({{0, 1}, {25, 90, 200}})
+    ->ArgsProduct({{0, 1}, {25, 90}})
+    ->Iterations(vipspeer::kPairs)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixCoreScale)
+    ->Name("PixCoreScale_vs_vips_affine_bilinear")
+    ->ArgNames({"colour", "percent"})
+    ->ArgsProduct({{0, 1}, {200}})
+    ->Iterations(vipspeer::kPairs)
     ->Unit(benchmark::kMillisecond);

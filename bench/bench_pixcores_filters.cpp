@@ -1,9 +1,11 @@
 // Neighbourhood filters and descreen of PixCoreS over the shared A4 page at
 // 300 dpi, gray and colour, in 128-line bands as the band pipeline passes
-// them, beside libvips filtering the same image with the same window (its
-// integer convolution with the same mask, its rank filter) on one worker
-// thread; and the band pipeline descreening, sharpening and halving the
-// colour page. One line per case: output Mpx/s of both and their ratio.
+// them, beside libvips filtering the same image with the same window
+// (vips_conv, its integer convolution, with the same mask; vips_rank, its
+// rank filter) on the calling thread into output kept from call to call;
+// and the band pipeline descreening, sharpening and halving the colour
+// page. One line per case: output Mpx/s of both and the median of the
+// paired ratios with their spread.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -92,7 +94,7 @@ bool FilterPage(const Case& c, bool colour, const std::uint8_t* page, std::uint8
   return true;
 }
 
-std::uint64_t VipsFilter(const Peer& peer, bool colour, const std::uint8_t* page) {
+std::uint64_t VipsFilter(const Peer& peer, bool colour, const std::uint8_t* page, std::vector<std::uint8_t>* into) {
   VipsImage* in = vipspeer::Wrap(page, kW, kH, colour ? 3 : 1);
   VipsImage* out = nullptr;
   int status;
@@ -106,7 +108,7 @@ std::uint64_t VipsFilter(const Peer& peer, bool colour, const std::uint8_t* page
     g_object_unref(mask);
   }
   g_object_unref(in);
-  return vipspeer::Finish(status, out);
+  return vipspeer::Finish(status, out, into);
 }
 
 // Args: case, colour (0/1).
@@ -116,7 +118,7 @@ void BM_PixCoreSFilter(benchmark::State& state) {
   state.SetLabel(c.name);
   const std::uint8_t* page = colour ? pixbench::A4Pages().colour.data() : pixbench::A4Pages().gray.data();
   const std::uint32_t bpl = colour ? 3 * kW : kW;
-  std::vector<std::uint8_t> out(std::size_t{bpl} * kH), history(4 * std::size_t{bpl});
+  std::vector<std::uint8_t> out(std::size_t{bpl} * kH), history(4 * std::size_t{bpl}), peerOut;
   vipspeer::Compare(
       state,
       [&]() -> std::uint64_t {
@@ -124,7 +126,7 @@ void BM_PixCoreSFilter(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         return done ? std::uint64_t{kW} * (kH - (c.descreen ? 2 : 1)) : 0;
       },
-      [&] { return VipsFilter(c.peer, colour, page); });
+      [&] { return VipsFilter(c.peer, colour, page, &peerOut); });
 }
 
 // The band pipeline on the colour page: descreen (300 dpi, 133 lpi: filter
@@ -172,10 +174,26 @@ void BM_PixCoreSPipeline(benchmark::State& state) {
   state.counters["ns/source_px"] = seconds * 1e9 / static_cast<double>(sourcePixels);
 }
 
+// The cases whose peer is of one kind.
+std::vector<std::int64_t> CasesOf(Peer::Kind kind) {
+  std::vector<std::int64_t> cases;
+  for (std::size_t i = 0; i < std::size(kCases); ++i)
+    if (kCases[i].peer.kind == kind) cases.push_back(static_cast<std::int64_t>(i));
+  return cases;
+}
+
 }  // namespace
 
 BENCHMARK(BM_PixCoreSFilter)
+    ->Name("PixCoreSFilter_vs_vips_conv_integer")
     ->ArgNames({"case", "colour"})
-    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kCases)) - 1, 1), {0, 1}})
+    ->ArgsProduct({CasesOf(Peer::kConv), {0, 1}})
+    ->Iterations(vipspeer::kPairs)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixCoreSFilter)
+    ->Name("PixCoreSFilter_vs_vips_rank")
+    ->ArgNames({"case", "colour"})
+    ->ArgsProduct({CasesOf(Peer::kRank), {0, 1}})
+    ->Iterations(vipspeer::kPairs)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixCoreSPipeline)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,9 @@
 // Rotations of the shared A4 page at 300 dpi, gray and colour, on one
 // thread: the right-angle copies at 90 and 270 degrees beside libvips'
-// vips_rot, and the rotation by 7 degrees into the full box beside
-// vips_rotate (bilinear, white background); output Mpx/s of both and their
-// ratio. Then the scan dialog's film preview path on an 800 x 1,000 colour
+// vips_rot, and the bilinear rotation by 7 degrees into the full box beside
+// vips_rotate (bilinear, white background), libvips on the calling thread
+// into output kept from call to call; output Mpx/s of both and the median
+// of the paired ratios with their spread. Then the scan dialog's film preview path on an 800 x 1,000 colour
 // preview: EnhanceSaturation with its table file read, and DenoiseRow.
 #include <benchmark/benchmark.h>
 
@@ -40,7 +41,7 @@ void BM_PixCoreSRotation90(benchmark::State& state) {
   const int angle = static_cast<int>(state.range(1));
   const std::uint32_t w = kPage.width, h = kPage.height;
   const std::uint8_t* page = colour ? ThePages().colour.data() : ThePages().gray.data();
-  std::vector<std::uint8_t> out(LineBytes(colour, h) * w);
+  std::vector<std::uint8_t> out(LineBytes(colour, h) * w), peerOut;
   pix::QuarterTurner turner(colour ? pixrec::PIXEL_COLOR : pixrec::PIXEL_GRAY);
   const pix::QuarterBand band{page, out.data(), static_cast<std::uint32_t>(LineBytes(colour, w)), w, h, h,
                               static_cast<std::uint32_t>(LineBytes(colour, h)), 0, 3};
@@ -56,7 +57,7 @@ void BM_PixCoreSRotation90(benchmark::State& state) {
         VipsImage* turned = nullptr;
         const int status = vips_rot(in, &turned, angle == 90 ? VIPS_ANGLE_D90 : VIPS_ANGLE_D270, nullptr);
         g_object_unref(in);
-        return vipspeer::Finish(status, turned);
+        return vipspeer::Finish(status, turned, &peerOut);
       });
 }
 
@@ -70,7 +71,7 @@ void BM_PixCoreSRotation7(benchmark::State& state) {
   pix::TurnOfAngle(7, &turn);
   const pix::RotateBox box = pix::FullBox(w, h, turn);
   const auto outW = static_cast<std::uint32_t>(box.width), outH = static_cast<std::uint32_t>(box.height);
-  std::vector<std::uint8_t> out(LineBytes(colour, outW) * outH);
+  std::vector<std::uint8_t> out(LineBytes(colour, outW) * outH), peerOut;
   pix::AnyTurner turner(type);
   pix::QuarterTurner quarter(type);
   const pix::RotateBand band{{page, out.data(), static_cast<std::uint32_t>(LineBytes(colour, w)), w, h, h,
@@ -90,7 +91,7 @@ void BM_PixCoreSRotation7(benchmark::State& state) {
         VipsImage* turned = nullptr;
         const int status = vips_rotate(in, &turned, 7.0, "interpolate", bilinear, "background", white, nullptr);
         g_object_unref(in);
-        return vipspeer::Finish(status, turned);
+        return vipspeer::Finish(status, turned, &peerOut);
       });
   vips_area_unref(VIPS_AREA(white));
   g_object_unref(bilinear);
@@ -171,7 +172,18 @@ void BM_PixCoreSDenoiseRows(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PixCoreSRotation90)->ArgNames({"colour", "angle"})->ArgsProduct({{0, 1}, {90, 270}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PixCoreSRotation7)->ArgNames({"colour"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixCoreSRotation90)
+    ->Name("PixCoreSRotation90_vs_vips_rot")
+    ->ArgNames({"colour", "angle"})
+    ->ArgsProduct({{0, 1}, {90, 270}})
+    ->Iterations(vipspeer::kPairs)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixCoreSRotation7)
+    ->Name("PixCoreSRotation7_vs_vips_rotate_bilinear")
+    ->ArgNames({"colour"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(vipspeer::kPairs)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixCoreSEnhanceSaturation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixCoreSDenoiseRows)->Unit(benchmark::kMillisecond);

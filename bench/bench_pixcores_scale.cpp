@@ -1,8 +1,11 @@
 // Band-wise scaling of the shared A4 page at 300 dpi, gray and colour, as
-// one band and in 128-line bands: halved, to 90 % (the widened kernel) and
-// doubled, beside libvips resizing the same image to the same size with its
-// cubic kernel on one worker thread. One line per case: output Mpx/s of
-// both and their ratio.
+// one band and in 128-line bands: halved and to 90 % (the widened kernel)
+// beside libvips' vips_reduce with its linear kernel (a window as wide as
+// the reduction, as the scaler's), doubled beside vips_affine with its
+// bilinear interpolator (two taps each way, as the scaler's); both on the
+// calling thread, into output kept from call to call. One line per case:
+// output Mpx/s of both and the median of the paired ratios with their
+// spread.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -55,6 +58,7 @@ void BM_PixCoreSScale(benchmark::State& state) {
   const std::uint32_t tw = kPage.width * percent / 100, tl = kPage.height * percent / 100;
   const std::uint8_t* page = colour ? pixbench::A4Pages().colour.data() : pixbench::A4Pages().gray.data();
   std::vector<std::uint8_t> out(std::size_t{tl} * (colour ? pixrec::LineBytesColor(tw) : pixrec::LineBytesGray(tw)));
+  std::vector<std::uint8_t> peerOut;
   pix::Scaler scaler(colour ? pix::ScaleKind::kColor : pix::ScaleKind::kGray);
   vipspeer::Compare(
       state,
@@ -63,12 +67,24 @@ void BM_PixCoreSScale(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         return done ? std::uint64_t{tw} * tl : 0;
       },
-      [&] { return vipspeer::ResizeCubic(page, kPage.width, kPage.height, colour ? 3 : 1, tw, tl); });
+      [&] {
+        const int bands = colour ? 3 : 1;
+        return percent > 100 ? vipspeer::EnlargeBilinear(page, kPage.width, kPage.height, bands, tw, tl, &peerOut)
+                             : vipspeer::ReduceLinear(page, kPage.width, kPage.height, bands, tw, tl, &peerOut);
+      });
 }
 
 }  // namespace
 
 BENCHMARK(BM_PixCoreSScale)
+    ->Name("PixCoreSScale_vs_vips_reduce_linear")
     ->ArgNames({"colour", "percent", "band"})
-    ->ArgsProduct({{0, 1}, {50, 90, 200}, {0, 128}})
+    ->ArgsProduct({{0, 1}, {50, 90}, {0, 128}})
+    ->Iterations(vipspeer::kPairs)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixCoreSScale)
+    ->Name("PixCoreSScale_vs_vips_affine_bilinear")
+    ->ArgNames({"colour", "percent", "band"})
+    ->ArgsProduct({{0, 1}, {200}, {0, 128}})
+    ->Iterations(vipspeer::kPairs)
     ->Unit(benchmark::kMillisecond);

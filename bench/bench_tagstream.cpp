@@ -1,9 +1,13 @@
-// MIDB record writing (zlib at its default level) and reading (the fast
-// inflate, and zlib's inflate beside it) of the synthetic A4 page.
+// MIDB record writing and reading (the fast inflate, and zlib's inflate
+// beside it) of the synthetic A4 page; and the page's bands compressed at
+// zlib levels 1, 3 and 6, with the spool bytes each level makes and the
+// fast inflate of them (how the writer's level was chosen).
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
 
+#include <chrono>
+#include <cstring>
 #include <vector>
 
 #include "shared/tag_stream.h"
@@ -111,5 +115,65 @@ void BM_InflateMidbA4Page600(benchmark::State& state) { InflatePage(state, false
 void BM_InflateMidbA4Page600_Zlib(benchmark::State& state) { InflatePage(state, true); }
 BENCHMARK(BM_InflateMidbA4Page600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InflateMidbA4Page600_Zlib)->Unit(benchmark::kMillisecond);
+
+// The page's bands compressed at one zlib level, as MIDB payloads (header
+// as the writer makes it, the stored bits at that level).
+std::vector<std::vector<std::uint8_t>> PayloadsAtLevel(int level, double* seconds) {
+  const Bands& bands = PageBands();
+  const auto& headers = PagePayloads();
+  std::vector<std::vector<std::uint8_t>> all;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < bands.bits.size(); ++i) {
+    const auto& band = bands.bits[i];
+    uLongf stored = compressBound(static_cast<uLong>(band.size()));
+    std::vector<std::uint8_t> p(sizeof(tagstream::MidbHeader) + stored);
+    if (compress2(p.data() + sizeof(tagstream::MidbHeader), &stored, band.data(), static_cast<uLong>(band.size()),
+                  level) != Z_OK)
+      return {};
+    tagstream::MidbHeader h;
+    std::memcpy(&h, headers[i].data(), sizeof h);
+    h.storedSize = static_cast<std::uint32_t>(stored);
+    std::memcpy(p.data(), &h, sizeof h);
+    p.resize(sizeof h + stored);
+    all.push_back(std::move(p));
+  }
+  *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return all;
+}
+
+// Args: level. Per page: the compression's milliseconds, the spool bytes
+// (MB) and the fast inflate's milliseconds.
+void BM_CompressA4Page600AtLevel(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  double compressSeconds = 0, inflateSeconds = 0, spoolBytes = 0;
+  std::vector<std::uint8_t> out;
+  for (auto _ : state) {
+    double seconds = 0;
+    const auto payloads = PayloadsAtLevel(level, &seconds);
+    if (payloads.empty()) {
+      state.SkipWithError("a band does not compress");
+      return;
+    }
+    compressSeconds += seconds;
+    spoolBytes = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const auto& p : payloads) {
+      tagstream::MidbHeader h;
+      std::memcpy(&h, p.data(), sizeof h);
+      out.resize(h.rawSize);
+      if (tagstream::InflateMidb(p.data(), h, out.data()) != tagstream::MidbStatus::kOk) {
+        state.SkipWithError("a band does not inflate");
+        return;
+      }
+      spoolBytes += static_cast<double>(p.size());
+    }
+    inflateSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  const double pages = static_cast<double>(state.iterations());
+  state.counters["compress_ms"] = compressSeconds * 1e3 / pages;
+  state.counters["inflate_ms"] = inflateSeconds * 1e3 / pages;
+  state.counters["spool_MB"] = spoolBytes / 1e6;
+}
+BENCHMARK(BM_CompressA4Page600AtLevel)->ArgName("level")->Arg(1)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,9 @@
 // ToneGrid's 3-D colour lookup on the shared A4 page at 300 dpi (scan curves
-// and colour grid on), 8-bit and 16-bit, each beside littleCMS running a
-// device link of the same curves and 33 x 33 x 33 grid on the same pixels;
+// and colour grid on), 8-bit and 16-bit, each beside littleCMS's
+// cmsDoTransform running a device link of the same curves and 33 x 33 x 33
+// grid on the same pixels into output kept from call to call (littleCMS
+// interpolates the grid over four nodes, ToneGrid over eight: the peer does
+// less), the median of the paired ratios with their spread;
 // a full MakeToneGrid at depth 16; and the film path on an 800 x 600
 // negative preview: MakeToneGrid with film analysis and colour correction,
 // the film histogram, the film tables applied to the preview and
@@ -8,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -112,7 +116,8 @@ cmsHTRANSFORM LcmsLink(const tonegrid::TableSet& set, bool wide) {
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 // range(0): 8 or 16 bits per sample. Time is ToneGrid's; the counters give
-// both rates in Mpx/s and their ratio (ToneGrid / littleCMS).
+// both rates in Mpx/s and the ratio of ToneGrid's to littleCMS's, iteration
+// by iteration: its median with the smallest and largest.
 void BM_LUT3DConvertPage(benchmark::State& state) {
   Fixture& f = TheFixture();
   const bool wide = state.range(0) == 16;
@@ -122,6 +127,7 @@ void BM_LUT3DConvertPage(benchmark::State& state) {
   const void* source = wide ? static_cast<const void*>(f.rgb16.data()) : f.rgb8.data();
   const cmsUInt32Number pixels = static_cast<cmsUInt32Number>(f.width) * f.height;
   double ours = 0, theirs = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
     std::memcpy(work.data(), source, bytes);
     const auto t0 = Clock::now();
@@ -137,15 +143,27 @@ void BM_LUT3DConvertPage(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
     ours += Seconds(t0, t1);
     theirs += Seconds(t1, t2);
+    ratios.push_back(Seconds(t1, t2) / Seconds(t0, t1));
     state.SetIterationTime(Seconds(t0, t1));
   }
   cmsDeleteTransform(xform);
   const double mpx = pixels * 1e-6 * state.iterations();
   state.counters["Mpx/s"] = mpx / ours;
   state.counters["lcms_Mpx/s"] = mpx / theirs;
-  state.counters["ratio"] = theirs / ours;
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t n = ratios.size();
+  state.counters["ratio"] = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  state.counters["ratio_min"] = ratios.front();
+  state.counters["ratio_max"] = ratios.back();
 }
-BENCHMARK(BM_LUT3DConvertPage)->ArgName("bits")->Arg(8)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LUT3DConvertPage)
+    ->Name("LUT3DConvertPage_vs_cmsDoTransform")
+    ->ArgName("bits")
+    ->Arg(8)
+    ->Arg(16)
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Every group remade from a record (the rebuild flag set), the main chain,
 // the working grid and the scan curves, at depth 16.

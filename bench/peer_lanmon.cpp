@@ -1,15 +1,20 @@
 // The language monitor's page against a widely used open-source inkjet
-// driver (Gutenprint, on the Stylus Photo R300 model with soft weave): the
-// shared synthetic A4 600 dpi page at resolution codes 2, 3, 4 and 8 and the
-// peer's matching modes, each page printed by its own process, the two sides
-// alternating. Per code: seconds per page of each side and their ratio, the
-// ratio per dot decision, and the peak memory of each process.
+// driver (Gutenprint, on the Stylus Photo R300 model with soft weave, at its
+// default quality, where it diffuses errors as this driver does): the shared
+// synthetic A4 600 dpi page at resolution codes 2, 3, 4 and 8 and the peer's
+// matching modes, each page printed by its own process, the two sides
+// alternating and taking turns to go first. Per code: the median seconds per
+// page of each side, the median of the rounds' paired ratios with the
+// smallest and largest, the ratio per dot decision, and the peak memory of
+// each process.
 //
-//   peer_lanmon [--rounds N] [--codes 2,3,4,8]
+//   peer_lanmon [--rounds N (at least 5)] [--codes 2,3,4,8]
 //
 // The program starts itself for each page ("--side ours|peer"); the parent
 // times nothing itself, each child reports its page time and its peak
-// resident memory.
+// resident memory. Each side's input is ready before its page is timed: our
+// side's spool file is written by the parent, the peer's RGB rows are
+// rendered before its job starts.
 #include <gutenprint/gutenprint.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -69,7 +74,7 @@ long PeakKiB() {
 
 struct PeerImage {
   stp_image_t image{};
-  std::vector<std::uint8_t> row;
+  std::vector<std::uint8_t> page;  // every row, rendered before the job
 };
 
 void ImageInit(stp_image_t*) {}
@@ -79,9 +84,8 @@ int ImageHeight(stp_image_t*) { return kPage.height; }
 stp_image_status_t ImageRow(stp_image_t* image, unsigned char* data, size_t limit, int row) {
   auto* self = static_cast<PeerImage*>(image->rep);
   const std::size_t bytes = 3 * static_cast<std::size_t>(kPage.width);
-  if (limit < bytes) return STP_IMAGE_STATUS_ABORT;
-  testpage::RenderRowRGB(kPage, row, self->row.data());
-  std::memcpy(data, self->row.data(), bytes);
+  if (limit < bytes || row < 0 || row >= kPage.height) return STP_IMAGE_STATUS_ABORT;
+  std::memcpy(data, self->page.data() + bytes * static_cast<std::size_t>(row), bytes);
   return STP_IMAGE_STATUS_OK;
 }
 const char* ImageName(stp_image_t*) { return "peer_lanmon"; }
@@ -104,7 +108,6 @@ int RunPeer(int code) {
   stp_set_printer_defaults(v, printer);
   stp_set_string_parameter(v, "PageSize", "A4");
   stp_set_string_parameter(v, "PrintingMode", "Color");
-  stp_set_string_parameter(v, "Quality", "None");
   stp_set_string_parameter(v, "Resolution", mode.resolution);
   stp_set_string_parameter(v, "InkType", mode.inkType);
   stp_set_string_parameter(v, "InputImageType", "RGB");
@@ -122,7 +125,9 @@ int RunPeer(int code) {
   stp_describe_resolution(v, &xdpi, &ydpi);
 
   PeerImage img;
-  img.row.resize(3 * static_cast<std::size_t>(kPage.width));
+  const std::size_t rowBytes = 3 * static_cast<std::size_t>(kPage.width);
+  img.page.resize(rowBytes * static_cast<std::size_t>(kPage.height));
+  for (int y = 0; y < kPage.height; ++y) testpage::RenderRowRGB(kPage, y, img.page.data() + rowBytes * y);
   img.image = {ImageInit, ImageReset, ImageWidth, ImageHeight, ImageRow, ImageName, ImageConclude, &img};
   const auto start = std::chrono::steady_clock::now();
   const bool ok = stp_verify(v) && stp_start_job(v, &img.image) && stp_print(v, &img.image) &&
@@ -134,7 +139,10 @@ int RunPeer(int code) {
   }
   const double decisions = (right - left) / 72.0 * xdpi * ((bottom - top) / 72.0) * ydpi * mode.inks;
   stp_vars_destroy(v);
-  std::printf("%.6f %.0f %llu %ld\n", seconds, decisions, static_cast<unsigned long long>(g_peerBytes), PeakKiB());
+  // The rendered input page is not the peer's memory.
+  const long inputKiB = static_cast<long>(img.page.size() / 1024);
+  std::printf("%.6f %.0f %llu %ld\n", seconds, decisions, static_cast<unsigned long long>(g_peerBytes),
+              PeakKiB() - inputKiB);
   return 0;
 }
 
@@ -203,12 +211,7 @@ bool RunChild(const std::vector<std::string>& args, Page* page) {
   return std::sscanf(text.c_str(), "%lf %lf %llu %ld", &page->seconds, &page->decisions, &bytes, &page->peakKiB) == 4;
 }
 
-// The fastest of a side's pages: on a shared machine the slower ones carry
-// other processes' time, which the spread shows.
-double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-// The middle page (the mean of the two middle ones for an even count): what
-// a page takes while the machine is as busy as it usually was.
+// The middle value (the mean of the two middle ones for an even count).
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
@@ -238,8 +241,12 @@ int RunParent(int rounds, const std::vector<int>& codes) {
     for (std::size_t i = 0; i < codes.size(); ++i) {
       const std::string code = std::to_string(codes[i]);
       Page a, b;
-      if (!RunChild({"peer_lanmon", "--side", "peer", "--code", code}, &b) ||
-          !RunChild({"peer_lanmon", "--side", "ours", "--code", code, "--spool", spools[i]}, &a)) {
+      const auto runOurs = [&] {
+        return RunChild({"peer_lanmon", "--side", "ours", "--code", code, "--spool", spools[i]}, &a);
+      };
+      const auto runPeer = [&] { return RunChild({"peer_lanmon", "--side", "peer", "--code", code}, &b); };
+      const bool done = r % 2 ? runOurs() && runPeer() : runPeer() && runOurs();
+      if (!done) {
         std::fprintf(stderr, "peer_lanmon: a page of code %s failed\n", code.c_str());
         return 1;
       }
@@ -249,23 +256,27 @@ int RunParent(int rounds, const std::vector<int>& codes) {
   for (const std::string& s : spools) std::remove(s.c_str());
   rmdir(dir);
 
-  std::printf(
-      "best page of each side (slowest in brackets), ratio of the best pages, ratio of the median pages, peak "
-      "resident KiB\n");
-  std::printf("%-5s %17s %17s %8s %8s %14s %10s %10s\n", "code", "ours s/page", "peer s/page", "ratio", "median",
+  std::printf("%d rounds; per code: median seconds per page of each side, the rounds' paired ratios (ours / peer:\n"
+              "median, smallest, largest), the median ratio per dot decision, peak resident KiB of each side (the\n"
+              "peer's without its input page)\n",
+              rounds);
+  std::printf("%-5s %11s %11s %8s %8s %8s %14s %10s %10s\n", "code", "ours s", "peer s", "ratio", "min", "max",
               "ratio/decision", "ours KiB", "peer KiB");
   for (std::size_t i = 0; i < codes.size(); ++i) {
-    std::vector<double> a, b;
+    std::vector<double> a, b, ratios;
     long aPeak = 0, bPeak = 0;
-    double aMax = 0, bMax = 0;
-    for (const Page& p : ours[i]) a.push_back(p.seconds), aPeak = std::max(aPeak, p.peakKiB);
-    for (const Page& p : peer[i]) b.push_back(p.seconds), bPeak = std::max(bPeak, p.peakKiB);
-    for (double x : a) aMax = std::max(aMax, x);
-    for (double x : b) bMax = std::max(bMax, x);
-    const double ta = Best(a), tb = Best(b);
-    const double perA = ta / ours[i][0].decisions, perB = tb / peer[i][0].decisions;
-    std::printf("%-5d %8.3f (%6.3f) %8.3f (%6.3f) %8.3f %8.3f %14.3f %10ld %10ld\n", codes[i], ta, aMax, tb, bMax,
-                ta / tb, Median(a) / Median(b), perA / perB, aPeak, bPeak);
+    for (std::size_t r = 0; r < ours[i].size(); ++r) {
+      a.push_back(ours[i][r].seconds);
+      b.push_back(peer[i][r].seconds);
+      ratios.push_back(ours[i][r].seconds / peer[i][r].seconds);
+      aPeak = std::max(aPeak, ours[i][r].peakKiB);
+      bPeak = std::max(bPeak, peer[i][r].peakKiB);
+    }
+    const double ratio = Median(ratios);
+    const double perDecision = ratio * peer[i][0].decisions / ours[i][0].decisions;
+    std::printf("%-5d %11.3f %11.3f %8.3f %8.3f %8.3f %14.3f %10ld %10ld\n", codes[i], Median(a), Median(b), ratio,
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                perDecision, aPeak, bPeak);
   }
   return 0;
 }
@@ -274,7 +285,7 @@ int RunParent(int rounds, const std::vector<int>& codes) {
 
 int main(int argc, char** argv) {
   std::string side, spool;
-  int code = 0, rounds = 3;
+  int code = 0, rounds = 5;
   std::vector<int> codes = {2, 3, 4, 8};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -286,7 +297,7 @@ int main(int argc, char** argv) {
     } else if (a == "--spool" && more) {
       spool = argv[++i];
     } else if (a == "--rounds" && more) {
-      rounds = std::max(1, std::atoi(argv[++i]));
+      rounds = std::max(5, std::atoi(argv[++i]));
     } else if (a == "--codes" && more) {
       codes.clear();
       for (const char* p = argv[++i]; *p;) {
@@ -295,7 +306,7 @@ int main(int argc, char** argv) {
         if (*p) ++p;
       }
     } else {
-      std::fprintf(stderr, "usage: peer_lanmon [--rounds N] [--codes 2,3,4,8]\n");
+      std::fprintf(stderr, "usage: peer_lanmon [--rounds N (at least 5)] [--codes 2,3,4,8]\n");
       return 2;
     }
   }

@@ -230,9 +230,11 @@ endfunction()
 # driver_folder (the prefix's printer driver folder, taken by every SPOOLER
 # test), shared_objects (the device lock, the job-data mapping and the
 # package's registry key).
-# In the Windows trees a test program is compiled without optimisation and
-# without debug information: a failure report needs only GoogleTest's file
-# and line.
+# A test program is compiled without optimisation and without debug
+# information: a failure report needs only GoogleTest's file and line, and a
+# sanitizer's report names the lines of the code under test, whose libraries
+# keep theirs (only outside the sanitizer tree are those left out at the
+# link).
 function(q_test name)
   cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "" "SOURCES;APART;LIBS;DEPENDS;LOCKS" ${ARGN})
   if(NOT Q_TESTS)
@@ -247,8 +249,12 @@ function(q_test name)
   add_executable(${name} ${A_SOURCES} ${A_APART})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   q_keep_apart(${A_APART})
+  target_compile_options(${name} PRIVATE -O0 -g0)
+  if(Q_WINDOWS OR Q_NO_SANITIZE)
+    target_link_options(${name} PRIVATE -Wl,--strip-debug)
+  endif()
   if(Q_WINDOWS)
-    target_compile_options(${name} PRIVATE --q-posix-runtime -O0 -g0)
+    target_compile_options(${name} PRIVATE --q-posix-runtime)
     target_link_options(${name} PRIVATE --q-posix-runtime -static)
     target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport gtest_main gtest)
   else()

@@ -36,29 +36,32 @@ const qfuzz::Bytes& Job(int which) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   qfuzz::Input in(data, size);
   const std::uint8_t setup = in.U8();
-  qfuzz::Bytes files[3];
+  // The files are written over the last input's, in the memory they had:
+  // a megabyte of fresh memory an input took most of its time.
+  static lmhost::DirectHost* host = new lmhost::DirectHost;
+  qfuzz::Bytes* files[3] = {};
   for (int f = 0; f < 3; ++f) {
-    files[f] = Generated(f);
     const std::uint32_t cut = in.U32();
-    if (cut != 0) files[f].resize(cut % (files[f].size() + 1));
+    if (setup & (1 << f)) {
+      host->files.erase(kFiles[f]);
+      continue;
+    }
+    files[f] = &host->files[kFiles[f]];
+    files[f]->assign(Generated(f).begin(), Generated(f).end());
+    if (cut != 0) files[f]->resize(cut % (files[f]->size() + 1));
   }
   while (in.left() > 0) {
     const int f = in.U8() % 3;
     const std::uint32_t at = in.U32();
     const qfuzz::Bytes patch = in.Take(in.U8());
-    for (std::size_t i = 0; i < patch.size() && !files[f].empty(); ++i)
-      files[f][(at + i) % files[f].size()] = patch[i];
+    for (std::size_t i = 0; i < patch.size() && files[f] != nullptr && !files[f]->empty(); ++i)
+      (*files[f])[(at + i) % files[f]->size()] = patch[i];
   }
-  static lmhost::DirectHost* host = new lmhost::DirectHost;
-  host->files.clear();
-  for (int f = 0; f < 3; ++f)
-    if (!(setup & (1 << f))) host->files[kFiles[f]] = std::move(files[f]);
   const qfuzz::Bytes& job = Job(setup >> 3);
   lmhost::HostJob hostJob;
   lmhost::Play(job.data(), job.size(), lmhost::DirectChrApi(*host), hostJob);
-  // Nothing of the case outlives it: libFuzzer takes memory kept from one
-  // input to the next for a leak and runs the input again to look.
-  host->files.clear();
+  // Nothing else of the case outlives it: libFuzzer takes memory kept from
+  // one input to the next for a leak and runs the input again to look.
   host->moduleLog.clear();
   host->moduleLog.shrink_to_fit();
   host->messages.clear();

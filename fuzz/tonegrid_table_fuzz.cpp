@@ -1,18 +1,27 @@
 // libFuzzer target: a ToneGrid table file of one kind (TONEGRID_FUZZ_KIND:
-// 0 F, 1 P, 2 N) through ReadTable and ReadTableEx, then the tables it
-// feeds. The input is small: a depth choice, a cut, the parameter block and
-// the bytes after the grids; the curves and grids between are filled in.
+// 0 F, 1 P, 2 N) through ReadTable and ReadTableEx, then, when the input
+// asks, the tables it feeds. The input is small: a depth choice, a cut, the
+// parameter block and the bytes after the grids; the curves and grids
+// between are filled in. Deeper tables are read but only 8-bit ones are
+// fed: feeding runs the same code over every entry (65,536 a table at 16
+// bits) and makes the 33 x 33 x 33 grid twice, which at 16 bits took a
+// tenth of a second a run.
+// Each input starts on a copy of a new table set made once per depth:
+// making one fills every table (millions of entries at 16 bits) and a fresh
+// one is a fresh megabyte of memory, which took most of each run.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "scanner/tonegrid/core/lut3d.h"
 #include "scanner/tonegrid/core/make_tone_grid.h"
 #include "scanner/tonegrid/core/read_out.h"
 #include "scanner/tonegrid/core/table_files.h"
+#include "scanner/tonegrid/core/table_set.h"
 #include "scanner/tonegrid/tests/memory_files.h"
 #include "tools/tonefilegen/tonefilegen.h"
 #include "fuzz/fuzz_support.h"
@@ -64,6 +73,27 @@ std::vector<std::uint8_t> Assemble(const std::uint8_t* data, std::size_t size, i
   return file;
 }
 
+// For each depth, a new table set as NewTableSet makes it, and the set each
+// input works on, made before the first input. Each input starts on the
+// model's copy.
+struct Sets {
+  tonegrid::TableSet* model;
+  tonegrid::TableSet* work;
+};
+Sets kSets[] = {{tonegrid::NewTableSet(8), tonegrid::NewTableSet(8)},
+                {tonegrid::NewTableSet(12), tonegrid::NewTableSet(12)},
+                {tonegrid::NewTableSet(16), tonegrid::NewTableSet(16)}};
+
+tonegrid::TableSet& FreshSet(int depth) {
+  static_assert(std::is_trivially_copyable_v<tonegrid::TableSet>);
+  const Sets& s = kSets[depth == 8 ? 0 : depth == 12 ? 1 : 2];
+  std::uint16_t* const tables = s.work->block;
+  std::memcpy(static_cast<void*>(s.work), s.model, sizeof *s.work);
+  std::memcpy(tables, s.model->block, std::size_t{tonegrid::kTableCount} * s.model->entries * sizeof(std::uint16_t));
+  s.work->block = tables;
+  return *s.work;
+}
+
 void UseTables(tonegrid::TableSet& set) {
   ToneSettings s = tonegrid::DefaultToneSettings();
   static const std::uint16_t kSource[3] = {1, 2, 4};
@@ -88,7 +118,10 @@ void UseTables(tonegrid::TableSet& set) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  const int depth = data[0] < 200 ? 8 : (data[0] < 230 ? 12 : 16);
+  // Bit 0: feed the tables (8 bits only); the rest: 127 is 16 bits,
+  // 120..126 12 bits, below that 8 bits.
+  const int depth = data[0] >> 1 == 127 ? 16 : (data[0] >> 1 >= 120 ? 12 : 8);
+  const bool feed = (data[0] & 1) && depth == 8;
   const std::uint16_t cut = static_cast<std::uint16_t>(data[1] | data[2] << 8);
   const std::vector<std::uint8_t> fuzzed = Assemble(data + 3, size - 3, depth, cut);
 
@@ -98,32 +131,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (kKind != Kind::kNegative && (cut & 1) == 0) {
     files.Add("f", kKind == Kind::kReflective ? fuzzed : ValidFile(Kind::kReflective, depth));
     files.Add("p", kKind == Kind::kPositive ? fuzzed : ValidFile(Kind::kPositive, depth));
-    tonegrid::TableSet* set = tonegrid::NewTableSet(depth);
-    if (tonegrid::ReadTable(*set, "f", "p", files)) UseTables(*set);
-    tonegrid::FreeTableSet(set);
+    tonegrid::TableSet& set = FreshSet(depth);
+    if (tonegrid::ReadTable(set, "f", "p", files) && feed) UseTables(set);
     return 0;
   }
-  tonegrid::TableSet* set = tonegrid::NewTableSet(depth);
+  tonegrid::TableSet& set = FreshSet(depth);
   static const int kKinds[3] = {1, 2, 4};
-  if (tonegrid::ReadTableEx(*set, kKinds[static_cast<int>(kKind)], "", "T", files)) UseTables(*set);
-  tonegrid::FreeTableSet(set);
+  if (tonegrid::ReadTableEx(set, kKinds[static_cast<int>(kKind)], "", "T", files) && feed) UseTables(set);
   return 0;
 }
 
-// tonefilegen's file of this kind at each depth, whole and cut short of its
-// end, through either reader.
+// tonefilegen's file of this kind at each depth, whole (its tables fed) and
+// cut short of its end, through either reader.
 void qfuzz::WriteSeeds(qfuzz::Seeds& seeds) {
   struct Depth {
     int depth;
     std::uint8_t choice;
   };
-  for (const Depth d : {Depth{8, 0}, Depth{12, 210}, Depth{16, 240}}) {
+  for (const Depth d : {Depth{8, 0}, Depth{12, 240}, Depth{16, 254}}) {
     const std::vector<std::uint8_t>& file = ValidFile(kKind, d.depth);
     const std::size_t base = tonefilegen::BaseBytes(d.depth);
     // 0: the whole file; 32768 + 1: one byte past the grids; 32768 - 98:
     // the grids' last 98 bytes missing. The low bit picks the reader.
     for (std::uint16_t cut : {0, 1, 32769, 32670}) {
-      qfuzz::Bytes seed = {d.choice};
+      qfuzz::Bytes seed = {static_cast<std::uint8_t>(d.choice | (cut <= 1 ? 1 : 0))};
       qfuzz::PutU16(&seed, cut);
       seed.insert(seed.end(), file.begin(), file.begin() + 200);
       seed.insert(seed.end(), file.begin() + static_cast<std::ptrdiff_t>(base), file.end());

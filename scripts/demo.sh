@@ -11,16 +11,21 @@
 # The decoded page is compared with the picture on a coarse grid, and a
 # summary gives pages, bytes, dots per ink and the time of each stage.
 #
-# Then the EMF road: an application-like job spooled as "NT EMF 1.008" is
+# Then the EMF road: application-like jobs spooled as "NT EMF 1.008" are
 # printed by the stand-in spooler through jobproc, the EMF playback
 # stand-in and pageexport's sheets (pages per sheet, a poster, a watermark
-# from the store) into the same print path; its language-monitor side is
+# from the store) into the same print path; their language-monitor side is
 # played by lanmonhost (the despooling host sends only RAW jobs to the
-# monitor until the print processor runs under it).
+# monitor until the print processor runs under it). The EMF road runs beside
+# the main job's despooling (its lines show after the comparison), and the
+# comparison as soon as the printer has the whole job, while the despooling
+# host waits out langmon's 8 s pause at the end of the document.
 #
-# The Windows programs run under Wine (x86_64 builds), under an X server of
-# their own when none is given (langmon's dialogs and the job status window
-# are windows).
+# The Windows programs run under Wine (x86_64 builds) in the demo's own
+# prefix (build/demo/wineprefix, kept from run to run; the tests never use
+# it), under an X server of their own when none is given (langmon's dialogs
+# and the job status window are windows). Each stage prints a line with its
+# time as it ends.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -30,36 +35,61 @@ if [ -n "$picture" ]; then
   [ -f "$picture" ] || { echo "demo: no such file: $1" >&2; exit 2; }
 fi
 
+now() { date +%s.%N; }
+since() { awk -v a="$(now)" -v b="$1" 'BEGIN { printf "%.1f", a - b }'; }
+report() { printf '   %-44s %6s s\n' "$1" "$(since "$2")"; }
+zpath() { printf 'Z:%s' "$1"; }
+started=$(now)
+
+. "$top/scripts/step.sh"
+
 sh scripts/install-deps.sh
 jobs=$(nproc)
-echo "== building (native tools and the Windows programs)"
-sh scripts/configure.sh release
-cmake --build build/release -- -j"$jobs" testpage_tool spooldump lutgen httgen lanmonhost_tool cmddecode_tool \
-  patterngen emfmarks >/dev/null
-sh scripts/configure.sh win64
-cmake --build build/win64 -- -j"$jobs" rasterdrv colorpipe profstore gdiengine qwinspool spooladmin gdihost_tool pdgen \
-  jobproc pagelayout overlay pageexport gdispool emfplay_standin emfspool \
-  inkcolor Halftone rasterpack langmon spoolhost printersim jobwatch Lingua >/dev/null
-
 out="$top/build/demo"
-rm -rf "$out"
-mkdir -p "$out/data" "$out/spooldb"
+prefix="$out/wineprefix"
+mkdir -p "$out"
+# Everything of the last run goes but the prefix.
+find "$out" -mindepth 1 -maxdepth 1 ! -name wineprefix ! -name wineprefix.lock -exec rm -rf {} +
+mkdir -p "$out/data" "$out/spooldb" "$out/patterns" "$out/printer"
 rel="$top/build/release/bin"
 win="$top/build/win64/bin"
-export WINEPREFIX="$top/build/win64/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=winspool.drv=n QSPOOL_DIR="Z:$out/spooldb"
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES=winspool.drv=n QSPOOL_DIR="Z:$out/spooldb"
 wine="$top/cmake/wine-run.sh"
 printer="TX6200 Demo"
 
-now() { date +%s.%N; }
-report() { awk -v what="$1" -v a="$(now)" -v b="$2" 'BEGIN { printf "   %-34s %6.1f s\n", what, a - b }'; }
-zpath() { printf 'Z:%s' "$1"; }
-
+winestart= sim= host= emf=
 cleanup() {
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  for p in $host $sim $emf $winestart; do kill "$p" 2>/dev/null || true; done
+  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
 . "$top/scripts/xvfb.sh"
+
+# Wine's start goes on while the programs are built and the native steps
+# make the picture and the data files. The first run makes the prefix
+# through the Wine runner (with the settings every program of the trees
+# needs); later runs start the server and Wine's boot alone: the runner's
+# wait for the RPC service (3 s) is for programs the demo does not run (COM
+# starts the service if one ever needs it).
+if [ -f "$prefix/system.reg" ]; then
+  (/usr/lib/wine/wineserver -p && WINEDLLOVERRIDES="mscoree,mshtml=" /usr/lib/wine/wine64 wineboot -i) \
+    </dev/null >"$out/wine-start.txt" 2>&1 &
+else
+  "$wine" cmd /c exit </dev/null >"$out/wine-start.txt" 2>&1 &
+fi
+winestart=$!
+
+echo "== building (native tools and the Windows programs)"
+t=$(now)
+step "configuring the release tree" sh scripts/configure.sh release
+step "building the native tools" cmake --build build/release -- -j"$jobs" testpage_tool spooldump lutgen httgen \
+  lanmonhost_tool cmddecode_tool patterngen emfmarks
+step "configuring the win64 tree" sh scripts/configure.sh win64
+step "building the Windows programs" cmake --build build/win64 -- -j"$jobs" rasterdrv colorpipe profstore gdiengine \
+  qwinspool spooladmin gdihost_tool pdgen jobproc pagelayout overlay pageexport gdispool emfplay_standin emfspool \
+  inkcolor Halftone rasterpack langmon spoolhost printersim jobwatch Lingua
+report "built" "$t"
 
 echo "== the picture"
 t=$(now)
@@ -73,12 +103,12 @@ echo "== the driver's data files, the printer on USB001 with langmon, the device
 t=$(now)
 "$rel/lutgen" "$out/data" >/dev/null
 "$rel/httgen" "$out/data/QV28Htt.bin" >/dev/null
-mkdir -p "$out/patterns"
 "$rel/patterngen" "$out/patterns" >/dev/null
+wait "$winestart" || { echo "demo: Wine did not start:" >&2; cat "$out/wine-start.txt" >&2; exit 1; }
+winestart=
+"$wine" "$win/spooladmin.exe" reset >/dev/null
 watermark=$(cd "$out/data" && "$wine" "$win/pdgen.exe" QV28PD.dat --watermark CONFIDENTIAL |
   sed -n 's/^pdgen: watermark \([0-9]*\).*/\1/p')
-"$wine" "$win/spooladmin.exe" reset
-"$wine" "$win/spooladmin.exe" remove-devices >/dev/null 2>&1 || true
 set --
 for f in rasterdrv.dll gdiengine.dll colorpipe.dll profstore.dll inkcolor.dll Halftone.dll rasterpack.dll \
   jobwatch.exe winspool.drv Lingua.dll; do
@@ -95,6 +125,87 @@ cp "$win/langmon.dll" "$WINEPREFIX/drive_c/windows/system32/langmon.dll"
 "$wine" "$win/spooladmin.exe" device tx6200 --port 1 --link '\\.\pipe\tx6200' >/dev/null
 report "printer set up" "$t"
 
+# The EMF road's jobs, one a line: what the job is, then emfspool's
+# description of it (a poster is a whole job's setting, so it is a job of
+# its own). Their sheets are numbered in this order: the 4-up job's two
+# (A4, then A5 after the paper change) come first.
+emf_jobs="5 pages 4-up with page borders over the watermark, A4 then A5|pages=5 nup=4 border=1 paper=9,9,9,11 watermark=2:$watermark
+1 page as a 2 x 2 poster over the watermark|pages=1 poster=2 watermark=2:$watermark
+1 page on its own over the watermark|pages=1 watermark=2:$watermark"
+
+# sheets SPL PRN PREFIX: the language-monitor side on one EMF job's stream
+# (lanmonhost), then the decoder's composite pictures PREFIX-p<N>-composite.png
+# in the print mode lanmonhost chose.
+sheets() {
+  mode=$("$rel/lanmonhost" "$1" "$2" --tables "$out/data")
+  planes=$(echo "$mode" | sed -n 's/.*planes \([0-9]*\).*/\1/p')
+  res=$(echo "$mode" | sed -n 's/.*quality code \([0-9]*\).*/\1/p')
+  media=$(echo "$mode" | sed -n 's/.*media \([0-9]*\).*/\1/p')
+  paper=$(echo "$mode" | sed -n 's/.*paper \([0-9]*\).*/\1/p')
+  width=$(echo "$mode" | sed -n 's/.*swath width \([0-9]*\).*/\1/p')
+  "$rel/cmddecode" "$2" --width "$width" --planes "$planes" --res "$res" --media "$media" \
+    --paper "$paper" --png "$3" --composite-only
+}
+
+# The EMF road, beside the main job's despooling: its lines and the list of
+# its sheets go to files that the main job shows in its turn.
+emf_road() {
+  t=$(now)
+  emfprinter="TX6200 EMF Demo"
+  set --
+  for f in rasterdrv.dll gdiengine.dll colorpipe.dll profstore.dll pagelayout.dll overlay.dll pageexport.dll \
+    gdispool.dll emfplay/emfplay.dll; do
+    set -- "$@" --install "$(zpath "$win/$f")"
+  done
+  "$wine" "$win/spooladmin.exe" add "$emfprinter" --driver-file rasterdrv.dll --data-file QV28PD.dat \
+    --print-processor "$(zpath "$win/jobproc.dll")" --install "$(zpath "$out/data/QV28PD.dat")" "$@" >/dev/null
+  report "EMF printer set up" "$t"
+  # Wine makes no printer DC for the stand-in's printers: pageexport records
+  # against a screen-compatible one (doc/test-switches.md).
+  export QTEST_PAGEEXPORT_PAGEDC=1
+  ids= decoders= lines_ifs=$IFS
+  IFS='
+'
+  for line in $emf_jobs; do
+    IFS=$lines_ifs
+    t=$(now)
+    # shellcheck disable=SC2086
+    id=$("$wine" "$win/emfspool.exe" submit "$emfprinter" ${line#*|} | head -1 | tr -d '\r')
+    [ -n "$id" ] || { echo "demo: the EMF job (${line%%|*}) was not printed"; return 1; }
+    report "job $id (${line%%|*}) composed and printed" "$t"
+    ids="$ids $id"
+    printf '%s %s\n' "$id" "${line%%|*}" >>"$out/emf-jobs.txt"
+    # Each job's stream is decoded into its sheets while the next is composed.
+    "$wine" "$win/spooladmin.exe" port-bytes "$id" "$(zpath "$out/emf-job$id.spl")" >/dev/null
+    sheets "$out/emf-job$id.spl" "$out/emf-job$id.prn" "$out/emf-job$id" >"$out/emf-job$id.txt" 2>&1 &
+    decoders="$decoders $!"
+  done
+  IFS=$lines_ifs
+  t=$(now)
+  for d in $decoders; do
+    wait "$d" || { echo "demo: an EMF job did not decode:"; cat "$out"/emf-job*.txt; return 1; }
+  done
+  sheet=0
+  for j in $ids; do
+    p=1
+    first=$((sheet + 1))
+    while [ -f "$out/emf-job$j-p$p-composite.png" ]; do
+      sheet=$((sheet + 1))
+      mv "$out/emf-job$j-p$p-composite.png" "$out/emf-sheet-$sheet.png"
+      p=$((p + 1))
+    done
+    sheets=emf-sheet-$first.png
+    [ "$sheet" = "$first" ] || sheets="$sheets .. emf-sheet-$sheet.png"
+    printf '  %s: %s (job %s)\n' "$sheets" "$(sed -n "s/^$j //p" "$out/emf-jobs.txt")" "$j" >>"$out/emf-sheets.txt"
+  done
+  report "$sheet sheets decoded" "$t"
+  # Each page carries its number as a mark of squares: the 4-up job's two
+  # sheets (one per paper) must show pages 1 to 3 and 4 to 5, each once.
+  marks=$("$rel/emfmarks" "$out/emf-sheet-1.png" "$out/emf-sheet-2.png" |
+    sed 's/^.*emf-sheet-\([0-9]*\)\.png:/sheet \1:/' | tr '\n' ';')
+  echo "   pages found on the 4-up job's sheets: $marks"
+  [ "$marks" = "sheet 1: 1 2 3;sheet 2: 4 5;" ] || { echo "demo: the 4-up job's sheets do not show each page once"; return 1; }
+}
 echo "== printing through the graphics driver (GDI host, rasterdrv, colorpipe)"
 t=$(now)
 printed=$("$wine" "$win/gdihost.exe" "$printer" "$(zpath "$picture")" --doc "demo page" | tr -d '\r')
@@ -102,41 +213,65 @@ echo "$printed"
 area=$(echo "$printed" | sed -n 's/.*: \([0-9]*\) x \([0-9]*\) dots at.*/\1x\2/p')
 job=$("$wine" "$win/spooladmin.exe" jobs "$printer" | awk 'NR == 1 { print $1 }')
 "$wine" "$win/spooladmin.exe" job-bytes "$job" "$(zpath "$out/job.spl")" >/dev/null
-t_driver=$(awk -v a="$(now)" -v b="$t" 'BEGIN { printf "%.1f", a - b }')
+t_driver=$(since "$t")
 report "spool job $job written" "$t"
-"$rel/spooldump" list "$out/job.spl" | tail -1
+# The EMF road starts beside the despooling, which mostly waits.
+emf_road >"$out/emf-road.txt" 2>&1 &
+emf=$!
 
 # The command stream does not tell print modes of one resolution class
 # apart (ESC 'a' gives the class): the simulator is told the resolution
 # code that colorpipe's language-monitor side chooses for the job's settings.
-lmmode=$("$rel/lanmonhost" "$out/job.spl" "$out/lanmonhost.prn" --tables "$out/data")
+lmmode=$("$rel/lanmonhost" "$out/job.spl" "$out/mode.prn" --tables "$out/data" --mode-only)
 rescode=$(echo "$lmmode" | sed -n 's/.*quality code \([0-9]*\).*/\1/p')
-rm -f "$out/lanmonhost.prn"
 echo "set res $rescode" >"$out/printer.txt"
-
-printf '%s\n' '== the printer simulator on \\.\pipe\tx6200'
-mkdir -p "$out/printer"
+# The simulator starts while the spool job is listed.
 "$wine" "$win/printersim.exe" --pipe tx6200 --device tx6200 --out "$(zpath "$out/printer")" \
   --script "$(zpath "$out/printer.txt")" >"$out/printersim.txt" 2>&1 &
 sim=$!
+"$rel/spooldump" list "$out/job.spl" | tail -1
+
+printf '%s\n' '== the printer simulator on \\.\pipe\tx6200'
 until grep -q serving "$out/printersim.txt" 2>/dev/null; do
   kill -0 "$sim" 2>/dev/null || { cat "$out/printersim.txt" >&2; exit 1; }
-  sleep 0.2
+  sleep 0.1
 done
 
 echo "== despooling (langmon, colorpipe with inkcolor, Halftone, rasterpack, the USB port, the simulator)"
-t=$(now)
-"$wine" "$win/spoolhost.exe" --idle-ms 1500 --call-log "$(zpath "$out/calls.txt")" \
-  --times "$(zpath "$out/times.txt")" --debug-log "$(zpath "$out/debug.txt")"
-report "job despooled and printed" "$t"
-"$wine" "$win/printersim.exe" --send tx6200 quit >/dev/null 2>&1 || true
-wait "$sim" || true
-grep -q "EndDocPort(USB001) -> 1" "$out/calls.txt" || { echo "demo: the job did not print:" >&2; cat "$out/calls.txt" >&2; exit 1; }
-cp "$out/printer/page-1-composite.png" "$out/decoded-p1-composite.png"
+t_despool=$(now)
+"$wine" "$win/spoolhost.exe" --jobs 1 --call-log "$(zpath "$out/calls.txt")" \
+  --times "$(zpath "$out/times.txt")" --debug-log "$(zpath "$out/debug.txt")" >"$out/spoolhost.txt" 2>&1 &
+host=$!
+# Progress as it comes: the monitor's job start, the printer's page, the
+# whole job in the printer; then langmon's EndDocPort pauses 8 s, which the
+# next stages do not wait for.
+log="$out/printer/log.txt"
+shown=
+while :; do
+  if [ -z "$shown" ] && grep -q '^StartDocPort' "$out/calls.txt" 2>/dev/null; then
+    report "StartDocPort (job start, device checks)" "$t_despool"
+    shown=start
+  fi
+  if [ "$shown" = start ] && grep -q 'page 1 loaded' "$log" 2>/dev/null; then
+    report "page 1 loaded by the printer" "$t_despool"
+    shown=page
+  fi
+  if grep -q 'rx job end' "$log" 2>/dev/null; then
+    report "the whole job in the printer" "$t_despool"
+    break
+  fi
+  if ! kill -0 "$host" 2>/dev/null; then
+    echo "demo: the despooling host ended before the printer had the job:" >&2
+    cat "$out/calls.txt" "$out/spoolhost.txt" >&2 2>/dev/null || true
+    exit 1
+  fi
+  sleep 0.1
+done
 
 echo "== the decoded page beside the picture (coarse grid)"
 t=$(now)
-mode=$(sed -n '1s/.*; mode planes \([0-9]*\) res \([0-9]*\) media \([0-9]*\) paper \([0-9]*\) width \([0-9]*\) align-d \([0-9]*\).*/--planes \1 --res \2 --media \3 --paper \4 --width \5 --align-d \6/p' "$out/printer/pages.txt" | tr -d '\r')
+# The print mode the printer took for the page (its log line at the eject).
+mode=$(sed -n 's/.* ejected; mode planes \([0-9]*\) res \([0-9]*\) media \([0-9]*\) paper \([0-9]*\) width \([0-9]*\) align-d \([0-9]*\).*/--planes \1 --res \2 --media \3 --paper \4 --width \5 --align-d \6/p' "$log" | head -1 | tr -d '\r')
 # shellcheck disable=SC2086
 compared=$("$rel/cmddecode" "$out/printer/print.bin" $mode --compare "$picture" --area "$area" \
   2>"$out/decode-errors.txt" | grep "grid comparison" || true)
@@ -151,6 +286,26 @@ case "$compared" in
   *) echo "demo: the decoded page does not follow the picture" >&2; exit 1 ;;
 esac
 report "compared" "$t"
+
+echo "== the EMF road (jobproc, emfplay stand-in, pageexport, then the same print path; beside the main job)"
+emf_ok=0
+wait "$emf" || emf_ok=1
+emf=
+cat "$out/emf-road.txt"
+[ $emf_ok = 0 ] || { echo "demo: the EMF road failed" >&2; exit 1; }
+
+echo "== the end of the main job's document (langmon's EndDocPort and its 8 s pause)"
+t=$(now)
+wait "$host" || { echo "demo: the despooling host failed:" >&2; cat "$out/spoolhost.txt" >&2; exit 1; }
+host=
+"$wine" "$win/printersim.exe" --send tx6200 quit >/dev/null 2>&1 || true
+wait "$sim" || true
+sim=
+grep -q "EndDocPort(USB001) -> 1" "$out/calls.txt" || { echo "demo: the job did not print:" >&2; cat "$out/calls.txt" >&2; exit 1; }
+[ -s "$out/printer/pages.txt" ] || { echo "demo: the printer recorded no page" >&2; exit 1; }
+cp "$out/printer/page-1-composite.png" "$out/decoded-p1-composite.png"
+report "waited for the despooling host" "$t"
+report "job despooled and printed" "$t_despool"
 
 echo
 echo "summary:"
@@ -167,74 +322,7 @@ printf '    %-52s %6s s\n' "GDI host, rasterdrv, colorpipe (spool job written)" 
 tr -d '\r' <"$out/times.txt" | awk '{ gsub(/,/, ""); printf "    %-52s %6.1f s\n", "StartDocPort (langmon: job start, device checks)", $4 / 1000
   printf "    %-52s %6.1f s\n", "WritePort (colorpipe, engines, USB port, simulator)", $7 / 1000
   printf "    %-52s %6.1f s\n", "EndDocPort (the end of the document, its 8 s wait)", $10 / 1000 }'
-
-# monitor STREAM PRN: the language-monitor side on one spool record stream
-# (lanmonhost); the print mode it chose is kept for the decoder.
-monitor() {
-  mode=$("$rel/lanmonhost" "$1" "$2" --tables "$out/data")
-  echo "$mode"
-}
-
-# pictures PRN PREFIX: the decoder's pictures PREFIX-p<N>-<ink>.png.
-pictures() {
-  planes=$(echo "$mode" | sed -n 's/.*planes \([0-9]*\).*/\1/p')
-  res=$(echo "$mode" | sed -n 's/.*quality code \([0-9]*\).*/\1/p')
-  media=$(echo "$mode" | sed -n 's/.*media \([0-9]*\).*/\1/p')
-  paper=$(echo "$mode" | sed -n 's/.*paper \([0-9]*\).*/\1/p')
-  width=$(echo "$mode" | sed -n 's/.*swath width \([0-9]*\).*/\1/p')
-  "$rel/cmddecode" "$1" --width "$width" --planes "$planes" --res "$res" --media "$media" \
-    --paper "$paper" --png "$2"
-}
-
-echo "== the EMF road (jobproc, emfplay stand-in, pageexport, then the same print path)"
-t=$(now)
-emfprinter="TX6200 EMF Demo"
-set --
-for f in rasterdrv.dll gdiengine.dll colorpipe.dll profstore.dll pagelayout.dll overlay.dll pageexport.dll \
-  gdispool.dll emfplay/emfplay.dll; do
-  set -- "$@" --install "$(zpath "$win/$f")"
-done
-"$wine" "$win/spooladmin.exe" add "$emfprinter" --driver-file rasterdrv.dll --data-file QV28PD.dat \
-  --print-processor "$(zpath "$win/jobproc.dll")" --install "$(zpath "$out/data/QV28PD.dat")" "$@" >/dev/null
-report "EMF printer set up" "$t"
-# Wine makes no printer DC for the stand-in's printers: pageexport records
-# against a screen-compatible one (doc/test-switches.md).
-export QTEST_PAGEEXPORT_PAGEDC=1
-t=$(now)
-# Seven pages: five 4-up with page borders over the watermark, the paper
-# changing from A4 to A5 after the third, one page as a 2 x 2 poster (a
-# poster is a whole job's setting, so it is a job of its own) and one page
-# on its own, both over the same watermark.
-nup_job=$("$wine" "$win/emfspool.exe" submit "$emfprinter" pages=5 nup=4 border=1 paper=9,9,9,11 \
-  "watermark=2:$watermark" | head -1 | tr -d "\r")
-report "job $nup_job (5 pages, 4-up, paper change, watermark) composed and printed" "$t"
-t=$(now)
-poster_job=$("$wine" "$win/emfspool.exe" submit "$emfprinter" pages=1 poster=2 "watermark=2:$watermark" | head -1 | tr -d "\r")
-report "job $poster_job (1 page as a 2 x 2 poster) composed and printed" "$t"
-t=$(now)
-single_job=$("$wine" "$win/emfspool.exe" submit "$emfprinter" pages=1 "watermark=2:$watermark" | head -1 | tr -d "\r")
-report "job $single_job (1 page) composed and printed" "$t"
-t=$(now)
-sheet=0
-for j in $nup_job $poster_job $single_job; do
-  "$wine" "$win/spooladmin.exe" port-bytes "$j" "$(zpath "$out/emf-job$j.spl")" >/dev/null
-  monitor "$out/emf-job$j.spl" "$out/emf-job$j.prn" >/dev/null
-  pictures "$out/emf-job$j.prn" "$out/emf-job$j" >/dev/null
-  p=1
-  while [ -f "$out/emf-job$j-p$p-composite.png" ]; do
-    sheet=$((sheet + 1))
-    mv "$out/emf-job$j-p$p-composite.png" "$out/emf-sheet-$sheet.png"
-    p=$((p + 1))
-  done
-  rm -f "$out"/emf-job$j-p*.png
-done
-report "$sheet sheets decoded" "$t"
-# Each page carries its number as a mark of squares: the 4-up job's two
-# sheets (one per paper) must show pages 1 to 3 and 4 to 5, each once.
-marks=$("$rel/emfmarks" "$out/emf-sheet-1.png" "$out/emf-sheet-2.png" | sed 's/^.*emf-sheet-\([0-9]*\)\.png:/sheet \1:/' |
-  tr '\n' ';')
-echo "   pages found on the 4-up job's sheets: $marks"
-[ "$marks" = "sheet 1: 1 2 3;sheet 2: 4 5;" ] || { echo "demo: the 4-up job's sheets do not show each page once" >&2; exit 1; }
+printf '    %-52s %6s s\n' "the whole main job, building included" "$(since "$started")"
 
 echo
 echo "outputs in $out:"
@@ -242,7 +330,6 @@ echo "  $(basename "$picture") (the picture), job.spl (the spool job's record st
 echo "  printer/received.bin (what the printer received), printer/print.bin (its print data),"
 echo "  decoded-p1-composite.png (what the page printed, as the simulator decoded it),"
 echo "  printer/page-1-<ink>.png (each ink's dots), printer/pages.txt, printer/log.txt,"
-echo "  calls.txt (the monitor's calls), times.txt, debug.txt (debug lines of the despooling host)"
-echo "  emf-sheet-1.png, emf-sheet-2.png (five pages 4-up with borders over the watermark, A4 then A5),"
-echo "  emf-sheet-3.png .. emf-sheet-6.png (the poster's tiles), emf-sheet-7.png (a page on its own),"
-echo "  emf-job<id>.spl/.prn (their streams)"
+echo "  calls.txt (the monitor's calls), times.txt, debug.txt (debug lines of the despooling host),"
+echo "  the EMF road's sheets and their jobs' streams (emf-job<id>.spl/.prn):"
+cat "$out/emf-sheets.txt"

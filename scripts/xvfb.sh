@@ -10,5 +10,10 @@ if [ -z "${DISPLAY:-}" ]; then
     export DISPLAY=:$n
     break
   done
-  sleep 1
+  # Ready once its socket is there (5 s at most).
+  tries=0
+  while [ -n "$xvfb" ] && [ ! -S "/tmp/.X11-unix/X${DISPLAY#:}" ] && [ $tries -lt 50 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
 fi

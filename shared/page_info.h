@@ -11,7 +11,10 @@
 
 namespace pageinfo {
 
-constexpr const char* kMappingName = "TX6200_JOBDATA";
+// In the global namespace: the spooler's objects are in another logon
+// session than the user's programs under fast user switching.
+constexpr const char* kMappingName = "Global\\TX6200_JOBDATA";
+constexpr const wchar_t* kMappingNameW = L"Global\\TX6200_JOBDATA";
 constexpr std::size_t kNameChars = 128;
 
 // dwFlags.

@@ -55,7 +55,7 @@ int Compress(std::uint8_t* dest, uLongf* dest_len, const std::uint8_t* source, u
     return rc;
   }
 #endif
-  return compress(dest, dest_len, source, source_len);
+  return compress2(dest, dest_len, source, source_len, kBandZlibLevel);
 }
 
 }  // namespace

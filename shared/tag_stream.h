@@ -81,6 +81,13 @@ bool WriteOutSpooler(SpoolWriter& out, const void* data, std::uint32_t count);
 // length is not 0. false when either fails.
 bool OutputHeader(SpoolWriter& out, std::uint32_t tag, const void* payload, std::uint32_t length);
 
+// The zlib level the bands are compressed at. The stream fixes zlib, not
+// its level: measured on the A4 page at 600 dpi (bench_tagstream, and the
+// GDI host's page under Wine), level 1 takes about a fifth of the default
+// level 6's time and half of level 3's, for about a tenth more spool bytes;
+// the language monitor's inflate of it stays a small part of its page.
+constexpr int kBandZlibLevel = 1;
+
 // The reusable record buffer of a job, from the large-block allocator.
 class MidbBuffer {
  public:
@@ -156,7 +163,7 @@ MidbStatus InflateMidbBits(const std::uint8_t* data, const MidbHeader& header, s
 #ifdef Q_TEST_SWITCHES
 namespace detail {
 // Test hook, only in the trees that run tests: the compressor MIDB encoding
-// uses (zlib's compress by default; nullptr restores it).
+// uses (zlib at kBandZlibLevel by default; nullptr restores it).
 using CompressFn = int (*)(unsigned char* dest, unsigned long* dest_len, const unsigned char* source,
                            unsigned long source_len);
 void SetCompressForTest(CompressFn fn);

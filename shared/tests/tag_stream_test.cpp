@@ -178,7 +178,7 @@ TEST(TagStream, ZlibOutputOfExactlyTheRawSizeIsStoredRaw) {
     for (int i = 0; i < k; ++i) candidate[rng() % raw] = static_cast<std::uint8_t>(rng());
     uLongf n = compressBound(static_cast<uLong>(raw));
     Bytes z(n);
-    ASSERT_EQ(compress(z.data(), &n, candidate.data(), static_cast<uLong>(raw)), Z_OK);
+    ASSERT_EQ(compress2(z.data(), &n, candidate.data(), static_cast<uLong>(raw), tagstream::kBandZlibLevel), Z_OK);
     if (n == raw) bits = candidate;
   }
   ASSERT_FALSE(bits.empty()) << "no band with zlib size == raw size found";

@@ -2,7 +2,7 @@
 // places the dots of every ink and writes per-ink and composite pictures.
 //
 //   cmddecode FILE --width W [--planes N] [--res R] [--media M] [--paper P]
-//             [--align-d D] [--list] [--swaths] [--png PREFIX] [--scale N]
+//             [--align-d D] [--list] [--swaths] [--png PREFIX [--composite-only]] [--scale N]
 //             [--advance after|before] [--fine-shift table|direct|mirror]
 //             [--vertical paper|interleave]
 //             [--compare PICTURE.png --area WxH]
@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: cmddecode FILE --width W [--planes 1|3|4|6] [--res 0|2|3|4|6|8] [--media M] [--paper P]\n"
-               "                 [--align-d D] [--list] [--swaths] [--png PREFIX] [--scale N]\n"
+               "                 [--align-d D] [--list] [--swaths] [--png PREFIX [--composite-only]] [--scale N]\n"
                "                 [--advance after|before] [--fine-shift table|direct|mirror]\n"
                "                 [--vertical paper|interleave] [--compare PICTURE.png --area WxH]\n");
   return 2;
@@ -57,10 +56,10 @@ bool WritePicture(const cmddec::Picture& picture, const std::string& path) {
 }
 
 bool WritePictures(const cmddec::Page& page, const cmddec::PrintMode& mode, const std::string& prefix, int index,
-                   int scale) {
+                   int scale, bool compositeOnly) {
   const cmddec::PagePictures pictures = cmddec::RenderPage(page, mode, scale);
   const std::string base = prefix + "-p" + std::to_string(index) + "-";
-  for (std::size_t p = 0; p < pictures.planes.size(); ++p) {
+  for (std::size_t p = 0; p < pictures.planes.size() && !compositeOnly; ++p) {
     const std::string path = base + pictures.inks[p] + ".png";
     if (!WritePicture(pictures.planes[p], path)) return false;
     std::printf("  wrote %s (%dx%d, a pixel is %d dots by %d lines)\n", path.c_str(), pictures.planes[p].width,
@@ -109,7 +108,7 @@ int main(int argc, char** argv) {
   int area_w = 0, area_h = 0;
   cmddec::PrintMode mode;
   cmddec::Readings readings;
-  bool list = false, swaths = false, have_res = false, have_planes = false;
+  bool list = false, swaths = false, have_res = false, have_planes = false, composite_only = false;
   int scale = 0;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
@@ -130,6 +129,7 @@ int main(int argc, char** argv) {
     else if (a == "--align-d") ok = number(&mode.align_d);
     else if (a == "--scale") ok = number(&scale);
     else if (a == "--png" && v) png = argv[++i];
+    else if (a == "--composite-only") composite_only = true;
     else if (a == "--compare" && v) picture = argv[++i];
     else if (a == "--area" && v)
       ok = std::sscanf(argv[++i], "%dx%d", &area_w, &area_h) == 2 && area_w > 0 && area_h > 0;
@@ -159,7 +159,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cmddecode: cannot open %s\n", file.c_str());
     return 1;
   }
-  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+  in.seekg(0, std::ios::beg);
+  if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+    std::fprintf(stderr, "cmddecode: cannot read %s\n", file.c_str());
+    return 1;
+  }
   auto t0 = std::chrono::steady_clock::now();
   cmddec::ReadResult read = cmddec::ReadPackets(data.data(), data.size());
   if (list) std::fputs(cmddec::ListPackets(read).c_str(), stdout);
@@ -191,7 +197,7 @@ int main(int argc, char** argv) {
                     w.offset, w.code, w.forward ? "forward" : "backward", w.compressed ? "compressed" : "raw",
                     w.columns, w.left_byte, w.fine_shift, w.first_line, w.paper_pos,
                     static_cast<unsigned long long>(w.dots));
-    if (!png.empty() && !WritePictures(p, mode, png, static_cast<int>(i + 1), scale)) return 1;
+    if (!png.empty() && !WritePictures(p, mode, png, static_cast<int>(i + 1), scale, composite_only)) return 1;
     if (!picture.empty() && !ComparePage(p, mode, picture, area_w, area_h)) compared_ok = false;
   }
   for (const cmddec::Error& e : d.errors)

@@ -38,8 +38,11 @@ bool Write(const std::string& path, const Image& image, std::string* error) {
   }
   png_init_io(png, f.get());
   // Pictures for people to look at, written often and large: the fastest
-  // zlib level, for somewhat larger files.
+  // zlib level, for somewhat larger files, and one row filter (up) in place
+  // of trying every filter on every row, which took more time than the
+  // compression and made the sample page no smaller.
   png_set_compression_level(png, 1);
+  png_set_filter(png, 0, PNG_FILTER_UP);
   png_set_IHDR(png, info, image.width, image.height, 8, image.channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);

@@ -4,7 +4,7 @@
 //
 //   lanmonhost IN.spl OUT.prn [--tables DIR] [--left N] [--right N]
 //              [--answer N]... [--write2prn] [--6color] [--quality Q]
-//              [--media M] [--doc-type D] [--verbose]
+//              [--media M] [--doc-type D] [--verbose] [--mode-only]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +34,9 @@ int Usage() {
                "  --quality Q    dmPrintQuality of the job's settings records (-1 .. -4)\n"
                "  --media M      dmMediaType of the job's settings records (259 .. 265)\n"
                "  --doc-type D   dmDocType of the job's settings records (0 photo, 1 text)\n"
-               "  --verbose      print colorpipe's debug lines\n");
+               "  --verbose      print colorpipe's debug lines\n"
+               "  --mode-only    play the job up to the start of its document and print its print mode\n"
+               "                 alone (OUT.prn is not written)\n");
   return 2;
 }
 
@@ -80,6 +82,29 @@ bool ParseByte(const char* text, std::uint8_t* out) {
   return true;
 }
 
+// The records up to the start of the document, which sets the print mode.
+class UpToDocumentStart : public lmhost::RecordSource {
+ public:
+  explicit UpToDocumentStart(lmhost::RecordSource& records) : records_(records) {}
+  tagstream::ReadStatus Next(tagstream::Record* record) override {
+    if (started_) return tagstream::ReadStatus::kEnd;
+    const tagstream::ReadStatus status = records_.Next(record);
+    started_ = status == tagstream::ReadStatus::kOk && record->tag == tagstream::TAG_CDTS;
+    return status;
+  }
+  std::size_t offset() const override { return records_.offset(); }
+  bool Started() const { return started_; }
+
+ private:
+  lmhost::RecordSource& records_;
+  bool started_ = false;
+};
+
+void PrintMode(const DVDATAREC& rec) {
+  std::printf("planes %d, quality code %d, media %d, paper %d, swath width %d\n", rec.bColorPlanes, rec.bQuality,
+              rec.bMedia, rec.bPaper, rec.wSwathWidth);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +113,7 @@ int main(int argc, char** argv) {
   const std::string out_path = argv[2];
   std::string tables;
   bool six_colour = false;
+  bool mode_only = false;
   SettingsOverride settings;
   lmhost::JobOptions options;
   for (int i = 3; i < argc; ++i) {
@@ -120,6 +146,8 @@ int main(int argc, char** argv) {
       six_colour = true;
     } else if (a == "--verbose") {
       g_verbose = true;
+    } else if (a == "--mode-only") {
+      mode_only = true;
     } else {
       return Usage();
     }
@@ -146,6 +174,22 @@ int main(int argc, char** argv) {
   lmhost::RecordFile records(in, [&settings](tagstream::Record& rec, std::uint8_t* payload) {
     PatchSettings(rec, payload, settings);
   });
+  if (mode_only) {
+    lmhost::HostJob job(options);
+    job.sink = [](const std::uint8_t*, std::uint32_t) { return true; };
+    UpToDocumentStart start(records);
+    dbg::SetSink(&Sink);
+    lmhost::Play(start, lmhost::DirectChrApi(host), job);
+    dbg::SetSink(nullptr);
+    std::fclose(in);
+    if (!start.Started()) {
+      std::fprintf(stderr, "lanmonhost: the document of %s does not start\n", in_path.c_str());
+      if (!g_verbose) std::fprintf(stderr, "last debug lines:\n%s", g_last_lines.c_str());
+      return 1;
+    }
+    PrintMode(*job.record());
+    return 0;
+  }
   std::FILE* out = std::fopen(out_path.c_str(), "wb");
   if (!out) {
     std::fclose(in);
@@ -183,9 +227,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const DVDATAREC& rec = *job.record();
-  std::printf("wrote %s: %zu bytes, %u page(s), %u band(s) in %.2f s; planes %d, quality code %d, media %d, "
-              "paper %d, swath width %d\n",
-              out_path.c_str(), static_cast<std::size_t>(job.streamBytes), result.pages, result.bands, seconds, rec.bColorPlanes,
-              rec.bQuality, rec.bMedia, rec.bPaper, rec.wSwathWidth);
+  std::printf("wrote %s: %zu bytes, %u page(s), %u band(s) in %.2f s; ", out_path.c_str(),
+              static_cast<std::size_t>(job.streamBytes), result.pages, result.bands, seconds);
+  PrintMode(rec);
   return 0;
 }

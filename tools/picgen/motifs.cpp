@@ -86,8 +86,9 @@ void Steps(Canvas& c, const Box& b, int count) {
   for (int i = 0; i < count; ++i) {
     const int x = b.x + r + 2 + (i % 2) * (b.w / 2);
     const int y = b.y + r + 2 + (i / 2) * (b.h / 2);
-    c.FrameEllipse(x, y, r, r, std::max(1, scale), kWhite);
-    c.Text(x - 2 * scale, y - 3 * scale, std::string(1, static_cast<char>('1' + i)), scale, kWhite);
+    // Dark on the dialog's light face, which shows where the background is.
+    c.FrameEllipse(x, y, r, r, std::max(1, scale), kDarkGrey);
+    c.Text(x - 2 * scale, y - 3 * scale, std::string(1, static_cast<char>('1' + i)), scale, kDarkGrey);
   }
 }
 
@@ -123,9 +124,12 @@ void Glass(Canvas& c, const Box& b, int t) {
 void LabelledButton(Canvas& c, const Box& b, int t, const char* text) {
   const int bw = Frac(b.s, 85), bh = Frac(b.s, 35);
   const int left = b.cx - bw / 2, top = b.cy - bh / 2;
-  c.FrameRect(left, top, bw, bh, t, kWhite);
+  // A grey key with a dark edge and label: it stays visible on the
+  // dialog's light face, which shows where the background is.
+  c.FillRect(left, top, bw, bh, kLightGrey);
+  c.FrameRect(left, top, bw, bh, t, kDarkGrey);
   const int scale = std::max(1, bw / (Canvas::TextWidth(text, 1) + 8));
-  c.Text(b.cx - Canvas::TextWidth(text, scale) / 2, b.cy - 3 * scale, text, scale, kWhite);
+  c.Text(b.cx - Canvas::TextWidth(text, scale) / 2, b.cy - 3 * scale, text, scale, kBlack);
 }
 
 void Card(Canvas& c, const Box& b, int t) {

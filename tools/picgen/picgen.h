@@ -1,6 +1,5 @@
 // Generator of the dialogs' pictures: the bitmaps of the message dialogs
-// (488 x 150, 8 bits per pixel, background RGB(0, 164, 144) with a drawn label
-// and shapes) and the programs' icons (16 colours with a mask), as BMP and ICO
+// (488 x 150, 8 bits per pixel, shapes on the background RGB(0, 164, 144)) and the programs' icons (16 colours with a mask), as BMP and ICO
 // files, plus the resource-script lines that compile them. Portable.
 #pragma once
 
@@ -71,7 +70,7 @@ struct PictureSpec {
   int id;
   int width;
   int height;
-  const char* label;  // the content, shown in brackets after the id
+  const char* label;  // what the drawing shows: its brief, not drawn
   Cell cells[4];
 };
 

@@ -1,35 +1,10 @@
 // Pictures and icons from their table rows.
-#include <string>
-#include <vector>
-
 #include "tools/picgen/picgen.h"
 
 namespace picgen {
 namespace {
 
 constexpr int kMargin = 8;
-constexpr int kTextScale = 2;
-constexpr int kLineHeight = 9 * kTextScale;
-
-// Words of `text` in lines of at most `columns` characters.
-std::vector<std::string> Wrap(const std::string& text, size_t columns) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(start, end - start);
-    if (!line.empty() && line.size() + 1 + word.size() > columns) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-    start = end + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 // Picture palette index to the nearest colour of the icons' palette.
 std::uint8_t IconColour(std::uint8_t c) {
@@ -41,19 +16,14 @@ std::uint8_t IconColour(std::uint8_t c) {
 }  // namespace
 
 Canvas RenderPicture(const PictureSpec& file_shape) {
+  // The drawing alone: the dialog's own text says what it shows, so the
+  // table's description stays the drawing's brief and is not written on it.
   Canvas canvas(file_shape.width, file_shape.height, kBackground);
-  const std::string label = std::to_string(file_shape.id) + " [" + file_shape.label + "]";
-  const size_t columns = static_cast<size_t>((file_shape.width - 2 * kMargin) / (6 * kTextScale));
-  const std::vector<std::string> lines = Wrap(label, columns);
-  const int labelTop = file_shape.height - kMargin - static_cast<int>(lines.size()) * kLineHeight + 2 * kTextScale;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    canvas.Text(kMargin, labelTop + static_cast<int>(i) * kLineHeight, lines[i], kTextScale, kBlack);
-  }
   int cells = 0;
   while (cells < 4 && file_shape.cells[cells].motif != Motif::kNone) ++cells;
   if (cells == 0) return canvas;
   const int cellWidth = (file_shape.width - 2 * kMargin) / cells;
-  const int cellHeight = labelTop - 2 * kMargin;
+  const int cellHeight = file_shape.height - 2 * kMargin;
   for (int i = 0; i < cells; ++i) {
     const int x = kMargin + i * cellWidth;
     DrawMotif(canvas, file_shape.cells[i].motif, file_shape.cells[i].mark, x, kMargin, cellWidth, cellHeight, false);

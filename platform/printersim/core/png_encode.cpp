@@ -38,7 +38,8 @@ std::vector<std::uint8_t> EncodePng(const cmddec::Picture& picture) {
   }
   uLongf packed = compressBound(static_cast<uLong>(raw.size()));
   std::vector<std::uint8_t> idat(packed);
-  if (compress2(idat.data(), &packed, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) return {};
+  // The fastest level: the pictures are looked at, not kept.
+  if (compress2(idat.data(), &packed, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK) return {};
   idat.resize(packed);
 
   std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

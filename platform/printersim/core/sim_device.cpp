@@ -151,8 +151,8 @@ void Device::OnPrint(const InputItem& item) {
   }
   const bool packet = item.kind == InputItem::kPrint;
   const std::uint8_t command = packet ? item.data[1] : 0;
-  if (command == cmdpkt::CMD_BEGIN_JOB) jobActive_ = true, cancelling_ = false, Changed();
-  if (command == cmdpkt::CMD_END_JOB) jobActive_ = false;
+  if (command == cmdpkt::CMD_BEGIN_JOB) jobActive_ = true, cancelling_ = false, Changed(), Log("rx job start");
+  if (command == cmdpkt::CMD_END_JOB) jobActive_ = false, Log("rx job end");
   if (command == cmdpkt::CMD_ALIGN || command == cmdpkt::CMD_ALIGN_PHOTO) {
     ++counters_.alignmentPackets;
     align_.form = command;
@@ -180,21 +180,53 @@ void Device::EndPage() {
   Fire(Trigger::kEject, number);
   atEject_ = false;
   if (ejectDropped_) return;
+  PageWork work;
+  work.record.number = number;
+  work.record.mode = ModeFor(mode_, assembler_.Job(), LeftNibble() != 0, RightNibble() != 0, AlignmentD(align_));
+  const cmddec::PrintMode& m = work.record.mode;
+  Log("page " + std::to_string(number) + " ejected; mode planes " + std::to_string(m.planes) + " res " +
+      std::to_string(m.resolution) + " media " + std::to_string(m.media) + " paper " + std::to_string(m.paper) +
+      " width " + std::to_string(m.swath_width) + " align-d " + std::to_string(m.align_d));
+  work.bytes = assembler_.TakeBytes();
+  work.decode = true;
+  Leave(std::move(work));
+}
+
+// A page that left the printer: recorded now, or after the pages before it
+// when those wait for their decode.
+void Device::Leave(PageWork work) {
+  if (defer_ && (work.decode || pending_ != 0)) {
+    toDecode_.push_back(std::move(work));
+    ++pending_;
+    return;
+  }
+  ++pending_;
+  if (!work.decode) return PageDone(work.record, nullptr);
   cmddec::Page page;
-  const std::vector<std::uint8_t>& bytes = assembler_.Bytes();
-  PageRecord r = DecodePage(bytes.data(), bytes.size(),
-                            ModeFor(mode_, assembler_.Job(), LeftNibble() != 0, RightNibble() != 0,
-                                    AlignmentD(align_)),
-                            &page);
-  r.number = number;
-  AddDots(r);
-  ++counters_.pagesPrinted;
-  std::string line = "page " + std::to_string(number) + " printed:";
-  for (std::size_t i = 0; i < r.inks.size(); ++i) line += " " + r.inks[i] + " " + std::to_string(r.dots[i]);
-  if (!r.errors.empty()) line += "; " + std::to_string(r.errors.size()) + " errors, first: " + r.errors.front();
-  Log(line);
+  PageRecord r = DecodePage(work.bytes.data(), work.bytes.size(), work.record.mode, &page);
+  r.number = work.record.number;
+  PageDone(r, &page);
+}
+
+bool Device::TakePage(PageWork* work) {
+  if (toDecode_.empty()) return false;
+  *work = std::move(toDecode_.front());
+  toDecode_.pop_front();
+  return true;
+}
+
+void Device::PageDone(const PageRecord& r, const cmddec::Page* page) {
+  --pending_;
+  if (r.printed) {
+    AddDots(r);
+    ++counters_.pagesPrinted;
+    std::string line = "page " + std::to_string(r.number) + " printed:";
+    for (std::size_t i = 0; i < r.inks.size(); ++i) line += " " + r.inks[i] + " " + std::to_string(r.dots[i]);
+    if (!r.errors.empty()) line += "; " + std::to_string(r.errors.size()) + " errors, first: " + r.errors.front();
+    Log(line);
+  }
   records_.push_back(r);
-  if (outputs_ != nullptr) outputs_->Page(records_.back(), &page);
+  if (outputs_ != nullptr) outputs_->Page(records_.back(), page);
 }
 
 void Device::DropPage(const char* why) {
@@ -208,8 +240,9 @@ void Device::DropPage(const char* why) {
   assembler_.DropPage();
   ++counters_.pagesDropped;
   Log("page " + std::to_string(r.number) + " dropped: " + why);
-  records_.push_back(r);
-  if (outputs_ != nullptr) outputs_->Page(records_.back(), nullptr);
+  PageWork work;
+  work.record = r;
+  Leave(std::move(work));
 }
 
 void Device::AddDots(const PageRecord& record) {

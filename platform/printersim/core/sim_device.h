@@ -94,6 +94,23 @@ class Device {
   Result Execute(const std::string& line, std::uint64_t nowMs);
   Result RunScript(const std::string& text, std::uint64_t nowMs);
 
+  // Pages decoded elsewhere: with DeferDecoding on, a page that leaves the
+  // printer waits in a queue (TakePage hands the pages out in turn) and is
+  // counted, logged and recorded when PageDone brings its decoded dots
+  // back, so that a server can decode off its pipe's path. Records keep
+  // the order the pages left in, dropped ones too.
+  struct PageWork {
+    PageRecord record;                // a dropped page's, or the number of one to decode
+    std::vector<std::uint8_t> bytes;  // the page's print stream, to decode
+    bool decode = false;
+  };
+  void DeferDecoding(bool on) { defer_ = on; }
+  bool TakePage(PageWork* work);
+  // `record` is the decoded page's (DecodePage), or the dropped page's.
+  void PageDone(const PageRecord& record, const cmddec::Page* page);
+  // Pages taken or waiting that PageDone has not brought back yet.
+  bool PagesPending() const { return pending_ != 0; }
+
   // A line of the server's own in the log (connections, say).
   void Note(const std::string& line) { Log(line); }
 
@@ -143,6 +160,7 @@ class Device {
   void ClearAll(ClearBy by);
   bool AnyAlertCondition() const;
   void DropPage(const char* why);
+  void Leave(PageWork work);
   void AddDots(const PageRecord& record);
   void Unplug();
   void Replug();
@@ -201,6 +219,9 @@ class Device {
   bool atEject_ = false;     // eject triggers run; a jam now drops the page just ended
   bool ejectDropped_ = false;
   std::vector<PageRecord> records_;
+  bool defer_ = false;
+  std::deque<PageWork> toDecode_;
+  std::size_t pending_ = 0;
   std::vector<std::uint32_t> writeSizes_;
   std::vector<Trigger> triggers_;
   Counters counters_;

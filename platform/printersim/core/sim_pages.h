@@ -52,6 +52,8 @@ class PageAssembler {
   bool InPage() const { return inPage_; }
   int PageNumber() const { return pages_; }
   const std::vector<std::uint8_t>& Bytes() const { return page_; }
+  // The finished page's bytes, moved out (Bytes() is then empty).
+  std::vector<std::uint8_t> TakeBytes() { return std::move(page_); }
   const JobFacts& Job() const { return job_; }
 
   // The current page is lost and so is everything up to the next paper

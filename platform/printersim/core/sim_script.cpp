@@ -42,12 +42,14 @@ std::string Join(const std::vector<std::string>& words, std::size_t from) {
 Device::Result Device::RunScript(const std::string& text, std::uint64_t nowMs) {
   std::istringstream in(text);
   int number = 0;
+  std::string answers;  // what commands answer besides "ok" (a report)
   for (std::string line; std::getline(in, line);) {
     ++number;
     Result r = Execute(line, nowMs);
     if (!r.ok) return Fail("line " + std::to_string(number) + ": " + r.text.substr(7));
+    if (r.text != "ok") answers += r.text;
   }
-  return Ok();
+  return answers.empty() ? Ok() : Ok(answers);
 }
 
 Device::Result Device::Execute(const std::string& line, std::uint64_t nowMs) {
@@ -191,6 +193,8 @@ Device::Result Device::SetValue(const std::vector<std::string>& w) {
     if (n > 2 || (n == 2 && !Ranged(w[3], 1, 1000, &reads))) return Fail("set " + Join(w, 1) + ": bad value");
     scanEnd_ = text == "failed" ? ScanEnd::kFailed : text == "cancelled" ? ScanEnd::kCancelled : ScanEnd::kOk;
     scanReads_ = static_cast<int>(reads);
+    // A scan under way ends the new way too.
+    if (scanning_) scanLeft_ = scanReads_;
     return Changed(), Ok();
   }
 

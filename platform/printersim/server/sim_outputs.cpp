@@ -43,7 +43,17 @@ bool FileOutputs::Open(const std::wstring& dir, bool pictures, std::string* erro
   return true;
 }
 
+void FileOutputs::Flush() {
+  Append(received_, receivedPending_.data(), receivedPending_.size());
+  Append(print_, printPending_.data(), printPending_.size());
+  receivedPending_.clear();
+  printPending_.clear();
+}
+
 void FileOutputs::Close() {
+  Flush();
+  for (const PictureFile& f : pictureFiles_) WriteFileWhole(f.name, f.bytes);
+  pictureFiles_.clear();
   CloseFile(&received_);
   CloseFile(&print_);
   CloseFile(&log_);
@@ -56,6 +66,15 @@ void FileOutputs::Append(HANDLE file, const void* data, std::size_t size) {
   WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
 }
 
+void FileOutputs::Gather(HANDLE file, std::vector<std::uint8_t>* pending, const std::uint8_t* data,
+                         std::size_t size) {
+  if (file == INVALID_HANDLE_VALUE) return;
+  pending->insert(pending->end(), data, data + size);
+  if (pending->size() < kWriteBytes) return;
+  Append(file, pending->data(), pending->size());
+  pending->clear();
+}
+
 void FileOutputs::WriteFileWhole(const std::wstring& name, const std::vector<std::uint8_t>& bytes) {
   HANDLE h = Create(dir_ + L"\\" + name);
   Append(h, bytes.data(), bytes.size());
@@ -64,21 +83,23 @@ void FileOutputs::WriteFileWhole(const std::wstring& name, const std::vector<std
 
 void FileOutputs::Received(const std::uint8_t* data, std::size_t size) {
   Keep(&received, data, size);
-  Append(received_, data, size);
+  Gather(received_, &receivedPending_, data, size);
 }
 
 void FileOutputs::PrintStream(const std::uint8_t* data, std::size_t size) {
   Keep(&print, data, size);
-  Append(print_, data, size);
+  Gather(print_, &printPending_, data, size);
 }
 
 void FileOutputs::Log(const std::string& line) {
+  // The data files first: they never lag behind what the log tells.
+  Flush();
   log.push_back(line);
   const std::string text = line + "\r\n";
   Append(log_, text.data(), text.size());
 }
 
-void FileOutputs::Page(const PageRecord& record, const cmddec::Page* page) {
+void FileOutputs::Page(const PageRecord& record, const cmddec::Page*) {
   std::string line = "page " + std::to_string(record.number) + " " + std::to_string(record.bytes) + " bytes";
   if (!record.printed) line += " dropped " + record.dropped;
   for (std::size_t i = 0; i < record.inks.size() && i < record.dots.size(); ++i)
@@ -90,13 +111,22 @@ void FileOutputs::Page(const PageRecord& record, const cmddec::Page* page) {
   for (const std::string& e : record.errors) line += "; " + e;
   line += "\r\n";
   Append(pages_, line.data(), line.size());
-  if (page == nullptr || dir_.empty() || !pictures_) return;
-  const cmddec::PagePictures pictures = cmddec::RenderPage(*page, record.mode);
+}
+
+void FileOutputs::KeepPictures(std::vector<PictureFile> files) {
+  if (dir_.empty()) return;
+  for (PictureFile& f : files) pictureFiles_.push_back(std::move(f));
+}
+
+std::vector<FileOutputs::PictureFile> PagePictures(const PageRecord& record, const cmddec::Page& page) {
+  std::vector<FileOutputs::PictureFile> files;
+  const cmddec::PagePictures pictures = cmddec::RenderPage(page, record.mode);
   const std::wstring base = L"page-" + std::to_wstring(record.number) + L"-";
   for (std::size_t i = 0; i < pictures.planes.size(); ++i)
-    WriteFileWhole(base + std::wstring(pictures.inks[i].begin(), pictures.inks[i].end()) + L".png",
-                   EncodePng(pictures.planes[i]));
-  WriteFileWhole(base + L"composite.png", EncodePng(pictures.composite));
+    files.push_back({base + std::wstring(pictures.inks[i].begin(), pictures.inks[i].end()) + L".png",
+                     EncodePng(pictures.planes[i])});
+  files.push_back({base + L"composite.png", EncodePng(pictures.composite)});
+  return files;
 }
 
 }  // namespace psim

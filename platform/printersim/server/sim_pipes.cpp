@@ -15,8 +15,8 @@ HANDLE NewPipe(const std::wstring& path, DWORD instances, DWORD outSize) {
   // in byte mode, so a short block ends a read early. With no out buffer a
   // block is handed over only when the host reads it.
   return CreateNamedPipeW(path.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                          PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, instances, outSize, 65536, 0,
-                          nullptr);
+                          PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, instances, outSize, kInBufferBytes,
+                          0, nullptr);
 }
 
 // Starts an overlapped connect; a client already there counts at once.
@@ -148,23 +148,34 @@ void Server::State::Service() {
     writing = false;
   }
 
-  // What the hosts wrote, one message at a time, from every connection.
+  // What the hosts wrote, one message at a time, from every connection;
+  // the messages already there are taken in one pass. The files catch up
+  // whenever a pass finds nothing new.
+  bool received = false;
   for (std::size_t i = 0; i < conns.size();) {
     Conn* c = conns[i].get();
-    if (!c->reading || !Done(c->ov)) {
-      ++i;
-      continue;
+    bool alive = true;
+    while (alive && c->reading && Done(c->ov)) {
+      DWORD n = 0;
+      const BOOL ok = GetOverlappedResult(c->pipe, &c->ov, &n, FALSE);
+      const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+      c->reading = false;
+      if (ok || error == ERROR_MORE_DATA)
+        c->message.insert(c->message.end(), c->buffer.begin(), c->buffer.begin() + n);
+      if (ok) {
+        // A dot count query is answered from every page printed so far.
+        InputItem command{};
+        if (device.PagesPending() && InputSplitter::WholeHostCommand(c->message.data(), c->message.size(), &command) &&
+            command.kind == InputItem::kQuery && command.data[2] == static_cast<std::uint8_t>(QueryKind::kDots))
+          SettleLocked();
+        device.Receive(c->message.data(), c->message.size(), Now());
+        PagesMayWait();
+        c->message.clear();
+        received = true;
+      }
+      alive = (ok || error == ERROR_MORE_DATA) && device.Plugged() && StartRead(c);
     }
-    DWORD n = 0;
-    const BOOL ok = GetOverlappedResult(c->pipe, &c->ov, &n, FALSE);
-    const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-    c->reading = false;
-    if (ok || error == ERROR_MORE_DATA) c->message.insert(c->message.end(), c->buffer.begin(), c->buffer.begin() + n);
-    if (ok) {
-      device.Receive(c->message.data(), c->message.size(), Now());
-      c->message.clear();
-    }
-    if ((ok || error == ERROR_MORE_DATA) && device.Plugged() && StartRead(c)) {
+    if (alive) {
       ++i;
       continue;
     }
@@ -173,6 +184,8 @@ void Server::State::Service() {
     CloseConn(c);
     conns.erase(conns.begin() + static_cast<std::ptrdiff_t>(i));
   }
+
+  if (!received) outputs.Flush();
 
   ServiceControl();
 
@@ -231,7 +244,9 @@ void Server::State::ServiceControl() {
       if (ok || error == ERROR_MORE_DATA) request.append(controlBuffer.begin(), controlBuffer.begin() + n);
       if (error == ERROR_MORE_DATA) return ReadControl(this);
       if (!ok) return RestartControl(this);
+      SettleLocked();
       answer = device.RunScript(request, Now()).text;
+      PagesMayWait();
       controlState = Control::kWriting;
       if (!WriteFile(control, answer.data(), static_cast<DWORD>(answer.size()), nullptr, &controlOv) &&
           GetLastError() != ERROR_IO_PENDING)
@@ -247,6 +262,64 @@ void Server::State::CloseAll() {
     CancelIoEx(control, nullptr);
     CloseHandle(control);
     control = INVALID_HANDLE_VALUE;
+  }
+}
+
+void Server::State::Settle() {
+  for (;;) {
+    EnterCriticalSection(&lock);
+    const bool pending = device.PagesPending();
+    LeaveCriticalSection(&lock);
+    if (!pending) return;
+    WaitForSingleObject(idleEvent, 100);
+  }
+}
+
+void Server::State::SettleLocked() {
+  while (device.PagesPending()) {
+    LeaveCriticalSection(&lock);
+    WaitForSingleObject(idleEvent, 100);
+    EnterCriticalSection(&lock);
+  }
+}
+
+void Server::State::PagesMayWait() {
+  if (!device.PagesPending()) return;
+  ResetEvent(idleEvent);
+  SetEvent(workEvent);
+}
+
+// Decodes the pages in turn off the pipe's path; their pictures are made
+// after the page is recorded, so that nothing waits for them.
+DWORD WINAPI DecodeThread(void* p) {
+  auto* s = static_cast<Server::State*>(p);
+  for (;;) {
+    Device::PageWork work;
+    EnterCriticalSection(&s->lock);
+    const bool got = s->device.TakePage(&work);
+    const bool stop = s->decodeStop;
+    LeaveCriticalSection(&s->lock);
+    if (!got) {
+      if (stop) return 0;
+      WaitForSingleObject(s->workEvent, INFINITE);
+      continue;
+    }
+    PageRecord record = work.record;
+    cmddec::Page page;
+    if (work.decode) {
+      record = DecodePage(work.bytes.data(), work.bytes.size(), work.record.mode, &page);
+      record.number = work.record.number;
+    }
+    EnterCriticalSection(&s->lock);
+    s->device.PageDone(record, work.decode ? &page : nullptr);
+    if (!s->device.PagesPending()) SetEvent(s->idleEvent);
+    LeaveCriticalSection(&s->lock);
+    if (work.decode && s->outputs.WantsPictures()) {
+      std::vector<FileOutputs::PictureFile> files = PagePictures(record, page);
+      EnterCriticalSection(&s->lock);
+      s->outputs.KeepPictures(std::move(files));
+      LeaveCriticalSection(&s->lock);
+    }
   }
 }
 

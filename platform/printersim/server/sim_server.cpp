@@ -17,6 +17,17 @@ class Locked {
 
 HANDLE ManualEvent() { return CreateEventW(nullptr, TRUE, FALSE, nullptr); }
 
+// Ends the decode thread once it has decoded every page that waits.
+void StopDecoding(Server::State* s) {
+  EnterCriticalSection(&s->lock);
+  s->decodeStop = true;
+  LeaveCriticalSection(&s->lock);
+  SetEvent(s->workEvent);
+  WaitForSingleObject(s->decodeThread, INFINITE);
+  CloseHandle(s->decodeThread);
+  s->decodeThread = nullptr;
+}
+
 }  // namespace
 
 Server::Server() : state_(std::make_unique<State>()) {
@@ -24,14 +35,16 @@ Server::Server() : state_(std::make_unique<State>()) {
   state_->stopEvent = ManualEvent();
   state_->wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   state_->quitEvent = ManualEvent();
+  state_->workEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  state_->idleEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
   state_->writeOv.hEvent = ManualEvent();
   state_->controlOv.hEvent = ManualEvent();
 }
 
 Server::~Server() {
   Stop();
-  for (HANDLE h : {state_->stopEvent, state_->wakeEvent, state_->quitEvent, state_->writeOv.hEvent,
-                   state_->controlOv.hEvent})
+  for (HANDLE h : {state_->stopEvent, state_->wakeEvent, state_->quitEvent, state_->workEvent, state_->idleEvent,
+                   state_->writeOv.hEvent, state_->controlOv.hEvent})
     CloseHandle(h);
   DeleteCriticalSection(&state_->lock);
 }
@@ -45,6 +58,7 @@ bool Server::Start(const ServerOptions& options, std::string* error) {
   s.start = GetTickCount64();
   if (!s.outputs.Open(options.outputDir, options.pictures, error)) return false;
   s.device.SetOutputs(&s.outputs);
+  s.device.DeferDecoding(true);
   const Device::Result r = s.device.RunScript(options.script, 0);
   if (!r.ok) return *error = r.text, false;
   if (!s.OpenPipes(error)) return false;
@@ -59,10 +73,13 @@ bool Server::Start(const ServerOptions& options, std::string* error) {
   if (!ConnectNamedPipe(s.control, &s.controlOv) && GetLastError() == ERROR_PIPE_CONNECTED)
     SetEvent(s.controlOv.hEvent);
   ResetEvent(s.stopEvent);
-  s.thread = CreateThread(nullptr, 0, ServerThread, &s, 0, nullptr);
+  s.decodeStop = false;
+  s.decodeThread = CreateThread(nullptr, 0, DecodeThread, &s, 0, nullptr);
+  s.thread = s.decodeThread ? CreateThread(nullptr, 0, ServerThread, &s, 0, nullptr) : nullptr;
   if (s.thread == nullptr) {
-    *error = "cannot start the thread";
+    *error = "cannot start the threads";
     s.CloseAll();
+    if (s.decodeThread) StopDecoding(&s);
     return false;
   }
   s.running = true;
@@ -76,6 +93,8 @@ void Server::Stop() {
   WaitForSingleObject(s.thread, INFINITE);
   CloseHandle(s.thread);
   s.thread = nullptr;
+  // The pages still waiting are decoded, then the outputs written.
+  StopDecoding(&s);
   s.running = false;
   s.outputs.Close();
 }
@@ -88,9 +107,12 @@ Device::Result Server::Command(const std::string& lines) {
   State& s = *state_;
   Device::Result r;
   std::uint64_t after = 0;
+  s.Settle();
   {
     Locked lock(&s.lock);
+    s.SettleLocked();
     r = s.device.RunScript(lines, s.Now());
+    s.PagesMayWait();
     after = s.serviced;
   }
   if (!s.running) return r;
@@ -108,7 +130,9 @@ Device::Result Server::Command(const std::string& lines) {
 }
 
 void Server::With(const std::function<void(const Device&)>& look) {
+  state_->Settle();
   Locked lock(&state_->lock);
+  state_->SettleLocked();
   look(state_->device);
 }
 
@@ -135,7 +159,9 @@ std::vector<std::uint8_t> Server::PrintStream() {
 }
 
 std::vector<std::string> Server::Log() {
+  state_->Settle();
   Locked lock(&state_->lock);
+  state_->SettleLocked();
   return state_->outputs.log;
 }
 

@@ -22,6 +22,9 @@ constexpr std::size_t kMaxConnections = 56;
 // that waited longest, so connections keep the order the host opened them.
 constexpr std::size_t kListeners = 2;
 constexpr DWORD kTickMs = 20;
+// The device path's in-buffer: the host's print data waits there, not in
+// its writes, while the thread catches up.
+constexpr DWORD kInBufferBytes = 4u << 20;
 
 struct Server::State {
   ServerOptions options;
@@ -40,6 +43,13 @@ struct Server::State {
   HANDLE wakeEvent = nullptr;
   HANDLE quitEvent = nullptr;
   bool running = false;
+
+  // Pages are decoded on a thread of their own (the device defers them):
+  // `workEvent` wakes it, `idleEvent` is set while no page waits.
+  HANDLE decodeThread = nullptr;
+  HANDLE workEvent = nullptr;
+  HANDLE idleEvent = nullptr;
+  bool decodeStop = false;  // under the lock
   int connections = 0;
 
   // Host connections (the thread's own).
@@ -71,6 +81,13 @@ struct Server::State {
 
   std::uint64_t Now() const { return GetTickCount64() - start; }
 
+  // Waits until every page that left the printer is decoded and recorded;
+  // without the lock, and with it (the pipe thread lets it go meanwhile).
+  void Settle();
+  void SettleLocked();
+  // After the device took input: wakes the decode thread for new pages.
+  void PagesMayWait();
+
   // sim_pipes.cpp, on the thread under the lock.
   bool OpenPipes(std::string* error);
   bool AddListener();
@@ -83,5 +100,6 @@ struct Server::State {
 };
 
 DWORD WINAPI ServerThread(void* state);
+DWORD WINAPI DecodeThread(void* state);
 
 }  // namespace psim

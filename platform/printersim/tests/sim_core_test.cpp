@@ -356,6 +356,14 @@ TEST(SimScript, BadLinesAreRefusedWithTheirLine) {
   EXPECT_NE(r.text.find("line 5"), std::string::npos) << r.text;
 }
 
+TEST(SimScript, AScriptAnswersTheReportItAsksFor) {
+  Device d;
+  EXPECT_EQ(d.RunScript("set serial 15\n", 0).text, "ok");
+  const Device::Result r = d.RunScript("set serial 16\nreport\n", 0);
+  ASSERT_TRUE(r.ok);
+  EXPECT_NE(r.text.find("serial 16"), std::string::npos) << r.text;
+}
+
 TEST(SimScript, UnplugDropsWhatWaitsAndReplugComesBack) {
   Device d;
   simtest::Send(&d, Packet(0x80, 0x02));

@@ -108,6 +108,45 @@ TEST(SimPrint, PagesDecodeToTheirDotsAndFillTheCounters) {
   }
 }
 
+// A server decodes off its pipe's path: the pages wait, then are recorded
+// and counted in the order they left the printer, a dropped one too.
+TEST(SimPrint, DeferredPagesAreRecordedInTheOrderTheyLeft) {
+  const cmddec::PrintMode mode = Mode(4);
+  std::vector<std::uint64_t> page1, page2;
+  const Bytes job = cmdtest::BuildJob(mode, {Lines(mode, 0, &page1), Lines(mode, 3, &page2)});
+  Recorder recorder;
+  Device d;
+  d.SetOutputs(&recorder);
+  d.DeferDecoding(true);
+  simtest::Run(&d, "set width 96\nat page=2+300 jam");
+  d.Receive(job.data(), job.size(), 0);
+  EXPECT_TRUE(d.PagesPending());
+  EXPECT_TRUE(d.pages().empty());
+  EXPECT_EQ(d.counters().pagesPrinted, 0u);
+  EXPECT_EQ(d.counter(psim::kBlack), 0u) << "no dots before the decode";
+  for (Device::PageWork w; d.TakePage(&w);) {
+    psim::PageRecord r = w.record;
+    cmddec::Page page;
+    if (w.decode) {
+      r = psim::DecodePage(w.bytes.data(), w.bytes.size(), w.record.mode, &page);
+      r.number = w.record.number;
+    }
+    EXPECT_TRUE(d.PagesPending());
+    d.PageDone(r, w.decode ? &page : nullptr);
+  }
+  EXPECT_FALSE(d.PagesPending());
+  ASSERT_EQ(d.pages().size(), 2u);
+  EXPECT_TRUE(d.pages()[0].printed);
+  EXPECT_EQ(d.pages()[0].dots, page1);
+  EXPECT_EQ(d.pages()[1].dropped, "jam");
+  EXPECT_EQ(d.counters().pagesPrinted, 1u);
+  EXPECT_EQ(d.counter(psim::kBlack), page1[3]);
+  ASSERT_EQ(recorder.records.size(), 2u);
+  EXPECT_EQ(recorder.records[0].number, 1);
+  EXPECT_EQ(recorder.records[1].number, 2);
+  EXPECT_EQ(recorder.pictures.size(), 1u) << "the printed page's decoded dots go out with it";
+}
+
 // Offset of a byte inside the first swath packet that starts `after` or later.
 std::size_t InsideASwathPacket(const Bytes& job, std::size_t after) {
   for (const cmddec::Packet& p : cmddec::ReadPackets(job.data(), job.size()).packets)

@@ -118,6 +118,7 @@ int Host::Run() {
     const DWORD r = WaitForMultipleObjects(named ? 2 : 1, waits, FALSE, options_.pollMs);
     if (r == WAIT_OBJECT_0 || r == WAIT_OBJECT_0 + 1) break;
     if (options_.idleMs && busy_ == 0 && GetTickCount() - last_active_ >= options_.idleMs) break;
+    if (options_.jobs && despooled_ >= options_.jobs) break;
   }
   SetEvent(stop_);
   for (const auto& port : ports_) {
@@ -208,7 +209,7 @@ DWORD WINAPI Host::PortThread(void* arg) {
     } catch (...) {
       // Out of memory: the job stays marked printing, the port goes on.
     }
-    if (id) host.last_active_ = GetTickCount();
+    if (id) host.last_active_ = GetTickCount(), ++host.despooled_;
     --host.busy_;
     if (!id) WaitForSingleObject(host.stop_, host.options_.pollMs);
   }

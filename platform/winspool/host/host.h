@@ -26,6 +26,8 @@ struct HostOptions {
   DWORD retryDelayMs = 1000;
   // Stop after this long with nothing despooled (0: never).
   DWORD idleMs = 0;
+  // Stop once this many jobs were despooled (0: never).
+  DWORD jobs = 0;
   // Stop once this named event is signalled (empty: none).
   std::wstring stopEvent;
   // The monitor's calls, arguments and results; the process's debug lines.
@@ -72,6 +74,7 @@ class Host {
   std::vector<std::unique_ptr<Port>> ports_;
   std::atomic<int> busy_{0};
   std::atomic<DWORD> last_active_{0};
+  std::atomic<DWORD> despooled_{0};
 };
 
 }  // namespace qhost

@@ -18,6 +18,7 @@ const char kUsage[] =
     "  --early            start a job once its first page is spooled\n"
     "  --retries N        WritePort failures tried again (default 5), --retry-ms N apart (1000)\n"
     "  --idle-ms N        stop after N ms with nothing to despool\n"
+    "  --jobs N           stop once N jobs were despooled\n"
     "  --stop-event NAME  stop once the named event is signalled\n"
     "  --call-log FILE    the language monitor's calls, arguments and results\n"
     "  --debug-log FILE   the debug lines of this process\n"
@@ -48,6 +49,8 @@ bool Parse(int argc, wchar_t** argv, qhost::HostOptions* options) {
       if (!Number(value, &options->retryDelayMs)) return false;
     } else if (flag == L"--idle-ms") {
       if (!Number(value, &options->idleMs)) return false;
+    } else if (flag == L"--jobs") {
+      if (!Number(value, &options->jobs)) return false;
     } else if (flag == L"--stop-event") {
       options->stopEvent = value;
     } else if (flag == L"--call-log") {

@@ -22,6 +22,14 @@ struct UsbPort {
   HANDLE device = INVALID_HANDLE_VALUE;
   // Until the language monitor sets its own: generous, but never endless.
   COMMTIMEOUTS timeouts = {0, 0, 15500, 0, 67500};
+  // An event kept for the next transfer of each direction (a job makes
+  // thousands): a transfer takes it, or makes one when another transfer
+  // holds it, and puts it back.
+  HANDLE spareEvent[2] = {nullptr, nullptr};
+  ~UsbPort() {
+    for (HANDLE e : spareEvent)
+      if (e) CloseHandle(e);
+  }
 };
 
 plat::ModuleLock& PortLock() {
@@ -67,13 +75,18 @@ BOOL Transfer(UsbPort* port, bool write, void* buffer, DWORD size, DWORD* done) 
   *done = 0;
   if (port->device == INVALID_HANDLE_VALUE) return Fail(ERROR_INVALID_HANDLE);
   OVERLAPPED ov = {};
-  ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE* spare = &port->spareEvent[write ? 1 : 0];
+  ov.hEvent = InterlockedExchangePointer(spare, nullptr);
+  if (!ov.hEvent) ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!ov.hEvent) return FALSE;
   const BOOL started = write ? WriteFile(port->device, buffer, size, nullptr, &ov)
                              : ReadFile(port->device, buffer, size, nullptr, &ov);
   DWORD error = started ? ERROR_SUCCESS : GetLastError();
   DWORD moved = 0;
-  if (started || error == ERROR_IO_PENDING || error == ERROR_MORE_DATA) {
+  if (started) {
+    // Done at once: nothing to wait for.
+    error = GetOverlappedResult(port->device, &ov, &moved, FALSE) ? ERROR_SUCCESS : GetLastError();
+  } else if (error == ERROR_IO_PENDING || error == ERROR_MORE_DATA) {
     const DWORD timeout = write ? TimeoutFor(port->timeouts.WriteTotalTimeoutMultiplier,
                                              port->timeouts.WriteTotalTimeoutConstant, size)
                                 : TimeoutFor(port->timeouts.ReadTotalTimeoutMultiplier,
@@ -86,7 +99,7 @@ BOOL Transfer(UsbPort* port, bool write, void* buffer, DWORD size, DWORD* done) 
       error = GetOverlappedResult(port->device, &ov, &moved, FALSE) ? ERROR_SUCCESS : GetLastError();
     }
   }
-  CloseHandle(ov.hEvent);
+  if (InterlockedCompareExchangePointer(spare, ov.hEvent, nullptr) != nullptr) CloseHandle(ov.hEvent);
   *done = moved;
   // The rest of a longer message stays for the next read, as a stream.
   if (error == ERROR_SUCCESS || error == ERROR_MORE_DATA) return TRUE;

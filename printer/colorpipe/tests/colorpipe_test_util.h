@@ -59,11 +59,11 @@ inline Bytes DevmodeBytes(const QUINCEDEVMODE& dm) {
   return Bytes(p, p + sizeof dm);
 }
 
-// The MIDB payload of a band, built with zlib directly.
+// The MIDB payload of a band, built with zlib directly at the stream's level.
 inline Bytes MidbPayload(const ChrBandRect& r, const Bytes& bits) {
   Bytes data(compressBound(bits.size()));
   uLongf n = data.size();
-  if (compress(data.data(), &n, bits.data(), bits.size()) != Z_OK) n = bits.size();
+  if (compress2(data.data(), &n, bits.data(), bits.size(), tagstream::kBandZlibLevel) != Z_OK) n = bits.size();
   data.resize(n);
   if (n == bits.size()) data = bits;
   Bytes out;

@@ -22,10 +22,10 @@ using testsupport::DebugCapture;
 
 void PutRecord(Bytes* out, std::uint32_t tag, const void* payload, std::uint32_t length) {
   const tagstream::RecordHeader header{tag, length};
-  const auto* h = reinterpret_cast<const std::uint8_t*>(&header);
-  out->insert(out->end(), h, h + sizeof header);
-  const auto* p = static_cast<const std::uint8_t*>(payload);
-  if (length) out->insert(out->end(), p, p + length);
+  const std::size_t at = out->size();
+  out->resize(at + sizeof header + length);
+  std::memcpy(out->data() + at, &header, sizeof header);
+  if (length) std::memcpy(out->data() + at + sizeof header, payload, length);
 }
 
 // JOB (print), DVMD with the record given, CDTS.

@@ -352,9 +352,11 @@ bool ProgressFor(std::uint32_t msgId, std::uint8_t leftType, std::uint8_t rightT
   return false;
 }
 
-bool ProgressAdvances(std::uint32_t msgId, std::uint32_t flags, std::uint32_t rowsDone) {
+bool ProgressAdvances(std::uint32_t msgId, std::uint32_t flags, std::uint32_t rowsDone, std::uint32_t status) {
   constexpr std::uint32_t kJobActive = 0x10, kErrorPending = 0x80;
-  if ((flags & kErrorPending) != 0) return false;
+  // The status monitor waits for its aligning dialog through the record it
+  // shows, which publishes the dialog's own id: no alert stops its bar.
+  if ((flags & kErrorPending) != 0 && status != msgId) return false;
   const bool printsPattern = msgId == 0x1b0000 || msgId == 0x230000;
   if (printsPattern && (flags & kJobActive) != 0) return rowsDone != 0;
   return true;

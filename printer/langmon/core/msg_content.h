@@ -126,8 +126,9 @@ struct ProgressContent {
 // or holding the photo cartridge.
 bool NoCartridgeAvailable(std::uint8_t leftType, std::uint8_t rightType);
 bool ProgressFor(std::uint32_t msgId, std::uint8_t leftType, std::uint8_t rightType, ProgressContent* out);
-// Whether a tick advances the bar, from PageInfo's flags and rows done.
-bool ProgressAdvances(std::uint32_t msgId, std::uint32_t flags, std::uint32_t rowsDone);
+// Whether a tick advances the bar, from PageInfo's flags, rows done and
+// status code.
+bool ProgressAdvances(std::uint32_t msgId, std::uint32_t flags, std::uint32_t rowsDone, std::uint32_t status);
 constexpr int kProgressWidth = 400, kProgressHeight = 150;
 std::vector<Place> ProgressPlaces();
 

@@ -117,6 +117,11 @@ int MessageDialogs::Show(std::uint32_t msgId, DVDATAREC* record) {
 int MessageDialogs::Peek(std::uint32_t msgId, std::int32_t* answer) {
   DialogClass cls;
   if (!SelectClass(msgId, &cls)) return 0;
+  // Nowhere to put it: the answer waits for a poll that can take it.
+  if (answer == nullptr) {
+    dbg::DebugPrint("PeekDlgResult: pAnswer is NULL\n");
+    return 0;
+  }
   plat::LockGuard guard(lock_);
   FreeEndedParkedLocked();
   Slot& slot = slots_[static_cast<int>(cls)];

@@ -45,7 +45,9 @@ BOOL CAlignSettingDlg::OnInitDialog() {
   SetItemPieces(kAlnOk, {{"OK", true}});
 
   const BYTE left = ReadType(TEXT("LHeadIDType"), "LHeadIDType");
-  const BYTE right = ReadType(TEXT("RHeadIDType"), "RHeadIDType");
+  // The status monitor's record holds the right cartridge it read itself.
+  const BYTE right = kStatusMonitorBuild && Record() != nullptr ? Record()->bRightCart
+                                                                : ReadType(TEXT("RHeadIDType"), "RHeadIDType");
   dvrec::AlignValues stored = {msgdlg::kAlignDefault[0], msgdlg::kAlignDefault[1], msgdlg::kAlignDefault[2],
                                msgdlg::kAlignDefault[3]};
   if (auto query = GetMessageDialogServices().queryAlignment) query(Record(), &stored);
@@ -91,7 +93,7 @@ void CAlignSettingDlg::OnButtonMiddleAlignment() {
 
 void CAlignSettingDlg::RunButton(msgdlg::Button button) {
   if (button == msgdlg::Button::kMiddle) return OnButtonMiddleAlignment();
-  if (button != msgdlg::Button::kRight || !ConfirmCancel()) return;
+  if (button != msgdlg::Button::kRight || !ConfirmCancel(Record())) return;
   SetAnswer(1);
   EndDialog(IDCANCEL);
 }

@@ -8,10 +8,10 @@ namespace langmon::msgwin {
 
 using namespace msgdlg::ctl;
 
-BOOL ConfirmCancel() {
+BOOL ConfirmCancel(DVDATAREC* record) {
   auto answer = std::make_shared<msgdlg::AnswerCell>();
   {
-    CErrorDlg confirm(0x180000, nullptr, answer);
+    CErrorDlg confirm(0x180000, record, answer);
     confirm.DoModal();
   }
   std::int32_t value = 0;
@@ -67,7 +67,7 @@ void CMaintainDlg::RunButton(msgdlg::Button button) {
   state.checked = MsgId() == 0x1f0000 && IsDlgButtonChecked(Handle(), kMntAlign) == BST_CHECKED;
   const msgdlg::Outcome outcome = msgdlg::MaintainButton(MsgId(), button, state);
   if (outcome.debugLine != nullptr) dbg::DebugPrint("%s", outcome.debugLine);
-  if (outcome.confirmFirst && !ConfirmCancel()) return;
+  if (outcome.confirmFirst && !ConfirmCancel(Record())) return;
   if (outcome.answers) SetAnswer(outcome.answer);
   if (outcome.ends) EndDialog(button == msgdlg::Button::kRight ? IDCANCEL : IDOK);
 }

@@ -24,7 +24,9 @@ class CMaintainDlg : public MsgDialog {
 };
 
 // Runs the cancel confirmation (error dialog 0x180000) modally in the
-// calling dialog's thread; TRUE when the user confirmed ("Yes").
-BOOL ConfirmCancel();
+// calling dialog's thread, over that dialog's device record (the status
+// monitor's wording follows its check-print-quality flag); TRUE when the
+// user confirmed ("Yes").
+BOOL ConfirmCancel(DVDATAREC* record);
 
 }  // namespace langmon::msgwin

@@ -32,7 +32,7 @@ bool CProgressDlg::MapJobRecord() {
     if (view_ == nullptr) dbg::DebugPrint("CProgressDlg::OnInitDialog: pPageInfo is NULL\n");
     return view_ != nullptr;
   }
-  mapping_ = OpenFileMapping(FILE_MAP_READ, FALSE, TEXT("TX6200_JOBDATA"));
+  mapping_ = OpenFileMappingW(FILE_MAP_READ, FALSE, pageinfo::kMappingNameW);
   if (mapping_ == nullptr) {
     dbg::DebugPrint("OnInitDialog: OpenFileMapping fail\n");
     return false;
@@ -94,7 +94,8 @@ void CProgressDlg::OnTimer(UINT_PTR id) {
   // No lock: a torn read only delays one tick.
   const std::uint32_t flags = view_->dwFlags;
   const std::uint32_t rows = view_->dwRowsDone;
-  if (!msgdlg::ProgressAdvances(MsgId(), flags, rows)) return;
+  const std::uint32_t status = view_->dwStatus;
+  if (!msgdlg::ProgressAdvances(MsgId(), flags, rows, status)) return;
   ++ticks_;
   bar_.SetPos(Position());
 }

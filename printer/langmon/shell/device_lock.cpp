@@ -93,8 +93,29 @@ BOOL UnlockMutex(const wchar_t* name) {
   return released ? TRUE : FALSE;
 }
 
-BOOL LockUSB(DWORD timeout) { return LockMutex(kDeviceLockName, timeout); }
+namespace {
 
-BOOL UnlockUSB() { return UnlockMutex(kDeviceLockName); }
+// The device lock's takes this thread holds. A mutex belongs to the thread
+// that took it: a release without a take of its own is refused here, so no
+// path can hand ReleaseMutex a lock it does not hold.
+thread_local unsigned t_deviceLockTakes = 0;
+
+}  // namespace
+
+BOOL LockUSB(DWORD timeout) {
+  const BOOL taken = LockMutex(kDeviceLockName, timeout);
+  if (taken) ++t_deviceLockTakes;
+  return taken;
+}
+
+BOOL UnlockUSB() {
+  if (t_deviceLockTakes == 0) {
+    dbg::DebugPrint("UnlockUSB: the device lock is not held by this thread\n");
+    return FALSE;
+  }
+  const BOOL released = UnlockMutex(kDeviceLockName);
+  if (released) --t_deviceLockTakes;
+  return released;
+}
 
 }  // namespace langmon

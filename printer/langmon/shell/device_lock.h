@@ -17,6 +17,8 @@ HANDLE TryCreateMutex(const wchar_t* name, BOOL* created);
 BOOL LockMutex(const wchar_t* name, DWORD timeout);
 BOOL UnlockMutex(const wchar_t* name);
 
+// The device lock ("Global\TX6200_JOBLOCK"). UnlockUSB releases only a take
+// of the calling thread's own (FALSE and a line otherwise).
 BOOL LockUSB(DWORD timeout);
 BOOL UnlockUSB();
 

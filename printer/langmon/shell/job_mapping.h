@@ -9,7 +9,7 @@
 
 namespace langmon {
 
-constexpr const wchar_t* kJobDataName = L"TX6200_JOBDATA";
+constexpr const wchar_t* kJobDataName = pageinfo::kMappingNameW;
 
 // Makes (or, when it exists, opens) the paging-file mapping of one PageInfo,
 // maps it whole for reading and writing and opens it to the other users.

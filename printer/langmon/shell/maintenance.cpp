@@ -51,15 +51,28 @@ void SetMaintainJobType(DWORD type, const char* line) {
 
 // One pattern printed: fed into the job, or as a spooler job of its own
 // (the job's port code takes the device lock meanwhile).
-BOOL PrintPattern(DVDATAREC* record, COneJob* job, DWORD pattern) {
-  if (job != nullptr) return InsertPatternPageInJob(job, pattern);
+PatternJob PrintPattern(DVDATAREC* record, COneJob* job, DWORD pattern) {
+  if (job != nullptr) return InsertPatternPageInJob(job, pattern) ? PatternJob::kPrinted : PatternJob::kFailed;
   wchar_t document[32] = {};
   const char* name = pattern::DocumentName(pattern);
   for (int i = 0; name[i] != '\0' && i < 31; ++i) document[i] = static_cast<wchar_t>(name[i]);
   UnlockUSB();
-  const BOOL ok = MakePatternJob(record->szPrinterName, document, pattern);
-  LockUSB(kForever);
-  return ok;
+  const PatternJob outcome = PrintPatternJob(record->szPrinterName, document, pattern);
+  // Without the lock back the steps must not talk to the device.
+  if (!LockUSB(kForever)) {
+    dbg::DebugPrint("PrintPattern: LockUSB fail\n");
+    return PatternJob::kGivenUp;
+  }
+  return outcome;
+}
+
+// The answer that ends a step whose pattern did not print, or 0 when the
+// step goes on: a given-up job ends the maintenance, a failed insertion
+// into a job stops; a pattern job that failed in the spooler still leaves
+// the questions to the user.
+int AfterPattern(PatternJob outcome, COneJob* job) {
+  if (outcome == PatternJob::kGivenUp) return kPatternJobGivenUp;
+  return outcome == PatternJob::kFailed && job != nullptr ? kStop : 0;
 }
 
 // The manual values or the scan and its result; returns the step's answer.
@@ -115,16 +128,15 @@ int DoTestPageJob(DVDATAREC* record, BOOL askFirst, COneJob* job) {
   }
   for (;;) {
     msgdlg::Show(kPrintingTestPage, record);
-    const BOOL printed = PrintPattern(record, job, pattern::kNozzleCheck);
+    const PatternJob printed = PrintPattern(record, job, pattern::kNozzleCheck);
     msgdlg::Delete(kPrintingTestPage);
     clk::Sleep(kPauseMs);
-    // A pattern job that failed in the spooler still leaves the questions
-    // to the user; only a failed insertion into a job stops.
-    if (!printed && job != nullptr) return kStop;
+    if (const int stop = AfterPattern(printed, job)) return stop;
     const int answer = Ask(kLookAtTestPage, record);
     if (answer == kStop || answer == kClean || answer == kAlign) return answer;
     clk::Sleep(kPauseMs);
-    if (DoCleanNozzleJob(record, TRUE, FALSE, job) == kStop) return kStop;
+    const int cleaned = DoCleanNozzleJob(record, TRUE, FALSE, job);
+    if (cleaned == kStop || cleaned == kPatternJobGivenUp) return cleaned;
     const int aligned = DoAlignHeadJob(record, TRUE, FALSE, job);
     if (aligned != kGoOn) return aligned;
   }
@@ -133,10 +145,10 @@ int DoTestPageJob(DVDATAREC* record, BOOL askFirst, COneJob* job) {
 int DoCleanNozzleJob(DVDATAREC* record, BOOL noClosingDialog, BOOL skipPrinting, COneJob* job) {
   if (!skipPrinting) {
     msgdlg::Show(kCleaning, record);
-    const BOOL printed = PrintPattern(record, job, pattern::kCleaning);
+    const PatternJob printed = PrintPattern(record, job, pattern::kCleaning);
     msgdlg::Delete(kCleaning);
     clk::Sleep(kPauseMs);
-    if (!printed && job != nullptr) return kStop;
+    if (const int stop = AfterPattern(printed, job)) return stop;
     if (noClosingDialog) return 0;
   }
   return Ask(kCleaningDone, record);
@@ -149,10 +161,12 @@ int DoAlignHeadJob(DVDATAREC* record, BOOL afterNewCartridge, BOOL skipPrinting,
     if (Ask(kAskAlignment, record) == kStop) return kStop;
     clk::Sleep(kPauseMs);
     msgdlg::Show(kPrintingChart, record);
-    BOOL printed = PrintPattern(record, job, pattern::kAlignment);
-    if (job == nullptr) printed = IsAlignmentChartPrinted(record);
+    const PatternJob outcome = PrintPattern(record, job, pattern::kAlignment);
+    BOOL printed = outcome == PatternJob::kPrinted;
+    if (job == nullptr && outcome != PatternJob::kGivenUp) printed = IsAlignmentChartPrinted(record);
     msgdlg::Delete(kPrintingChart);
     clk::Sleep(kPauseMs);
+    if (outcome == PatternJob::kGivenUp) return kPatternJobGivenUp;
     if (!printed) return kStop;
   }
   const DWORD closing = afterNewCartridge ? kAllDone : kAlignmentDone;

@@ -15,6 +15,11 @@ namespace langmon {
 class COneJob;
 class CPort;
 
+// Ends a step like 1, after the step's pattern job waited in the spooler
+// past its patience and was given up (the user was told): the maintenance
+// stops and the export that runs it fails.
+constexpr int kPatternJobGivenUp = -1;
+
 int DoAlignHeadJob(DVDATAREC* record, BOOL afterNewCartridge, BOOL skipPrinting, COneJob* job);
 int DoCleanNozzleJob(DVDATAREC* record, BOOL noClosingDialog, BOOL skipPrinting, COneJob* job);
 int DoTestPageJob(DVDATAREC* record, BOOL askFirst, COneJob* job);
@@ -31,7 +36,8 @@ BOOL ScanAlignmentChart(DVDATAREC* record, DWORD mode);
 void StartAlignmentThread(DVDATAREC* record);
 
 // The maintenance exports' work: the device lock, PausePolling and the
-// loop of steps (type 1 test page, 2 cleaning, 3 alignment).
+// loop of steps (type 1 test page, 2 cleaning, 3 alignment); FALSE when the
+// lock or the device could not be had, or a pattern job was given up.
 BOOL MonDoMaintain(const wchar_t* printerName, DWORD type);
 
 }  // namespace langmon

@@ -28,13 +28,18 @@ constexpr DWORD kAlignmentDelayMs = 5000;
 
 enum MaintainType : DWORD { kTestPage = 1, kClean = 2, kAlign = 3 };
 
+// Each change is a debug line too: the pause lasts only as long as the
+// maintenance, and is read from the log rather than caught in the registry.
 void SetPausePolling(DWORD value) {
   if (!SetRegData(reg::kSetting, reg::kPausePolling, REG_DWORD, &value, sizeof value))
     dbg::DebugPrint("MonDoMaintain: SetRegData fail for PAUSE_POLLING\n");
+  else
+    dbg::DebugPrint("MonDoMaintain: PausePolling %lu\n", static_cast<unsigned long>(value));
 }
 
-// Test page, cleaning or alignment until an answer of 0 or 1.
-void RunSteps(DVDATAREC* record, DWORD type) {
+// Test page, cleaning or alignment until an answer of 0 or 1; false when a
+// pattern job was given up.
+bool RunSteps(DVDATAREC* record, DWORD type) {
   BOOL askFirst = TRUE;
   for (;;) {
     BYTE left = 0, right = 0;
@@ -52,7 +57,8 @@ void RunSteps(DVDATAREC* record, DWORD type) {
       askFirst = FALSE;
       type = kTestPage;
     }
-    if (answer == 0 || answer == 1) return;
+    if (answer == kPatternJobGivenUp) return false;
+    if (answer == 0 || answer == 1) return true;
   }
 }
 
@@ -97,6 +103,7 @@ DWORD DoAlignmentThread(void* arg) {
   if (answer != 1 && answer != 9) AlignThroughExport(printerName);
   CloseDataRecord(&record);
   delete[] printerName;
+  dbg::DebugPrint("DoAlignmentThread: done\n");
   return 0;
 }
 
@@ -115,11 +122,11 @@ BOOL MonDoMaintain(const wchar_t* printerName, DWORD type) {
     return FALSE;
   }
   SetPausePolling(1);
-  RunSteps(&record, type);
+  const bool ran = RunSteps(&record, type);
   UnlockUSB();
   SetPausePolling(0);
   CloseDataRecord(&record);
-  return TRUE;
+  return ran ? TRUE : FALSE;
 }
 
 void StartAlignmentThread(DVDATAREC* record) {

@@ -180,6 +180,8 @@ BOOL COneJob::EndPage() {
 }
 
 BOOL COneJob::InitPageInfo(BOOL alignmentJob) {
+  // The record starts with no total: the spooler's count is read afresh.
+  dwJobFlags &= ~JB_TOTALPAGES;
   JobStart start;
   start.printerName = pPort != nullptr ? pPort->pszPrinterName : nullptr;
   start.portName = pPort != nullptr ? pPort->pszPortName : nullptr;

@@ -1,5 +1,5 @@
-// A pattern job through the spooler, waited for until it has left the
-// queue, and the alignment chart's printed check.
+// A pattern job through the spooler, waited for until it is done with (or
+// given up), and the alignment chart's printed check.
 #include "printer/langmon/shell/pattern_spool.h"
 
 #include <winspool.h>
@@ -7,6 +7,9 @@
 #include "printer/langmon/core/device_replies.h"
 #include "printer/langmon/core/pattern_table.h"
 #include "printer/langmon/core/status_packet.h"
+#include "printer/langmon/shell/devlib_options.h"
+#include "printer/langmon/shell/mlg.h"
+#include "printer/langmon/shell/setup_message_box.h"
 #include "printer/langmon/shell/status.h"
 #include "shared/clock.h"
 #include "shared/debug_print.h"
@@ -31,16 +34,52 @@ BOOL WriteJobData(HANDLE printer, DWORD pattern) {
   return TRUE;
 }
 
-// Once a second until the job has left the queue.
-BOOL WaitJobGone(HANDLE printer, DWORD jobId) {
+// The job given up: it goes, so that it does not print unasked later, and
+// the user learns why the maintenance stopped.
+void GiveUp(HANDLE printer, DWORD jobId, DWORD status) {
+  dbg::DebugPrint("MakePatternJob: job %lu still waits after %lu s, status 0x%lX\n", static_cast<unsigned long>(jobId),
+                  static_cast<unsigned long>(kPatternJobPatienceMs / 1000), static_cast<unsigned long>(status));
+  if (!SetJobW(printer, jobId, 0, nullptr, JOB_CONTROL_DELETE))
+    dbg::DebugPrint("MakePatternJob: SetJob fail, error %lu\n", static_cast<unsigned long>(GetLastError()));
+  const options::Text text =
+      GetLocalString(options::FromBytes("The maintenance page could not be printed: it waited too long in the "
+                                        "printer's queue and has been cancelled.").c_str()) +
+      options::FromBytes("\n\n") +
+      GetLocalString(options::FromBytes("Please make sure that the printer is not paused and that no other job "
+                                        "is held before it, then try again.").c_str());
+  const options::Text title = GetLocalString(options::FromBytes("Vantor TX6200 Series").c_str());
+  SetupMessageBox(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+}
+
+// Once a second until the job is done with: gone from the queue, or kept
+// there printed or complete (a printer that keeps printed jobs). In error or
+// deleted, it failed. Its patience runs while it neither prints nor moves
+// up in the queue.
+PatternJob WaitJobDone(HANDLE printer, DWORD jobId) {
+  std::uint32_t since = clk::TickMs();
+  DWORD lastPosition = 0;
   for (;;) {
     auto* info = static_cast<JOB_INFO_1W*>(SpoolJobInfo(printer, jobId, 1));
-    if (info == nullptr) return TRUE;
-    const bool deleting = (info->Status & JOB_STATUS_DELETING) != 0;
+    if (info == nullptr) return PatternJob::kPrinted;
+    const DWORD status = info->Status;
+    const DWORD position = info->Position;
     mem::SmallFree(info);
-    if (deleting) {
-      dbg::DebugPrint("MakePatternJob: JOB_STATUS_DELETING\n");
-      return FALSE;
+    if (status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) {
+      dbg::DebugPrint((status & JOB_STATUS_DELETING) ? "MakePatternJob: JOB_STATUS_DELETING\n"
+                                                     : "MakePatternJob: JOB_STATUS_DELETED\n");
+      return PatternJob::kFailed;
+    }
+    if (status & JOB_STATUS_ERROR) {
+      dbg::DebugPrint("MakePatternJob: JOB_STATUS_ERROR\n");
+      return PatternJob::kFailed;
+    }
+    const bool printing = (status & JOB_STATUS_PRINTING) != 0;
+    if ((status & (JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE)) && !printing) return PatternJob::kPrinted;
+    if (printing || position != lastPosition) since = clk::TickMs();
+    lastPosition = position;
+    if (clk::TickMs() - since >= kPatternJobPatienceMs) {
+      GiveUp(printer, jobId, status);
+      return PatternJob::kGivenUp;
     }
     clk::Sleep(kJobPollMs);
     if (clk::VirtualTime()) Sleep(kJobPollYieldMs);
@@ -76,18 +115,18 @@ void* SpoolJobInfo(HANDLE printer, DWORD jobId, DWORD level) {
   return block;
 }
 
-BOOL MakePatternJob(const wchar_t* printerName, const wchar_t* documentName, DWORD pattern) {
+PatternJob PrintPatternJob(const wchar_t* printerName, const wchar_t* documentName, DWORD pattern) {
   HANDLE printer = nullptr;
   if (!OpenPrinterW(const_cast<wchar_t*>(printerName), &printer, nullptr)) {
     dbg::DebugPrint("OpenPrinter fail\n");
-    return FALSE;
+    return PatternJob::kFailed;
   }
   DOC_INFO_1W doc = {const_cast<wchar_t*>(documentName), nullptr, const_cast<wchar_t*>(L"RAW")};
   const DWORD jobId = StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc));
   if (jobId == 0) {
     dbg::DebugPrint("StartDocPrinter fail\n");
     ClosePrinter(printer);
-    return FALSE;
+    return PatternJob::kFailed;
   }
   BOOL ok = TRUE;
   if (!StartPagePrinter(printer)) {
@@ -107,9 +146,13 @@ BOOL MakePatternJob(const wchar_t* printerName, const wchar_t* documentName, DWO
     dbg::DebugPrint("EndDocPrinter fail\n");
     ok = FALSE;
   }
-  if (ok) ok = WaitJobGone(printer, jobId);
+  const PatternJob outcome = ok ? WaitJobDone(printer, jobId) : PatternJob::kFailed;
   ClosePrinter(printer);
-  return ok;
+  return outcome;
+}
+
+BOOL MakePatternJob(const wchar_t* printerName, const wchar_t* documentName, DWORD pattern) {
+  return PrintPatternJob(printerName, documentName, pattern) == PatternJob::kPrinted ? TRUE : FALSE;
 }
 
 BOOL IsAlignmentChartPrinted(DVDATAREC* record) {

@@ -20,8 +20,21 @@ inline constexpr JobPiece kJobPieces[] = {{0, 8}, {8, 4}, {12, 8}, {20, 4}};
 // with its line).
 void* SpoolJobInfo(HANDLE printer, DWORD jobId, DWORD level);
 
-// A RAW spooler job of the 24 bytes; returns once the job has left the
-// queue (FALSE when it was deleted meanwhile).
+// What became of a pattern job.
+enum class PatternJob {
+  kPrinted,   // gone from the queue, or kept there printed
+  kFailed,    // not made, deleted or in error
+  kGivenUp,   // still waiting after kPatternJobPatienceMs: deleted, the user told
+};
+
+// Ten minutes in which the job neither starts printing nor moves up in the
+// queue (a paused queue, a job held before it).
+constexpr DWORD kPatternJobPatienceMs = 10 * 60 * 1000;
+
+// A RAW spooler job of the 24 bytes, waited for once a second until it is
+// done with.
+PatternJob PrintPatternJob(const wchar_t* printerName, const wchar_t* documentName, DWORD pattern);
+// The same as TRUE when printed.
 BOOL MakePatternJob(const wchar_t* printerName, const wchar_t* documentName, DWORD pattern);
 
 // TRUE once the device reports the chart printed (at most 5 reads).

@@ -98,8 +98,13 @@ BOOL CPort::StartPortDocument(const wchar_t* printerName, DWORD jobId, DWORD lev
 }
 
 BOOL CPort::StartDoc(const wchar_t* printerName, DWORD jobId, DWORD level, BYTE* docInfo) {
-  // An infinite wait returns only with the lock (an abandoned one counts).
+  // An infinite wait returns only with the lock (an abandoned one counts),
+  // unless the lock cannot be made at all: then there is no document.
   RequestMutex(kLock, INFINITE);
+  if (!dwLockResult) {
+    dbg::DebugPrint("CPort::StartDoc: LockUSB fail\n");
+    return FALSE;
+  }
   BOOL ok = FALSE;
   mem::SmallFree(pszPrinterName);
   pszPrinterName = AllocStringCopy(printerName);

@@ -2,17 +2,23 @@
 // succeed; like rasterpack behind colorpipe, the page calls send a paper
 // load and an eject (buffer 4) and every band a swath data packet of its
 // bytes (buffer 3) through the monitor's callback. Built a second time
-// without CHR_WritePrinter.
+// without CHR_WritePrinter. With StandInPageDots set, each page also counts
+// that many black dots by its end, as rasterpack's swath state would.
 #include <windows.h>
 
 #include "shared/chrdata.h"
 #include "shared/command_packet.h"
+#include "shared/cport.h"
+#include "shared/onejob.h"
+#include "shared/swath_state.h"
 
 namespace {
 
 CHRDATA g_job;
 CPort* g_port = nullptr;
 PFN_SENDTOPARSEBUFFER g_send = nullptr;
+SwathState g_swath;
+DWORD g_pageDots = 0;
 
 BOOL Send(const BYTE* data, DWORD size, DWORD buffer) {
   if (g_send == nullptr) return TRUE;
@@ -34,17 +40,34 @@ BOOL WINAPI CHR_ResetPDEV(void*, const void*, void*) { return TRUE; }
 void* WINAPI CHR_StartDocEx(const void*, DWORD, CPort* port, PFN_SENDTOPARSEBUFFER send, PageInfo*) {
   g_port = port;
   g_send = send;
+  if (g_pageDots != 0 && port != nullptr && port->pJob != nullptr) {
+    // One black plane, its dots counted for every page.
+    g_swath = SwathState{};
+    port->pJob->DataRec.pSwathState = &g_swath;
+    port->pJob->DataRec.bColorPlanes = 1;
+  }
   return &g_job;
 }
+
+// The black dots every page counts from the next document on (0: none, and
+// no swath state).
+void WINAPI StandInPageDots(DWORD dots) { g_pageDots = dots; }
 
 BOOL WINAPI CHR_EndDoc(void*) {
   g_send = nullptr;
   return TRUE;
 }
 
-BOOL WINAPI CHR_StartPage(void*) { return SendPacket(cmdpkt::CMD_PAPER_LOAD, 4); }
+// The page's dots count from its start, as rasterpack's do.
+BOOL WINAPI CHR_StartPage(void*) {
+  g_swath.dwPageDots[0] = 0;
+  return SendPacket(cmdpkt::CMD_PAPER_LOAD, 4);
+}
 
-BOOL WINAPI CHR_EndPage(void*) { return SendPacket(cmdpkt::CMD_PAPER_EJECT, 4); }
+BOOL WINAPI CHR_EndPage(void*) {
+  g_swath.dwPageDots[0] = g_pageDots;
+  return SendPacket(cmdpkt::CMD_PAPER_EJECT, 4);
+}
 
 #ifndef COLORPIPE_STANDIN_NO_WRITEPRINTER
 BOOL WINAPI CHR_WritePrinter(void*, const ChrBandRect*, void* bits, DWORD count) {

@@ -78,20 +78,47 @@ TEST(DeviceLock, NameOfAnotherKindOfObject) {
   CloseHandle(event);
 }
 
-TEST(DeviceLock, OtherThreadsLockUSBFailsWhileHeld) {
-  ASSERT_TRUE(langmon::LockUSB(1000));
-  BOOL other = TRUE;
+// `call` made on a thread of its own; its result.
+BOOL OnAnotherThread(BOOL (*call)()) {
+  struct Run {
+    BOOL (*call)();
+    BOOL result;
+  } run = {call, FALSE};
   HANDLE thread = CreateThread(
       nullptr, 0,
       [](void* p) -> DWORD {
-        *static_cast<BOOL*>(p) = langmon::LockUSB(100);
+        auto* r = static_cast<Run*>(p);
+        r->result = r->call();
         return 0;
       },
-      &other, 0, nullptr);
+      &run, 0, nullptr);
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
-  EXPECT_FALSE(other);
+  return run.result;
+}
+
+BOOL TakeBriefly() { return langmon::LockUSB(100); }
+
+TEST(DeviceLock, OtherThreadsLockUSBFailsWhileHeld) {
+  ASSERT_TRUE(langmon::LockUSB(1000));
+  EXPECT_FALSE(OnAnotherThread(&TakeBriefly));
   EXPECT_TRUE(langmon::UnlockUSB());
+}
+
+// Every release matches a take of the releasing thread: one without a take
+// of its own (another thread holds it, or nobody) never reaches
+// ReleaseMutex, and the holder keeps the lock.
+TEST(DeviceLock, UnlockUSBReleasesOnlyTheCallingThreadsTake) {
+  testsupport::DebugCapture capture;
+  EXPECT_FALSE(langmon::UnlockUSB()) << "nothing taken";
+  ASSERT_TRUE(langmon::LockUSB(1000));
+  EXPECT_FALSE(OnAnotherThread(&langmon::UnlockUSB));
+  EXPECT_EQ(lmtest::CountLines(capture.Lines(), "UnlockUSB: the device lock is not held by this thread\n", false), 2)
+      << capture.Text();
+  EXPECT_FALSE(capture.Contains("ReleaseMutex fail")) << capture.Text();
+  EXPECT_FALSE(OnAnotherThread(&TakeBriefly)) << "still held by this thread";
+  EXPECT_TRUE(langmon::UnlockUSB());
+  EXPECT_FALSE(langmon::UnlockUSB()) << "taken once, released once";
 }
 
 TEST(DeviceLock, KilledHolderLeavesTheLockAbandonedAndTaken) {

@@ -42,6 +42,7 @@ TEST(LangmonDll, ScriptFromTheEnvironment) {
 
   EXPECT_EQ(Dll().show(0x1b0000, nullptr), 1);
   EXPECT_EQ(Dll().show(0x50000, nullptr), 1);
+  EXPECT_EQ(Dll().peek(0x50000, nullptr), 0) << "no place for the answer";
   std::int32_t answer = -1;
   int polls = 1;
   while (!Dll().peek(0x50000, &answer) && polls < 10) ++polls;

@@ -32,6 +32,25 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& start) {
   return false;
 }
 
+Worker::Worker(std::function<int()> body) : body_(std::move(body)) {
+  thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+}
+
+int Worker::Result() {
+  if (thread_ != nullptr) {
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+  return result_;
+}
+
+DWORD WINAPI Worker::Run(void* self) {
+  auto* w = static_cast<Worker*>(self);
+  w->result_ = w->body_();
+  return 0;
+}
+
 OtherHolder::OtherHolder() {
   const std::wstring ready = L"langmon_maintain_holder_" + std::to_wstring(GetCurrentProcessId());
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
@@ -54,6 +73,13 @@ OtherHolder::~OtherHolder() {
 }
 
 void ThroughHost::SetUp() {
+  // The display is set up by this thread before any other loads langmon.dll
+  // (the host, a caller of the Mon exports): Wine sets it up once per process
+  // under the loader lock, which a thread loading a DLL holds while the DLL
+  // registers its window classes, so this thread's first window call and
+  // such a load must not meet.
+  ReleaseDC(nullptr, GetDC(nullptr));
+  EnumWindows([](HWND, LPARAM) { return FALSE; }, 0);
   MonitorTest::SetUp();
   ASSERT_TRUE(CopyFileW((BinFolder() + L"langmon.dll").c_str(), SystemFile(L"langmon.dll").c_str(), FALSE));
   folder = BinFolder() + L"langmon_host_" + std::to_wstring(GetCurrentProcessId());
@@ -68,6 +94,10 @@ void ThroughHost::SetUp() {
 
 void ThroughHost::TearDown() {
   StopHost();
+  // Every release of the device lock matched a take of the releasing
+  // thread, through the whole job and its ports' close.
+  EXPECT_FALSE(capture.Contains("ReleaseMutex fail")) << capture.Text();
+  EXPECT_FALSE(capture.Contains("is not held by this thread")) << capture.Text();
   for (const wchar_t* v : {L"QTEST_VIRTUAL_TIME", L"QTEST_MSGDLG_SCRIPT", L"QTEST_MSGDLG_LOG"})
     SetEnvironmentVariableW(v, nullptr);
   DeleteFileW(SystemFile(L"langmon.dll").c_str());

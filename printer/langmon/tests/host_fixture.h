@@ -3,6 +3,7 @@
 // the system folder, virtual time and dialogs answered from a script file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,23 @@ namespace lmtest {
 std::wstring SystemFile(const wchar_t* name);
 std::vector<std::string> Lines(const std::wstring& path);
 bool HasLine(const std::vector<std::string>& lines, const std::string& start);
+
+// A function of the test run in a thread of its own (a caller of the Mon
+// exports, while the test answers its dialogs); joined at the end.
+class Worker {
+ public:
+  explicit Worker(std::function<int()> body);
+  ~Worker() { Result(); }
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+  int Result();
+
+ private:
+  static DWORD WINAPI Run(void* self);
+  std::function<int()> body_;
+  HANDLE thread_ = nullptr;
+  int result_ = -1;
+};
 
 // Another process (langmon_lock_holder.exe) holding the device lock until
 // it is ended.

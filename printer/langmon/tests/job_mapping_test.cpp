@@ -41,6 +41,17 @@ TEST(JobMapping, MadeOnceAndSharedByName) {
   writer.get()->dwCancel = 1;
   EXPECT_EQ(record->dwCancel, 1u);
   EXPECT_EQ(reader.get()->dwCancel, 1u);
+
+  // Found in the global namespace, as the progress dialogs of other logon
+  // sessions look for it (the spooler's session is not the user's under
+  // fast user switching).
+  HANDLE global = OpenFileMappingW(FILE_MAP_READ, FALSE, L"Global\\TX6200_JOBDATA");
+  ASSERT_NE(global, nullptr) << GetLastError();
+  auto* seen = static_cast<const PageInfo*>(MapViewOfFile(global, FILE_MAP_READ, 0, 0, sizeof(PageInfo)));
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen->dwJobId, 42u);
+  UnmapViewOfFile(seen);
+  CloseHandle(global);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // langmon.dll's maintenance exports called while the despooling host prints
 // their pattern jobs: the dialog sequences, the patterns at the simulator,
 // the device lock, PausePolling and MaintainJobType.
-#include <atomic>
 #include <functional>
 
 #include "printer/langmon/langmon_api.h"
@@ -11,6 +10,7 @@
 #include "shared/clock.h"
 #include "printer/langmon/tests/devlib_fixture.h"
 #include "printer/langmon/tests/host_fixture.h"
+#include "printer/langmon/tests/window_user.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/patterngen/patterngen.h"
 
@@ -39,66 +39,10 @@ void SetCartridgeValue(const wchar_t* name, const BYTE* value) {
   }
 }
 
-// A function of the test run in a thread of its own.
-class Worker {
- public:
-  explicit Worker(std::function<int()> body) : body_(std::move(body)) {
-    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-  }
-  ~Worker() { Result(); }
-  int Result() {
-    if (thread_ != nullptr) {
-      WaitForSingleObject(thread_, INFINITE);
-      CloseHandle(thread_);
-      thread_ = nullptr;
-    }
-    return result_;
-  }
-
- private:
-  static DWORD WINAPI Run(void* self) {
-    auto* w = static_cast<Worker*>(self);
-    w->result_ = w->body_();
-    return 0;
-  }
-  std::function<int()> body_;
-  HANDLE thread_ = nullptr;
-  int result_ = -1;
-};
-
 DWORD SettingDword(const wchar_t* name) {
   DWORD v = 0xDEAD;
   return langmon::GetRegData(langmon::reg::kSetting, name, &v, sizeof v) ? v : 0xDEAD;
 }
-
-// Watches PausePolling from a thread of its own while a maintenance runs.
-class PauseWatch {
- public:
-  // Returns once the watch has read the value, so a short pause is not
-  // missed while the watching thread is still waiting to be scheduled.
-  PauseWatch() {
-    while (!started_) Sleep(1);
-  }
-  ~PauseWatch() { stop_ = true; }
-  bool Stop() {
-    stop_ = true;
-    worker_.Result();
-    return seen_;
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> seen_{false};
-  std::atomic<bool> started_{false};
-  Worker worker_{[this] {
-    while (!stop_) {
-      if (SettingDword(langmon::reg::kPausePolling) == 1) seen_ = true;
-      started_ = true;
-      Sleep(1);
-    }
-    return 0;
-  }};
-};
 
 class Maintain : public ThroughHost {
  protected:
@@ -178,9 +122,14 @@ class Maintain : public ThroughHost {
 TEST_F(Maintain, TestPageThenCleaningThenTestPage) {
   Start();
   Script("0x1a0000 2\n0x1c0000 5\n0x1c0000 1\n0x1e0000 2\n");
-  PauseWatch watch;
+  capture.Clear();
   EXPECT_EQ(mon.check(kPrinter, L"USB001"), 1);
-  EXPECT_TRUE(watch.Stop()) << "PausePolling was never 1";
+  // The pause as it was written, around the whole maintenance.
+  std::vector<std::string> pauses;
+  for (const std::string& line : capture.Lines())
+    if (line.rfind("MonDoMaintain: PausePolling ", 0) == 0) pauses.push_back(line);
+  EXPECT_EQ(pauses, (std::vector<std::string>{"MonDoMaintain: PausePolling 1\n", "MonDoMaintain: PausePolling 0\n"}))
+      << capture.Text();
   EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1A0000", "0x1B0000", "0x1C0000", "0x1D0000", "0x1E0000",
                                                "0x1B0000", "0x1C0000"}));
   EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 2);
@@ -286,20 +235,77 @@ TEST_F(Maintain, PatternJobWaitsForThePrintJobBeforeIt) {
   EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1A0000", "0x1B0000", "0x1C0000"}));
 }
 
-TEST_F(Maintain, DeletedPatternJobFailsButTheDialogsGoOn) {
+// A pattern job the spooler deletes or leaves in error fails, but the
+// maintenance dialog sequence goes on.
+TEST_F(Maintain, PatternJobDeletedOrInErrorFailsButTheDialogsGoOn) {
+  const struct {
+    DWORD status;
+    const char* line;
+  } cases[] = {
+      {JOB_STATUS_DELETING, "MakePatternJob: JOB_STATUS_DELETING\n"},
+      {JOB_STATUS_ERROR, "MakePatternJob: JOB_STATUS_ERROR\n"},
+  };
+  Start("", false);
+  for (const auto& c : cases) {
+    Script("0x1a0000 2\n0x1c0000 1\n");
+    capture.Clear();
+    Worker run([&] { return mon.check(kPrinter, L"USB001"); });
+    std::vector<DWORD> jobs;
+    for (int round = 0; round < 2000 && jobs.empty(); ++round) {
+      jobs = QueuedJobs();
+      Sleep(10);
+    }
+    ASSERT_EQ(jobs.size(), 1u) << c.line;
+    ASSERT_TRUE(spooladmin::SetJobStatus(jobs[0], c.status, 0));
+    EXPECT_EQ(run.Result(), 1) << c.line;
+    EXPECT_TRUE(capture.Has(c.line)) << capture.Text();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1A0000", "0x1B0000", "0x1C0000"})) << c.line;
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr));
+    SetJobW(printer, jobs[0], 0, nullptr, JOB_CONTROL_DELETE);
+    ClosePrinter(printer);
+  }
+}
+
+// A printer that keeps its printed jobs: the pattern job is done with once
+// it is printed, though it stays in the queue.
+TEST_F(Maintain, APrintedJobKeptInTheQueueEndsTheWait) {
+  printerAttributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS;
+  Start();
+  Script("0x1a0000 2\n0x1c0000 1\n");
+  EXPECT_EQ(mon.check(kPrinter, L"USB001"), 1);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1A0000", "0x1B0000", "0x1C0000"}));
+  EXPECT_EQ(QueuedJobs().size(), 1u) << "kept";
+  EXPECT_EQ(CleanPages(), 1u);
+}
+
+// A queue that never prints (no despooling here, as with a paused printer):
+// after its patience the pattern job is deleted, the user is told in a
+// message box (pressed here as a user would), and the export fails with the
+// polling pause taken back.
+TEST_F(Maintain, AJobThatNeverPrintsIsGivenUpWithAMessage) {
+  // The box as a user sees it, its texts through Lingua's stand-in.
+  ASSERT_TRUE(InstallLingua(L"langmon_lingua_standin.dll"));
+  SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
   Start("", false);
   Script("0x1a0000 2\n0x1c0000 1\n");
+  capture.Clear();
   Worker run([&] { return mon.check(kPrinter, L"USB001"); });
-  std::vector<DWORD> jobs;
-  for (int round = 0; round < 2000 && jobs.empty(); ++round) {
-    jobs = QueuedJobs();
-    Sleep(10);
-  }
-  ASSERT_EQ(jobs.size(), 1u);
-  ASSERT_TRUE(spooladmin::SetJobStatus(jobs[0], JOB_STATUS_DELETING, 0));
-  EXPECT_EQ(run.Result(), 1);
-  EXPECT_TRUE(capture.Has("MakePatternJob: JOB_STATUS_DELETING\n")) << capture.Text();
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1A0000", "0x1B0000", "0x1C0000"}));
+  HWND box = WaitWindow(GetCurrentProcessId(), "[0409] Vantor TX6200 Series", "OK", 120000);
+  ASSERT_NE(box, nullptr);
+  const std::string text = ItemText(box, 0xFFFF);
+  EXPECT_EQ(text.rfind("[0409] The maintenance page could not be printed", 0), 0u) << text;
+  EXPECT_NE(text.find("\n\n[0409] Please make sure that the printer is not paused"), std::string::npos) << text;
+  Screenshot(box, "langmon_pattern_job_given_up");
+  ASSERT_TRUE(Press(box, "OK"));
+  EXPECT_EQ(run.Result(), 0);
+  RemoveLingua();
+  EXPECT_TRUE(capture.Contains("still waits after 600 s")) << capture.Text();
+  EXPECT_TRUE(QueuedJobs().empty()) << "deleted";
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1A0000", "0x1B0000"}));
+  EXPECT_EQ(SettingDword(langmon::reg::kPausePolling), 0u);
+  EXPECT_TRUE(capture.Has("MonDoMaintain: PausePolling 0\n")) << capture.Text();
+  EXPECT_TRUE(LockFreeForOthers());
 }
 
 TEST_F(Maintain, NewCartridgeInAPrintJobInsertsThePatterns) {
@@ -380,10 +386,13 @@ TEST_F(Maintain, AlignmentThread) {
       EXPECT_GE(clk::SleptMs() - slept, 5000u) << c.answer;
     }
     // The thread closes its record and ends.
-    Sleep(500);
+    for (int round = 0; round < 1000 && !capture.Has("DoAlignmentThread: done\n"); ++round) Sleep(10);
+    ASSERT_TRUE(capture.Has("DoAlignmentThread: done\n")) << c.answer << capture.Text();
     EXPECT_TRUE(capture.Has("DoAlignmentThread: Printer Name TX6200 Sim\n")) << c.answer << capture.Text();
     EXPECT_EQ(Shown(), c.aligns ? std::vector<std::string>{"0x200000"} : std::vector<std::string>{}) << c.answer;
-    EXPECT_EQ(Counter(&psim::Counters::alignmentPackets) > resets, c.resets) << c.answer;
+    const std::uint64_t packets =
+        c.resets ? CounterReaching(&psim::Counters::alignmentPackets, resets + 1) : Counter(&psim::Counters::alignmentPackets);
+    EXPECT_EQ(packets > resets, c.resets) << c.answer;
     EXPECT_TRUE(LockFreeForOthers()) << c.answer;
   }
 }

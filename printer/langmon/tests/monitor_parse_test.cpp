@@ -4,6 +4,7 @@
 // collated, a disk full while copying, dot counts into the printer data.
 #include "printer/langmon/tests/monitor_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "printer/langmon/shell/monitor.h"
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/parse_entry.h"
+#include "printer/langmon/tests/devlib_fixture.h"
 #include "printer/langmon/tests/parser_fake.h"
+#include "shared/command_packet.h"
 #include "shared/quince_devmode.h"
 #include "shared/tag_stream.h"
 
@@ -162,6 +165,49 @@ TEST_F(MonitorParse, GoingOnWithoutCopiesOnlyWhenCollated) {
     EXPECT_EQ(PrintBytes() - before, 2 * page * (c.collate ? 1 : c.times)) << capture.Text();
     capture.Clear();
   }
+}
+
+// The dots since the last maintenance add up over a page and its replays;
+// a copy replayed once they have reached 20,000,000 is preceded by the
+// maintenance packet, which starts the count again.
+TEST_F(MonitorParse, AMaintenancePacketPrecedesAReplayAfter20MillionDots) {
+  const Bytes maintenance = {0x1B, 0x30, 0x03, 0xE8, 0x03, 0x01, 0x01, 0x20};
+  const cmdpkt::CommandPacket loadPacket = cmdpkt::MakePacket(cmdpkt::CMD_PAPER_LOAD);
+  const Bytes load(loadPacket.bytes, loadPacket.bytes + 8);
+  struct Case {
+    DWORD pageDots;
+    std::vector<int> after;  // the copies (of 3) with the packet before them
+  } cases[] = {{5000000, {}}, {19999999, {3}}, {20000000, {2, 3}}};
+  StartDevice();
+  // The stand-in that the job will load, loaded first to set its page dots.
+  HMODULE standIn = LoadLibraryW((DriverFolder() + L"colorpipe.dll").c_str());
+  ASSERT_NE(standIn, nullptr);
+  using SetDots = void(WINAPI*)(DWORD);
+  const auto setDots = reinterpret_cast<SetDots>(reinterpret_cast<void*>(GetProcAddress(standIn, "StandInPageDots")));
+  ASSERT_NE(setDots, nullptr);
+  for (const Case& c : cases) {
+    setDots(c.pageDots);
+    const std::size_t from = sim.Received().size();
+    ASSERT_TRUE(RunJob(PrintJob(1, 3, 0), 4096)) << capture.Text();
+    const Bytes all = sim.Received();
+    const Bytes job(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+    auto find = [&](const Bytes& packet) {
+      std::vector<std::size_t> at;
+      for (auto i = job.begin(); (i = std::search(i, job.end(), packet.begin(), packet.end())) != job.end(); ++i)
+        at.push_back(static_cast<std::size_t>(i - job.begin()));
+      return at;
+    };
+    const std::vector<std::size_t> loads = find(load), packets = find(maintenance);
+    ASSERT_EQ(loads.size(), 3u) << c.pageDots;
+    std::vector<int> after;
+    for (std::size_t p : packets)
+      for (int copy = 2; copy <= 3; ++copy)
+        if (loads[copy - 2] < p && p < loads[copy - 1]) after.push_back(copy);
+    EXPECT_EQ(after, c.after) << c.pageDots;
+    EXPECT_EQ(packets.size(), c.after.size()) << c.pageDots << " only before replays";
+  }
+  setDots(0);
+  FreeLibrary(standIn);
 }
 
 TEST_F(MonitorParse, MalformedDataFailsTheJob) {

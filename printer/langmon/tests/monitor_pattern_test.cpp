@@ -13,6 +13,7 @@
 #include "printer/langmon/shell/maintenance_entry.h"
 #include "printer/langmon/shell/parse_entry.h"
 #include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/langmon/tests/parser_fake.h"
 #include "shared/page_info.h"
 #include "tools/patterngen/patterngen.h"
 
@@ -139,6 +140,30 @@ TEST_F(MonitorPattern, JamDuringThePatternPlaysItAgain) {
   EXPECT_EQ(pages[0].dropped, "jam");
   EXPECT_TRUE(pages[1].printed);
   EXPECT_TRUE(pages[1].errors.empty());
+}
+
+// A document after a pattern page in the same job: its start forgets the
+// pattern's page total, so that the spooler's count of the document is read.
+TEST_F(MonitorPattern, ADocumentAfterAPatternPageTakesItsOwnTotal) {
+  StartDevice();
+  HANDLE port = nullptr;
+  ASSERT_TRUE(RunPatternJob(1, &port)) << capture.Text();
+  ASSERT_TRUE(JobOf(port)->dwJobFlags & langmon::JB_TOTALPAGES);
+  PageInfo* info = langmon::JobDataMapping();
+  ASSERT_NE(info, nullptr);
+  std::vector<std::uint8_t> document = parsetest::Record(tagstream::TAG_JOB, parsetest::U32(2));
+  for (const auto& r : {parsetest::Record(tagstream::TAG_DVMD, parsetest::Settings(1, 0)),
+                        parsetest::Record(tagstream::TAG_CDTS, {})})
+    document.insert(document.end(), r.begin(), r.end());
+  DWORD written = 0;
+  ASSERT_TRUE(langmon::VantorMonWritePort(port, document.data(), static_cast<DWORD>(document.size()), &written))
+      << capture.Text();
+  // The spooler still spools the job: its count is not final yet, and the
+  // job goes on reading it.
+  EXPECT_FALSE(JobOf(port)->dwJobFlags & langmon::JB_TOTALPAGES);
+  EXPECT_FALSE(info->dwFlags & pageinfo::PI_TOTAL_KNOWN);
+  langmon::VantorMonEndDocPort(port);
+  langmon::VantorMonClosePort(port);
 }
 
 }  // namespace

@@ -365,12 +365,13 @@ TEST(ProgressDialog, IntervalsAndTicks) {
   EXPECT_FALSE(NoCartridgeAvailable(0, 3));
   EXPECT_FALSE(NoCartridgeAvailable(1, 0));
 
-  EXPECT_FALSE(ProgressAdvances(0x1b0000, 0x10, 0)) << "waits for rows";
-  EXPECT_TRUE(ProgressAdvances(0x1b0000, 0x10, 3));
-  EXPECT_TRUE(ProgressAdvances(0x1b0000, 0, 0)) << "no job yet: time only";
-  EXPECT_TRUE(ProgressAdvances(0x1d0000, 0x10, 0));
+  EXPECT_FALSE(ProgressAdvances(0x1b0000, 0x10, 0, 0x10000)) << "waits for rows";
+  EXPECT_TRUE(ProgressAdvances(0x1b0000, 0x10, 3, 0x10000));
+  EXPECT_TRUE(ProgressAdvances(0x1b0000, 0, 0, 0x10000)) << "no job yet: time only";
+  EXPECT_TRUE(ProgressAdvances(0x1d0000, 0x10, 0, 0x10000));
   for (std::uint32_t id : {0x1b0000u, 0x1d0000u, 0x230000u, 0x240000u})
-    EXPECT_FALSE(ProgressAdvances(id, 0x90, 9)) << "an alert pending stops every bar";
+    EXPECT_FALSE(ProgressAdvances(id, 0x90, 9, 0x50000)) << "an alert pending stops every bar";
+  EXPECT_TRUE(ProgressAdvances(0x240000, 0x80, 0, 0x240000)) << "the dialog's own id is no alert";
 }
 
 TEST(AlignmentDialog, EnablingAndTypedValues) {

@@ -158,10 +158,13 @@ TEST_F(Interface, UnknownIdsAndEmptySlots) {
 }
 
 TEST_F(Interface, EachAnswerIsReadOnceAndStaysAfterTheDialogEnds) {
+  testsupport::DebugCapture capture;
   ASSERT_EQ(dialogs.Show(0x40000, nullptr), 1);
   std::int32_t answer = -1;
   EXPECT_EQ(dialogs.Peek(0x40000, &answer), 0);
   r.answers[0x40000]->Set(2);
+  EXPECT_EQ(dialogs.Peek(0x40000, nullptr), 0) << "no place for the answer";
+  EXPECT_TRUE(capture.Has("PeekDlgResult: pAnswer is NULL\n")) << capture.Text();
   EXPECT_EQ(dialogs.Peek(0x50000, &answer), 1) << "any id of the class";
   EXPECT_EQ(answer, 2);
   EXPECT_EQ(dialogs.Peek(0x40000, &answer), 0);

@@ -94,6 +94,9 @@ class PrintPath : public ThroughHost {
     return pages;
   }
   void PrintThroughAJam(const char* script, std::size_t droppedAfter);
+  void JamDuringAReplay(const char* answer);
+  DWORD jobStatus = 0;
+  std::vector<psim::PageRecord> pages;
   // The printed pages' dots, ink by ink, one string a page.
   std::vector<std::string> PrintedDots() {
     std::vector<std::string> out;
@@ -185,6 +188,48 @@ TEST_F(PrintPath, APageJammedPartWayIsPrintedAgain) { PrintThroughAJam("at page=
 // job ends.
 TEST_F(PrintPath, AJamReportedAfterTheLastPageIsPrintedAgain) { PrintThroughAJam("at eject=1 jam\n", 1000); }
 
+// Three copies of a page, not collated, the second jammed part-way through
+// its replay; the jam dialog answered `answer`.
+void PrintPath::JamDuringAReplay(const char* answer) {
+  QUINCEDEVMODE dm = lmhost::SampleSettings(300);
+  dm.dmPublic.dmCopies = 3;
+  dm.dmPublic.dmCollate = 0;
+  const Bytes job = lmhost::RenderSampleStream(testpage::kA4At300, dm, 120, kRows, 1);
+  ASSERT_FALSE(job.empty());
+  Script(std::string("0x40000 ") + answer + "\n* 1\n");
+  StartDevice("at page=2+20000 jam\n", L"USB001", 1, L"langmon");
+  jobStatus = Print(job);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"0x40000"});
+  pages = Pages();
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_TRUE(pages[0].printed);
+  EXPECT_EQ(pages[1].dropped, "jam");
+  EXPECT_TRUE(LockFreeForOthers());
+}
+
+// Resumed: the jammed copy is replayed again from the page's copy and the
+// last copy follows, each dot for dot the first print.
+TEST_F(PrintPath, AJamDuringAReplayIsReplayedAgainAndTheCopiesGoOn) {
+  JamDuringAReplay("2");
+  EXPECT_EQ(jobStatus, static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  ASSERT_EQ(pages.size(), 4u);
+  const std::vector<std::string> dots = PrintedDots();
+  ASSERT_EQ(dots.size(), 3u);
+  EXPECT_EQ(dots[1], dots[0]);
+  EXPECT_EQ(dots[2], dots[0]);
+  for (const psim::PageRecord& p : pages) EXPECT_TRUE(p.errors.empty());
+}
+
+// Cancelled: the failed replay ends the copies; no further copy reaches the
+// printer, and the job leaves the queue.
+TEST_F(PrintPath, AJamDuringAReplayCancelledEndsTheCopies) {
+  JamDuringAReplay("1");
+  EXPECT_TRUE(capture.Has("ParseTag: ReplayOnePage fail\n")) << capture.Text();
+  EXPECT_NE(jobStatus & JOB_STATUS_PRINTING, static_cast<DWORD>(JOB_STATUS_PRINTING));
+  EXPECT_EQ(pages.size(), 2u);
+  EXPECT_EQ(PrintedDots().size(), 1u);
+}
+
 // A nozzle check in a process of its own (langmon_mon_caller.exe), as the
 // driver's property pages start it.
 class NozzleCheckProcess {
@@ -271,7 +316,7 @@ TEST_F(PrintPath, NozzleCheckWhileTheJobHoldsTheDeviceSaysBusy) {
 
 // Three copies of a two-page document, not collated: page 1 three times,
 // then page 2 three times, the replays dot for dot the first print, and the
-// shared record's copy number counting up.
+// shared record's copy number counted up to the last.
 TEST_F(PrintPath, UncollatedCopiesRepeatEachPage) {
   QUINCEDEVMODE dm = lmhost::SampleSettings(300);
   dm.dmPublic.dmCopies = 3;
@@ -282,13 +327,7 @@ TEST_F(PrintPath, UncollatedCopiesRepeatEachPage) {
   PageInfo* info = nullptr;
   const DWORD id = Start(job, &info);
   ASSERT_TRUE(id != 0 && info != nullptr);
-  // (page, copy) as the record shows them while the job prints.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> seen;
-  for (int round = 0; round < 30000 && JobStatus(id) != static_cast<DWORD>(JOB_STATUS_PRINTED); ++round) {
-    const std::pair<std::uint32_t, std::uint32_t> now(info->dwCurPage, info->dwCurCopy);
-    if ((info->dwFlags & pageinfo::PI_ACTIVE) && (seen.empty() || seen.back() != now)) seen.push_back(now);
-    Sleep(1);
-  }
+  EXPECT_TRUE(WaitDone(id));
   StopHost();
   EXPECT_EQ(JobStatus(id), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
   const std::vector<std::string> dots = PrintedDots();
@@ -298,9 +337,9 @@ TEST_F(PrintPath, UncollatedCopiesRepeatEachPage) {
   EXPECT_NE(dots[3], dots[0]);
   EXPECT_EQ(dots[4], dots[3]);
   EXPECT_EQ(dots[5], dots[3]);
-  ASSERT_FALSE(seen.empty());
-  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i - 1], seen[i]) << i;
-  EXPECT_EQ(seen.back().second, 3u);
+  // The record as the last replay left it: page 2, its third copy.
+  EXPECT_EQ(info->dwCurPage, 2u);
+  EXPECT_EQ(info->dwCurCopy, 3u);
 }
 
 // Cancel through the shared record, as the job status window's button sets

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/printersim/core/sim_replies.h"
 #include "printer/langmon/core/msg_dialogs.h"
 #include "printer/langmon/shell/device_io.h"
 #include "shared/clock.h"
@@ -68,6 +69,15 @@ std::uint64_t SimTest::Counter(std::uint64_t psim::Counters::*member) {
   std::uint64_t v = 0;
   sim.With([&](const psim::Device& d) { v = d.counters().*member; });
   return v;
+}
+
+void SimTest::ExpectAlignmentStored(int a, int b, int c, int d) {
+  ASSERT_TRUE(sim.WaitFor([](const psim::Device& dev) { return dev.counters().alignmentPackets >= 1; }, 30000));
+  const psim::AlignStore expected = psim::EncodeAlignment(a, b, c, d, false);
+  sim.With([&](const psim::Device& dev) {
+    EXPECT_EQ(dev.alignment().form, expected.form);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(dev.alignment().bytes[i], expected.bytes[i]) << i;
+  });
 }
 
 }  // namespace lmtest

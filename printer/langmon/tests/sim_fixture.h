@@ -42,6 +42,9 @@ class SimTest : public ::testing::Test {
   bool Open(DVDATAREC* record);
   // One of the simulator's counters.
   std::uint64_t Counter(std::uint64_t psim::Counters::*member);
+  // Waits up to 30 s for an alignment packet, then checks that the printer
+  // holds the values A to D (a right cartridge other than the photo one).
+  void ExpectAlignmentStored(int a, int b, int c, int d);
 
   psim::Server sim;
   testsupport::DebugCapture capture;

@@ -31,8 +31,14 @@ std::string CurrentOf(const SwathState& s, int plane, int rows) {
   return out;
 }
 
-void Fill(std::uint8_t* block, const std::string& rows) {
-  for (std::size_t r = 0; r < rows.size(); ++r) block[r] = rows[r] == '0' ? 0 : static_cast<std::uint8_t>(rows[r]);
+// Bounded by the block's own size too, so that the optimiser sees every
+// store land inside it.
+template <std::size_t N>
+void Fill(std::uint8_t (&block)[N], const std::string& rows) {
+  ASSERT_LE(rows.size(), N);
+  for (std::size_t r = 0; r < rows.size() && r < N; ++r) {
+    block[r] = rows[r] == '0' ? 0 : static_cast<std::uint8_t>(rows[r]);
+  }
 }
 
 TEST(DelayAdvance, ShiftByOneBand) {

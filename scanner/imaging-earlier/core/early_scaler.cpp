@@ -54,7 +54,7 @@ class BandRun {
       : b_(b), t_(t), w_(w), bpp_(bpp), place_(place), outLines_(outLines) {}
 
   std::uint8_t Run(const std::uint8_t* history) {
-    if (b_.targetWidth < b_.srcWidth && !Room(w_.across, std::uint64_t{b_.srcWidth} * bpp_)) return IPR_NO_MEMORY;
+    if (b_.targetWidth < b_.srcWidth && !Room(w_.across, 4 * std::uint64_t{b_.srcWidth} * bpp_)) return IPR_NO_MEMORY;
     const int h = Direction(b_.targetWidth, b_.srcWidth), v = Direction(b_.targetLines, b_.srcLines);
     const bool up = b_.orientation != 0;
     const Rows src{up ? b_.src + std::size_t{b_.bandLines - 1} * b_.srcBytesPerLine : b_.src,
@@ -63,7 +63,7 @@ class BandRun {
                       Step(up, b_.dstBytesPerLine)};
     const std::uint32_t inBytes = b_.srcWidth * bpp_, outBytes = b_.targetWidth * bpp_;
     if (v == 0) {
-      for (std::uint32_t i = 0; i < b_.bandLines; ++i) Across(src[i], dst[i]);
+      AcrossLines(b_.bandLines, src, dst);
       return IPR_OK;
     }
     if (h == 0) return Down(src, history, dst, inBytes);
@@ -71,7 +71,7 @@ class BandRun {
     if (h == v || h < 0) {
       // Across first: the band and its history line, then down.
       if (!Room(work, std::uint64_t{b_.bandLines} * outBytes) || !Room(w_.line, outBytes)) return IPR_NO_MEMORY;
-      for (std::uint32_t i = 0; i < b_.bandLines; ++i) Across(src[i], work.get() + std::size_t{i} * outBytes);
+      AcrossLines(b_.bandLines, src, OutRows{work.get(), static_cast<std::ptrdiff_t>(outBytes)});
       Across(history, w_.line.get());
       return Down(Rows{work.get(), static_cast<std::ptrdiff_t>(outBytes), b_.bandLines}, w_.line.get(), dst,
                   outBytes);
@@ -98,6 +98,19 @@ class BandRun {
     } else {
       std::memcpy(out, in, std::size_t{b_.srcWidth} * bpp_);
     }
+  }
+
+  // Reductions go four lines at a time, the lines left over one by one.
+  void AcrossLines(std::uint32_t count, const Rows& in, const OutRows& out) const {
+    std::uint32_t i = 0;
+    if (b_.targetWidth < b_.srcWidth) {
+      for (; i + 4 <= count; i += 4) {
+        const std::uint8_t* const ins[4] = {in[i], in[i + 1], in[i + 2], in[i + 3]};
+        std::uint8_t* const outs[4] = {out[i], out[i + 1], out[i + 2], out[i + 3]};
+        ReduceAcrossFour(ins, outs, b_.srcWidth, b_.targetWidth, t_.hReduce, bpp_, w_.across.get());
+      }
+    }
+    for (; i < count; ++i) Across(in[i], out[i]);
   }
 
   std::uint8_t Down(const Rows& in, const std::uint8_t* history, const OutRows& out, std::uint32_t lineBytes) const {

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shared/cpu_features.h"
+#include "shared/ieee_rounding.h"
+
 namespace pixcore {
 namespace {
 
@@ -85,11 +88,18 @@ void EnlargeAcross(const std::uint8_t* in, std::uint8_t* out, std::uint32_t widt
 
 void ReduceAcross(const std::uint8_t* in, std::uint8_t* out, std::uint32_t width, std::uint32_t outputs,
                   const ReduceTable& table, std::uint32_t bytesPerPixel, float* line) {
+  const fp::FloatRounding ieee;  // the sums round as the vector kernel's do
   if (bytesPerPixel == 3) {
     ReduceAcrossOf<3>(in, out, width, outputs, table, line);
   } else {
     ReduceAcrossOf<1>(in, out, width, outputs, table, line);
   }
+}
+
+void ReduceAcrossFour(const std::uint8_t* const* in, std::uint8_t* const* out, std::uint32_t width,
+                      std::uint32_t outputs, const ReduceTable& table, std::uint32_t bytesPerPixel, float* lanes) {
+  if (cpu::Vector(cpu::kSSE2)) return ReduceAcrossFourSse2(in, out, width, outputs, table, bytesPerPixel, lanes);
+  for (int l = 0; l < 4; ++l) ReduceAcross(in[l], out[l], width, outputs, table, bytesPerPixel, lanes);
 }
 
 void ReflectIndices(ReduceTable* table, std::uint32_t width) {
@@ -126,19 +136,23 @@ void EnlargeDown(const Rows& in, const std::uint8_t* history, const OutRows& out
 void ReduceDown(const Rows& in, const std::uint8_t* history, const OutRows& out, std::uint32_t outLines,
                 std::uint32_t lineBytes, const ReduceTable& table, BandPlace place, float* sums) {
   const auto last = static_cast<std::int64_t>(in.count) - 1;
+  const bool vector = cpu::Vector(cpu::kSSE2);
+  const fp::FloatRounding ieee;  // the sums round as the vector kernel's do
   for (std::uint32_t k = 0; k < outLines; ++k) {
     const std::uint32_t j = place.produced + k;
     const ReducePair* p = table.Pairs(j);
     const std::uint32_t n = table.Count(j);
-    std::fill(sums, sums + lineBytes, 0.0f);
-    for (std::uint32_t q = 0; q < n; ++q) {
-      const std::int64_t i = std::int64_t{p[q].index} - place.seen;
-      const std::uint8_t* row = i < 0 ? history : in[static_cast<std::uint32_t>(std::min(i, last))];
-      const float w = p[q].weight;
-      for (std::uint32_t x = 0; x < lineBytes; ++x) sums[x] += static_cast<float>(row[x]) * w;
-    }
+    const auto row = [&](std::uint32_t q) { return TapRow(in, history, p[q], place.seen, last); };
     std::uint8_t* o = out[k];
-    for (std::uint32_t x = 0; x < lineBytes; ++x) o[x] = RoundSum(sums[x]);
+    std::uint32_t x = 0;
+    if (vector) x = ReduceDownLineSse2(in, history, p, n, place.seen, lineBytes, o);
+    std::fill(sums + x, sums + lineBytes, 0.0f);
+    for (std::uint32_t q = 0; q < n; ++q) {
+      const std::uint8_t* r = row(q);
+      const float w = p[q].weight;
+      for (std::uint32_t y = x; y < lineBytes; ++y) sums[y] += static_cast<float>(r[y]) * w;
+    }
+    for (; x < lineBytes; ++x) o[x] = RoundSum(sums[x]);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "shared/ieee_rounding.h"
 #include "shared/image_process_info.h"
 
 namespace pixcore {
@@ -25,6 +26,7 @@ float CubicWeight(float t) {
 std::uint8_t BuildEnlargeTable(std::uint32_t outputs, std::uint32_t sources, pix::HeapArray<EnlargeEntry>* table) {
   if (sources > outputs || sources == 0) return IPR_NO_CHANGE;
   if (!table->Allocate(outputs)) return IPR_NO_MEMORY;
+  const fp::FloatRounding ieee;  // the weights decide bytes
   const float s = static_cast<float>(outputs) / static_cast<float>(sources);
   for (std::uint32_t i = 1; i <= outputs; ++i) {
     const float x = static_cast<float>(i) / s;
@@ -51,6 +53,7 @@ std::uint8_t BuildEnlargeTable(std::uint32_t outputs, std::uint32_t sources, pix
 std::uint8_t BuildReduceTable(std::uint32_t outputs, std::uint32_t sources, ReduceTable* table) {
   table->Reset();
   if (outputs > sources || outputs == 0) return IPR_NO_CHANGE;
+  const fp::FloatRounding ieee;  // the weights decide bytes
   const float d = static_cast<float>(outputs) / static_cast<float>(sources);
   float e = 1.0f / d;
   if (d > 0.83f && d < 0.95f) e *= 1.2f;

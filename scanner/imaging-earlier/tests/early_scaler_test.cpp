@@ -9,6 +9,7 @@
 #include <numeric>
 #include <vector>
 
+#include "platform/testsupport/plain_kernels.h"
 #include "scanner/imaging-earlier/core/scale_extras.h"
 #include "scanner/imaging-earlier/core/scale_weights.h"
 #include "shared/image_process_info.h"
@@ -153,6 +154,50 @@ TEST(EarlyScaler, BandSplitsAndOrientationEqualOneBand) {
         EXPECT_EQ(ScaleInBands(s, p, c.tw, c.th, split, up), one)
             << c.bpp << " " << c.tw << "x" << c.th << " bands of " << split[0] << (up ? " bottom-up" : "");
     EXPECT_FALSE(s.InProgress());
+  }
+}
+
+// Lines are reduced across independently and columns down independently:
+// a wide band (lines taken four at a time, sixteen bytes at a time) gives
+// what each line or column gives scaled as an image of its own, and the
+// plain passes give it too.
+TEST(EarlyScaler, WideBandsGiveWhatEachLineAndColumnGivesAlone) {
+  struct Case {
+    std::uint32_t bpp, w, h, tw, th;
+  } cases[] = {
+      // bpp  w   h  tw  th      (lines across / columns down)
+      {1, 97, 11, 24, 11},  {3, 97, 11, 24, 11},  // 25 % across
+      {1, 97, 9, 87, 9},    {3, 61, 10, 55, 10},  // the widened window
+      {1, 37, 90, 37, 25},  {3, 37, 90, 37, 80},  // down only
+  };
+  for (const Case& c : cases) {
+    const Picture p = Pattern(c.w, c.h, c.bpp);
+    pixcore::EarlyScaler s(c.bpp);
+    const Bytes all = ScaleInBands(s, p, c.tw, c.th, {c.h}, false);
+    const std::uint32_t obpl = (c.tw * c.bpp + 3) & ~3u;
+    ASSERT_EQ(all.size(), std::size_t{obpl} * c.th);
+    {
+      testsupport::PlainKernels plain;
+      EXPECT_EQ(ScaleInBands(s, p, c.tw, c.th, {c.h}, false), all) << c.bpp << " " << c.w << "x" << c.h << " plain";
+    }
+    if (c.th == c.h) {
+      for (std::uint32_t y = 0; y < c.h; ++y) {
+        Picture line(c.w, 1, c.bpp);
+        std::memcpy(line.Line(0), p.Line(y), p.bpl);
+        const Bytes alone = ScaleInBands(s, line, c.tw, 1, {1}, false);
+        EXPECT_EQ(Bytes(all.begin() + std::ptrdiff_t{y} * obpl, all.begin() + std::ptrdiff_t{y + 1} * obpl), alone)
+            << c.bpp << " " << c.w << " -> " << c.tw << ", line " << y;
+      }
+    } else {
+      for (std::uint32_t x = 0; x < c.w; ++x) {
+        Picture column(1, c.h, c.bpp);
+        for (std::uint32_t y = 0; y < c.h; ++y) std::memcpy(column.Line(y), p.Line(y) + x * c.bpp, c.bpp);
+        const Bytes alone = ScaleInBands(s, column, 1, c.th, {c.h}, false);
+        for (std::uint32_t y = 0; y < c.th; ++y)
+          ASSERT_EQ(0, std::memcmp(&all[y * obpl + x * c.bpp], &alone[y * column.bpl], c.bpp))
+              << c.bpp << " " << c.h << " -> " << c.th << ", column " << x << " line " << y;
+      }
+    }
   }
 }
 

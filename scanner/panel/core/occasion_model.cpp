@@ -14,7 +14,7 @@ constexpr int kScanToCopyText = 9282;
 constexpr int kMessageMail = 9268, kMessagePrinter = 9269, kMessageOffice = 9270, kMessageOcr = 9271;
 // The application occasion's own message (the box would otherwise be empty).
 constexpr int kMessageApplication = 9272;
-constexpr int kOccasionMail = 1, kOccasionPhoto = 2, kOccasionDocument = 3, kOccasionOffice = 6;
+constexpr int kOccasionPhoto = 2, kOccasionDocument = 3, kOccasionOffice = 6;
 
 constexpr std::uint16_t kPrinterSteps[] = {9600, 4800, 2400, 1200, 600, 300, 200, 150, 100, 75};
 

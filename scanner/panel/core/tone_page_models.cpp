@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shared/double_rounding.h"
+#include "shared/ieee_rounding.h"
 
 namespace panel {
 namespace {

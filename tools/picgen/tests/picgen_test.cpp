@@ -74,18 +74,26 @@ TEST(Picgen, EveryDialogBitmapIs488By150In8BitsOnTheTransparentBackground) {
   EXPECT_EQ(1, background);
 }
 
-TEST(Picgen, PicturesDifferAndCarryTheirLabel) {
+// The drawing alone: neither the id nor the brief is written on it, and
+// the shapes reach down into the lower part where a caption would sit.
+TEST(Picgen, PicturesDifferAndCarryNoCaption) {
   const Canvas a = RenderPicture(Pictures()[0]);
   const Canvas b = RenderPicture(Pictures()[1]);
-  int differ = 0, labelInk = 0;
+  PictureSpec renamed = Pictures()[0];
+  renamed.id = 1599;
+  renamed.label = "SOMETHING ELSE ALTOGETHER";
+  const Canvas c = RenderPicture(renamed);
+  int differ = 0, captionDiffers = 0, lowInk = 0;
   for (int y = 0; y < a.Height(); ++y) {
     for (int x = 0; x < a.Width(); ++x) {
       differ += a.At(x, y) != b.At(x, y);
-      if (y >= 100) labelInk += a.At(x, y) == kBlack;
+      captionDiffers += a.At(x, y) != c.At(x, y);
+      if (y >= 100) lowInk += a.At(x, y) != kBackground;
     }
   }
   EXPECT_GT(differ, 1000);
-  EXPECT_GT(labelInk, 500) << "the label is drawn in the lower part";
+  EXPECT_EQ(captionDiffers, 0) << "the id or the brief is drawn";
+  EXPECT_GT(lowInk, 500) << "the shapes use the whole height";
 }
 
 TEST(Picgen, IconsHave16ColourImagesWithAMask) {

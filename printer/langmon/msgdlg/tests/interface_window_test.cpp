@@ -42,7 +42,7 @@ TEST_F(DialogTest, TwoThreadsRacingForOneClassGetOneDialog) {
 
 TEST_F(DialogTest, DeleteActsOnTheClassAndUnknownIdsShowNothing) {
   HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(PageInfo),
-                                      L"TX6200_JOBDATA");
+                                      pageinfo::kMappingNameW);
   ASSERT_NE(mapping, nullptr);
   ASSERT_EQ(Show(0x1d0000), 1);
   HWND d = WaitDialog();

@@ -140,7 +140,7 @@ class ProgressTest : public DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(PageInfo),
-                                  L"TX6200_JOBDATA");
+                                  pageinfo::kMappingNameW);
     info_ = static_cast<PageInfo*>(MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, sizeof(PageInfo)));
     ASSERT_NE(info_, nullptr);
     *info_ = PageInfo{};

@@ -52,11 +52,36 @@ int CancelOnPanel(DVDATAREC* record, const Flows& flows) {
   return kStop;
 }
 
-// The progress dialog while a pattern job prints.
-void PrintWithProgress(std::uint32_t progress, DVDATAREC* record, std::uint32_t pattern, const Flows& flows) {
-  langmon::msgdlg::Show(progress, record);
-  flows.services.PrintPattern(record, pattern);
-}
+// The shared job record attached for a progress dialog while it lives.
+class JobData {
+ public:
+  JobData(DVDATAREC* record, const Flows& flows) : record_(record), flows_(flows) {
+    flows_.services.AttachJobData(record_);
+  }
+  ~JobData() { flows_.services.ReleaseJobData(record_); }
+  JobData(const JobData&) = delete;
+  JobData& operator=(const JobData&) = delete;
+
+ private:
+  DVDATAREC* record_;
+  const Flows& flows_;
+};
+
+// A progress dialog while a pattern job prints, over the shared job record
+// (attached before the dialog opens, let go after it closed).
+class Progress {
+ public:
+  Progress(std::uint32_t msgId, DVDATAREC* record, const Flows& flows) : data_(record, flows), msgId_(msgId) {
+    langmon::msgdlg::Show(msgId_, record);
+  }
+  ~Progress() { langmon::msgdlg::Delete(msgId_); }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+ private:
+  JobData data_;
+  std::uint32_t msgId_;
+};
 
 // The closing dialog of an alignment.
 int Finish(DVDATAREC* record, const Flows& flows) {
@@ -77,7 +102,12 @@ int ScanOrByHand(DVDATAREC* record, int answer, const Flows& flows) {
       dbg::DebugPrint("DoAlignHeadJob: ScanAlignmentChart fail\n");
       return kStop;
     }
-    const int scan = Ask(kAligning, record, flows);
+    int scan = 0;
+    {
+      // The scanning dialog is a progress dialog too.
+      const JobData data(record, flows);
+      scan = Ask(kAligning, record, flows);
+    }
     if (scan == kStop) return kStop;
     if (scan == kScanFailed) {
       clk::Sleep(kPauseMs);
@@ -104,8 +134,12 @@ struct CheckPrintQuality {
 
 int DoCleanNozzleJob(DVDATAREC* record, bool alreadyDone, const Flows& flows) {
   if (!alreadyDone) {
-    PrintWithProgress(kCleaning, record, langmon::pattern::kCleaning, flows);
-    langmon::msgdlg::Delete(kCleaning);
+    bool printed = false;
+    {
+      const Progress progress(kCleaning, record, flows);
+      printed = flows.services.PrintPattern(record, langmon::pattern::kCleaning);
+    }
+    if (!printed) return kStop;
     clk::Sleep(kPauseMs);
     if (record->dwCheckPrintQuality != 0) return 0;
   }
@@ -119,8 +153,12 @@ int DoTestPageJob(DVDATAREC* record, bool askFirst, const Flows& flows) {
     clk::Sleep(kPauseMs);
   }
   for (;;) {
-    PrintWithProgress(kPrintingTestPage, record, langmon::pattern::kNozzleCheck, flows);
-    langmon::msgdlg::Delete(kPrintingTestPage);
+    bool printed = false;
+    {
+      const Progress progress(kPrintingTestPage, record, flows);
+      printed = flows.services.PrintPattern(record, langmon::pattern::kNozzleCheck);
+    }
+    if (!printed) return kStop;
     clk::Sleep(kPauseMs);
     const int answer = Ask(kLookAtTestPage, record, flows);
     if (answer == kStop || answer == kClean || answer == kAlign) return answer;
@@ -135,9 +173,11 @@ int DoAlignHeadJob(DVDATAREC* record, bool sheetPrinted, const Flows& flows) {
   if (!sheetPrinted) {
     if (Ask(kAskAlignment, record, flows) == kStop) return kStop;
     clk::Sleep(kPauseMs);
-    PrintWithProgress(kPrintingSheet, record, langmon::pattern::kAlignment, flows);
-    const bool printed = flows.services.ChartPrinted(record);
-    langmon::msgdlg::Delete(kPrintingSheet);
+    bool printed = false;
+    {
+      const Progress progress(kPrintingSheet, record, flows);
+      printed = flows.services.PrintPattern(record, langmon::pattern::kAlignment) && flows.services.ChartPrinted(record);
+    }
     clk::Sleep(kPauseMs);
     if (!printed) return kStop;
   }

@@ -16,9 +16,16 @@ namespace inkwatch {
 class FlowServices {
  public:
   virtual ~FlowServices() = default;
+  // The shared job record for a progress dialog (the view in
+  // record->pPageInfo, which stays null when it cannot be mapped), and let
+  // go of again.
+  virtual void AttachJobData(DVDATAREC* record) = 0;
+  virtual void ReleaseJobData(DVDATAREC* record) = 0;
   // A maintenance print job of `pattern` (langmon::pattern::Number) for
-  // the record's printer, the device lock released while it runs.
-  virtual void PrintPattern(DVDATAREC* record, std::uint32_t pattern) = 0;
+  // the record's printer, the device lock released while it runs; false
+  // when the job was given up after waiting too long in the spooler (the
+  // user has been told), which ends the flow.
+  virtual bool PrintPattern(DVDATAREC* record, std::uint32_t pattern) = 0;
   // The device reports the alignment chart printed.
   virtual bool ChartPrinted(DVDATAREC* record) = 0;
   // The scan command sent and the printer seen scanning.

@@ -93,12 +93,16 @@ void ProgramServices::AlignThroughLangmon(DVDATAREC*) {
   FreeLibrary(langmon);
 }
 
-void ProgramServices::PrintPattern(DVDATAREC* record, std::uint32_t pattern) {
+bool ProgramServices::PrintPattern(DVDATAREC* record, std::uint32_t pattern) {
   const std::wstring document = qwin::WideFromAnsi(langmon::pattern::DocumentName(pattern));
   // The despooling side of the job takes the device lock to print it.
   langmon::UnlockUSB();
-  langmon::MakePatternJob(record->szPrinterName, document.c_str(), pattern);
-  langmon::LockUSB(kForever);
+  const langmon::PatternJob outcome = langmon::PrintPatternJob(record->szPrinterName, document.c_str(), pattern);
+  if (!langmon::LockUSB(kForever)) {
+    dbg::DebugPrint("PrintPattern: LockUSB fail\n");
+    return false;
+  }
+  return outcome != langmon::PatternJob::kGivenUp;
 }
 
 bool ProgramServices::ChartPrinted(DVDATAREC* record) { return langmon::IsAlignmentChartPrinted(record) != FALSE; }

@@ -27,7 +27,7 @@ class ProgramServices : public CycleServices, public FlowServices {
   void MaintenanceWizard(DVDATAREC* record) override;
   void AlignThroughLangmon(DVDATAREC* record) override;
 
-  void PrintPattern(DVDATAREC* record, std::uint32_t pattern) override;
+  bool PrintPattern(DVDATAREC* record, std::uint32_t pattern) override;
   bool ChartPrinted(DVDATAREC* record) override;
   bool ScanChart(DVDATAREC* record) override;
 

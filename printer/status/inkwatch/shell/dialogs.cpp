@@ -3,12 +3,15 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "printer/langmon/core/msg_dialogs.h"
 #include "printer/langmon/core/msg_interface.h"
 #include "printer/langmon/dialogs/dialog_services.h"
 #include "printer/langmon/msgdlg/services.h"
 #include "printer/langmon/msgdlg/window_presenter.h"
 #include "printer/langmon/shell/mlg.h"
+#include "printer/langmon/shell/registry.h"
 #include "printer/langmon/shell/skip_mask.h"
 #include "printer/langmon/shell/status.h"
 
@@ -34,6 +37,12 @@ BOOL ReadLangId(WORD* langId) {
   return TRUE;
 }
 
+// The cartridge types that every status reply stores under the Status key.
+BOOL ReadStatusByte(const char* name, BYTE* value) {
+  const std::wstring wide(name, name + lstrlenA(name));
+  return langmon::GetRegData(langmon::reg::kStatus, wide.c_str(), value, 1);
+}
+
 BOOL QueryValues(DVDATAREC* record, dvrec::AlignValues* values) {
   return record != nullptr ? langmon::QueryAlignment(record, values) : FALSE;
 }
@@ -53,6 +62,7 @@ void InstallDialogs() {
   lmdlg::DialogServices shared;
   shared.translate = &Translate;
   shared.readLangId = &ReadLangId;
+  shared.readStatusByte = &ReadStatusByte;
   lmdlg::SetDialogServices(shared);
   langmon::msgwin::MessageDialogServices own;
   own.addSkipDialog = &langmon::AddSkipDialog;

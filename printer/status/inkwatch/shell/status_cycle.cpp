@@ -30,10 +30,12 @@ class Watched {
  public:
   explicit Watched(const char* printerName) : name_(printerName), services_(printerName) {}
 
-  // Opens the record again; the stand-alone flags survive, whatever the outcome.
+  // Opens the record again; the stand-alone flags survive, whatever the
+  // outcome. Stand-alone: a read that gives up sends no panel cancel, which
+  // would stop a copy the user started at the printer.
   bool Open() {
     const std::uint32_t flags = record_.dwStandAloneFlags;
-    ready_ = langmon::sm::InitDataRecord2(&record_, name_, nullptr, FALSE, TRUE, FALSE) != FALSE;
+    ready_ = langmon::sm::InitDataRecord2(&record_, name_, nullptr, FALSE, TRUE, TRUE) != FALSE;
     record_.dwStandAloneFlags = flags;
     return ready_;
   }

@@ -1,7 +1,8 @@
 // The status monitor's dialogs (the ANSI build over inkwatch's services):
 // the unsupported photo cartridge in both wordings, the cancel confirmation
-// by the record's flag, the pictures' top-left transparency and the
-// mirroring by the user's default language.
+// by the record's flag (also when a guide asks it), the alignment values by
+// the cartridges, the pictures' top-left transparency and the mirroring by
+// the user's default language.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "printer/langmon/core/msg_dialogs.h"
 #include "printer/langmon/dialogs/core/layout_rules.h"
 #include "printer/langmon/dialogs/transparent_bitmap.h"
+#include "printer/langmon/shell/registry.h"
 #include "printer/langmon/tests/devlib_fixture.h"
 #include "printer/status/inkwatch/shell/dialogs.h"
 #include "shared/page_info.h"
@@ -32,15 +34,23 @@ BOOL CALLBACK Collect(HWND window, LPARAM data) {
   return TRUE;
 }
 
-HWND WaitDialog() {
+// A visible dialog window of this process other than `besides`.
+HWND WaitDialog(HWND besides = nullptr) {
   const DWORD start = GetTickCount();
   while (GetTickCount() - start < 5000) {
     std::vector<HWND> found;
     EnumWindows(&Collect, reinterpret_cast<LPARAM>(&found));
-    if (!found.empty()) return found.back();
+    for (HWND w : found)
+      if (w != besides) return w;
     Sleep(10);
   }
   return nullptr;
+}
+
+bool WaitGone(HWND window) {
+  const DWORD start = GetTickCount();
+  while (IsWindow(window) && IsWindowVisible(window) && GetTickCount() - start < 5000) Sleep(10);
+  return !IsWindow(window) || !IsWindowVisible(window);
 }
 
 std::string Text(HWND window) {
@@ -130,6 +140,70 @@ TEST_F(Dialogs, TheProgressDialogReadsTheJobRecordThroughTheDeviceRecord) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(Text(d), "Clean Print Head - Vantor TX6200 Series");
   langmon::msgdlg::Delete(0x1d0000);
+}
+
+// Cancelling a guide or the alignment values asks by the dialog's own
+// record: the test page's guide about the test page, the alignment about
+// the alignment. "No" leaves the dialog waiting.
+TEST_F(Dialogs, TheGuidesCancelConfirmationFollowsTheirRecord) {
+  const struct {
+    std::uint32_t id;
+    int cancel;  // the dialog's Cancel button
+    std::uint32_t flag;
+    const char* confirmation;
+  } cases[] = {
+      {0x1a0000, 1588, 1, "Cancel Check Print Quality - Vantor TX6200 Series"},
+      {0x200000, 1588, 0, "Cancel Align Print Head - Vantor TX6200 Series"},
+      {0x250000, 1561, 1, "Cancel Check Print Quality - Vantor TX6200 Series"},
+  };
+  for (const auto& c : cases) {
+    record.dwCheckPrintQuality = c.flag;
+    HWND d = Show(c.id, &record);
+    ASSERT_NE(d, nullptr) << std::hex << c.id;
+    PostMessageA(GetDlgItem(d, c.cancel), BM_CLICK, 0, 0);
+    HWND ask = WaitDialog(d);
+    ASSERT_NE(ask, nullptr) << std::hex << c.id;
+    EXPECT_EQ(Text(ask), c.confirmation) << std::hex << c.id;
+    PostMessageA(GetDlgItem(ask, kRight), BM_CLICK, 0, 0);  // "No"
+    EXPECT_TRUE(WaitGone(ask)) << std::hex << c.id;
+    std::int32_t answer = -1;
+    EXPECT_EQ(langmon::msgdlg::Peek(c.id, &answer), 0) << std::hex << c.id;
+    EXPECT_TRUE(IsWindowVisible(d)) << std::hex << c.id;
+    langmon::msgdlg::Delete(c.id);
+  }
+}
+
+// The alignment values a user may type: the left cartridge from the Status
+// key that every status reply writes, the right one from the record.
+TEST_F(Dialogs, TheAlignmentValuesFollowTheCartridges) {
+  const int kEdits[4] = {1570, 1569, 1571, 1572};
+  const struct {
+    BYTE left;        // Status\LHeadIDType
+    BYTE recordRight;
+    bool enabled[4];  // A, B, C, D
+  } cases[] = {
+      {3, 1, {true, true, true, true}},
+      {0, 1, {true, false, false, false}},
+      {5, 0, {false, true, false, false}},
+  };
+  const BYTE other = 1;  // RHeadIDType: the record decides, not this
+  langmon::SetRegData(langmon::reg::kStatus, langmon::reg::kRHeadIDType, REG_BINARY, &other, 1);
+  for (const auto& c : cases) {
+    langmon::SetRegData(langmon::reg::kStatus, langmon::reg::kLHeadIDType, REG_BINARY, &c.left, 1);
+    record.bRightCart = c.recordRight;
+    HWND d = Show(0x250000, &record);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(IsWindowEnabled(GetDlgItem(d, kEdits[i])) != FALSE, c.enabled[i])
+          << int{c.left} << " " << int{c.recordRight} << " value " << char('A' + i);
+    if (c.left == 3) Screenshot(d, "0x250000");
+    langmon::msgdlg::Delete(0x250000);
+  }
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, langmon::reg::kStatus, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+    for (const wchar_t* name : {langmon::reg::kLHeadIDType, langmon::reg::kRHeadIDType}) RegDeleteValueW(key, name);
+    RegCloseKey(key);
+  }
 }
 
 TEST(Transparency, TheTopLeftColourIsTransparentWhereverItOccurs) {

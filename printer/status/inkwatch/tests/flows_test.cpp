@@ -10,6 +10,7 @@
 #include "printer/langmon/core/msg_interface.h"
 #include "printer/status/inkwatch/tests/printer_fake.h"
 #include "shared/clock.h"
+#include "shared/page_info.h"
 
 namespace {
 
@@ -25,13 +26,21 @@ class Services : public inkwatch::FlowServices {
  public:
   Log jobs;
   bool chartPrinted = true;
+  bool givenUp = false;  // every pattern job waits past its patience
   bool scanStarts = true;
   int scans = 0;
   std::vector<std::uint32_t> qualityFlagAtJob;
+  // Whether the shared job record was attached while each job printed.
+  std::vector<bool> attachedAtJob;
+  PageInfo jobData = {};
 
-  void PrintPattern(DVDATAREC* r, std::uint32_t pattern) override {
+  void AttachJobData(DVDATAREC* r) override { r->pPageInfo = &jobData; }
+  void ReleaseJobData(DVDATAREC* r) override { r->pPageInfo = nullptr; }
+  bool PrintPattern(DVDATAREC* r, std::uint32_t pattern) override {
     jobs.push_back(std::to_string(pattern));
     qualityFlagAtJob.push_back(r->dwCheckPrintQuality);
+    attachedAtJob.push_back(r->pPageInfo == &jobData);
+    return !givenUp;
   }
   bool ChartPrinted(DVDATAREC*) override { return chartPrinted; }
   bool ScanChart(DVDATAREC*) override {
@@ -84,6 +93,9 @@ TEST_F(Flows, TestPageAnsweredBothCleansWithoutEndDialogAlignsAndPrintsAgain) {
                           "0x240000", "0x260000", "0x1B0000", "0x1C0000"}));
   EXPECT_EQ(services.jobs, Log({"1", "2", "3", "1"}));
   EXPECT_EQ(services.qualityFlagAtJob, std::vector<std::uint32_t>({1, 1, 1, 1}));
+  // Each progress dialog shows the shared job record while its job prints.
+  EXPECT_EQ(services.attachedAtJob, std::vector<bool>({true, true, true, true}));
+  EXPECT_EQ(record.pPageInfo, nullptr);
   EXPECT_EQ(record.dwCheckPrintQuality, 0u);
   EXPECT_EQ(services.scans, 1);
   EXPECT_EQ(Cancels(), 0);

@@ -11,129 +11,19 @@
 #include <vector>
 
 #include "printer/langmon/shell/registry.h"
-#include "printer/langmon/tests/devlib_fixture.h"
-#include "printer/langmon/tests/host_fixture.h"
+#include "printer/langmon/tests/window_user.h"
+#include "printer/status/inkwatch/tests/program_fixture.h"
 #include "printer/status/inkwatch/tests/settings_values.h"
-#include "tools/patterngen/patterngen.h"
 
 namespace {
 
+using iwtest::kPanelCancel;
+using iwtest::kPanelResume;
+using iwtest::kPanelScan;
 using iwtest::SetSetting;
 using Log = std::vector<std::string>;
 
-class Watching : public lmtest::ThroughHost {
- protected:
-  void SetUp() override {
-    ThroughHost::SetUp();
-    const std::wstring wide = lmtest::DriverFolder();
-    std::string error;
-    ASSERT_EQ(patterngen::WriteAll(std::string(wide.begin(), wide.end()), true, &error), patterngen::kFileCount)
-        << error;
-    // Pattern jobs are waited for until they leave the queue.
-    printerAttributes = PRINTER_ATTRIBUTE_LOCAL;
-    SetSetting(langmon::reg::kStmExit, 0);
-    SetSetting(langmon::reg::kPausePolling, 0);
-  }
-  void TearDown() override {
-    SetSetting(langmon::reg::kStmExit, 1);
-    if (program_.hProcess != nullptr) {
-      if (WaitForSingleObject(program_.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(program_.hProcess, 1);
-      CloseHandle(program_.hProcess);
-      CloseHandle(program_.hThread);
-    }
-    SetSetting(langmon::reg::kStmExit, 0);
-    SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
-    ThroughHost::TearDown();
-  }
-  // The printer, the host and inkwatch.exe answering from `dialogs` (none:
-  // its dialog windows, without Lingua: the failure box through the
-  // message-box switch).
-  void Start(const std::string& simScript, const std::string& dialogs) {
-    StartDevice(simScript, L"USB001", 1, L"langmon");
-    StartHost();
-    if (dialogs.empty()) {
-      SetEnvironmentVariableW(L"QTEST_MSGDLG_SCRIPT", nullptr);
-      SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", L"1");
-    } else {
-      Script(dialogs);
-    }
-    std::wstring exe = lmtest::BinFolder() + L"inkwatch.exe";
-    std::wstring command = L"\"" + exe + L"\"";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    ASSERT_TRUE(
-        CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &program_));
-  }
-  // Waits up to 60 s for `times` lines of the dialog log.
-  bool WaitFor(const std::string& line, int times = 1) {
-    for (int round = 0; round < 3000; ++round) {
-      if (Count(line) >= times) return true;
-      Sleep(20);
-    }
-    return false;
-  }
-  int Count(const std::string& line) {
-    const Log all = Dialogs();
-    return static_cast<int>(std::count(all.begin(), all.end(), line));
-  }
-  // Pages the simulator printed without error.
-  std::size_t CleanPages() {
-    std::size_t clean = 0;
-    sim.With([&](const psim::Device& d) {
-      for (const psim::PageRecord& p : d.pages()) clean += p.printed && p.errors.empty();
-    });
-    return clean;
-  }
-  // How often the host sent `packet`.
-  int Sent(const std::vector<std::uint8_t>& packet) {
-    const std::vector<std::uint8_t> all = sim.Received();
-    int n = 0;
-    for (auto at = all.begin(); (at = std::search(at, all.end(), packet.begin(), packet.end())) != all.end(); ++at) ++n;
-    return n;
-  }
-  // Waits until the printer has answered `more` status queries.
-  bool StatusRead(std::uint64_t more) {
-    std::uint64_t from = 0;
-    sim.With([&](const psim::Device& d) { from = d.counters().queries[2]; });
-    return sim.WaitFor([&](const psim::Device& d) { return d.counters().queries[2] >= from + more; }, 30000);
-  }
-  // A visible dialog window of inkwatch.exe whose title starts with `title`, waited for up
-  // to 60 s.
-  HWND ProgramDialog(const std::string& title) {
-    struct Search {
-      DWORD pid;
-      std::string title;
-      HWND found;
-      std::vector<std::string> seen;
-    } search = {program_.dwProcessId, title, nullptr, {}};
-    for (int round = 0; round < 3000 && search.found == nullptr; ++round) {
-      EnumWindows(
-          [](HWND w, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            char text[128] = {};
-            GetWindowTextA(w, text, sizeof text);
-            if (pid == s->pid) s->seen.push_back(std::string(text) + (IsWindowVisible(w) ? " (visible)" : ""));
-            if (pid != s->pid || !IsWindowVisible(w) || std::string(text).rfind(s->title, 0) != 0) return TRUE;
-            s->found = w;
-            return FALSE;
-          },
-          reinterpret_cast<LPARAM>(&search));
-      if (search.found == nullptr) Sleep(20);
-      if (round < 2999 && search.found == nullptr) search.seen.clear();
-    }
-    if (search.found == nullptr) ADD_FAILURE() << ::testing::PrintToString(search.seen);
-    return search.found;
-  }
-  bool Ended(DWORD ms) { return WaitForSingleObject(program_.hProcess, ms) == WAIT_OBJECT_0; }
-
-  PROCESS_INFORMATION program_ = {};
-};
-
-const std::vector<std::uint8_t> kCancel = {0x1B, 0x90, 0x70, 0, 0, 0, 0, 0x00};
-const std::vector<std::uint8_t> kResume = {0x1B, 0x90, 0x11, 0, 0, 0, 0, 0xA1};
-const std::vector<std::uint8_t> kScan = {0x1B, 0x90, 0x80, 0, 0, 0, 0, 0x10};
+class Watching : public iwtest::ProgramTest {};
 
 // Cleaning on the panel: its progress, the end dialog answered 2, the test
 // page asked first; its answer 7 cleans without an end dialog and aligns
@@ -156,7 +46,7 @@ TEST_F(Watching, PanelCleaningThenTestPageCleaningAndAlignment) {
   const Log calls = Calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "WritePort(USB001, 24) -> 1, 24 written"), 4);
   EXPECT_EQ(CleanPages(), 4u);
-  EXPECT_EQ(Sent(kScan), 1);
+  EXPECT_EQ(Sent(kPanelScan), 1);
 }
 
 // Alignment on the panel: progress while the sheet prints, then the scan
@@ -172,8 +62,8 @@ TEST_F(Watching, PanelAlignmentScannedOnThePrinter) {
   Sim("set byte 13 0");
   ASSERT_TRUE(WaitFor("answer 0x220000 1")) << ::testing::PrintToString(Dialogs());
   EXPECT_EQ(Shown(), Log({"0x230000", "0x210000", "0x240000", "0x220000"}));
-  EXPECT_EQ(Sent(kScan), 0);
-  EXPECT_EQ(Sent(kCancel), 0);
+  EXPECT_EQ(Sent(kPanelScan), 0);
+  EXPECT_EQ(Sent(kPanelCancel), 0);
 }
 
 // An alignment left before its sheet was printed only closes the progress
@@ -192,7 +82,7 @@ TEST_F(Watching, PanelAlignmentLeftOrCancelled) {
   Sim("set byte 13 0");
   ASSERT_TRUE(StatusRead(5));
   EXPECT_GE(Count("answer 0x210000 1"), 1);
-  EXPECT_EQ(Sent(kCancel), Count("answer 0x210000 1"));
+  EXPECT_EQ(Sent(kPanelCancel), Count("answer 0x210000 1"));
 }
 
 // A new cartridge: answer 2 runs langmon's alignment wizard in inkwatch's
@@ -206,7 +96,7 @@ TEST_F(Watching, NewCartridgeAlignedThroughLangmon) {
   Sim("clear chart");
   EXPECT_EQ(DocumentsNamed("Alignment"), 1);
   EXPECT_EQ(CleanPages(), 1u);
-  Sleep(500);
+  ASSERT_TRUE(StatusRead(5));  // cycles after the wizard
   EXPECT_EQ(Count("show 0x1F0000"), 1);
 }
 
@@ -225,7 +115,7 @@ TEST_F(Watching, NewCartridgeNotAligned) {
 // the alignment sent back and nothing printed.
 TEST_F(Watching, NewCartridgeQuestionInItsWindow) {
   Start("left-new", "");
-  HWND question = ProgramDialog("Align Print Head");
+  HWND question = lmtest::WaitWindow(program.dwProcessId, "Align Print Head");
   ASSERT_NE(question, nullptr);
   HWND box = GetDlgItem(question, 1530);
   HWND no = FindWindowExA(question, nullptr, "Button", "No");
@@ -281,7 +171,7 @@ TEST_F(Watching, CardMessageUnplugAndEnd) {
   SetSetting(langmon::reg::kStmExit, 1);
   EXPECT_TRUE(Ended(20000));
   DWORD code = 0xDEAD;
-  GetExitCodeProcess(program_.hProcess, &code);
+  GetExitCodeProcess(program.hProcess, &code);
   EXPECT_EQ(code, 0u);
 }
 
@@ -294,17 +184,24 @@ TEST_F(Watching, PaperOutDuringACopy) {
   Sim("clear busy");
   ASSERT_TRUE(StatusRead(10));
   EXPECT_EQ(Count("show 0x50000"), 1);
-  EXPECT_EQ(Sent(kResume), 1);
+  EXPECT_EQ(Sent(kPanelResume), 1);
 }
 
 // PausePolling 1: the program leaves the device alone until it is 0 again.
+// It is written while another program holds the device lock, between two
+// of the status monitor's cycles (which hold the lock while they talk to the
+// device): every cycle after it reads the pause.
 TEST_F(Watching, PausePollingStopsDeviceTraffic) {
   Start("", "* 1\n");
   ASSERT_TRUE(StatusRead(3));
-  SetSetting(langmon::reg::kPausePolling, 1);
-  Sleep(1500);  // a cycle under way ends
-  const std::uint64_t before = sim.Received().size();
-  Sleep(2000);
+  std::uint64_t before = 0;
+  {
+    lmtest::OtherHolder holder;
+    ASSERT_TRUE(holder.holding());
+    SetSetting(langmon::reg::kPausePolling, 1);
+    before = sim.Received().size();
+  }
+  Sleep(3000);
   EXPECT_EQ(sim.Received().size(), before);
   SetSetting(langmon::reg::kPausePolling, 0);
   EXPECT_TRUE(StatusRead(3));

@@ -78,7 +78,7 @@ struct CountedWaits {
 
 // Runs first: no test has made the mapping yet.
 TEST_F(JobWatch, EndsAtOnceWithoutTheMapping) {
-  HANDLE existing = OpenFileMappingW(FILE_MAP_READ, FALSE, L"TX6200_JOBDATA");
+  HANDLE existing = OpenFileMappingW(FILE_MAP_READ, FALSE, pageinfo::kMappingNameW);
   ASSERT_EQ(nullptr, existing) << "must run before the record is made";
   testsupport::DebugCapture capture;
   WatchedDialog dialog;

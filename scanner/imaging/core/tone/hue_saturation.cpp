@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "scanner/imaging/core/tone/colour_enhance.h"
-#include "shared/double_rounding.h"
+#include "shared/ieee_rounding.h"
 #include "shared/image_process_info.h"
 
 namespace pix {

@@ -1,0 +1,208 @@
+// langmon.dll's maintenance exports called as the driver's ink page calls
+// them (the library loaded from the system folder for the call, the printer
+// and port names from the printer's information), their dialogs as windows
+// on the screen whose buttons the test presses and whose alignment values it
+// types, the pattern jobs through the despooling host to the printer
+// simulator, and a picture of each dialog as it stood
+// (build/<tree>/screenshots/langmon_flow_*.bmp). The library keeps real
+// time here: it waits at a user's pace.
+#include <windows.h>
+#include <winspool.h>
+
+#include <string>
+#include <vector>
+
+#include "printer/langmon/langmon_api.h"
+#include "printer/langmon/shell/job_mapping.h"
+#include "printer/langmon/shell/registry.h"
+#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/langmon/tests/host_fixture.h"
+#include "printer/langmon/tests/window_user.h"
+#include "shared/win/proc_lookup.h"
+#include "tools/patterngen/patterngen.h"
+
+namespace lmtest {
+namespace {
+
+// Controls of the message dialogs.
+constexpr int kPicture = 1590, kAlignOption = 1530, kNext = 1589;
+constexpr int kBar = 1558;
+constexpr int kValuesPicture = 1567;
+
+// One of the ink page's maintenance buttons: langmon.dll loaded from the
+// system folder for the call, given the printer's name and port.
+int InkPageCall(const char* exportName) {
+  HMODULE dll = LoadLibraryW(SystemFile(L"langmon.dll").c_str());
+  if (dll == nullptr) return -1;
+  HANDLE printer = nullptr;
+  int result = -2;
+  if (OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr)) {
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed + 1);
+    if (GetPrinterW(printer, 2, info.data(), needed, &needed)) {
+      const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+      if (std::string(exportName) == "MonDoAlignment") {
+        if (auto align = qwin::ProcAddress<PFN_MONDOALIGNMENT>(dll, exportName))
+          result = align(p2->pPrinterName, p2->pPortName, 0);
+      } else if (auto run = qwin::ProcAddress<PFN_MONCHECKNOZZLE>(dll, exportName)) {
+        result = run(p2->pPrinterName, p2->pPortName);
+      }
+    }
+    ClosePrinter(printer);
+  }
+  FreeLibrary(dll);
+  return result;
+}
+
+DWORD PausePolling() {
+  DWORD v = 0xDEAD;
+  langmon::GetRegData(langmon::reg::kSetting, langmon::reg::kPausePolling, &v, sizeof v);
+  return v;
+}
+
+class InkPageMaintenance : public ThroughHost {
+ protected:
+  void SetUp() override {
+    ThroughHost::SetUp();
+    const std::wstring wide = DriverFolder();
+    std::string error;
+    ASSERT_EQ(patterngen::WriteAll(std::string(wide.begin(), wide.end()), true, &error), patterngen::kFileCount)
+        << error;
+    printerAttributes = PRINTER_ATTRIBUTE_LOCAL;
+    // The dialogs are windows, and the library waits in real time; Lingua
+    // is there (it keeps the English texts without a message file), so that
+    // no box needs the message-box switch.
+    SetEnvironmentVariableW(L"QTEST_MSGDLG_SCRIPT", nullptr);
+    SetEnvironmentVariableW(L"QTEST_VIRTUAL_TIME", nullptr);
+    SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
+    ASSERT_TRUE(InstallLingua(L"Lingua.dll"));
+    // The spooler's language monitor made the shared job record long before.
+    ASSERT_NE(langmon::CreateJobDataMapping(), nullptr);
+  }
+  void TearDown() override {
+    ThroughHost::TearDown();
+    RemoveLingua();
+  }
+  HWND Dialog(const std::string& title, const std::string& button) {
+    return WaitWindow(GetCurrentProcessId(), title, button);
+  }
+  HWND Progress(const std::string& title) { return WaitWindowWith(GetCurrentProcessId(), title, kBar); }
+  std::size_t CleanPages() {
+    std::size_t clean = 0;
+    sim.With([&](const psim::Device& d) {
+      for (const psim::PageRecord& p : d.pages()) clean += p.printed && p.errors.empty();
+    });
+    return clean;
+  }
+};
+
+// The nozzle check: the test page asked first (polling paused meanwhile),
+// its progress up until the page is out (the host starts only once it
+// shows), the page judged as wanting alignment, the alignment sheet with its
+// progress, and the values typed in by hand, which reach the printer.
+TEST_F(InkPageMaintenance, NozzleCheckThenAlignmentByHand) {
+  StartDevice("at eject=2 chart", L"USB001", 1, L"langmon");
+  Worker check([] { return InkPageCall("MonCheckNozzle"); });
+
+  HWND ask = Dialog("Check Print Quality", "Print");
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(PausePolling(), 1u) << "while the maintenance waits for the user";
+  Screenshot(ask, "langmon_flow_1_test_page", {kPicture});
+  ASSERT_TRUE(Press(ask, "Print"));
+
+  HWND printing = ShownProgress(GetCurrentProcessId(), "Print Test Page", "langmon_flow_2_test_page_progress");
+  ASSERT_NE(printing, nullptr);
+  EXPECT_EQ(CleanPages(), 0u);
+  StartHost();
+  EXPECT_TRUE(WaitGone(printing));
+  EXPECT_EQ(CleanPages(), 1u) << "the progress stays until the page is out";
+
+  HWND look = Dialog("Check Print Quality", "Finish");
+  ASSERT_NE(look, nullptr);
+  PressItem(look, kAlignOption);
+  Settle(look);
+  EXPECT_TRUE(ItemEnabled(look, kNext));
+  Screenshot(look, "langmon_flow_3_test_page_judged", {kPicture});
+  ASSERT_TRUE(Press(look, "Next"));
+
+  HWND sheet = Dialog("Align Print Head", "Print");
+  ASSERT_NE(sheet, nullptr);
+  Screenshot(sheet, "langmon_flow_4_alignment_sheet", {kPicture});
+  ASSERT_TRUE(Press(sheet, "Print"));
+  HWND sheetPrinting =
+      ShownProgress(GetCurrentProcessId(), "Align Print Head", "langmon_flow_5_alignment_sheet_progress");
+  ASSERT_NE(sheetPrinting, nullptr);
+  EXPECT_TRUE(WaitGone(sheetPrinting));
+  EXPECT_EQ(CleanPages(), 2u);
+
+  HWND placed = Dialog("Align Print Head", "Manual Alignment");
+  ASSERT_NE(placed, nullptr);
+  Screenshot(placed, "langmon_flow_6_sheet_printed", {kPicture});
+  ASSERT_TRUE(Press(placed, "Manual Alignment"));
+  HWND values = Dialog("Align Print Head", "OK");
+  ASSERT_NE(values, nullptr);
+  TypeAlignmentValues(values, {"9", "4", "30", "15"});
+  Screenshot(values, "langmon_flow_7_values_typed", {kValuesPicture});
+  ASSERT_TRUE(Press(values, "OK"));
+  ExpectAlignmentStored(9, 4, 30, 15);
+
+  HWND done = Dialog("Align Print Head", "Finish");
+  ASSERT_NE(done, nullptr);
+  Screenshot(done, "langmon_flow_8_alignment_done", {kPicture});
+  ASSERT_TRUE(Press(done, "Finish"));
+  EXPECT_EQ(check.Result(), 1);
+  Sim("clear chart");
+  EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 1);
+  EXPECT_EQ(DocumentsNamed("Alignment"), 1);
+  EXPECT_EQ(PausePolling(), 0u);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
+// Cleaning from the ink page: its progress while the pattern prints, the
+// end, whose Print runs the test page without asking first, and Finish.
+TEST_F(InkPageMaintenance, CleaningThenTheTestPage) {
+  StartDevice("", L"USB001", 1, L"langmon");
+  StartHost();
+  Worker clean([] { return InkPageCall("MonCleanNozzle"); });
+  HWND cleaning = ShownProgress(GetCurrentProcessId(), "Clean Print Head", "langmon_flow_cleaning_progress");
+  ASSERT_NE(cleaning, nullptr);
+  EXPECT_TRUE(WaitGone(cleaning));
+  HWND cleaned = Dialog("Clean Print Head", "Print");
+  ASSERT_NE(cleaned, nullptr);
+  Screenshot(cleaned, "langmon_flow_cleaning_done", {kPicture});
+  ASSERT_TRUE(Press(cleaned, "Print"));
+  HWND printing = Progress("Print Test Page");
+  ASSERT_NE(printing, nullptr);
+  EXPECT_TRUE(WaitGone(printing));
+  HWND look = Dialog("Check Print Quality", "Finish");
+  ASSERT_NE(look, nullptr);
+  ASSERT_TRUE(Press(look, "Finish"));
+  EXPECT_EQ(clean.Result(), 1);
+  EXPECT_EQ(CleanPages(), 2u);
+  EXPECT_EQ(DocumentsNamed("Clean Nozzles"), 1);
+  EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 1);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
+// The alignment cancelled at its first question: the confirmation speaks of
+// the alignment, and Yes ends the maintenance with nothing printed.
+TEST_F(InkPageMaintenance, AlignmentCancelled) {
+  StartDevice("", L"USB001", 1, L"langmon");
+  StartHost();
+  Worker align([] { return InkPageCall("MonDoAlignment"); });
+  HWND sheet = Dialog("Align Print Head", "Print");
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(Press(sheet, "Cancel"));
+  HWND confirm = Dialog("Cancel Align Print Head", "Yes");
+  ASSERT_NE(confirm, nullptr);
+  Screenshot(confirm, "langmon_flow_cancel_alignment");
+  ASSERT_TRUE(Press(confirm, "Yes"));
+  EXPECT_EQ(align.Result(), 1);
+  EXPECT_EQ(CleanPages(), 0u);
+  EXPECT_EQ(DocumentsNamed("Alignment"), 0);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
+}  // namespace
+}  // namespace lmtest

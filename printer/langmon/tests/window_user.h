@@ -1,0 +1,54 @@
+// Test helper: the message dialogs of a process as a user meets them: found
+// on the screen by their title, their buttons pressed and numbers typed with
+// keys posted to them, and their pictures taken and checked for what they
+// must show.
+#pragma once
+
+#include <windows.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace lmtest {
+
+// A visible top-level window of process `pid` whose title starts with
+// `title` and which has a button reading `button` (empty: any window), waited
+// for up to `ms`; null, with a failure naming the windows seen, when none came.
+HWND WaitWindow(DWORD pid, const std::string& title, const std::string& button = std::string(), DWORD ms = 60000);
+// The same for a window with a control of id `item` (a progress dialog's bar).
+HWND WaitWindowWith(DWORD pid, const std::string& title, int item, DWORD ms = 60000);
+// Waits until `window` is gone or hidden.
+bool WaitGone(HWND window, DWORD ms = 60000);
+
+std::string TextOf(HWND window);
+std::string ItemText(HWND dialog, int id);
+// The child button of `dialog` that reads `text`, or null.
+HWND ButtonOf(HWND dialog, const std::string& text);
+bool ItemEnabled(HWND dialog, int id);
+
+// A click on the button that reads `text` (false when there is none): posted
+// to it, so that the dialog's own thread handles it as it would the mouse's.
+bool Press(HWND dialog, const std::string& text);
+void PressItem(HWND dialog, int id);
+// Replaces the number in an edit control by typing `digits`: its text
+// selected, then each digit's key pressed and released on it.
+void TypeNumber(HWND dialog, int editId, const std::string& digits);
+// Returns once the window's thread has handled what was posted to it.
+void Settle(HWND window);
+
+// The message dialogs' own steps: a progress dialog (its bar off 0 % within
+// 10 s), and the four alignment values A to D typed into their dialog, each
+// edit enabled and showing what was typed.
+bool BarMoves(HWND progress);
+// A progress dialog of process `pid` titled `title`, pictured as `shot`
+// once its bar has moved; null when none came.
+HWND ShownProgress(DWORD pid, const std::string& title, const std::string& shot);
+void TypeAlignmentValues(HWND values, const char* const (&typed)[4]);
+
+// The window as it stands on the screen, brought to the top first, written
+// to the tree's screenshots folder as `name`.bmp and checked: the window is
+// not of one colour, no visible child is cut off by its edge, and the
+// controls `drawn` (pictures, progress bars) show more than one colour.
+void Screenshot(HWND window, const std::string& name, std::initializer_list<int> drawn = {});
+
+}  // namespace lmtest

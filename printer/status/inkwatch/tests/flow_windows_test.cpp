@@ -1,0 +1,166 @@
+// The status monitor's maintenance flows as a user meets them: inkwatch.exe
+// at a user's pace, its dialogs as windows on the screen whose buttons the
+// test presses and whose alignment values it types, the pattern jobs through
+// the despooling host to the printer simulator, and a picture of each dialog
+// as it stood (build/<tree>/screenshots/inkwatch_flow_*.bmp).
+#include <windows.h>
+
+#include <string>
+
+#include "printer/langmon/shell/job_mapping.h"
+#include "printer/langmon/tests/window_user.h"
+#include "printer/status/inkwatch/tests/program_fixture.h"
+
+namespace {
+
+// Controls of the message dialogs.
+constexpr int kMaintainPicture = 1590, kCleanOption = 1531, kMaintainNext = 1589;
+constexpr int kProgressBar = 1558;
+constexpr int kValuesPicture = 1567;
+constexpr int kErrorPicture = 1584, kErrorText = 1585;
+
+class FlowWindows : public iwtest::ProgramTest {
+ protected:
+  // inkwatch.exe at a user's pace over the printer running `simScript`; the
+  // despooling host started now or later.
+  void StartWatching(const std::string& simScript, bool host) {
+    // The spooler's language monitor made the shared job record long before.
+    ASSERT_NE(langmon::CreateJobDataMapping(), nullptr);
+    Run run;
+    run.host = host;
+    run.realTime = true;
+    Start(simScript, run);
+  }
+  HWND Dialog(const std::string& title, const std::string& button) {
+    return lmtest::WaitWindow(program.dwProcessId, title, button);
+  }
+  HWND Progress(const std::string& title) { return lmtest::WaitWindowWith(program.dwProcessId, title, kProgressBar); }
+  std::size_t Pages() {
+    std::size_t n = 0;
+    sim.With([&](const psim::Device& d) { n = d.pages().size(); });
+    return n;
+  }
+};
+
+// Cleaning started on the panel: its progress while the printer cleans,
+// then the end dialog, whose Print starts the test page guide. Its Cancel
+// asks about the test page; after No, Print shows the progress over the
+// shared job record until the page is out (the host starts only then), and
+// the test page's question sends the user to cleaning, which ends the
+// guide with Finish.
+TEST_F(FlowWindows, PanelCleaningThenTheTestPageGuide) {
+  StartWatching("set byte 13 2", false);
+  HWND cleaning = lmtest::ShownProgress(program.dwProcessId, "Clean Print Head", "inkwatch_flow_1_cleaning_progress");
+  ASSERT_NE(cleaning, nullptr);
+  Sim("set byte 13 0");
+
+  HWND cleaned = Dialog("Clean Print Head", "Print");
+  ASSERT_NE(cleaned, nullptr);
+  lmtest::Screenshot(cleaned, "inkwatch_flow_2_cleaning_done", {kMaintainPicture});
+  ASSERT_TRUE(lmtest::Press(cleaned, "Print"));
+
+  HWND ask = Dialog("Check Print Quality", "Print");
+  ASSERT_NE(ask, nullptr);
+  lmtest::Screenshot(ask, "inkwatch_flow_3_test_page", {kMaintainPicture});
+  ASSERT_TRUE(lmtest::Press(ask, "Cancel"));
+  HWND confirm = Dialog("Cancel Check Print Quality", "No");
+  ASSERT_NE(confirm, nullptr);
+  lmtest::Screenshot(confirm, "inkwatch_flow_4_cancel_test_page");
+  ASSERT_TRUE(lmtest::Press(confirm, "No"));
+  EXPECT_TRUE(lmtest::WaitGone(confirm));
+  ASSERT_TRUE(lmtest::Press(ask, "Print"));
+
+  HWND printing = lmtest::ShownProgress(program.dwProcessId, "Print Test Page", "inkwatch_flow_5_test_page_progress");
+  ASSERT_NE(printing, nullptr);
+  EXPECT_EQ(Pages(), 0u);
+  StartHost();
+  EXPECT_TRUE(lmtest::WaitGone(printing));
+  EXPECT_EQ(CleanPages(), 1u) << "the progress stays until the page is out";
+
+  HWND look = Dialog("Check Print Quality", "Finish");
+  ASSERT_NE(look, nullptr);
+  EXPECT_FALSE(lmtest::ItemEnabled(look, kMaintainNext));
+  lmtest::PressItem(look, kCleanOption);
+  lmtest::Settle(look);
+  EXPECT_TRUE(lmtest::ItemEnabled(look, kMaintainNext));
+  lmtest::Screenshot(look, "inkwatch_flow_6_test_page_judged", {kMaintainPicture});
+  ASSERT_TRUE(lmtest::Press(look, "Next"));
+
+  HWND again = Progress("Clean Print Head");
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(lmtest::WaitGone(again));
+  EXPECT_EQ(CleanPages(), 2u);
+  HWND end = Dialog("Clean Print Head", "Finish");
+  ASSERT_NE(end, nullptr);
+  ASSERT_TRUE(lmtest::Press(end, "Finish"));
+  EXPECT_TRUE(lmtest::WaitGone(end));
+  ASSERT_TRUE(StatusRead(3));
+  EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 1);
+  EXPECT_EQ(DocumentsNamed("Clean Nozzles"), 1);
+  EXPECT_EQ(Sent(iwtest::kPanelCancel), 0);
+}
+
+// Alignment started on the panel: the progress while the sheet prints,
+// then the sheet's dialog, whose Manual Alignment opens the values; the
+// values typed reach the printer with OK.
+TEST_F(FlowWindows, PanelAlignmentWithTheValuesTypedIn) {
+  StartWatching("set byte 13 0x24", true);
+  HWND sheet = lmtest::ShownProgress(program.dwProcessId, "Align Print Head", "inkwatch_flow_align_1_sheet_progress");
+  ASSERT_NE(sheet, nullptr);
+  Sim("set byte 13 0x04");
+
+  HWND placed = Dialog("Align Print Head", "Manual Alignment");
+  ASSERT_NE(placed, nullptr);
+  lmtest::Screenshot(placed, "inkwatch_flow_align_2_sheet_printed", {kMaintainPicture});
+  ASSERT_TRUE(lmtest::Press(placed, "Manual Alignment"));
+
+  HWND values = Dialog("Align Print Head", "OK");
+  ASSERT_NE(values, nullptr);
+  lmtest::TypeAlignmentValues(values, {"5", "12", "20", "3"});
+  lmtest::Screenshot(values, "inkwatch_flow_align_3_values_typed", {kValuesPicture});
+  ASSERT_TRUE(lmtest::Press(values, "OK"));
+  ExpectAlignmentStored(5, 12, 20, 3);
+  HWND done = Dialog("Align Print Head", "Finish");
+  ASSERT_NE(done, nullptr);
+  lmtest::Screenshot(done, "inkwatch_flow_align_4_done", {kMaintainPicture});
+  Sim("set byte 13 0");  // the printer has left the alignment
+  ASSERT_TRUE(lmtest::Press(done, "Finish"));
+  EXPECT_TRUE(lmtest::WaitGone(done));
+  ASSERT_TRUE(StatusRead(3));
+  EXPECT_EQ(Sent(iwtest::kPanelScan), 0);
+  EXPECT_EQ(Sent(iwtest::kPanelCancel), 0);
+}
+
+// The sheet scanned by the printer after Next: the scan command, the
+// aligning progress while the printer scans, and the end.
+TEST_F(FlowWindows, PanelAlignmentScannedAfterNext) {
+  StartWatching("set byte 13 0x04\nset scan ok 1000", true);
+  HWND placed = Dialog("Align Print Head", "Next");
+  ASSERT_NE(placed, nullptr);
+  ASSERT_TRUE(lmtest::Press(placed, "Next"));
+  HWND aligning = lmtest::ShownProgress(program.dwProcessId, "Align Print Head", "inkwatch_flow_scan_aligning");
+  ASSERT_NE(aligning, nullptr);
+  Sim("set scan ok 1");
+  HWND done = Dialog("Align Print Head", "Finish");
+  ASSERT_NE(done, nullptr);
+  Sim("set byte 13 0");
+  ASSERT_TRUE(lmtest::Press(done, "Finish"));
+  EXPECT_TRUE(lmtest::WaitGone(done));
+  EXPECT_EQ(Sent(iwtest::kPanelScan), 1);
+}
+
+// An unsupported photo cartridge met while nothing prints: the message
+// speaks of no print job to cancel.
+TEST_F(FlowWindows, UnsupportedPhotoCartridgeWithoutAJob) {
+  StartWatching("set byte 9 0x40", true);
+  HWND d = Dialog("Unsupported Photo Cartridge Installed", "OK");
+  ASSERT_NE(d, nullptr);
+  const std::string text = lmtest::ItemText(d, kErrorText);
+  EXPECT_EQ(text.rfind("Unsupported photo cartridge is detected.\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("canceled"), std::string::npos) << text;
+  lmtest::Screenshot(d, "inkwatch_flow_unsupported_photo", {kErrorPicture});
+  ASSERT_TRUE(lmtest::Press(d, "OK"));
+  EXPECT_TRUE(lmtest::WaitGone(d));
+}
+
+}  // namespace
