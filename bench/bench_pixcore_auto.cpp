@@ -78,7 +78,7 @@ void BM_BkgroundRemoveColor(benchmark::State& state) {
   }();
   static std::vector<std::uint8_t> out(page.size());
   for (auto _ : state) {
-    pixcore::RemoveBackgroundColor({page.data(), out.data(), stride, w, h}, 128, 0);
+    pixcore::RemoveBackgroundColor({page.data(), stride, w, h}, out.data(), 128, 0);
     benchmark::ClobberMemory();
   }
   state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(w) * h * state.iterations() / 1e6,

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "scanner/imaging/core/auto_crop.h"
-#include "scanner/imaging/core/auto_crop_front.h"
-#include "scanner/imaging/core/multi_crop.h"
-#include "scanner/imaging/core/screen_detect.h"
+#include "scanner/imaging/core/crop/auto_crop.h"
+#include "scanner/imaging/core/crop/auto_crop_front.h"
+#include "scanner/imaging/core/crop/multi_crop.h"
+#include "scanner/imaging/core/descreen/screen_detect.h"
 #include "scanner/imaging/tests/crop_testkit.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scanner/imaging/core/film_frames.h"
+#include "scanner/imaging/core/film/film_frames.h"
 #include "scanner/imaging/tests/film_testkit.h"
 
 namespace {

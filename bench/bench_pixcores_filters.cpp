@@ -15,9 +15,9 @@
 
 #include "bench/pixcores_pages.h"
 #include "bench/vips_peer.h"
-#include "scanner/imaging/core/descreen.h"
-#include "scanner/imaging/core/filters.h"
-#include "scanner/imaging/core/pipeline.h"
+#include "scanner/imaging/core/descreen/descreen.h"
+#include "scanner/imaging/core/filter/filters.h"
+#include "scanner/imaging/core/pipeline/pipeline.h"
 #include "shared/image_process_info.h"
 
 namespace {

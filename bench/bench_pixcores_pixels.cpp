@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "scanner/imaging/core/lum_curve.h"
-#include "scanner/imaging/core/pixel_ops.h"
+#include "scanner/imaging/core/tone/lum_curve.h"
+#include "scanner/imaging/core/pixel/pixel_ops.h"
 #include "bench/pixcores_pages.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/region_detect.h"
+#include "scanner/imaging/core/region/region_detect.h"
 #include "scanner/imaging/tests/region_testkit.h"
 
 namespace {

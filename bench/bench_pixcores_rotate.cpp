@@ -15,8 +15,8 @@
 
 #include "bench/pixcores_pages.h"
 #include "bench/vips_peer.h"
-#include "scanner/imaging/core/colour_enhance.h"
-#include "scanner/imaging/core/rotate_any.h"
+#include "scanner/imaging/core/tone/colour_enhance.h"
+#include "scanner/imaging/core/rotate/rotate_any.h"
 #include "shared/image_process_info.h"
 #include "tools/satgen/satgen.h"
 

@@ -13,7 +13,7 @@
 
 #include "bench/pixcores_pages.h"
 #include "bench/vips_peer.h"
-#include "scanner/imaging/core/scaler.h"
+#include "scanner/imaging/core/scale/scaler.h"
 #include "shared/image_process_info.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "scanner/imaging/core/dispatcher.h"
-#include "scanner/imaging/core/multi_crop.h"
-#include "scanner/imaging/core/region_list.h"
+#include "scanner/imaging/core/dispatch/dispatcher.h"
+#include "scanner/imaging/core/crop/multi_crop.h"
+#include "scanner/imaging/core/region/region_list.h"
 #include "shared/image_process_info.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "scanner/imaging/core/film_frames.h"
+#include "scanner/imaging/core/film/film_frames.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "scanner/imaging/core/pipeline.h"
+#include "scanner/imaging/core/pipeline/pipeline.h"
 #include "shared/image_process_info.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "scanner/imaging/core/colour_enhance.h"
+#include "scanner/imaging/core/tone/colour_enhance.h"
 #include "tools/satgen/satgen.h"
 
 namespace {

@@ -7,9 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "scanner/imaging/core/angle_math.h"
-#include "scanner/imaging/core/auto_crop_front.h"
-#include "scanner/imaging/core/image_geometry.h"
+#include "scanner/imaging/core/base/angle_math.h"
+#include "scanner/imaging/core/crop/auto_crop_front.h"
 
 namespace pixcore {
 namespace {
@@ -22,15 +21,13 @@ using pix::crop::Frame;
 constexpr int kEdgeLimit = 200;
 constexpr std::uint64_t kBrightBorder = 151;
 
-bool Brightness(const pix::CropImage& picture, const Frame& f, pix::HeapArray<std::uint16_t>* lum) {
+bool Brightness(const pixrec::ImageView& picture, const Frame& f, pix::HeapArray<std::uint16_t>* lum) {
   if (!lum->Allocate(static_cast<std::uint64_t>(f.w) * static_cast<std::uint64_t>(f.h))) return false;
   std::uint8_t gamma[256];
   pix::crop::GammaTable(gamma);
   const auto dark = static_cast<std::uint16_t>(3 * gamma[15]);
-  const pix::LineWalk walk(const_cast<std::uint8_t*>(picture.image), static_cast<std::size_t>(picture.bytesPerLine),
-                           static_cast<std::size_t>(picture.lines), picture.bottomUp);
   for (std::int32_t y = 0; y < f.h; ++y) {
-    const std::uint8_t* in = walk[static_cast<std::size_t>(f.top + y)] + 3ull * static_cast<std::uint32_t>(f.left);
+    const std::uint8_t* in = picture.Row(f.top + y) + 3ull * static_cast<std::uint32_t>(f.left);
     std::uint16_t* out = &(*lum)[static_cast<std::size_t>(y) * f.w];
     for (std::int32_t x = 0; x < f.w; ++x, in += 3) {
       const int mx = std::max({in[0], in[1], in[2]}), mn = std::min({in[0], in[1], in[2]});
@@ -118,7 +115,7 @@ void SquareRule(const Box& b, ImageRect* r) {
   if (b.bottom - b.top == b.right - b.left) ++r->top, --r->bottom;
 }
 
-pix::CropResult Crop(const pix::CropImage& picture, const ImageRect* area, const ImageRect* outer, bool ex) {
+pix::CropResult Crop(const pixrec::ImageView& picture, const ImageRect* area, const ImageRect* outer, bool ex) {
   const pix::CropResult none;
   const Frame f = pix::crop::TakeFrame(picture, area, outer, ex);
   const std::int32_t minSide = ex ? 10 : 5;
@@ -208,11 +205,11 @@ bool LineSides(const CornerMeasure k[4], const bool usable[4], const Box& box, d
 
 }  // namespace crop
 
-pix::CropResult EarlyAutoCropColor(const pix::CropImage& picture, const ImageRect* area) {
+pix::CropResult EarlyAutoCropColor(const pixrec::ImageView& picture, const ImageRect* area) {
   return Crop(picture, area, nullptr, false);
 }
 
-pix::CropResult EarlyAutoCropColorEx(const pix::CropImage& picture, const ImageRect* area, const ImageRect* outer) {
+pix::CropResult EarlyAutoCropColorEx(const pixrec::ImageView& picture, const ImageRect* area, const ImageRect* outer) {
   return Crop(picture, area, outer, true);
 }
 

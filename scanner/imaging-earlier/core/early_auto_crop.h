@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/auto_crop.h"
-#include "scanner/imaging/core/heap_array.h"
+#include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/crop/auto_crop.h"
 
 namespace pixcore {
 
 // Nothing found and failed allocations both answer all zeros with angle 0.
-pix::CropResult EarlyAutoCropColor(const pix::CropImage& picture, const ImageRect* area);
-pix::CropResult EarlyAutoCropColorEx(const pix::CropImage& picture, const ImageRect* area, const ImageRect* outer);
+pix::CropResult EarlyAutoCropColor(const pixrec::ImageView& picture, const ImageRect* area);
+pix::CropResult EarlyAutoCropColorEx(const pixrec::ImageView& picture, const ImageRect* area, const ImageRect* outer);
 
 namespace crop {
 

@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "scanner/imaging/core/heap_array.h"
+#include "scanner/imaging/core/base/heap_array.h"
 
 namespace pixcore {
 namespace {
 
 constexpr std::uint32_t kBlockPixels = 32;
 
-bool Usable(const BackgroundImage& im, std::size_t pixelBytes) {
-  return im.src != nullptr && im.dst != nullptr && im.width != 0 && im.height != 0 &&
-         im.bytesPerLine / pixelBytes >= im.width;
+// The destination's lines: the source's, in image order.
+pixrec::MutableImageView Destination(const pixrec::ImageView& source, std::uint8_t* dst) {
+  return {dst, source.bytesPerLine, source.width, source.height, false};
 }
 
 // Blocks start at width / 4 and every 32 columns while below the middle
@@ -40,10 +40,10 @@ int PaperLevel(std::uint32_t width, std::uint32_t height, std::int32_t threshold
   return mode == 0 ? bright : dark;
 }
 
-void CopyPixels(const BackgroundImage& im, std::size_t rowBytes) {
-  if (im.src == im.dst) return;
-  for (std::uint32_t y = 0; y < im.height; ++y)
-    std::memmove(im.dst + y * im.bytesPerLine, im.src + y * im.bytesPerLine, rowBytes);
+void CopyPixels(const pixrec::ImageView& source, std::uint8_t* dst, std::size_t rowBytes) {
+  if (source.data == dst) return;
+  const pixrec::MutableImageView out = Destination(source, dst);
+  for (std::int64_t y = 0; y < source.height; ++y) std::memmove(out.Row(y), source.Row(y), rowBytes);
 }
 
 // ToHls's lightness without its hue and saturation (division by 255 keeps
@@ -88,14 +88,15 @@ void FromHls(const Hls& c, std::uint8_t out[3]) {
   for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(std::min(255.0f, std::max(0.0f, v[k] * 255.0f)));
 }
 
-void ApplyGray(const BackgroundImage& im, std::int32_t threshold, int reference) {
+void ApplyGray(const pixrec::ImageView& source, std::uint8_t* dst, std::int32_t threshold, int reference) {
   std::uint8_t table[256];
   for (int p = 0; p < 256; ++p)
     table[p] = static_cast<std::uint8_t>(p > threshold ? std::min(p, reference) * 255 / reference : p);
-  for (std::uint32_t y = 0; y < im.height; ++y) {
-    const std::uint8_t* in = im.src + y * im.bytesPerLine;
-    std::uint8_t* out = im.dst + y * im.bytesPerLine;
-    for (std::uint32_t x = 0; x < im.width; ++x) out[x] = table[in[x]];
+  const pixrec::MutableImageView to = Destination(source, dst);
+  for (std::int64_t y = 0; y < source.height; ++y) {
+    const std::uint8_t* in = source.Row(y);
+    std::uint8_t* out = to.Row(y);
+    for (std::int64_t x = 0; x < source.width; ++x) out[x] = table[in[x]];
   }
 }
 
@@ -127,7 +128,7 @@ class ColourCache {
 
 }  // namespace
 
-void ApplyColor(const BackgroundImage& im, std::int32_t threshold, int reference) {
+void ApplyColor(const pixrec::ImageView& source, std::uint8_t* dst, std::int32_t threshold, int reference) {
   const float limit = static_cast<float>(threshold), ref = static_cast<float>(reference);
   auto compute = [&](const std::uint8_t* in, std::uint8_t* out) {
     std::memcpy(out, in, 3);
@@ -141,10 +142,11 @@ void ApplyColor(const BackgroundImage& im, std::int32_t threshold, int reference
   };
   ColourCache cache;
   const bool cached = cache.Allocate();
-  for (std::uint32_t y = 0; y < im.height; ++y) {
-    const std::uint8_t* in = im.src + y * im.bytesPerLine;
-    std::uint8_t* out = im.dst + y * im.bytesPerLine;
-    for (std::uint32_t x = 0; x < im.width; ++x, in += 3, out += 3) {
+  const pixrec::MutableImageView to = Destination(source, dst);
+  for (std::int64_t y = 0; y < source.height; ++y) {
+    const std::uint8_t* in = source.Row(y);
+    std::uint8_t* out = to.Row(y);
+    for (std::int64_t x = 0; x < source.width; ++x, in += 3, out += 3) {
       std::uint8_t direct[3];
       const std::uint8_t* answer = cached ? cache.Answer(in, compute) : (compute(in, direct), direct);
       std::memcpy(out, answer, 3);
@@ -154,24 +156,26 @@ void ApplyColor(const BackgroundImage& im, std::int32_t threshold, int reference
 
 }  // namespace background
 
-void RemoveBackgroundGray(const BackgroundImage& image, std::int32_t threshold, std::uint32_t mode) {
-  BackgroundImage im = image;
-  im.bytesPerLine = im.width;
-  if (!Usable(im, 1)) return;
-  const int reference = PaperLevel(im.width, im.height, threshold, mode, [&](std::uint32_t y, std::uint32_t x) {
-    return int{im.src[static_cast<std::size_t>(y) * im.width + x]};
-  });
-  if (reference == 0) return CopyPixels(im, im.width);
-  background::ApplyGray(im, threshold, reference);
+void RemoveBackgroundGray(const pixrec::ImageView& source, std::uint8_t* dst, std::int32_t threshold,
+                          std::uint32_t mode) {
+  const pixrec::ImageView im{source.data, source.width, source.width, source.height, false};
+  if (!im.Holds(1) || dst == nullptr) return;
+  const int reference =
+      PaperLevel(static_cast<std::uint32_t>(im.width), static_cast<std::uint32_t>(im.height), threshold, mode,
+                 [&](std::uint32_t y, std::uint32_t x) { return int{im.Row(y)[x]}; });
+  if (reference == 0) return CopyPixels(im, dst, static_cast<std::size_t>(im.width));
+  background::ApplyGray(im, dst, threshold, reference);
 }
 
-void RemoveBackgroundColor(const BackgroundImage& im, std::int32_t threshold, std::uint32_t mode) {
-  if (!Usable(im, 3)) return;
-  const int reference = PaperLevel(im.width, im.height, threshold, mode, [&](std::uint32_t y, std::uint32_t x) {
-    return SampleLightness(im.src + y * im.bytesPerLine + 3ull * x);
-  });
-  if (reference == 0) return CopyPixels(im, 3ull * im.width);
-  background::ApplyColor(im, threshold, reference);
+void RemoveBackgroundColor(const pixrec::ImageView& source, std::uint8_t* dst, std::int32_t threshold,
+                           std::uint32_t mode) {
+  const pixrec::ImageView im{source.data, source.bytesPerLine, source.width, source.height, false};
+  if (!im.Holds(3) || dst == nullptr) return;
+  const int reference =
+      PaperLevel(static_cast<std::uint32_t>(im.width), static_cast<std::uint32_t>(im.height), threshold, mode,
+                 [&](std::uint32_t y, std::uint32_t x) { return SampleLightness(im.Row(y) + 3ull * x); });
+  if (reference == 0) return CopyPixels(im, dst, 3 * static_cast<std::size_t>(im.width));
+  background::ApplyColor(im, dst, threshold, reference);
 }
 
 }  // namespace pixcore

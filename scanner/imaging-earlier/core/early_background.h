@@ -3,26 +3,23 @@
 // stretched so that level becomes white.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+
+#include "shared/image_view.h"
 
 namespace pixcore {
 
-// Rows top-down; gray rows are `width` bytes, colour rows `bytesPerLine`
-// bytes of blue, green, red pixels. Source and destination may be one
-// buffer. Mode 0 takes the brightest sample block as the paper, any other
-// mode the darkest not below the threshold. A paper level of 0 copies the
-// pixels unchanged; nothing happens for a null buffer, a size of 0 or
+// The source is read top-down whatever its bottom-up flag; gray lines are
+// `width` bytes whatever its bytes per line, colour lines its bytes per line
+// of blue, green, red pixels. The destination has the source's lines and may
+// be its buffer. Mode 0 takes the brightest sample block as the paper, any
+// other mode the darkest not below the threshold. A paper level of 0 copies
+// the pixels unchanged; nothing happens for a null buffer, a size of 0 or
 // colour lines shorter than their pixels.
-struct BackgroundImage {
-  const std::uint8_t* src;
-  std::uint8_t* dst;
-  std::size_t bytesPerLine;
-  std::uint32_t width;
-  std::uint32_t height;
-};
-void RemoveBackgroundGray(const BackgroundImage& image, std::int32_t threshold, std::uint32_t mode);
-void RemoveBackgroundColor(const BackgroundImage& image, std::int32_t threshold, std::uint32_t mode);
+void RemoveBackgroundGray(const pixrec::ImageView& source, std::uint8_t* dst, std::int32_t threshold,
+                          std::uint32_t mode);
+void RemoveBackgroundColor(const pixrec::ImageView& source, std::uint8_t* dst, std::int32_t threshold,
+                           std::uint32_t mode);
 
 namespace background {
 
@@ -35,8 +32,8 @@ Hls ToHls(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 void FromHls(const Hls& hls, std::uint8_t out[3]);
 
 // The stretch alone, with a paper level of 1 to 255.
-void ApplyGray(const BackgroundImage& image, std::int32_t threshold, int reference);
-void ApplyColor(const BackgroundImage& image, std::int32_t threshold, int reference);
+void ApplyGray(const pixrec::ImageView& source, std::uint8_t* dst, std::int32_t threshold, int reference);
+void ApplyColor(const pixrec::ImageView& source, std::uint8_t* dst, std::int32_t threshold, int reference);
 
 }  // namespace background
 }  // namespace pixcore

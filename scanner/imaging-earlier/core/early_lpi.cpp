@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "scanner/imaging-earlier/core/early_screen.h"
-#include "scanner/imaging/core/heap_array.h"
+#include "scanner/imaging/core/base/heap_array.h"
 
 namespace pixcore {
 namespace screen {
@@ -97,22 +97,22 @@ std::uint8_t LpiFromRadii(const std::uint32_t r[3]) {
 
 }  // namespace screen
 
-std::uint8_t EarlyDetectLpiColor(const ScreenImage& p, const ImageRect* area) {
+std::uint8_t EarlyDetectLpiColor(const pixrec::ImageView& p, const ImageRect* area) {
   using screen::kBlock;
   std::uint32_t left = 0, top = 0;
   if (area != nullptr) {
     left = std::min(static_cast<std::uint32_t>(area->left), static_cast<std::uint32_t>(area->right));
     top = std::min(static_cast<std::uint32_t>(area->top), static_cast<std::uint32_t>(area->bottom));
   }
-  if (p.image == nullptr || std::uint64_t{left} + kBlock > p.width || std::uint64_t{top} + kBlock > p.height ||
-      p.bytesPerLine < 3ull * p.width)
+  if (p.data == nullptr || std::int64_t{left} + kBlock > p.width || std::int64_t{top} + kBlock > p.height ||
+      p.bytesPerLine < 3 * p.width)
     return 0;
   pix::HeapArray<float> data, spectrum;
   if (!data.Allocate(2ull * kBlock * kBlock) || !spectrum.Allocate(kBlock * kBlock)) return 0;
   std::uint32_t radii[3];
   for (std::uint32_t ch = 0; ch < 3; ++ch) {
     for (std::uint32_t r = 0; r < kBlock; ++r) {
-      const std::uint8_t* in = p.image + static_cast<std::size_t>(top + r) * p.bytesPerLine + 3ull * left + ch;
+      const std::uint8_t* in = p.Row(top + r) + 3ull * left + ch;
       float* out = &data[2ull * kBlock * r];
       for (std::uint32_t c = 0; c < kBlock; ++c) out[2 * c] = in[3 * c] / 255.0f, out[2 * c + 1] = 0.0f;
     }

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/rotate_any.h"
-#include "scanner/imaging/core/rotate_box.h"
+#include "scanner/imaging/core/rotate/rotate_any.h"
+#include "scanner/imaging/core/rotate/rotate_box.h"
 
 namespace pixcore {
 

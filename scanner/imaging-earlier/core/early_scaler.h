@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "scanner/imaging-earlier/core/scale_weights.h"
-#include "scanner/imaging/core/scaler.h"
+#include "scanner/imaging/core/scale/scaler.h"
 
 namespace pixcore {
 

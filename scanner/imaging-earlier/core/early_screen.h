@@ -5,16 +5,11 @@
 #include <cstdint>
 
 #include "shared/image_process_info.h"
+#include "shared/image_view.h"
 
 namespace pixcore {
 
-// A 24-bit image, rows top-down from `image`.
-struct ScreenImage {
-  const std::uint8_t* image;
-  std::uint32_t bytesPerLine;
-  std::uint32_t width;
-  std::uint32_t height;
-};
+// Pictures are top-down 24-bit views.
 
 // The chosen 128 x 128 block, {left, top, right, bottom} with right and
 // bottom one past it, cut to the image. `scored` tells whether a 14 x 14
@@ -29,12 +24,12 @@ struct DescreenBlock {
   std::int32_t column = 0, row = 0;
   std::uint32_t score = 0;
 };
-DescreenBlock EarlyAutoDescreenColor(const ScreenImage& picture, const ImageRect* area);
+DescreenBlock EarlyAutoDescreenColor(const pixrec::ImageView& picture, const ImageRect* area);
 
 // Lines per inch (0, 80, 100, 133, 150 or 175) of the 128 x 128 block at the
 // area's smaller left and top (0, 0 for a null area); 0 when the block is
 // not wholly inside the image or memory is refused.
-std::uint8_t EarlyDetectLpiColor(const ScreenImage& picture, const ImageRect* area);
+std::uint8_t EarlyDetectLpiColor(const pixrec::ImageView& picture, const ImageRect* area);
 
 namespace screen {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "scanner/imaging-earlier/core/early_screen.h"
-#include "scanner/imaging/core/auto_crop_front.h"
-#include "scanner/imaging/core/heap_array.h"
+#include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/crop/auto_crop_front.h"
 
 namespace pixcore {
 namespace {
@@ -21,13 +21,13 @@ struct Maps {
   pix::HeapArray<std::uint16_t> lap;  // |8 x pixel - its eight neighbours|
 };
 
-bool BuildMaps(const ScreenImage& p, const pix::crop::Frame& f, Maps* m) {
+bool BuildMaps(const pixrec::ImageView& p, const pix::crop::Frame& f, Maps* m) {
   const std::uint64_t n = static_cast<std::uint64_t>(f.w) * static_cast<std::uint64_t>(f.h);
   pix::HeapArray<std::uint8_t> gray;
   if (!gray.Allocate(n) || !m->edge.Allocate(n) || !m->lap.Allocate(n)) return false;
   m->w = f.w, m->h = f.h;
   for (std::int32_t y = 0; y < f.h; ++y) {
-    const std::uint8_t* in = p.image + static_cast<std::size_t>(f.top + y) * p.bytesPerLine + 3ull * f.left;
+    const std::uint8_t* in = p.Row(f.top + y) + 3ull * f.left;
     std::uint8_t* out = &gray[static_cast<std::size_t>(y) * f.w];
     for (std::int32_t x = 0; x < f.w; ++x, in += 3) out[x] = static_cast<std::uint8_t>((in[0] + in[1] + in[2]) / 3);
   }
@@ -106,11 +106,11 @@ bool Search(const Maps& m, DescreenBlock* out) {
 
 }  // namespace
 
-DescreenBlock EarlyAutoDescreenColor(const ScreenImage& p, const ImageRect* area) {
+DescreenBlock EarlyAutoDescreenColor(const pixrec::ImageView& p, const ImageRect* area) {
   DescreenBlock out;
-  const pix::CropImage picture{p.image, static_cast<std::int32_t>(std::min<std::uint32_t>(p.bytesPerLine, INT32_MAX)),
-                               static_cast<std::int32_t>(std::min<std::uint32_t>(p.width, INT32_MAX / 3)),
-                               static_cast<std::int32_t>(std::min<std::uint32_t>(p.height, INT32_MAX)), false};
+  const pixrec::ImageView picture{p.data, std::min<std::int64_t>(p.bytesPerLine, INT32_MAX),
+                                  std::min<std::int64_t>(p.width, INT32_MAX / 3),
+                                  std::min<std::int64_t>(p.height, INT32_MAX), false};
   const pix::crop::Frame f = pix::crop::TakeFrame(picture, area, nullptr, false);
   if (!f.ok) return out;
   Maps maps;
@@ -121,8 +121,10 @@ DescreenBlock EarlyAutoDescreenColor(const ScreenImage& p, const ImageRect* area
   out.block.left = f.left + column;
   out.block.top = f.top + row;
   // A scored block is cut to the image; the fallback stays in the region.
-  out.block.right = std::min(out.block.left + block, out.scored ? picture.width : f.left + f.w);
-  out.block.bottom = std::min(out.block.top + block, out.scored ? picture.lines : f.top + f.h);
+  out.block.right = static_cast<std::int32_t>(
+      std::min<std::int64_t>(out.block.left + block, out.scored ? picture.width : f.left + f.w));
+  out.block.bottom = static_cast<std::int32_t>(
+      std::min<std::int64_t>(out.block.top + block, out.scored ? picture.height : f.top + f.h));
   return out;
 }
 

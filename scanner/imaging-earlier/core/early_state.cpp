@@ -2,7 +2,7 @@
 // 60-dpi film frame entry.
 #include "scanner/imaging-earlier/core/early_state.h"
 
-#include "scanner/imaging/core/film_frames.h"
+#include "scanner/imaging/core/film/film_frames.h"
 
 namespace pixcore {
 
@@ -38,8 +38,8 @@ std::int32_t EarlyPositiveFramesAlder(const std::uint8_t* image, std::uint32_t b
   if (image == nullptr || frames == nullptr || dpi != 60) return -2;
   if (std::uint64_t{width} * 3 > bytesPerLine || width < 480 || height < 600) return -2;
   if (width > INT32_MAX || height > INT32_MAX) return -2;
-  const pix::FilmImage img{image, bytesPerLine, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
-                           bottomUp == 1};
+  const pixrec::ImageView img{image, bytesPerLine, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                              bottomUp == 1};
   return pix::AlderPositiveAtScale(img, 1.0f, frames);
 }
 

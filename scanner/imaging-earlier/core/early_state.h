@@ -7,8 +7,8 @@
 
 #include "scanner/imaging-earlier/core/early_rotation.h"
 #include "scanner/imaging-earlier/core/early_scaler.h"
-#include "scanner/imaging/core/pipeline.h"
-#include "scanner/imaging/core/rotation_state.h"
+#include "scanner/imaging/core/pipeline/pipeline.h"
+#include "scanner/imaging/core/rotate/rotation_state.h"
 
 namespace pixcore {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "scanner/imaging-earlier/core/early_scaler.h"
-#include "scanner/imaging/core/heap_array.h"
+#include "scanner/imaging/core/base/heap_array.h"
 #include "shared/image_process_info.h"
 
 namespace pixcore {

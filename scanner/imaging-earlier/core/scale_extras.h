@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/scaler.h"
+#include "scanner/imaging/core/scale/scaler.h"
 
 namespace pixcore {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/heap_array.h"
+#include "scanner/imaging/core/base/heap_array.h"
 
 namespace pixcore {
 

@@ -9,7 +9,7 @@
 #include "scanner/imaging-earlier/core/early_screen.h"
 #include "scanner/imaging-earlier/core/early_state.h"
 #include "scanner/imaging-earlier/pixcore_api.h"
-#include "scanner/imaging/core/region_classifier.h"
+#include "scanner/imaging/core/region/region_classifier.h"
 #include "scanner/imaging/shell/export_frame.h"
 
 extern "C" {
@@ -38,7 +38,7 @@ void WINAPI AutoCropColor(const std::uint8_t* image, std::int32_t bytesPerLine, 
                           ImageRect* box, float* angle, std::uint32_t bottomUp, const ImageRect* area) {
   qwin::GuardedVoid("AutoCropColor", [&] {
     if (box == nullptr || angle == nullptr) return;
-    const pix::CropImage picture{image, bytesPerLine, width, lines, pix::shell::Low8(bottomUp) == 1};
+    const pixrec::ImageView picture{image, bytesPerLine, width, lines, pix::shell::Low8(bottomUp) == 1};
     const pix::CropResult r = pixcore::EarlyAutoCropColor(picture, area);
     *box = r.box;
     *angle = r.angle;
@@ -50,7 +50,7 @@ void WINAPI AutoCropColorEx(const std::uint8_t* image, std::int32_t bytesPerLine
                             const ImageRect* area, const ImageRect* outer) {
   qwin::GuardedVoid("AutoCropColorEx", [&] {
     if (box == nullptr || angle == nullptr) return;
-    const pix::CropImage picture{image, bytesPerLine, width, lines, pix::shell::Low8(bottomUp) == 1};
+    const pixrec::ImageView picture{image, bytesPerLine, width, lines, pix::shell::Low8(bottomUp) == 1};
     const pix::CropResult r = pixcore::EarlyAutoCropColorEx(picture, area, outer);
     *box = r.box;
     *angle = r.angle;
@@ -61,7 +61,7 @@ void WINAPI AutoDescreenColor(const std::uint8_t* image, std::uint32_t bytesPerL
                               std::uint32_t height, ImageRect* window, const ImageRect* area) {
   qwin::GuardedVoid("AutoDescreenColor", [&] {
     if (window == nullptr) return;
-    *window = pixcore::EarlyAutoDescreenColor(pixcore::ScreenImage{image, bytesPerLine, width, height}, area).block;
+    *window = pixcore::EarlyAutoDescreenColor(pixrec::ImageView{image, bytesPerLine, width, height}, area).block;
   });
 }
 
@@ -69,7 +69,7 @@ void WINAPI DetectLpiColor(const std::uint8_t* image, std::uint32_t bytesPerLine
                            std::uint32_t height, std::uint8_t* lpi, const ImageRect* area) {
   qwin::GuardedVoid("DetectLpiColor", [&] {
     if (lpi == nullptr) return;
-    *lpi = pixcore::EarlyDetectLpiColor(pixcore::ScreenImage{image, bytesPerLine, width, height}, area);
+    *lpi = pixcore::EarlyDetectLpiColor(pixrec::ImageView{image, bytesPerLine, width, height}, area);
   });
 }
 
@@ -78,7 +78,7 @@ void WINAPI DetectLpiColor(const std::uint8_t* image, std::uint32_t bytesPerLine
 void WINAPI Bkground_Remove_Gray(const std::uint8_t* src, std::uint8_t* dst, std::uint32_t, std::uint32_t width,
                                  std::uint32_t height, std::uint32_t threshold, std::uint32_t mode) {
   qwin::GuardedVoid("Bkground_Remove_Gray", [&] {
-    pixcore::RemoveBackgroundGray(pixcore::BackgroundImage{src, dst, width, width, height},
+    pixcore::RemoveBackgroundGray(pixrec::ImageView{src, width, width, height}, dst,
                                   static_cast<std::int32_t>(threshold), mode);
   });
 }
@@ -87,7 +87,7 @@ void WINAPI Bkground_Remove_Color(const std::uint8_t* src, std::uint8_t* dst, st
                                   std::uint32_t width, std::uint32_t height, std::uint32_t threshold,
                                   std::uint32_t mode) {
   qwin::GuardedVoid("Bkground_Remove_Color", [&] {
-    pixcore::RemoveBackgroundColor(pixcore::BackgroundImage{src, dst, bytesPerLine, width, height},
+    pixcore::RemoveBackgroundColor(pixrec::ImageView{src, bytesPerLine, width, height}, dst,
                                    static_cast<std::int32_t>(threshold), mode);
   });
 }

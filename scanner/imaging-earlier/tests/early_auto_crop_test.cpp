@@ -21,9 +21,9 @@ using region_test::Picture;
 
 constexpr std::uint32_t kW = 400, kH = 500;
 
-pix::CropImage Of(const Picture& p) {
-  return pix::CropImage{p.data.data(), static_cast<std::int32_t>(p.bytesPerLine), static_cast<std::int32_t>(p.width),
-                        static_cast<std::int32_t>(p.lines), p.bottomUp};
+pixrec::ImageView Of(const Picture& p) {
+  return pixrec::ImageView{p.data.data(), static_cast<std::int32_t>(p.bytesPerLine), static_cast<std::int32_t>(p.width),
+                           static_cast<std::int32_t>(p.lines), p.bottomUp};
 }
 
 bool Zero(const pix::CropResult& r) {

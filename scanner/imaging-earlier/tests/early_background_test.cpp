@@ -13,7 +13,6 @@
 
 namespace {
 
-using pixcore::BackgroundImage;
 using pixcore::RemoveBackgroundColor;
 using pixcore::RemoveBackgroundGray;
 using pixcore::background::FromHls;
@@ -34,9 +33,9 @@ Bytes GrayPage(std::uint32_t w, std::uint32_t h, int low, int high, const Bytes&
 
 Bytes RunGray(Bytes page, std::uint32_t w, std::uint32_t h, std::int32_t threshold, std::uint32_t mode) {
   Bytes out(page.size(), 0);
-  RemoveBackgroundGray(BackgroundImage{page.data(), out.data(), 0, w, h}, threshold, mode);
+  RemoveBackgroundGray(pixrec::ImageView{page.data(), 0, w, h}, out.data(), threshold, mode);
   Bytes inPlace = page;
-  RemoveBackgroundGray(BackgroundImage{inPlace.data(), inPlace.data(), 0, w, h}, threshold, mode);
+  RemoveBackgroundGray(pixrec::ImageView{inPlace.data(), 0, w, h}, inPlace.data(), threshold, mode);
   EXPECT_EQ(inPlace, out) << "one buffer as source and destination";
   return out;
 }
@@ -79,8 +78,8 @@ TEST(BackgroundGray, NoPaperLevelLeavesThePixels) {
   const Bytes black = GrayPage(kW, kH, 0, 0, probes);
   EXPECT_EQ(RunGray(black, kW, kH, -5, 0), black) << "black paper";
   Bytes untouched(10, 7);
-  RemoveBackgroundGray(BackgroundImage{nullptr, untouched.data(), 0, 5, 2}, 0, 0);
-  RemoveBackgroundGray(BackgroundImage{untouched.data(), untouched.data() + 5, 0, 0, 1}, 0, 0);
+  RemoveBackgroundGray(pixrec::ImageView{nullptr, 0, 5, 2}, untouched.data(), 0, 0);
+  RemoveBackgroundGray(pixrec::ImageView{untouched.data(), 0, 0, 1}, untouched.data() + 5, 0, 0);
   EXPECT_EQ(untouched, Bytes(10, 7));
 }
 
@@ -100,7 +99,7 @@ TEST(BackgroundGray, BlocksPastTheRowAreNotMeasured) {
     Bytes colour(page.size() * 3);
     for (std::size_t i = 0; i < page.size(); ++i) colour[3 * i] = colour[3 * i + 1] = colour[3 * i + 2] = page[i];
     Bytes out(colour.size());
-    RemoveBackgroundColor(BackgroundImage{colour.data(), out.data(), 3ull * w, w, h}, 100, 0);
+    RemoveBackgroundColor(pixrec::ImageView{colour.data(), 3 * std::int64_t{w}, w, h}, out.data(), 100, 0);
     EXPECT_EQ(out[0], 255) << w;
   }
 }
@@ -130,7 +129,7 @@ TEST(BackgroundColor, HlsOfKnownColours) {
 
 TEST(BackgroundColor, PureBlueKeepsItsHueAndSaturation) {
   std::uint8_t pixel[3] = {255, 0, 0};  // blue, green, red
-  pixcore::background::ApplyColor(BackgroundImage{pixel, pixel, 3, 1, 1}, 100, 200);
+  pixcore::background::ApplyColor(pixrec::ImageView{pixel, 3, 1, 1}, pixel, 100, 200);
   const Hls got = ToHls(pixel[2], pixel[1], pixel[0]);
   EXPECT_EQ(pixel[0], 255);
   EXPECT_NEAR(got.h, 2.0f / 3, 1e-3);
@@ -145,8 +144,8 @@ TEST(BackgroundColor, PagesWhitenTheirPaper) {
   const std::uint8_t probes[][3] = {{40, 40, 40}, {0, 0, 255}, {180, 180, 180}, {200, 200, 200}, {200, 150, 100}};
   for (std::size_t k = 0; k < std::size(probes); ++k) std::copy(probes[k], probes[k] + 3, &page[3 * k]);
   Bytes out(page.size(), 0), inPlace = page;
-  RemoveBackgroundColor(BackgroundImage{page.data(), out.data(), stride, kW, kH}, 100, 0);
-  RemoveBackgroundColor(BackgroundImage{inPlace.data(), inPlace.data(), stride, kW, kH}, 100, 0);
+  RemoveBackgroundColor(pixrec::ImageView{page.data(), stride, kW, kH}, out.data(), 100, 0);
+  RemoveBackgroundColor(pixrec::ImageView{inPlace.data(), stride, kW, kH}, inPlace.data(), 100, 0);
   for (std::uint32_t y = 0; y < kH; ++y)
     for (std::uint32_t x = 0; x < 3 * kW; ++x) ASSERT_EQ(out[y * stride + x], inPlace[y * stride + x]) << x << "," << y;
   EXPECT_EQ(Bytes(&out[0], &out[3]), (Bytes{40, 40, 40})) << "below the threshold";
@@ -158,9 +157,9 @@ TEST(BackgroundColor, PagesWhitenTheirPaper) {
   EXPECT_GT(after.l, before.l);
   EXPECT_EQ(out[3 * kW], 0) << "the row padding is not written";
   const Bytes unchanged = page;
-  RemoveBackgroundColor(BackgroundImage{page.data(), page.data(), stride, kW, kH}, 255, 0);
+  RemoveBackgroundColor(pixrec::ImageView{page.data(), stride, kW, kH}, page.data(), 255, 0);
   EXPECT_EQ(page, unchanged) << "threshold 255";
-  RemoveBackgroundColor(BackgroundImage{page.data(), page.data(), 3 * kW - 1, kW, kH}, 0, 0);
+  RemoveBackgroundColor(pixrec::ImageView{page.data(), 3 * kW - 1, kW, kH}, page.data(), 0, 0);
   EXPECT_EQ(page, unchanged) << "lines shorter than their pixels";
 }
 
@@ -171,9 +170,9 @@ TEST(BackgroundColor, KeptAnswersEqualConvertedOnes) {
   Bytes page(3 * 300 * 40);
   for (auto& b : page) b = static_cast<std::uint8_t>(rng() % 2 ? 100 + rng() % 156 : 200 + rng() % 4);
   Bytes kept(page.size()), converted(page.size());
-  RemoveBackgroundColor(BackgroundImage{page.data(), kept.data(), 900, 300, 40}, 120, 0);
+  RemoveBackgroundColor(pixrec::ImageView{page.data(), 900, 300, 40}, kept.data(), 120, 0);
   mem::FailNth(mem::Kind::kHeap, 1);
-  RemoveBackgroundColor(BackgroundImage{page.data(), converted.data(), 900, 300, 40}, 120, 0);
+  RemoveBackgroundColor(pixrec::ImageView{page.data(), 900, 300, 40}, converted.data(), 120, 0);
   const bool failed = mem::AllocCount(mem::Kind::kHeap) >= 1;
   mem::FailNth(mem::Kind::kHeap, 0);
   EXPECT_TRUE(failed);

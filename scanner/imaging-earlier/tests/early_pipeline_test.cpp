@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "scanner/imaging-earlier/core/early_state.h"
-#include "scanner/imaging/core/film_frames.h"
-#include "scanner/imaging/core/pixel_ops.h"
+#include "scanner/imaging/core/film/film_frames.h"
+#include "scanner/imaging/core/pixel/pixel_ops.h"
 #include "scanner/imaging/tests/film_testkit.h"
 #include "shared/image_process_info.h"
 #include "shared/memory.h"

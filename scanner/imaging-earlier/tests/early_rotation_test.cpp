@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "scanner/imaging/core/rotation_state.h"
+#include "scanner/imaging/core/rotate/rotation_state.h"
 #include "scanner/imaging/tests/rotate_testkit.h"
 #include "shared/image_process_info.h"
 

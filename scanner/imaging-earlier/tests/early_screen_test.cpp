@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "scanner/imaging-earlier/core/early_state.h"
-#include "scanner/imaging/core/descreen.h"
+#include "scanner/imaging/core/descreen/descreen.h"
 #include "shared/memory.h"
 
 namespace {
@@ -20,7 +20,6 @@ namespace {
 using pixcore::DescreenBlock;
 using pixcore::EarlyAutoDescreenColor;
 using pixcore::EarlyDetectLpiColor;
-using pixcore::ScreenImage;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -34,7 +33,7 @@ struct Image {
     const auto b = static_cast<std::uint8_t>(std::min(255, std::max(0, v)));
     At(x, y)[0] = At(x, y)[1] = At(x, y)[2] = b;
   }
-  ScreenImage View() const { return ScreenImage{bytes.data(), stride, w, h}; }
+  pixrec::ImageView View() const { return pixrec::ImageView{bytes.data(), stride, w, h}; }
 };
 
 ::testing::AssertionResult Is(const ImageRect& r, std::int32_t l, std::int32_t t, std::int32_t rt, std::int32_t b) {
@@ -181,8 +180,8 @@ TEST(EarlyAutoDescreen, NothingToSearchOrNoMemoryGivesZeros) {
   const Image im = NoisyWithEdges(rng, 80, 80);
   const ImageRect outside{100, 100, 120, 120};
   EXPECT_TRUE(Is(EarlyAutoDescreenColor(im.View(), &outside).block, 0, 0, 0, 0));
-  EXPECT_TRUE(Is(EarlyAutoDescreenColor(ScreenImage{nullptr, im.stride, 80, 80}, nullptr).block, 0, 0, 0, 0));
-  EXPECT_TRUE(Is(EarlyAutoDescreenColor(ScreenImage{im.bytes.data(), 200, 80, 80}, nullptr).block, 0, 0, 0, 0))
+  EXPECT_TRUE(Is(EarlyAutoDescreenColor(pixrec::ImageView{nullptr, im.stride, 80, 80}, nullptr).block, 0, 0, 0, 0));
+  EXPECT_TRUE(Is(EarlyAutoDescreenColor(pixrec::ImageView{im.bytes.data(), 200, 80, 80}, nullptr).block, 0, 0, 0, 0))
       << "lines shorter than their pixels";
   for (int n = 1; n <= 8; ++n) {
     mem::FailNth(mem::Kind::kHeap, n);
@@ -273,8 +272,8 @@ TEST(EarlyLpi, FlatBlocksAndBlocksPastTheEdgeAnswerZero) {
   const ImageRect inside{72, 22, 0, 0}, right{73, 0, 80, 10}, below{0, 23, 10, 30}, negative{-1, 0, -5, 10};
   EXPECT_NE(EarlyDetectLpiColor(screen.View(), &inside), 0) << "the smaller corner values start the block";
   for (const ImageRect& r : {right, below, negative}) EXPECT_EQ(EarlyDetectLpiColor(screen.View(), &r), 0) << r.left;
-  EXPECT_EQ(EarlyDetectLpiColor(ScreenImage{nullptr, screen.stride, 200, 150}, nullptr), 0);
-  EXPECT_EQ(EarlyDetectLpiColor(ScreenImage{screen.bytes.data(), 599, 200, 150}, nullptr), 0);
+  EXPECT_EQ(EarlyDetectLpiColor(pixrec::ImageView{nullptr, screen.stride, 200, 150}, nullptr), 0);
+  EXPECT_EQ(EarlyDetectLpiColor(pixrec::ImageView{screen.bytes.data(), 599, 200, 150}, nullptr), 0);
   for (int n = 1; n <= 2; ++n) {
     mem::FailNth(mem::Kind::kHeap, n);
     EXPECT_EQ(EarlyDetectLpiColor(screen.View(), &inside), 0) << n;

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
-#include "scanner/imaging/tests/crop_testkit.h"
 #include "scanner/imaging-earlier/core/early_background.h"
 #include "scanner/imaging-earlier/core/early_screen.h"
 #include "scanner/imaging-earlier/pixcore_api.h"
-#include "scanner/imaging/core/descreen.h"
-#include "scanner/imaging/core/region_classifier.h"
+#include "scanner/imaging/core/descreen/descreen.h"
+#include "scanner/imaging/core/region/region_classifier.h"
+#include "scanner/imaging/tests/crop_testkit.h"
 #include "scanner/panel/core/bindings.h"
 #include "scanner/panel/shell/windows_environment.h"
 #include "shared/win/proc_lookup.h"
@@ -186,7 +186,7 @@ TEST(PixCoreDll, ScreenExportsAnswerAsTheCore) {
   auto choose = Bind<PFN_PixCoreAutoDescreenColor>("AutoDescreenColor");
   auto lpi = Bind<PFN_PixCoreDetectLpiColor>("DetectLpiColor");
   const region_test::Picture p = ScreenPreview();
-  const pixcore::ScreenImage view{p.data.data(), p.bytesPerLine, p.width, p.lines};
+  const pixrec::ImageView view{p.data.data(), p.bytesPerLine, p.width, p.lines};
   const ImageRect areas[] = {{0, 0, 299, 259}, {150, 130, 299, 259}, {10, 20, 25, 35}, {299, 259, 150, 130}};
   for (const ImageRect& a : areas) {
     ImageRect window{-1, -1, -1, -1};
@@ -224,13 +224,12 @@ TEST(PixCoreDll, BackgroundExportsAnswerAsTheCore) {
   for (const auto& c : kCases) {
     std::vector<std::uint8_t> got(plane.size()), want(plane.size());
     gray(plane.data(), got.data(), 12345, 120, 90, c[0], c[1]);
-    pixcore::RemoveBackgroundGray(pixcore::BackgroundImage{plane.data(), want.data(), 120, 120, 90},
+    pixcore::RemoveBackgroundGray(pixrec::ImageView{plane.data(), 120, 120, 90}, want.data(),
                                   static_cast<std::int32_t>(c[0]), c[1]);
     EXPECT_EQ(got, want) << c[0] << " " << c[1];
     std::vector<std::uint8_t> out(page.data.size()), expected(page.data.size());
     colour(page.data.data(), out.data(), page.bytesPerLine, 120, 90, c[0], c[1]);
-    pixcore::RemoveBackgroundColor(pixcore::BackgroundImage{page.data.data(), expected.data(), page.bytesPerLine, 120,
-                                                            90},
+    pixcore::RemoveBackgroundColor(pixrec::ImageView{page.data.data(), page.bytesPerLine, 120, 90}, expected.data(),
                                    static_cast<std::int32_t>(c[0]), c[1]);
     EXPECT_EQ(out, expected) << c[0] << " " << c[1];
   }

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "scanner/imaging/core/colour_enhance.h"
-#include "scanner/imaging/core/heap_array.h"
+#include "scanner/imaging/core/base/heap_array.h"
+#include "scanner/imaging/core/tone/colour_enhance.h"
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 #include "scanner/imaging/shell/user_messages.h"

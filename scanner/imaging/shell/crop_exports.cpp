@@ -4,8 +4,8 @@
 
 #include <type_traits>
 
-#include "scanner/imaging/core/auto_crop.h"
-#include "scanner/imaging/core/multi_crop.h"
+#include "scanner/imaging/core/crop/auto_crop.h"
+#include "scanner/imaging/core/crop/multi_crop.h"
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
@@ -13,14 +13,14 @@ using pix::shell::Low8;
 
 namespace {
 
-pix::CropImage Picture(const std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width, std::int32_t lines,
-                       std::uint32_t bottomUp) {
-  return pix::CropImage{image, bytesPerLine, width, lines, Low8(bottomUp) == 1};
+pixrec::ImageView Picture(const std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width, std::int32_t lines,
+                          std::uint32_t bottomUp) {
+  return pixrec::ImageView{image, bytesPerLine, width, lines, Low8(bottomUp) == 1};
 }
 
-pix::MultiCropImage MultiPicture(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
-                                 std::uint32_t lines, std::uint32_t bottomUp) {
-  return pix::MultiCropImage{image, bytesPerLine, width, lines, Low8(bottomUp) == 1};
+pixrec::ImageView MultiPicture(const std::uint8_t* image, std::uint32_t bytesPerLine, std::uint32_t width,
+                               std::uint32_t lines, std::uint32_t bottomUp) {
+  return pixrec::ImageView{image, bytesPerLine, width, lines, Low8(bottomUp) == 1};
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "scanner/imaging/core/descreen.h"
+#include "scanner/imaging/core/descreen/descreen.h"
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 

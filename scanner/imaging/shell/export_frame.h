@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "scanner/imaging/core/descreen.h"
+#include "scanner/imaging/core/descreen/descreen.h"
 #include "shared/debug_print.h"
 #include "shared/image_process_info.h"
 #include "shared/win/export_guard.h"

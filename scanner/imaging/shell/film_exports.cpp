@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-#include "scanner/imaging/core/film_frames.h"
+#include "scanner/imaging/core/film/film_frames.h"
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 

@@ -5,8 +5,8 @@
 
 #include <type_traits>
 
-#include "scanner/imaging/core/filters.h"
-#include "scanner/imaging/core/pipeline.h"
+#include "scanner/imaging/core/filter/filters.h"
+#include "scanner/imaging/core/pipeline/pipeline.h"
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 
@@ -35,7 +35,6 @@ std::int32_t WINAPI GetExtraLineNum(std::uint32_t flags) {
     return static_cast<std::int32_t>(pix::LookAheadLines(static_cast<std::uint16_t>(flags & 0xFFFF)));
   });
 }
-
 
 std::uint8_t WINAPI BlurGray(std::uint8_t* src, std::uint8_t* dst, std::uint32_t bytesPerLine, std::uint32_t width,
                              std::uint32_t lines, std::uint32_t bottomUp, std::uint32_t level,

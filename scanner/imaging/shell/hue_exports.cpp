@@ -3,7 +3,7 @@
 
 #include <type_traits>
 
-#include "scanner/imaging/core/colour_enhance.h"
+#include "scanner/imaging/core/tone/colour_enhance.h"
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 

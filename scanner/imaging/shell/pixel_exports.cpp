@@ -4,8 +4,8 @@
 
 #include <type_traits>
 
-#include "scanner/imaging/core/pixel_ops.h"
-#include "scanner/imaging/core/process_state.h"
+#include "scanner/imaging/core/pipeline/process_state.h"
+#include "scanner/imaging/core/pixel/pixel_ops.h"
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 

@@ -4,8 +4,8 @@
 
 #include <type_traits>
 
-#include "scanner/imaging/core/dispatcher.h"
-#include "scanner/imaging/core/region_detect.h"
+#include "scanner/imaging/core/dispatch/dispatcher.h"
+#include "scanner/imaging/core/region/region_detect.h"
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 

@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-#include "scanner/imaging/core/rotation_state.h"
+#include "scanner/imaging/core/rotate/rotation_state.h"
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 

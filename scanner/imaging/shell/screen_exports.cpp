@@ -3,8 +3,8 @@
 
 #include <type_traits>
 
-#include "scanner/imaging/core/region_classifier.h"
-#include "scanner/imaging/core/screen_detect.h"
+#include "scanner/imaging/core/descreen/screen_detect.h"
+#include "scanner/imaging/core/region/region_classifier.h"
 #include "scanner/imaging/pixcores_api.h"
 #include "scanner/imaging/shell/export_frame.h"
 

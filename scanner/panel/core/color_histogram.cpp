@@ -13,16 +13,16 @@ int RefreshPreviewHistogram(ScanContext& ctx, PreviewRenderer& renderer) {
   RenderRequest r;
   r.left = a[0];
   r.top = a[1];
-  r.width = area.width;
-  r.height = area.height;
-  r.buffer = area.data;
+  r.width = area.view.width;
+  r.height = area.view.height;
+  r.buffer = area.view.data;
   r.bufferBytes = area.Bytes();
   r.jobTables = false;
   if (renderer.RenderPreview(r) != 1) return 0;
   ToneLibrary& tone = ctx.Libraries().tone;
   tone.ResetMapHistogram();
-  tone.StatistMapHistogram(area.data, static_cast<std::int32_t>(area.rowBytes), area.width, area.height, nullptr, 1,
-                           1);
+  tone.StatistMapHistogram(area.view.data, static_cast<std::int32_t>(area.view.bytesPerLine), area.view.width,
+                           area.view.height, nullptr, 1, 1);
   return 1;
 }
 

@@ -7,24 +7,23 @@
 
 namespace panel {
 
-void FitIntoThumbnail(const std::uint8_t* from, std::int32_t width, std::int32_t height, std::uint32_t fromRowBytes,
-                      const Thumbnail& to) {
-  if (to.bits == nullptr || to.width <= 0 || to.height <= 0) return;
-  const std::uint32_t toRowBytes = to.RowBytes();
-  std::memset(to.bits, 0, static_cast<std::size_t>(toRowBytes) * static_cast<std::size_t>(to.height));
-  if (from == nullptr || width <= 0 || height <= 0) return;
+void FitIntoThumbnail(const pixrec::ImageView& from, const pixrec::MutableImageView& to) {
+  if (to.data == nullptr || to.width <= 0 || to.height <= 0) return;
+  std::memset(to.data, 0, static_cast<std::size_t>(to.bytesPerLine * to.height));
+  if (from.data == nullptr || from.width <= 0 || from.height <= 0) return;
+  const auto width = static_cast<std::int32_t>(from.width), height = static_cast<std::int32_t>(from.height);
   const double s = std::min(static_cast<double>(to.width) / width, static_cast<double>(to.height) / height);
   const auto span = [s](std::int32_t room, std::int32_t size, std::int32_t* first, std::int32_t* last) {
     *first = static_cast<std::int32_t>((room - s * size + 1) / 2);
     *last = std::min(room, static_cast<std::int32_t>((room + s * size + 1) / 2));
   };
   std::int32_t top, bottom, left, right;
-  span(to.height, height, &top, &bottom);
-  span(to.width, width, &left, &right);
+  span(static_cast<std::int32_t>(to.height), height, &top, &bottom);
+  span(static_cast<std::int32_t>(to.width), width, &left, &right);
   for (std::int32_t y = top; y < bottom; ++y) {
     const std::int32_t sy = std::min(height - 1, static_cast<std::int32_t>((y - top) / s));
-    const std::uint8_t* source = from + static_cast<std::size_t>(height - 1 - sy) * fromRowBytes;
-    std::uint8_t* row = to.bits + static_cast<std::size_t>(to.height - 1 - y) * toRowBytes;
+    const std::uint8_t* source = from.Row(sy);
+    std::uint8_t* row = to.Row(y);
     for (std::int32_t x = left; x < right; ++x) {
       const std::int32_t sx = std::min(width - 1, static_cast<std::int32_t>((x - left) / s));
       std::memcpy(row + 3 * x, source + 3 * sx, 3);
@@ -32,7 +31,7 @@ void FitIntoThumbnail(const std::uint8_t* from, std::int32_t width, std::int32_t
   }
 }
 
-bool FilmAdjustModel::Init(const Thumbnail& applied, const Thumbnail& effect) {
+bool FilmAdjustModel::Init(const pixrec::MutableImageView& applied, const pixrec::MutableImageView& effect) {
   if (ctx_.Job(-1) == nullptr) return false;
   applied_ = selected_ = static_cast<std::uint16_t>(ctx_.GetJobOriginalType(-1));
   appliedThumb_ = applied;
@@ -59,18 +58,18 @@ bool FilmAdjustModel::RenderUnder(int scenario, PanelImage& buffer) {
   r.top = top_;
   r.width = width_;
   r.height = height_;
-  r.buffer = buffer.data;
+  r.buffer = buffer.view.data;
   r.bufferBytes = buffer.Bytes();
   r.jobTables = true;
   r.threshold = true;
   const bool drawn = renderer_.RenderPreview(r) == 1;
   if (other) ctx_.SetJobOriginalType(applied_, -1, 1);
-  if (!drawn) std::memset(buffer.data, 0, buffer.Bytes());
+  if (!drawn) std::memset(buffer.view.data, 0, buffer.Bytes());
   return drawn;
 }
 
-void FilmAdjustModel::Fit(const PanelImage& buffer, const Thumbnail& to) {
-  FitIntoThumbnail(buffer.data, buffer.width, buffer.height, buffer.rowBytes, to);
+void FilmAdjustModel::Fit(const PanelImage& buffer, const pixrec::MutableImageView& to) {
+  FitIntoThumbnail(buffer.view, to);
 }
 
 void FilmAdjustModel::Recompute() {
@@ -78,8 +77,8 @@ void FilmAdjustModel::Recompute() {
   RenderUnder(applied_, appliedBuffer_);
   if (selected_ == applied_) {
     effectBuffer_.Free();
-    if (effectBuffer_.Make(width_, height_) && appliedBuffer_.data)
-      std::memcpy(effectBuffer_.data, appliedBuffer_.data, effectBuffer_.Bytes());
+    if (effectBuffer_.Make(width_, height_) && appliedBuffer_.view.data)
+      std::memcpy(effectBuffer_.view.data, appliedBuffer_.view.data, effectBuffer_.Bytes());
   } else {
     RenderUnder(selected_, effectBuffer_);
   }

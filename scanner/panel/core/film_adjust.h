@@ -8,6 +8,7 @@
 
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/preview_render.h"
+#include "shared/image_view.h"
 
 namespace panel {
 
@@ -16,17 +17,12 @@ constexpr int kFilmScenarioCount = 5;
 // the jobs hold.
 constexpr int kFilmScenarioStrings[kFilmScenarioCount] = {82, 83, 84, 85, 86};
 
-// A 24-bit bottom-up picture the caller owns (a DIB section's bits).
-struct Thumbnail {
-  std::uint8_t* bits = nullptr;
-  std::int32_t width = 0, height = 0;
-  std::uint32_t RowBytes() const { return PreviewRowBytes(width); }
-};
+// Thumbnails are 24-bit bottom-up pictures the caller owns (a DIB
+// section's bits).
 
-// Clears `to` to black and draws `from` (bottom-up rows of `fromRowBytes`)
-// into it nearest-neighbour, scaled to fit and centred.
-void FitIntoThumbnail(const std::uint8_t* from, std::int32_t width, std::int32_t height, std::uint32_t fromRowBytes,
-                      const Thumbnail& to);
+// Clears `to` to black and draws `from` (bottom-up) into it
+// nearest-neighbour, scaled to fit and centred.
+void FitIntoThumbnail(const pixrec::ImageView& from, const pixrec::MutableImageView& to);
 
 class FilmAdjustModel {
  public:
@@ -34,7 +30,7 @@ class FilmAdjustModel {
 
   // Reads the jobs' scenario as applied and selected and draws both
   // thumbnails. False when there is no current job.
-  bool Init(const Thumbnail& applied, const Thumbnail& effect);
+  bool Init(const pixrec::MutableImageView& applied, const pixrec::MutableImageView& effect);
   // Both thumbnails again, from the current job's area now.
   void Recompute();
   // The list's new selection: the effect thumbnail shows it, the jobs keep
@@ -54,7 +50,7 @@ class FilmAdjustModel {
   // The area under `scenario` into `buffer`; every job holds the applied
   // scenario again afterwards.
   bool RenderUnder(int scenario, PanelImage& buffer);
-  void Fit(const PanelImage& buffer, const Thumbnail& to);
+  void Fit(const PanelImage& buffer, const pixrec::MutableImageView& to);
 
   ScanContext& ctx_;
   PreviewRenderer renderer_;
@@ -62,7 +58,7 @@ class FilmAdjustModel {
   std::int32_t left_ = 0, top_ = 0;
   std::uint16_t width_ = 0, height_ = 0;
   PanelImage appliedBuffer_, effectBuffer_;
-  Thumbnail appliedThumb_, effectThumb_;
+  pixrec::MutableImageView appliedThumb_, effectThumb_;
 };
 
 }  // namespace panel

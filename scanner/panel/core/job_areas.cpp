@@ -237,14 +237,15 @@ int EnforceMinimumSizes(ScanContext& ctx) {
 
 namespace panel {
 
-bool WholePreview(const ScanContext& ctx, PreviewPixels* out) {
+bool WholePreview(const ScanContext& ctx, pixrec::MutableImageView* out) {
   const SharedFileMapping& buffer = ctx.previewBuffer;
   const PreviewImageHeader& image = ctx.previewImage;
   if (buffer.View() == nullptr || image.width <= 0 || image.height <= 0) return false;
   const std::uint64_t need = static_cast<std::uint64_t>(PreviewRowBytes(image.width)) * image.height;
   const std::uint64_t held = buffer.size < buffer.mapped ? buffer.size : buffer.mapped;
   if (held < need) return false;
-  if (out) *out = PreviewPixels{buffer.View(), image.width, image.height, PreviewRowBytes(image.width)};
+  if (out)
+    *out = pixrec::MutableImageView{buffer.View(), PreviewRowBytes(image.width), image.width, image.height, true};
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "scanner/panel/core/scan_context.h"
+#include "shared/image_view.h"
 
 namespace panel {
 
@@ -60,14 +61,6 @@ int EnforceMinimumSizes(ScanContext& ctx);
 namespace panel {
 
 // The preview's pixels when the buffer holds every row: bottom-up 24-bit.
-struct PreviewPixels {
-  std::uint8_t* data = nullptr;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::uint32_t rowBytes = 0;
-  // Row `y` counted from the picture's top.
-  std::uint8_t* Row(std::int32_t y) const { return data + static_cast<std::size_t>(height - 1 - y) * rowBytes; }
-};
-bool WholePreview(const ScanContext& ctx, PreviewPixels* out);
+bool WholePreview(const ScanContext& ctx, pixrec::MutableImageView* out);
 
 }  // namespace panel

@@ -42,7 +42,7 @@ bool PreviewRenderer::PointwiseJobLook() const {
 int PreviewRenderer::MakeJobImage(bool threshold, const std::vector<std::int32_t>* columns,
                                   const std::vector<std::int32_t>* rows) {
   job_.Free();
-  PreviewPixels preview;
+  pixrec::MutableImageView preview;
   const JobRecord* job = ctx_.Job(-1);
   if (job == nullptr || !WholePreview(ctx_, &preview)) return 0;
   if (clipped[0] < 0) clipped[0] = 0;
@@ -56,7 +56,7 @@ int PreviewRenderer::MakeJobImage(bool threshold, const std::vector<std::int32_t
   }
   for (std::int32_t y = 0; y < h; ++y) {
     const std::uint8_t* s = preview.Row(picked ? (*rows)[static_cast<std::size_t>(y)] : clipped[1] + y);
-    std::uint8_t* d = job_.Row(y);
+    std::uint8_t* d = job_.view.Row(y);
     if (!picked) {
       std::memcpy(d, s + 3 * clipped[0], 3 * static_cast<std::size_t>(w));
       continue;
@@ -70,11 +70,11 @@ int PreviewRenderer::MakeJobImage(bool threshold, const std::vector<std::int32_t
   }
   MakeJobTables(ctx_, -1, 0);
   ToneLibrary& tone = ctx_.Libraries().tone;
-  tone.LUT3DConvertImage(job_.data, static_cast<std::int32_t>(job_.rowBytes), w, h, 1);
+  tone.LUT3DConvertImage(job_.view.data, static_cast<std::int32_t>(job_.view.bytesPerLine), w, h, 1);
   if (type == kTypeBlackWhite && threshold) {
     const int level = ctx_.GetJobThreshold(-1);
     for (std::int32_t y = 0; y < h; ++y) {
-      std::uint8_t* p = job_.Row(y);
+      std::uint8_t* p = job_.view.Row(y);
       for (std::int32_t x = 0; x < w; ++x, p += 3) std::memset(p, p[1] >= level ? 255 : 0, 3);
     }
   }
@@ -84,19 +84,20 @@ int PreviewRenderer::MakeJobImage(bool threshold, const std::vector<std::int32_t
 
 void PreviewRenderer::EnhanceJobImage(int type) {
   const ImageLibrary& image = ctx_.Libraries().image;
-  const std::uint32_t rb = job_.rowBytes, w = static_cast<std::uint32_t>(job_.width),
-                      h = static_cast<std::uint32_t>(job_.height);
+  const std::uint32_t rb = job_.view.bytesPerLine, w = static_cast<std::uint32_t>(job_.view.width),
+                      h = static_cast<std::uint32_t>(job_.view.height);
   if (type == kTypeColor) {
     // Without its table the library would stop each render with a message
     // of its own; the step is left out and the panel tells once, outside
     // any paint.
     if (ctx_.SaturationTablePresent())
-      image.EnhanceSaturation(job_.data, rb, w, h, 2, ctx_.GetInstallFolder().c_str());
+      image.EnhanceSaturation(job_.view.data, rb, w, h, 2, ctx_.GetInstallFolder().c_str());
     else
       ctx_.NoteSaturationTableMissing();
   }
   if (type == kTypeBlackWhite) return;
-  for (std::uint32_t y = 0; y < h; ++y) image.DenoiseRow(job_.data + static_cast<std::size_t>(y) * rb, rb, w, h, 2);
+  for (std::uint32_t y = 0; y < h; ++y)
+    image.DenoiseRow(job_.view.data + static_cast<std::size_t>(y) * rb, rb, w, h, 2);
 }
 
 int PreviewRenderer::AutoBrightContrast(double* brightness, double* contrast, int index) {
@@ -110,9 +111,9 @@ int PreviewRenderer::AutoBrightContrast(double* brightness, double* contrast, in
   RenderRequest r;
   r.left = a[0];
   r.top = a[1];
-  r.width = area.width;
-  r.height = area.height;
-  r.buffer = area.data;
+  r.width = area.view.width;
+  r.height = area.view.height;
+  r.buffer = area.view.data;
   r.bufferBytes = area.Bytes();
   r.jobTables = true;
   r.threshold = true;
@@ -120,8 +121,8 @@ int PreviewRenderer::AutoBrightContrast(double* brightness, double* contrast, in
   std::uint64_t sum[256], total = 0;
   const auto histogram = [&] {
     tone.ResetMapHistogram();
-    tone.StatistMapHistogram(area.data, static_cast<std::int32_t>(area.rowBytes), area.width, area.height, nullptr,
-                             1, 1);
+    tone.StatistMapHistogram(area.view.data, static_cast<std::int32_t>(area.view.bytesPerLine), area.view.width,
+                             area.view.height, nullptr, 1, 1);
   };
   bool ok = RenderPreview(r) == 1;
   if (ok) histogram();

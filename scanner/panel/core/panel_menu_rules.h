@@ -7,14 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "scanner/panel/resource_ids.h"
+
 namespace panel {
 
 enum MenuCommand : std::uint16_t {
-  kMenuLoad = 32781, kMenuSave = 32782, kMenuReset = 32793,
-  kMenuAutoPreview = 32788, kMenuAutoFunction = 32790, kMenuPreviewResolution = 32789,
-  kMenuColorMatching = 32776, kMenuCalibration = 32792, kMenuFadedSingle = 32791,
-  kMenuFadedSlight = 32794, kMenuFadedStandard = 32795, kMenuFadedEnhanced = 32796,
-  kMenuContents = 32777, kMenuOnlineHelp = 32780, kMenuScannerInfo = 32778,
+  kMenuLoad = ID_FILE_LOAD,
+  kMenuSave = ID_FILE_SAVE,
+  kMenuReset = ID_FILE_RESET,
+  kMenuAutoPreview = ID_CONFIG_AUTO_PREVIEW,
+  kMenuAutoFunction = ID_CONFIG_AUTO_FUNCTION,
+  kMenuPreviewResolution = ID_CONFIG_PREVIEW_RESOLUTION,
+  kMenuColorMatching = ID_SPECIAL_COLOR_MATCHING,
+  kMenuCalibration = ID_SPECIAL_CALIBRATION,
+  kMenuFadedSingle = ID_SPECIAL_FADED_COLOR,
+  kMenuFadedSlight = ID_FADED_SLIGHT,
+  kMenuFadedStandard = ID_FADED_STANDARD,
+  kMenuFadedEnhanced = ID_FADED_ENHANCED,
+  kMenuContents = ID_HELP_CONTENTS,
+  kMenuOnlineHelp = ID_HELP_ONLINE,
+  kMenuScannerInfo = ID_HELP_SCANNER_INFO,
 };
 enum MenuPopup { kPopupFile, kPopupConfig, kPopupSpecial, kPopupHelp, kPopupCount };
 

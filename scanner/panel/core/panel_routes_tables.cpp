@@ -2,6 +2,7 @@
 #include "scanner/panel/core/panel_routes.h"
 
 #include "scanner/panel/core/records.h"
+#include "scanner/panel/resource_ids.h"
 
 namespace panel {
 namespace {
@@ -55,15 +56,33 @@ constexpr int kFirstHintEntry = 9165;
 
 using A = PanelAction;
 const CommandEntry kCommands[] = {
-    {8000, A::kSwitchLayout, 0}, {8001, A::kFullPreview, 0}, {8002, A::kScan, 0},
-    {8003, A::kClose, 0},        {8005, A::kClose, 0},       {8004, A::kMinimise, 0},
-    {8007, A::kMenu, 0},         {8008, A::kMenu, 1},        {8009, A::kMenu, 2},
-    {8010, A::kMenu, 3},         {32781, A::kLoadSettings, 0}, {32782, A::kSaveSettings, 0},
-    {32793, A::kReset, 0},       {32788, A::kAutoPreview, 0}, {32790, A::kAutoFunction, 0},
-    {32789, A::kPreviewResolution, 0}, {32776, A::kColorMatching, 0}, {32792, A::kCalibration, 0},
-    {32791, A::kFadedSingle, 0}, {32794, A::kFadedLevel, 2}, {32795, A::kFadedLevel, 3},
-    {32796, A::kFadedLevel, 4},  {32777, A::kHelpContents, 0}, {32780, A::kOnlineHelp, 0},
-    {32778, A::kScannerInfo, 0}, {9240, A::kEngineOptions, 0},
+    // id, action, argument
+    {IDC_MAIN_LAYOUT, A::kSwitchLayout, 0},
+    {IDC_MAIN_PREVIEW, A::kFullPreview, 0},
+    {IDC_MAIN_SCAN, A::kScan, 0},
+    {IDC_MAIN_EXIT, A::kClose, 0},
+    {IDC_MAIN_CLOSE, A::kClose, 0},
+    {IDC_MAIN_MINIMISE, A::kMinimise, 0},
+    {IDC_MAIN_FILE, A::kMenu, 0},
+    {IDC_MAIN_CONFIG, A::kMenu, 1},
+    {IDC_MAIN_SPECIAL, A::kMenu, 2},
+    {IDC_MAIN_HELP, A::kMenu, 3},
+    {ID_FILE_LOAD, A::kLoadSettings, 0},
+    {ID_FILE_SAVE, A::kSaveSettings, 0},
+    {ID_FILE_RESET, A::kReset, 0},
+    {ID_CONFIG_AUTO_PREVIEW, A::kAutoPreview, 0},
+    {ID_CONFIG_AUTO_FUNCTION, A::kAutoFunction, 0},
+    {ID_CONFIG_PREVIEW_RESOLUTION, A::kPreviewResolution, 0},
+    {ID_SPECIAL_COLOR_MATCHING, A::kColorMatching, 0},
+    {ID_SPECIAL_CALIBRATION, A::kCalibration, 0},
+    {ID_SPECIAL_FADED_COLOR, A::kFadedSingle, 0},
+    {ID_FADED_SLIGHT, A::kFadedLevel, 2},
+    {ID_FADED_STANDARD, A::kFadedLevel, 3},
+    {ID_FADED_ENHANCED, A::kFadedLevel, 4},
+    {ID_HELP_CONTENTS, A::kHelpContents, 0},
+    {ID_HELP_ONLINE, A::kOnlineHelp, 0},
+    {ID_HELP_SCANNER_INFO, A::kScannerInfo, 0},
+    {IDC_MAIN_ENGINE_OPTIONS, A::kEngineOptions, 0},
 };
 
 const LayoutSkin kWizardSkin = {407, {428, 416, 410, 422}, 406, {1000, 1017, 1051, 1034}, 9260, false, "\\wizard.csf"};
@@ -108,9 +127,9 @@ const CommandEntry* Commands(std::size_t* count) {
 }
 
 int FadedValueAfter(int command, int sourceType, int current) {
-  if (command == 32791) return current ^ 1;
-  if (sourceType == kSourceReflective && command == 32795) return current == 1 ? 0 : 1;
-  const int level = command - 32794 + 2;
+  if (command == ID_SPECIAL_FADED_COLOR) return current ^ 1;
+  if (sourceType == kSourceReflective && command == ID_FADED_STANDARD) return current == 1 ? 0 : 1;
+  const int level = command - ID_FADED_SLIGHT + 2;
   if (level < 2 || level > 4) return current;
   return current == level ? 0 : level;
 }

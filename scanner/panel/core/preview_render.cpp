@@ -12,7 +12,7 @@
 namespace panel {
 
 struct PreviewRenderer::Maps {
-  PreviewPixels preview;
+  pixrec::MutableImageView preview;    // bottom-up
   std::vector<std::int32_t> col, row;  // output column (row) -> preview column (row)
   std::int32_t cols = 0, rows = 0;     // drawn columns and rows
   double zoom = 1;
@@ -28,10 +28,7 @@ std::int64_t Round(double v) { return static_cast<std::int64_t>(std::floor(v + 0
 
 PanelImage ViewOf(std::uint8_t* data, std::int32_t w, std::int32_t h) {
   PanelImage image;
-  image.data = data;
-  image.width = w;
-  image.height = h;
-  image.rowBytes = PreviewRowBytes(w);
+  image.view = {data, PreviewRowBytes(w), w, h, true};
   return image;
 }
 
@@ -83,10 +80,7 @@ bool PanelImage::Make(std::int32_t w, std::int32_t h) {
   owned.reset(new (std::nothrow) std::uint8_t[bytes]);
   if (!owned) return false;
   std::memset(owned.get(), 0, bytes);
-  data = owned.get();
-  width = w;
-  height = h;
-  rowBytes = PreviewRowBytes(w);
+  view = {owned.get(), PreviewRowBytes(w), w, h, true};
   return true;
 }
 
@@ -109,18 +103,18 @@ int PreviewRenderer::RenderPreview(const RenderRequest& r) {
       return 0;
   }
   PanelImage& surface = q != 0 ? turned : m.out;
-  std::memset(m.out.data, 0, m.out.Bytes());
+  std::memset(m.out.view.data, 0, m.out.Bytes());
 
   const std::int32_t W = m.preview.width, H = m.preview.height;
   std::int64_t x, y;
   Origin(r, ctx_, W, H, q, &x, &y);
-  Map(m.col, surface.width, x, r.zoom, W - 1);
-  Map(m.row, surface.height, y, r.zoom, H - 1);
-  m.cols = Drawn(surface.width, W, x, r.zoom);
-  m.rows = Drawn(surface.height, H, y, r.zoom);
+  Map(m.col, surface.view.width, x, r.zoom, W - 1);
+  Map(m.row, surface.view.height, y, r.zoom, H - 1);
+  m.cols = Drawn(surface.view.width, W, x, r.zoom);
+  m.rows = Drawn(surface.view.height, H, y, r.zoom);
   for (std::int32_t j = 0; j < m.rows; ++j) {
     const std::uint8_t* s = m.preview.Row(m.row[static_cast<std::size_t>(j)]);
-    std::uint8_t* d = surface.Row(j);
+    std::uint8_t* d = surface.view.Row(j);
     for (std::int32_t i = 0; i < m.cols; ++i, d += 3) std::memcpy(d, s + 3 * m.col[static_cast<std::size_t>(i)], 3);
   }
   const int source = ctx_.SourceType();
@@ -141,7 +135,7 @@ void PreviewRenderer::ApplyFilmLook(const Maps& m, PanelImage& surface) {
   std::int32_t a[4] = {0, 0, 0, 0};
   GetJobAreaPixels(ctx_, a, -1);
   const ImageRect area{a[0], a[1], a[2], a[3]};
-  tone.StatistTPOHistogram(m.preview.data, static_cast<std::int32_t>(m.preview.rowBytes), m.preview.width,
+  tone.StatistTPOHistogram(m.preview.data, static_cast<std::int32_t>(m.preview.bytesPerLine), m.preview.width,
                            m.preview.height, &area, 1, negative ? 1 : 0);
   if (negative && ctx_.GetJobImageType(-1) == kTypeColor) {
     tone.AdjustTPOAutoLevel(0, 0, 0, 0, 200, 180, 80, 0.5f, 0.5f, 0.5f, 0);
@@ -159,7 +153,7 @@ void PreviewRenderer::ApplyFilmLook(const Maps& m, PanelImage& surface) {
   for (int i = 0; i < 3 * 256; ++i) t[i] = static_cast<std::uint8_t>(i & 0xFF);
   tone.GetTable(t, 8, kFilmLookTables);
   for (std::int32_t j = 0; j < m.rows; ++j) {
-    std::uint8_t* p = surface.Row(j);
+    std::uint8_t* p = surface.view.Row(j);
     for (std::int32_t i = 0; i < m.cols; ++i, p += 3) {
       p[2] = t[p[2]];
       p[1] = t[256 + p[1]];
@@ -202,20 +196,19 @@ void PreviewRenderer::ApplyJobLook(const Maps& m, const RenderRequest& r, PanelI
   }
   if (!(sampled ? MakeJobImage(r.threshold, &pickCols, &pickRows) : MakeJobImage(r.threshold))) return;
   for (std::int32_t j = j0; j < j1; ++j) {
-    const std::uint8_t* s = job_.Row(jobRow[static_cast<std::size_t>(j - j0)]);
-    std::uint8_t* d = surface.Row(j) + 3 * i0;
+    const std::uint8_t* s = job_.view.Row(jobRow[static_cast<std::size_t>(j - j0)]);
+    std::uint8_t* d = surface.view.Row(j) + 3 * i0;
     for (std::int32_t i = i0; i < i1; ++i, d += 3) std::memcpy(d, s + 3 * jobCol[static_cast<std::size_t>(i - i0)], 3);
   }
   job_.Free();
 }
 
 void PreviewRenderer::FinishTurn(Maps& m, const RenderRequest& r, PanelImage& surface, int q) {
-  ctx_.Libraries().image.RotationColor(surface.data, m.out.data, surface.rowBytes,
-                                       static_cast<std::uint32_t>(surface.width),
-                                       static_cast<std::uint32_t>(surface.height),
-                                       static_cast<std::uint32_t>(surface.height), m.out.rowBytes,
-                                       90.0f * static_cast<float>(q), 1, 4, nullptr);
-  const std::int32_t ow = m.out.width, oh = m.out.height;
+  ctx_.Libraries().image.RotationColor(
+      surface.view.data, m.out.view.data, surface.view.bytesPerLine, static_cast<std::uint32_t>(surface.view.width),
+      static_cast<std::uint32_t>(surface.view.height), static_cast<std::uint32_t>(surface.view.height),
+      m.out.view.bytesPerLine, 90.0f * static_cast<float>(q), 1, 4, nullptr);
+  const std::int32_t ow = m.out.view.width, oh = m.out.view.height;
   // Where the drawn picture (top-left of the turned surface) lies now.
   std::int32_t* b = m.box;
   if (q == 1) b[0] = ow - m.rows, b[1] = 0, b[2] = m.rows, b[3] = m.cols;
@@ -226,7 +219,7 @@ void PreviewRenderer::FinishTurn(Maps& m, const RenderRequest& r, PanelImage& su
   if (q == 3 || !(scaled < window && scaled < ow) || b[0] <= 0) return;
   // A narrow picture moves to the left edge; the columns it leaves turn black.
   for (std::int32_t y = 0; y < oh; ++y) {
-    std::uint8_t* row = m.out.Row(y);
+    std::uint8_t* row = m.out.view.Row(y);
     std::memmove(row, row + 3 * b[0], 3 * static_cast<std::size_t>(b[2]));
     std::memset(row + 3 * b[2], 0, 3 * static_cast<std::size_t>(ow - b[2]));
   }
@@ -239,22 +232,22 @@ void PreviewRenderer::FinishMirror(const Maps& m, const RenderRequest& r, int q)
   const PanelImage& out = m.out;
   if (mirror & 1) {
     const double scaled = (odd ? m.preview.height : m.preview.width) * r.zoom;
-    const bool narrow = scaled < (odd ? kDisplayHeight : kDisplayWidth) && scaled < out.width;
-    for (std::int32_t y = 0; y < out.height; ++y)
-      MirrorSpan(out.Row(y), out.width, narrow ? m.box[0] : 0, narrow ? m.box[2] : out.width);
+    const bool narrow = scaled < (odd ? kDisplayHeight : kDisplayWidth) && scaled < out.view.width;
+    for (std::int32_t y = 0; y < out.view.height; ++y)
+      MirrorSpan(out.view.Row(y), out.view.width, narrow ? m.box[0] : 0, narrow ? m.box[2] : out.view.width);
   }
   if (mirror & 2) {
     const double scaled = (odd ? m.preview.width : m.preview.height) * r.zoom;
-    const bool narrow = scaled < (odd ? kDisplayWidth : kDisplayHeight) && scaled < out.height;
-    const std::int32_t from = narrow ? m.box[1] : 0, n = narrow ? m.box[3] : out.height;
-    std::vector<std::uint8_t> swap(out.rowBytes);
+    const bool narrow = scaled < (odd ? kDisplayWidth : kDisplayHeight) && scaled < out.view.height;
+    const std::int32_t from = narrow ? m.box[1] : 0, n = narrow ? m.box[3] : out.view.height;
+    std::vector<std::uint8_t> swap(out.view.bytesPerLine);
     for (std::int32_t a = from, b = from + n - 1; a < b; ++a, --b) {
-      std::memcpy(swap.data(), out.Row(a), out.rowBytes);
-      std::memcpy(out.Row(a), out.Row(b), out.rowBytes);
-      std::memcpy(out.Row(b), swap.data(), out.rowBytes);
+      std::memcpy(swap.data(), out.view.Row(a), out.view.bytesPerLine);
+      std::memcpy(out.view.Row(a), out.view.Row(b), out.view.bytesPerLine);
+      std::memcpy(out.view.Row(b), swap.data(), out.view.bytesPerLine);
     }
-    for (std::int32_t y = 0; y < out.height; ++y)
-      if (y < from || y >= from + n) std::memset(out.Row(y), 0, out.rowBytes);
+    for (std::int32_t y = 0; y < out.view.height; ++y)
+      if (y < from || y >= from + n) std::memset(out.view.Row(y), 0, out.view.bytesPerLine);
   }
 }
 

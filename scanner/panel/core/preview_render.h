@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scanner/panel/core/scan_context.h"
+#include "shared/image_view.h"
 
 namespace panel {
 
@@ -28,15 +29,12 @@ struct RenderRequest {
   bool originMirror = false;            // the origin mirrored with the picture
 };
 
-// A 24-bit bottom-up image: the caller's buffer or one of the panel's own.
+// A 24-bit bottom-up image with lines padded to 4 bytes: the caller's
+// buffer or one of the panel's own.
 struct PanelImage {
   std::unique_ptr<std::uint8_t[]> owned;
-  std::uint8_t* data = nullptr;
-  std::int32_t width = 0, height = 0;
-  std::uint32_t rowBytes = 0;
-  // Row `y` counted from the picture's top.
-  std::uint8_t* Row(std::int32_t y) const { return data + static_cast<std::size_t>(height - 1 - y) * rowBytes; }
-  std::size_t Bytes() const { return static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(height); }
+  pixrec::MutableImageView view;
+  std::size_t Bytes() const { return static_cast<std::size_t>(view.bytesPerLine * view.height); }
   bool Make(std::int32_t w, std::int32_t h);  // zero-filled; false when memory runs out
   void Free() { *this = PanelImage(); }
 };

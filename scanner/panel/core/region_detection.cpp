@@ -21,11 +21,11 @@ class RegionList {
 
   // Runs the detection; the number of regions found (0 on failure).
   std::int32_t Detect(ScanContext& ctx, std::uint8_t flags, const std::int32_t* rect) {
-    PreviewPixels preview;
+    pixrec::MutableImageView preview;
     if (!WholePreview(ctx, &preview)) return 0;
     ImageProcessInfo info;
     std::memset(&info, 0, sizeof info);
-    info.bytesPerLine = preview.rowBytes;
+    info.bytesPerLine = preview.bytesPerLine;
     info.width = static_cast<std::uint32_t>(preview.width);
     info.bandLines = static_cast<std::uint32_t>(preview.height);
     info.bottomUp = 1;
@@ -53,7 +53,7 @@ class RegionList {
   AutoDetectInfoRectListElement* Head() const { return head_; }
 
  private:
-  static ImageRect Clamp(const std::int32_t* r, const PreviewPixels& p) {
+  static ImageRect Clamp(const std::int32_t* r, const pixrec::MutableImageView& p) {
     auto clamp = [](std::int32_t v, std::int32_t hi) { return v < 0 ? 0 : (v > hi ? hi : v); };
     return ImageRect{clamp(r[0], p.width - 1), clamp(r[1], p.height - 1), clamp(r[2], p.width - 1),
                      clamp(r[3], p.height - 1)};

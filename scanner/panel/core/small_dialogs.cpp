@@ -6,11 +6,14 @@
 #include <cstring>
 
 #include "scanner/panel/core/panel_menu_rules.h"
+#include "scanner/panel/resource_ids.h"
 
 namespace panel {
 
-const std::uint16_t kEngineCheckIds[kEngineChecks] = {9224, 9225, 9226, 9227, 9228, 9229,
-                                                      9230, 9231, 9232, 9236, 9240, 9241};
+const std::uint16_t kEngineCheckIds[kEngineChecks] = {
+    IDC_ENGINE_HOST_SHADING, IDC_ENGINE_BACKTRACK,     IDC_ENGINE_DEFAULT_SHARPEN, IDC_ENGINE_FILM_COLOR,
+    IDC_ENGINE_FILM_GAIN,    IDC_ENGINE_FILM_HUE,      IDC_ENGINE_THREADS,         IDC_ENGINE_COMPRESS,
+    IDC_ENGINE_STAGGER,      IDC_ENGINE_DEFAULT_CURVE, IDC_ENGINE_GRAY_BALANCE,    IDC_ENGINE_LUT};
 
 namespace {
 
@@ -136,12 +139,12 @@ void ApplyEngineForm(const EngineOptionForm& form, EngineOptionBlock* block) {
 
 std::uint16_t AutoFlagsAfterClick(std::uint16_t flags, int control, bool checked) {
   switch (control) {
-    case 9247: return checked ? (flags | kAutoCrop) : (flags & ~(kAutoCrop | kAutoRotate)) & 0xFFFF;
-    case 9248: return ((flags | kAutoCropLargest) & ~kAutoCropEach) & 0xFFFF;
-    case 9249: return ((flags | kAutoCropEach) & ~kAutoCropLargest) & 0xFFFF;
-    case 9250: return flags ^ kAutoRotate;
-    case 9251: return flags ^ kAutoType;
-    case 9252: return flags ^ kAutoObject;
+    case IDC_AUTO_CROP: return checked ? (flags | kAutoCrop) : (flags & ~(kAutoCrop | kAutoRotate)) & 0xFFFF;
+    case IDC_AUTO_CROP_LARGEST: return ((flags | kAutoCropLargest) & ~kAutoCropEach) & 0xFFFF;
+    case IDC_AUTO_CROP_EACH: return ((flags | kAutoCropEach) & ~kAutoCropLargest) & 0xFFFF;
+    case IDC_AUTO_ROTATE: return flags ^ kAutoRotate;
+    case IDC_AUTO_TYPE: return flags ^ kAutoType;
+    case IDC_AUTO_OBJECT: return flags ^ kAutoObject;
     default: return flags;
   }
 }

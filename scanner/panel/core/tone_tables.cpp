@@ -70,9 +70,9 @@ int MakeJobTables(ScanContext& ctx, int index, int tablesOnly) {
   std::int32_t area[4];
   GetJobAreaPixels(ctx, area, j);
   const ImageRect rect{area[0], area[1], area[2], area[3]};
-  PreviewPixels preview;
+  pixrec::MutableImageView preview;
   if (WholePreview(ctx, &preview)) {
-    ctx.Libraries().tone.MakeToneGrid(preview.data, static_cast<std::int32_t>(preview.rowBytes), preview.width,
+    ctx.Libraries().tone.MakeToneGrid(preview.data, static_cast<std::int32_t>(preview.bytesPerLine), preview.width,
                                       preview.height, &rect, &s);
   } else {
     ctx.Libraries().tone.MakeToneGrid(nullptr, 0, 0, 0, &rect, &s);

@@ -4,17 +4,18 @@
 
 #include "scanner/panel/core/preview_render.h"
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/color_drawing.h"
 #include "scanner/panel/shell/color_pages.h"
 
 namespace panel::shell {
 namespace {
 
-constexpr int kBarEdits[2] = {9083, 9084};
-constexpr int kBars[2] = {9087, 9088};
-constexpr int kBalanceEdits[3] = {9092, 9093, 9094};
-constexpr int kBalanceBars[3] = {9098, 9099, 9100};
-constexpr int kRangeButtons[3] = {9089, 9090, 9091};
+constexpr int kBarEdits[2] = {IDC_BC_BRIGHTNESS, IDC_BC_CONTRAST};
+constexpr int kBars[2] = {IDC_BC_BRIGHTNESS_BAR, IDC_BC_CONTRAST_BAR};
+constexpr int kBalanceEdits[3] = {IDC_BALANCE_CYAN_RED, IDC_BALANCE_MAGENTA_GREEN, IDC_BALANCE_YELLOW_BLUE};
+constexpr int kBalanceBars[3] = {IDC_BALANCE_CYAN_RED_BAR, IDC_BALANCE_MAGENTA_GREEN_BAR, IDC_BALANCE_YELLOW_BLUE_BAR};
+constexpr int kRangeButtons[3] = {IDC_BALANCE_SHADOW, IDC_BALANCE_MIDTONE, IDC_BALANCE_HIGHLIGHT};
 constexpr int kRangeTones[3] = {0, 128, 192};
 // Each balance bar's ends: -100 then 100.
 constexpr COLORREF kBalanceEnds[3][2] = {
@@ -27,13 +28,13 @@ bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && 
 // Brightness and contrast -----------------------------------------------------
 
 void CBrightContrastPage::InitPage() {
-  MakeAutoButton(32796, 200, 115);
+  MakeAutoButton(IDC_BC_AUTO, 200, 115);
   for (int i = 0; i < 2; ++i) edits_[i].SubclassDlgItem(kBarEdits[i], Handle());
   refreshing_ = 1;
   Refresh();
   refreshing_ = 0;
-  ShowWindow(Item(9085), SW_HIDE);
-  ShowWindow(Item(9086), SW_HIDE);
+  ShowWindow(Item(IDC_BC_BRIGHTNESS_AUTO), SW_HIDE);
+  ShowWindow(Item(IDC_BC_CONTRAST_AUTO), SW_HIDE);
 }
 
 void CBrightContrastPage::Refresh() {
@@ -94,7 +95,7 @@ void CBrightContrastPage::Mouse(UINT message, int x, int y) {
 }
 
 bool CBrightContrastPage::OnCommand(WORD id, WORD code, HWND control) {
-  if (id == 32796) {
+  if (id == IDC_BC_AUTO) {
     Auto();
     return true;
   }
@@ -244,7 +245,7 @@ int CColorBalancePage::Reset(bool notice) {
 // Threshold -------------------------------------------------------------------
 
 void CThresholdPage::InitPage() {
-  edit_.SubclassDlgItem(9125, Handle());
+  edit_.SubclassDlgItem(IDC_THRESHOLD, Handle());
   refreshing_ = 1;
   Refresh();
   refreshing_ = 0;
@@ -255,11 +256,11 @@ void CThresholdPage::Refresh() {
   threshold_ = setup_ = context_->GetJobThreshold(-1);
   SetUpEdit(edit_, setup_, 1, 255, 128);
   RECT inner;
-  GetClientRect(Item(9126), &inner);
-  MapWindowPoints(Item(9126), Handle(), reinterpret_cast<POINT*>(&inner), 2);
+  GetClientRect(Item(IDC_THRESHOLD_HISTOGRAM), &inner);
+  MapWindowPoints(Item(IDC_THRESHOLD_HISTOGRAM), Handle(), reinterpret_cast<POINT*>(&inner), 2);
   InflateRect(&inner, -2, -2);
   histogram_ = inner;
-  click_ = ChildRect(Handle(), 9126, 5, 12);
+  click_ = ChildRect(Handle(), IDC_THRESHOLD_HISTOGRAM, 5, 12);
   noNotice_ = 0;
 }
 
@@ -269,22 +270,22 @@ void CThresholdPage::Code(int code, LPARAM) {
 }
 
 void CThresholdPage::EditChanged(int id) {
-  if (id != 9125) return;
+  if (id != IDC_THRESHOLD) return;
   const int v = LeadingInteger(id);
   if (v <= 0 || v >= 256) {
     edit_.SetValue(MakeInteger(kNumInt32, setup_), 0);
     return;
   }
   threshold_ = v;
-  EraseMarkerStrip(Item(9126));
-  DrawValueMarker(Item(9126), v, 1, 255, RGB(0, 0, 0));
+  EraseMarkerStrip(Item(IDC_THRESHOLD_HISTOGRAM));
+  DrawValueMarker(Item(IDC_THRESHOLD_HISTOGRAM), v, 1, 255, RGB(0, 0, 0));
   context_->SetJobThreshold(v, -1, 1);
   Announce();
 }
 
 void CThresholdPage::Paint(HDC dc) {
-  EraseMarkerStrip(Item(9126));
-  DrawValueMarker(Item(9126), threshold_, 1, 255, RGB(0, 0, 0));
+  EraseMarkerStrip(Item(IDC_THRESHOLD_HISTOGRAM));
+  DrawValueMarker(Item(IDC_THRESHOLD_HISTOGRAM), threshold_, 1, 255, RGB(0, 0, 0));
   ToneLibrary& tone = context_->Libraries().tone;
   DrawHistogram(dc, tone.Bound() ? tone.GetMapHistogram(3) : nullptr, histogram_, RGB(0, 0, 0));
 }
@@ -299,14 +300,14 @@ void CThresholdPage::Mouse(UINT message, int x, int y) {
     SetCapture(Handle());
     dragging_ = true;
   }
-  if (dragging_) SetItemInt(9125, ThresholdDragValue(x, click_.left, click_.right));
+  if (dragging_) SetItemInt(IDC_THRESHOLD, ThresholdDragValue(x, click_.left, click_.right));
 }
 
 int CThresholdPage::Reset(bool notice) {
   noNotice_ = 1;
   context_->SetJobThreshold(128, -1, 1);
   threshold_ = 128;
-  SetItemInt(9125, 128);
+  SetItemInt(IDC_THRESHOLD, 128);
   if (notice) PostChange();
   noNotice_ = 0;
   return 1;

@@ -3,6 +3,7 @@
 
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/color_adjust_page.h"
 #include "scanner/panel/shell/film_adjust_page.h"
 #include "scanner/panel/shell/job_settings_page.h"
@@ -16,7 +17,6 @@
 namespace panel::shell {
 namespace {
 
-constexpr int kTabStrip = 9073;
 constexpr COLORREF kBackground = RGB(173, 207, 247);
 constexpr int kNegativeFilm = 4;
 
@@ -33,8 +33,7 @@ std::unique_ptr<PanelDialog> MakeFilmAdjustPage(HWND parent) {
   return page;
 }
 
-CClassicTabDlg::CClassicTabDlg(const ScanToSources& sources)
-    : PanelDialog(kClassicContainerTemplate), sources_(sources) {}
+CClassicTabDlg::CClassicTabDlg(const ScanToSources& sources) : PanelDialog(IDD_CLASSIC_TABS), sources_(sources) {}
 
 CClassicTabDlg::~CClassicTabDlg() {
   if (images_) ImageList_Destroy(images_);
@@ -57,7 +56,7 @@ BOOL CClassicTabDlg::OnInitDialog() {
   TheApp()->ApplyPanelFont(Handle());
   context_ = TheApp()->Context();
   brush_ = CreateSolidBrush(kBackground);
-  tabCtrl_.SubclassDlgItem(kTabStrip, Handle());
+  tabCtrl_.SubclassDlgItem(IDC_CLASSIC_TABS, Handle());
   auto job = std::make_unique<CJobSettingsPage>();
   if (job->Create(Handle())) {
     GetClientRect(job->Handle(), &pageRect_);
@@ -194,7 +193,7 @@ std::string CClassicTabDlg::TabTip(POINT client) const {
 }
 
 bool CClassicTabDlg::Notify(NMHDR* header) {
-  if (header->idFrom == kTabStrip && header->code == TCN_SELCHANGE) {
+  if (header->idFrom == IDC_CLASSIC_TABS && header->code == TCN_SELCHANGE) {
     ShowTabPage();
     return true;
   }

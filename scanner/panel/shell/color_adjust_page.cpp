@@ -8,6 +8,7 @@
 #include "scanner/panel/core/facts.h"
 #include "scanner/panel/core/panel_menu_rules.h"
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/color_drawing.h"
 #include "scanner/panel/shell/main_window.h"
 #include "scanner/panel/shell/panel_app.h"
@@ -20,8 +21,6 @@
 namespace panel::shell {
 namespace {
 
-constexpr int kTabStrip = 9082, kHintBox = 9142;
-constexpr int kLoad = 9128, kSave = 9129, kReset = 9130, kResetAll = 9131;
 constexpr int kReplaceQuestion = 9290;
 constexpr int kTabIcons[6] = {305, 302, 304, 300, 301, 303};
 constexpr char kMcaFilter[] = "MCA(*.mca)\0*.mca\0\0";
@@ -30,10 +29,10 @@ struct ButtonFacts {
   int id, normal, pressed, disabled, hover, tip;
 };
 constexpr ButtonFacts kButtons[4] = {
-    {kLoad, 473, 477, 481, 485, 9239},
-    {kSave, 474, 478, 482, 486, 9240},
-    {kReset, 475, 479, 483, 487, 9241},
-    {kResetAll, 476, 480, 484, 488, 9242},
+    {IDC_COLOR_LOAD, 473, 477, 481, 485, 9239},
+    {IDC_COLOR_SAVE, 474, 478, 482, 486, 9240},
+    {IDC_COLOR_RESET, 475, 479, 483, 487, 9241},
+    {IDC_COLOR_RESET_ALL, 476, 480, 484, 488, 9242},
 };
 
 std::string RawString(int entry) {
@@ -56,7 +55,7 @@ BOOL CColorAdjustPage::OnInitDialog() {
   TheApp()->ApplyPanelFont(Handle());
   modeBrush_ = CreateSolidBrush(kClassicBackground);
   renderer_ = std::make_unique<PreviewRenderer>(*context_);
-  tabs_.SubclassDlgItem(kTabStrip, Handle());
+  tabs_.SubclassDlgItem(IDC_COLOR_TABS, Handle());
   laidOut_ = context_->GetJobImageType(-1);
   RefreshHistogram();
   CreatePages();
@@ -259,26 +258,26 @@ void CColorAdjustPage::Load() {
 
 bool CColorAdjustPage::OnCommand(WORD id, WORD code, HWND control) {
   switch (id) {
-    case kLoad: Load(); return true;
-    case kSave: Save(); return true;
-    case kReset: ResetCurrent(); return true;
-    case kResetAll: ResetAll(); return true;
+    case IDC_COLOR_LOAD: Load(); return true;
+    case IDC_COLOR_SAVE: Save(); return true;
+    case IDC_COLOR_RESET: ResetCurrent(); return true;
+    case IDC_COLOR_RESET_ALL: ResetAll(); return true;
     default: return PanelDialog::OnCommand(id, code, control);
   }
 }
 
 void CColorAdjustPage::ShowHint(int entry) {
-  SetDlgItemTextA(Handle(), kHintBox, TranslatePanelText(LoadPanelString(entry)).c_str());
+  SetDlgItemTextA(Handle(), IDC_HINT, TranslatePanelText(LoadPanelString(entry)).c_str());
 }
 
 bool CColorAdjustPage::Notify(NMHDR* header, LRESULT* result) {
-  if (header->idFrom == kTabStrip && header->code == TCN_SELCHANGING) {
+  if (header->idFrom == IDC_COLOR_TABS && header->code == TCN_SELCHANGING) {
     SetFocus(Handle());
     if (ColorPage* page = TabPage(CurrentTab())) ShowWindow(page->Handle(), SW_HIDE);
     *result = FALSE;
     return true;
   }
-  if (header->idFrom == kTabStrip && header->code == TCN_SELCHANGE) {
+  if (header->idFrom == IDC_COLOR_TABS && header->code == TCN_SELCHANGE) {
     if (ColorPage* page = TabPage(CurrentTab())) ShowWindow(page->Handle(), SW_SHOW);
     return true;
   }
@@ -322,7 +321,8 @@ LRESULT CColorAdjustPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetBkColor(dc, kClassicBackground);
-      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Handle(), kHintBox)) return reinterpret_cast<LRESULT>(modeBrush_);
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Handle(), IDC_HINT))
+        return reinterpret_cast<LRESULT>(modeBrush_);
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
       SetBkMode(dc, TRANSPARENT);
       return reinterpret_cast<LRESULT>(GetStockObject(HOLLOW_BRUSH));

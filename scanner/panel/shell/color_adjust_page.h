@@ -13,16 +13,15 @@
 #include <vector>
 
 #include "scanner/panel/core/preview_render.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/color_pages.h"
 #include "scanner/panel/shell/panel_dialog.h"
 
 namespace panel::shell {
 
-constexpr int kColorAdjustTemplate = 722;
-
 class CColorAdjustPage : public PanelDialog {
  public:
-  CColorAdjustPage() : PanelDialog(kColorAdjustTemplate) {}
+  CColorAdjustPage() : PanelDialog(IDD_COLOR_ADJUST) {}
   ~CColorAdjustPage() override;
 
   ColorPage* Page(int index) const { return pages_[index].get(); }

@@ -10,13 +10,14 @@
 #include <cstdint>
 
 #include "scanner/panel/core/tone_page_models.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/color_page.h"
 
 namespace panel::shell {
 
 class CBrightContrastPage : public ColorPage {
  public:
-  CBrightContrastPage() : ColorPage(724, 9212, 43) {}
+  CBrightContrastPage() : ColorPage(IDD_BRIGHT_CONTRAST, 9212, 43) {}
   void Code(int code, LPARAM value) override;
   int Reset(bool notice) override;
 
@@ -39,7 +40,7 @@ class CBrightContrastPage : public ColorPage {
 
 class CColorBalancePage : public ColorPage {
  public:
-  CColorBalancePage() : ColorPage(725, 9214, 45) {}
+  CColorBalancePage() : ColorPage(IDD_COLOR_BALANCE, 9214, 45) {}
   void Code(int code, LPARAM value) override;
   int Reset(bool notice) override;
   int Range() const { return range_; }
@@ -66,7 +67,7 @@ class CColorBalancePage : public ColorPage {
 
 class CThresholdPage : public ColorPage {
  public:
-  CThresholdPage() : ColorPage(729, 9217, 46) {}
+  CThresholdPage() : ColorPage(IDD_THRESHOLD, 9217, 46) {}
   void Code(int code, LPARAM value) override;
   int Reset(bool notice) override;
   const RECT& HistogramRect() const { return histogram_; }
@@ -87,7 +88,7 @@ class CThresholdPage : public ColorPage {
 
 class CLevelPage : public ColorPage {
  public:
-  CLevelPage() : ColorPage(727, 9216, 41) {}
+  CLevelPage() : ColorPage(IDD_LEVEL, 9216, 41) {}
   void Code(int code, LPARAM value) override;
   int Reset(bool notice) override;
   int Channel() const { return channel_; }
@@ -124,7 +125,7 @@ class CLevelPage : public ColorPage {
 
 class CCurvePage : public ColorPage {
  public:
-  CCurvePage() : ColorPage(726, 9215, 42) {}
+  CCurvePage() : ColorPage(IDD_CURVE, 9215, 42) {}
   ~CCurvePage() override;
   void Code(int code, LPARAM value) override;
   int Reset(bool notice) override;
@@ -159,7 +160,7 @@ class CCurvePage : public ColorPage {
 
 class CHslPage : public ColorPage {
  public:
-  CHslPage() : ColorPage(728, 9213, 44) {}
+  CHslPage() : ColorPage(IDD_HSL, 9213, 44) {}
   void Code(int code, LPARAM value) override;
   int Reset(bool notice) override;
   POINT WheelCentre() const { return centre_; }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/color_drawing.h"
 #include "scanner/panel/shell/color_pages.h"
 #include "scanner/tonegrid/core/table_ids.h"
@@ -10,12 +11,10 @@
 namespace panel::shell {
 namespace {
 
-constexpr int kPlot = 9101, kStrip = 9106, kInputReadout = 9107, kOutputReadout = 9108;
-constexpr int kMasterButton = 9102;  // then red, green, blue
 constexpr UINT_PTR kTimer = 101;
 constexpr int kPlotSize = 132;
 
-int ChannelButton(int channel) { return channel == 3 ? kMasterButton : kMasterButton + 1 + channel; }
+int ChannelButton(int channel) { return channel == 3 ? IDC_CURVE_MASTER : IDC_CURVE_MASTER + 1 + channel; }
 int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
 }  // namespace
@@ -29,8 +28,8 @@ void CCurvePage::InitPage() {
   arrow_ = LoadCursor(nullptr, IDC_ARROW);
   cross_ = LoadCursor(nullptr, IDC_CROSS);
   sizeAll_ = LoadCursor(nullptr, IDC_SIZEALL);
-  SetDlgItemTextA(Handle(), kInputReadout, "");
-  SetDlgItemTextA(Handle(), kOutputReadout, "");
+  SetDlgItemTextA(Handle(), IDC_CURVE_INPUT, "");
+  SetDlgItemTextA(Handle(), IDC_CURVE_OUTPUT, "");
   Refresh();
   SetTimer(Handle(), kTimer, 1000, nullptr);
 }
@@ -49,9 +48,9 @@ void CCurvePage::Refresh() {
   for (int c = 0; c < 3; ++c) EnableWindow(Item(ChannelButton(c)), !gray);
   editor_ = CurveEditor(&curves_[channel_]);
   MakeTable(curves_[channel_]);
-  CheckRadioButton(Handle(), kMasterButton, kMasterButton + 3, ChannelButton(channel_));
-  SetWindowPos(Item(kPlot), nullptr, 0, 0, kPlotSize, kPlotSize, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  plot_ = ChildRect(Handle(), kPlot);
+  CheckRadioButton(Handle(), IDC_CURVE_MASTER, IDC_CURVE_BLUE, ChannelButton(channel_));
+  SetWindowPos(Item(IDC_CURVE_PLOT), nullptr, 0, 0, kPlotSize, kPlotSize, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  plot_ = ChildRect(Handle(), IDC_CURVE_PLOT);
   xScale_ = 256.0 / std::max<LONG>(1, plot_.right - plot_.left);
   yScale_ = 256.0 / std::max<LONG>(1, plot_.bottom - plot_.top);
   RepaintPlot();
@@ -78,12 +77,12 @@ void CCurvePage::ChooseChannel(int channel) {
   editor_ = CurveEditor(&curves_[channel_]);
   context_->SetJobCurveMode(channel, -1, 1);
   RepaintPlot();
-  CheckRadioButton(Handle(), kMasterButton, kMasterButton + 3, ChannelButton(channel));
+  CheckRadioButton(Handle(), IDC_CURVE_MASTER, IDC_CURVE_BLUE, ChannelButton(channel));
 }
 
 bool CCurvePage::OnCommand(WORD id, WORD code, HWND control) {
-  if (id >= kMasterButton && id <= kMasterButton + 3 && code == BN_CLICKED) {
-    ChooseChannel(id == kMasterButton ? 3 : id - kMasterButton - 1);
+  if (id >= IDC_CURVE_MASTER && id <= IDC_CURVE_BLUE && code == BN_CLICKED) {
+    ChooseChannel(id == IDC_CURVE_MASTER ? 3 : id - IDC_CURVE_MASTER - 1);
     return true;
   }
   return ColorPage::OnCommand(id, code, control);
@@ -91,11 +90,11 @@ bool CCurvePage::OnCommand(WORD id, WORD code, HWND control) {
 
 void CCurvePage::Readouts(int x, int y) {
   if (x >= 0 && x <= 255 && y >= 0 && y <= 255) {
-    SetDlgItemTextA(Handle(), kInputReadout, std::to_string(x >= 255 ? 255 : (x < 1 ? 0 : x)).c_str());
-    SetDlgItemTextA(Handle(), kOutputReadout, std::to_string(y >= 255 ? 255 : (y < 1 ? 0 : y)).c_str());
+    SetDlgItemTextA(Handle(), IDC_CURVE_INPUT, std::to_string(x >= 255 ? 255 : (x < 1 ? 0 : x)).c_str());
+    SetDlgItemTextA(Handle(), IDC_CURVE_OUTPUT, std::to_string(y >= 255 ? 255 : (y < 1 ? 0 : y)).c_str());
   } else {
-    SetDlgItemTextA(Handle(), kInputReadout, "");
-    SetDlgItemTextA(Handle(), kOutputReadout, "");
+    SetDlgItemTextA(Handle(), IDC_CURVE_INPUT, "");
+    SetDlgItemTextA(Handle(), IDC_CURVE_OUTPUT, "");
   }
 }
 
@@ -150,7 +149,7 @@ void CCurvePage::Mouse(UINT message, int x, int y) {
   } else {
     if (middle) {
       RECT frame;
-      GetWindowRect(Item(kPlot), &frame);
+      GetWindowRect(Item(IDC_CURVE_PLOT), &frame);
       InflateRect(&frame, -6, -6);
       ClipCursor(&frame);
       confined_ = true;
@@ -167,13 +166,13 @@ void CCurvePage::OnTimer(UINT_PTR id) {
 }
 
 void CCurvePage::Paint(HDC dc) {
-  DrawGradientBar(Item(kStrip), RGB(0, 0, 0), RGB(255, 255, 255));
+  DrawGradientBar(Item(IDC_CURVE_STRIP), RGB(0, 0, 0), RGB(255, 255, 255));
   const int w = plot_.right - plot_.left, h = plot_.bottom - plot_.top;
   if (w <= 0 || h <= 0) return;
   qui::MemoryDC memory(dc);
   qui::Bitmap bitmap(CreateCompatibleBitmap(dc, w, h));
   qui::SelectGuard select(memory.Get(), bitmap.Get());
-  DrawCurveGrid(memory.Get(), Item(kPlot));
+  DrawCurveGrid(memory.Get(), Item(IDC_CURVE_PLOT));
   std::uint8_t tables[4 * 256] = {};
   ToneLibrary& tone = context_->Libraries().tone;
   if (tone.Bound()) tone.GetTable(tables, 8, tonegrid::TID_CURVE);
@@ -208,7 +207,7 @@ int CCurvePage::Reset(bool notice) {
   channel_ = 3;
   editor_ = CurveEditor(&curves_[channel_]);
   MakeTable(curves_[channel_]);
-  CheckRadioButton(Handle(), kMasterButton, kMasterButton + 3, kMasterButton);
+  CheckRadioButton(Handle(), IDC_CURVE_MASTER, IDC_CURVE_BLUE, IDC_CURVE_MASTER);
   RepaintPlot();
   if (notice) PostChange();
   return 1;

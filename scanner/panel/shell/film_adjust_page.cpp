@@ -2,6 +2,7 @@
 #include "scanner/panel/shell/film_adjust_page.h"
 
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/color_drawing.h"
 #include "scanner/panel/shell/main_window.h"
 #include "scanner/panel/shell/panel_app.h"
@@ -11,8 +12,7 @@
 namespace panel::shell {
 namespace {
 
-constexpr int kScenarioList = 9022, kApplyButton = 9220, kOriginalFrame = 9221, kEffectFrame = 9222;
-constexpr int kHintBox = 9142, kPageHint = 9218;
+constexpr int kPageHint = 9218;
 constexpr UINT kPageHintMessage = WM_USER + 102;
 constexpr int kChangeScenario = 24;
 
@@ -48,9 +48,7 @@ bool CFilmAdjustPage::MakeThumb(int frame, Thumb& thumb) {
   thumb.dib.Reset(CreateDIBSection(page.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (thumb.memory == nullptr || !thumb.dib || bits == nullptr) return false;
   thumb.kept = SelectObject(thumb.memory, thumb.dib.Get());
-  thumb.pixels.bits = static_cast<std::uint8_t*>(bits);
-  thumb.pixels.width = w;
-  thumb.pixels.height = h;
+  thumb.pixels = {static_cast<std::uint8_t*>(bits), PreviewRowBytes(w), w, h, true};
   return true;
 }
 
@@ -59,14 +57,14 @@ BOOL CFilmAdjustPage::OnInitDialog() {
   context_ = TheApp()->Context();
   TheApp()->ApplyPanelFont(Handle());
   modeBrush_ = CreateSolidBrush(kClassicBackground);
-  HWND list = GetDlgItem(Handle(), kScenarioList);
+  HWND list = GetDlgItem(Handle(), IDC_FILM_SCENARIOS);
   // Each name at its own index: the list keeps this order though sorted.
   for (int i = 0; i < kFilmScenarioCount; ++i)
     SendMessageA(list, CB_INSERTSTRING, static_cast<WPARAM>(i),
                  reinterpret_cast<LPARAM>(LoadPanelString(kFilmScenarioStrings[i]).c_str()));
   SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(context_->GetJobOriginalType(-1)), 0);
   for (int i = 0; i < 2; ++i)
-    if (!MakeThumb(i == 0 ? kOriginalFrame : kEffectFrame, thumbs_[i]))
+    if (!MakeThumb(i == 0 ? IDC_FILM_ORIGINAL : IDC_FILM_EFFECT, thumbs_[i]))
       dbg::DebugPrint("CFilmAdjustPage::OnInitDialog: no thumbnail, %d\n", i);
   model_ = std::make_unique<FilmAdjustModel>(*context_);
   if (!model_->Init(thumbs_[0].pixels, thumbs_[1].pixels)) {
@@ -74,7 +72,7 @@ BOOL CFilmAdjustPage::OnInitDialog() {
     return FALSE;
   }
   NoticeMissingTable();
-  if (apply_.SubclassDlgItem(kApplyButton, Handle())) apply_.SetColor(kClassicBackground);
+  if (apply_.SubclassDlgItem(IDC_FILM_APPLY, Handle())) apply_.SetColor(kClassicBackground);
   ProcessTranslator().TranslateWindow(Handle());
   return TRUE;
 }
@@ -108,12 +106,12 @@ void CFilmAdjustPage::Apply() {
 }
 
 bool CFilmAdjustPage::OnCommand(WORD id, WORD code, HWND control) {
-  if (id == kScenarioList && code == CBN_SELCHANGE) {
-    const LRESULT chosen = SendMessageA(GetDlgItem(Handle(), kScenarioList), CB_GETCURSEL, 0, 0);
+  if (id == IDC_FILM_SCENARIOS && code == CBN_SELCHANGE) {
+    const LRESULT chosen = SendMessageA(GetDlgItem(Handle(), IDC_FILM_SCENARIOS), CB_GETCURSEL, 0, 0);
     if (chosen != CB_ERR) Choose(static_cast<int>(chosen));
     return true;
   }
-  if (id == kApplyButton && code == BN_CLICKED) {
+  if (id == IDC_FILM_APPLY && code == BN_CLICKED) {
     Apply();
     return true;
   }
@@ -131,7 +129,7 @@ bool CFilmAdjustPage::OnPaint() {
 }
 
 LRESULT CFilmAdjustPage::ControlColour(HDC dc, HWND control, UINT message) {
-  if (control == GetDlgItem(Handle(), kHintBox)) {
+  if (control == GetDlgItem(Handle(), IDC_HINT)) {
     SetBkColor(dc, kClassicBackground);
     return reinterpret_cast<LRESULT>(modeBrush_);
   }
@@ -155,7 +153,7 @@ LRESULT CFilmAdjustPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       return 1;
     }
     case kPageHintMessage:
-      SetDlgItemTextA(Handle(), kHintBox, LoadPanelString(static_cast<int>(wParam)).c_str());
+      SetDlgItemTextA(Handle(), IDC_HINT, LoadPanelString(static_cast<int>(wParam)).c_str());
       return 0;
     case WM_SETCURSOR:
       SendMessageA(Handle(), kPageHintMessage, kPageHint, 0);
@@ -172,7 +170,7 @@ LRESULT CFilmAdjustPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       RECT client;
       GetClientRect(Handle(), &client);
       FillRect(reinterpret_cast<HDC>(wParam), &client, modeBrush_);
-      HWND list = GetDlgItem(Handle(), kScenarioList);
+      HWND list = GetDlgItem(Handle(), IDC_FILM_SCENARIOS);
       RedrawWindow(list, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
       return 1;
     }

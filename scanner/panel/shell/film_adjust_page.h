@@ -9,17 +9,16 @@
 #include <memory>
 
 #include "scanner/panel/core/film_adjust.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_controls.h"
 #include "scanner/panel/shell/panel_dialog.h"
 #include "shared/ui/gdi.h"
 
 namespace panel::shell {
 
-constexpr int kFilmAdjustTemplate = 723;
-
 class CFilmAdjustPage : public PanelDialog {
  public:
-  CFilmAdjustPage() : PanelDialog(kFilmAdjustTemplate) {}
+  CFilmAdjustPage() : PanelDialog(IDD_FILM_ADJUST) {}
   ~CFilmAdjustPage() override;
 
   // Null before a successful initialisation.
@@ -43,7 +42,7 @@ class CFilmAdjustPage : public PanelDialog {
     qui::Bitmap dib;
     HDC memory = nullptr;
     HGDIOBJ kept = nullptr;
-    Thumbnail pixels;
+    pixrec::MutableImageView pixels;
   };
   bool MakeThumb(int frame, Thumb& thumb);
   void Code(int code);

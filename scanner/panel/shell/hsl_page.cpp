@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/color_drawing.h"
 #include "scanner/panel/shell/color_pages.h"
 #include "shared/ui/gdi.h"
@@ -11,8 +12,7 @@ namespace panel::shell {
 namespace {
 
 enum HslEdit { kHue, kSaturation, kLightness };
-constexpr int kHslEdits[3] = {9121, 9122, 9123};
-constexpr int kBar = 9124;
+constexpr int kHslEdits[3] = {IDC_HSL_HUE, IDC_HSL_SATURATION, IDC_HSL_LIGHTNESS};
 constexpr int kWheelSide = 100;
 constexpr double kTwoPi = 6.283185307179586;
 
@@ -22,7 +22,7 @@ int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : 
 
 void CHslPage::InitPage() {
   for (int i = 0; i < 3; ++i) edits_[i].SubclassDlgItem(kHslEdits[i], Handle());
-  const RECT bar = ChildRect(Handle(), kBar);
+  const RECT bar = ChildRect(Handle(), IDC_HSL_LIGHTNESS_BAR);
   const int L = bar.left, T = bar.top;
   wheel_ = {L + 15, T - 120, L + 115, T - 20};
   centre_ = {L + 65, T - 70};
@@ -87,8 +87,8 @@ void CHslPage::EditChanged(int id) {
   } else {
     shown_[kLightness] = v * 0.01;
     job_[1] = shown_[kLightness];
-    EraseMarkerStrip(Item(kBar));
-    DrawValueMarker(Item(kBar), v, 0, 100, RGB(0, 0, 0));
+    EraseMarkerStrip(Item(IDC_HSL_LIGHTNESS_BAR));
+    DrawValueMarker(Item(IDC_HSL_LIGHTNESS_BAR), v, 0, 100, RGB(0, 0, 0));
     MoveCrosshair();
   }
   Commit();
@@ -183,12 +183,12 @@ void CHslPage::PaintWheel(HDC dc) {
 }
 
 void CHslPage::Paint(HDC dc) {
-  EraseMarkerStrip(Item(kBar));
-  DrawValueMarker(Item(kBar), shown_[kLightness] * 100, 0, 100, RGB(0, 0, 0));
+  EraseMarkerStrip(Item(IDC_HSL_LIGHTNESS_BAR));
+  DrawValueMarker(Item(IDC_HSL_LIGHTNESS_BAR), shown_[kLightness] * 100, 0, 100, RGB(0, 0, 0));
   PaintWheel(dc);
-  DrawGradientBar(Item(kBar), RGB(0, 0, 0), RGB(255, 255, 255));
+  DrawGradientBar(Item(IDC_HSL_LIGHTNESS_BAR), RGB(0, 0, 0), RGB(255, 255, 255));
   Crosshair(dc);
-  const RECT bar = ChildRect(Handle(), kBar);
+  const RECT bar = ChildRect(Handle(), IDC_HSL_LIGHTNESS_BAR);
   const POINT labels[6] = {{bar.left + 109, bar.top - 66}, {bar.left + 95, bar.top - 120},
                            {bar.left + 20, bar.top - 120}, {bar.left - 7, bar.top - 70},
                            {bar.left + 20, bar.top - 28},  {bar.left + 95, bar.top - 30}};

@@ -7,6 +7,7 @@
 
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/main_window.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/resolution_dialogs.h"
@@ -22,10 +23,14 @@ constexpr int kHintMessage = WM_USER + 102;
 constexpr int kOccasionWallpaper = 4;
 constexpr int kAskBeforePreview = 0x20;
 // The rows' pictures: static and icon.
-constexpr int kRowIcons[][2] = {{9029, 543}, {9254, 544}, {9255, 545}, {9256, 546},
-                                {9257, 547}, {9258, 548}, {9259, 549}, {9262, 551}};
+constexpr int kRowIcons[][2] = {{IDC_JOB_SOURCE_ICON, 543},      {IDC_JOB_IMAGE_TYPE_ICON, 544},
+                                {IDC_JOB_RESOLUTION_ICON, 545},  {IDC_JOB_DESCREEN_ICON, 546},
+                                {IDC_JOB_OUTPUT_SIZE_ICON, 547}, {IDC_JOB_SCALE_ICON, 548},
+                                {IDC_JOB_SIZE_ICON, 549},        {IDC_JOB_LINKAGE_ICON, 551}};
 // Controls whose hint the page shows while the cursor is over them.
-constexpr int kHinted[] = {9014, 9024, 9025, 9074, 9075, 9077, 9078, 9081, 9132, 9133};
+constexpr int kHinted[] = {IDC_JOB_IMAGE_TYPE, IDC_JOB_SOURCE, IDC_JOB_RESOLUTION, IDC_JOB_OUTPUT_SIZE,
+                           IDC_JOB_DESCREEN,   IDC_JOB_SCALE,  IDC_JOB_LINKAGE,    IDC_JOB_UNIT,
+                           IDC_JOB_WIDTH,      IDC_JOB_HEIGHT};
 
 void Fill(HWND combo, int first, int count) {
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
@@ -55,9 +60,9 @@ BOOL CJobSettingsPage::OnInitDialog() {
     HANDLE icon = LoadImageA(qui::ResourceInstance(), MAKEINTRESOURCEA(row[1]), IMAGE_ICON, 16, 16, LR_SHARED);
     SendDlgItemMessageA(Handle(), row[0], STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
   }
-  resolution_.SubclassDlgItem(9025, Handle());
-  width_.SubclassDlgItem(9132, Handle());
-  height_.SubclassDlgItem(9133, Handle());
+  resolution_.SubclassDlgItem(IDC_JOB_RESOLUTION, Handle());
+  width_.SubclassDlgItem(IDC_JOB_WIDTH, Handle());
+  height_.SubclassDlgItem(IDC_JOB_HEIGHT, Handle());
   LoadState();
   RebuildLists();
   ProcessTranslator().TranslateWindow(Handle());
@@ -111,47 +116,48 @@ void CJobSettingsPage::RebuildLists() {
   if (selected >= 0 && selected != kCustomResolutionEntry) lastIndex_ = selected;
   EnableWindow(resolution_.Handle(), context_->Common().occasion != kOccasionWallpaper);
 
-  Fill(Item(9075), 77, 4);
+  Fill(Item(IDC_JOB_DESCREEN), 77, 4);
   const bool descreen = source_ == kSourceReflective && imageType_ != 4;
-  SendMessageA(Item(9075), CB_SETCURSEL, descreen ? static_cast<WPARAM>(DescreenEntry(screen_)) : 0, 0);
-  EnableWindow(Item(9075), descreen);
+  SendMessageA(Item(IDC_JOB_DESCREEN), CB_SETCURSEL, descreen ? static_cast<WPARAM>(DescreenEntry(screen_)) : 0, 0);
+  EnableWindow(Item(IDC_JOB_DESCREEN), descreen);
 
-  Fill(Item(9014), 34, 5);
-  SendMessageA(Item(9014), CB_SETCURSEL, static_cast<WPARAM>(ImageTypeEntry(imageType_, depth_)), 0);
+  Fill(Item(IDC_JOB_IMAGE_TYPE), 34, 5);
+  SendMessageA(Item(IDC_JOB_IMAGE_TYPE), CB_SETCURSEL, static_cast<WPARAM>(ImageTypeEntry(imageType_, depth_)), 0);
 
-  Fill(Item(9074), 39, 8);
+  Fill(Item(IDC_JOB_OUTPUT_SIZE), 39, 8);
   float sx = 1, sy = 1;
   int choice = 0;
   context_->GetJobOutputSize(-1, &sx, &sy, &choice);
   if (choice == kOutputSizeCustom)
-    SendMessageA(Item(9074), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadPanelString(29).c_str()));
-  SendMessageA(Item(9074), CB_SETCURSEL, static_cast<WPARAM>(choice), 0);
+    SendMessageA(Item(IDC_JOB_OUTPUT_SIZE), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadPanelString(29).c_str()));
+  SendMessageA(Item(IDC_JOB_OUTPUT_SIZE), CB_SETCURSEL, static_cast<WPARAM>(choice), 0);
 
-  Fill(Item(9024), 58, context_->HasFilmUnit() ? 3 : 1);
-  SendMessageA(Item(9024), CB_SETCURSEL, static_cast<WPARAM>(SourceEntry(source_)), 0);
-  EnableWindow(Item(9024), !((context_->Common().optionFlags & kAskBeforePreview) && context_->HasFilmUnit()));
+  Fill(Item(IDC_JOB_SOURCE), 58, context_->HasFilmUnit() ? 3 : 1);
+  SendMessageA(Item(IDC_JOB_SOURCE), CB_SETCURSEL, static_cast<WPARAM>(SourceEntry(source_)), 0);
+  EnableWindow(Item(IDC_JOB_SOURCE),
+               !((context_->Common().optionFlags & kAskBeforePreview) && context_->HasFilmUnit()));
 
   live_ = 0;
   RefreshEdits(true, true);
   live_ = 1;
   UpdateUnitLabel();
-  SendMessageA(Item(9077), TBM_SETRANGE, FALSE, MAKELPARAM(25, 800));
+  SendMessageA(Item(IDC_JOB_SCALE), TBM_SETRANGE, FALSE, MAKELPARAM(25, 800));
   UpdateSlider(static_cast<int>(sx * 100 + 0.5f));
-  CheckDlgButton(Handle(), 9078, context_->linkage ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(Handle(), IDC_JOB_LINKAGE, context_->linkage ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CJobSettingsPage::UpdateSlider(int percent) {
   percent_ = percent;
-  SendMessageA(Item(9077), TBM_SETPOS, TRUE, percent);
+  SendMessageA(Item(IDC_JOB_SCALE), TBM_SETPOS, TRUE, percent);
   char text[32];
   std::snprintf(text, sizeof(text), "%d%%", percent);
-  SetDlgItemTextA(Handle(), 9027, text);
+  SetDlgItemTextA(Handle(), IDC_JOB_SCALE_TEXT, text);
 }
 
 void CJobSettingsPage::UpdateUnitLabel() {
   const int unit = context_->Common().unit;
   const char* label = unit <= 1 ? "Inch" : (unit == 2 ? "mm" : "Pixel");
-  SetDlgItemTextA(Handle(), 9081, TranslatePanelText(label).c_str());
+  SetDlgItemTextA(Handle(), IDC_JOB_UNIT, TranslatePanelText(label).c_str());
 }
 
 void CJobSettingsPage::RefreshEdits(bool width, bool height) {
@@ -191,14 +197,17 @@ void CJobSettingsPage::Notify(int code, LPARAM value) {
 void CJobSettingsPage::Command(int code, LPARAM value) {
   switch (code) {
     case 47: case 49: {
-      const int percent = ApplyOutputSize(*context_, static_cast<int>(SendMessageA(Item(9074), CB_GETCURSEL, 0, 0)), false);
+      const int percent = ApplyOutputSize(
+          *context_, static_cast<int>(SendMessageA(Item(IDC_JOB_OUTPUT_SIZE), CB_GETCURSEL, 0, 0)), false);
       if (percent >= 0) UpdateSlider(percent);
       RefreshEdits(true, true);
       break;
     }
     case 48: case 90: LoadState(); RebuildLists(); break;
     case 93: RebuildLists(); break;
-    case 51: EnableWindow(Item(9075), source_ == kSourceReflective && context_->GetJobImageType(-1) != 4); break;
+    case 51:
+      EnableWindow(Item(IDC_JOB_DESCREEN), source_ == kSourceReflective && context_->GetJobImageType(-1) != 4);
+      break;
     case 54: case 61: UpdateUnitLabel(); RefreshEdits(true, true); break;
     case 81:
       LoadState();
@@ -207,7 +216,8 @@ void CJobSettingsPage::Command(int code, LPARAM value) {
       break;
     case 84: LoadState(); ReselectResolution(); RefreshEdits(true, true); break;
     case 88:
-      EnableWindow(Item(9024), !((context_->Common().optionFlags & kAskBeforePreview) && context_->HasFilmUnit()));
+      EnableWindow(Item(IDC_JOB_SOURCE),
+                   !((context_->Common().optionFlags & kAskBeforePreview) && context_->HasFilmUnit()));
       break;
     case 92: ApplyPrinterMaximum(static_cast<int>(value & 0xFFFF)); break;
     default: break;
@@ -247,34 +257,34 @@ void CJobSettingsPage::OnResolutionChosen() {
 }
 
 void CJobSettingsPage::OnImageTypeChosen() {
-  const auto entry = static_cast<int>(SendMessageA(Item(9014), CB_GETCURSEL, 0, 0));
+  const auto entry = static_cast<int>(SendMessageA(Item(IDC_JOB_IMAGE_TYPE), CB_GETCURSEL, 0, 0));
   if (entry == 3 || entry == 4) {
     C48BitsModeDlg dialog;
     if (entry == 4) dialog.Set16BitMode();
     if (dialog.DoModal(Handle()) != IDOK) {
-      SendMessageA(Item(9014), CB_SETCURSEL, static_cast<WPARAM>(ImageTypeEntry(imageType_, depth_)), 0);
+      SendMessageA(Item(IDC_JOB_IMAGE_TYPE), CB_SETCURSEL, static_cast<WPARAM>(ImageTypeEntry(imageType_, depth_)), 0);
       return;
     }
   }
   ImageTypeOfEntry(entry, &imageType_, &depth_);
   context_->SetJobImageType(imageType_, -1, 1);
   context_->SetJobDepth(depth_, -1, 1);
-  if (imageType_ == 4) SendMessageA(Item(9075), CB_SETCURSEL, 0, 0);
-  EnableWindow(Item(9075), imageType_ != 4);
+  if (imageType_ == 4) SendMessageA(Item(IDC_JOB_DESCREEN), CB_SETCURSEL, 0, 0);
+  EnableWindow(Item(IDC_JOB_DESCREEN), imageType_ != 4);
   if (notify_ == 1) Notify(51, 0);
 }
 
 void CJobSettingsPage::OnSourceChosen() {
-  const int source = SourceOfEntry(static_cast<int>(SendMessageA(Item(9024), CB_GETCURSEL, 0, 0)));
+  const int source = SourceOfEntry(static_cast<int>(SendMessageA(Item(IDC_JOB_SOURCE), CB_GETCURSEL, 0, 0)));
   if (source == source_) return;
   source_ = source;
-  if (source != kSourceReflective) SendMessageA(Item(9075), CB_SETCURSEL, 0, 0);
-  EnableWindow(Item(9075), source == kSourceReflective);
+  if (source != kSourceReflective) SendMessageA(Item(IDC_JOB_DESCREEN), CB_SETCURSEL, 0, 0);
+  EnableWindow(Item(IDC_JOB_DESCREEN), source == kSourceReflective);
   if (context_->SetSourceType(source)) Notify(50, 0);
 }
 
 void CJobSettingsPage::OnOutputSizeChosen() {
-  const auto entry = static_cast<int>(SendMessageA(Item(9074), CB_GETCURSEL, 0, 0));
+  const auto entry = static_cast<int>(SendMessageA(Item(IDC_JOB_OUTPUT_SIZE), CB_GETCURSEL, 0, 0));
   const int percent = ApplyOutputSize(*context_, entry, true);
   if (percent < 0) return;
   UpdateSlider(percent);
@@ -284,58 +294,61 @@ void CJobSettingsPage::OnOutputSizeChosen() {
 void CJobSettingsPage::OnTypedSize(bool width) {
   if (live_ == 0) return;
   char text[10] = {};
-  GetDlgItemTextA(Handle(), width ? 9132 : 9133, text, sizeof(text));
+  GetDlgItemTextA(Handle(), width ? IDC_JOB_WIDTH : IDC_JOB_HEIGHT, text, sizeof(text));
   const std::uint32_t pair = context_->GetJobResolution(-1);
   const int dpi = static_cast<int>(width ? pair & 0xFFFF : pair >> 16);
   double inches = 0;
   if (!TypedSizeInches(text, context_->Common().unit, dpi, &inches)) return;
-  context_->linkage = IsDlgButtonChecked(Handle(), 9078) == BST_CHECKED ? 1 : 0;
+  context_->linkage = IsDlgButtonChecked(Handle(), IDC_JOB_LINKAGE) == BST_CHECKED ? 1 : 0;
   if (!ApplyTypedSize(*context_, width, inches, context_->linkage != 0, nullptr)) return;
   live_ = 0;
   RefreshEdits(!width, width);
   live_ = 1;
-  const int percent = ApplyOutputSize(*context_, static_cast<int>(SendMessageA(Item(9074), CB_GETCURSEL, 0, 0)), false);
+  const int percent =
+      ApplyOutputSize(*context_, static_cast<int>(SendMessageA(Item(IDC_JOB_OUTPUT_SIZE), CB_GETCURSEL, 0, 0)), false);
   if (percent >= 0) UpdateSlider(percent);
   if (notify_ == 1) Notify(56, 0);
 }
 
 void CJobSettingsPage::OnScroll(int code, int position) {
-  const auto reported = static_cast<int>(SendMessageA(Item(9077), TBM_GETPOS, 0, 0));
+  const auto reported = static_cast<int>(SendMessageA(Item(IDC_JOB_SCALE), TBM_GETPOS, 0, 0));
   if (code != SB_THUMBPOSITION && code != SB_ENDSCROLL) UpdateSlider(SliderPosition(code, reported, position, percent_));
   ApplySliderScale(*context_, percent_);
-  HWND sizes = Item(9074);
+  HWND sizes = Item(IDC_JOB_OUTPUT_SIZE);
   if (SendMessageA(sizes, CB_GETCOUNT, 0, 0) > kOutputSizeCustom) SendMessageA(sizes, CB_DELETESTRING, kOutputSizeCustom, 0);
   SendMessageA(sizes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadPanelString(29).c_str()));
   SendMessageA(sizes, CB_SETCURSEL, kOutputSizeCustom, 0);
   Notify(53, percent_);
 }
 
-void CJobSettingsPage::ShowHint(int entry) { SetDlgItemTextA(Handle(), 9142, LoadPanelString(entry).c_str()); }
+void CJobSettingsPage::ShowHint(int entry) { SetDlgItemTextA(Handle(), IDC_HINT, LoadPanelString(entry).c_str()); }
 
 bool CJobSettingsPage::OnCommand(WORD id, WORD code, HWND control) {
-  if (code == CBN_SELENDOK && id == 9025) resolution_.OnSelEndOk();
+  if (code == CBN_SELENDOK && id == IDC_JOB_RESOLUTION) resolution_.OnSelEndOk();
   if (code == CBN_SELCHANGE) {
     switch (id) {
-      case 9024: OnSourceChosen(); return true;
-      case 9014: OnImageTypeChosen(); return true;
-      case 9025: OnResolutionChosen(); return true;
-      case 9075:
-        context_->SetJobDescreen(DescreenOfEntry(static_cast<int>(SendMessageA(Item(9075), CB_GETCURSEL, 0, 0))), -1, 1);
+      case IDC_JOB_SOURCE: OnSourceChosen(); return true;
+      case IDC_JOB_IMAGE_TYPE: OnImageTypeChosen(); return true;
+      case IDC_JOB_RESOLUTION: OnResolutionChosen(); return true;
+      case IDC_JOB_DESCREEN:
+        context_->SetJobDescreen(
+            DescreenOfEntry(static_cast<int>(SendMessageA(Item(IDC_JOB_DESCREEN), CB_GETCURSEL, 0, 0))), -1, 1);
         return true;
-      case 9074: OnOutputSizeChosen(); return true;
+      case IDC_JOB_OUTPUT_SIZE: OnOutputSizeChosen(); return true;
       default: break;
     }
   }
-  if (code == CBN_DROPDOWN && id == 9074 && SendMessageA(Item(9074), CB_GETCURSEL, 0, 0) != kOutputSizeCustom &&
-      SendMessageA(Item(9074), CB_GETCOUNT, 0, 0) > kOutputSizeCustom)
-    SendMessageA(Item(9074), CB_DELETESTRING, kOutputSizeCustom, 0);
-  if (code == BN_CLICKED && id == 9078) {
-    linkage_ = IsDlgButtonChecked(Handle(), 9078) == BST_CHECKED ? 1 : 0;
+  if (code == CBN_DROPDOWN && id == IDC_JOB_OUTPUT_SIZE &&
+      SendMessageA(Item(IDC_JOB_OUTPUT_SIZE), CB_GETCURSEL, 0, 0) != kOutputSizeCustom &&
+      SendMessageA(Item(IDC_JOB_OUTPUT_SIZE), CB_GETCOUNT, 0, 0) > kOutputSizeCustom)
+    SendMessageA(Item(IDC_JOB_OUTPUT_SIZE), CB_DELETESTRING, kOutputSizeCustom, 0);
+  if (code == BN_CLICKED && id == IDC_JOB_LINKAGE) {
+    linkage_ = IsDlgButtonChecked(Handle(), IDC_JOB_LINKAGE) == BST_CHECKED ? 1 : 0;
     context_->linkage = linkage_;
     return true;
   }
-  if (code == EN_CHANGE && (id == 9132 || id == 9133)) {
-    OnTypedSize(id == 9132);
+  if (code == EN_CHANGE && (id == IDC_JOB_WIDTH || id == IDC_JOB_HEIGHT)) {
+    OnTypedSize(id == IDC_JOB_WIDTH);
     return true;
   }
   return PanelDialog::OnCommand(id, code, control);
@@ -349,7 +362,8 @@ LRESULT CJobSettingsPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       return 1;
     case kHintMessage: ShowHint(static_cast<int>(wParam)); return 1;
     case WM_HSCROLL:
-      if (reinterpret_cast<HWND>(lParam) == Item(9077)) OnScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+      if (reinterpret_cast<HWND>(lParam) == Item(IDC_JOB_SCALE))
+        OnScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
       return 0;
     case WM_SETCURSOR: {
       const int id = GetDlgCtrlID(reinterpret_cast<HWND>(wParam));

@@ -8,16 +8,15 @@
 #include <string>
 
 #include "scanner/panel/core/job_page_model.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/numeric_controls.h"
 #include "scanner/panel/shell/panel_dialog.h"
 
 namespace panel::shell {
 
-constexpr int kJobSettingsTemplate = 721;
-
 class CJobSettingsPage : public PanelDialog {
  public:
-  CJobSettingsPage() : PanelDialog(kJobSettingsTemplate) {}
+  CJobSettingsPage() : PanelDialog(IDD_JOB_SETTINGS) {}
   ~CJobSettingsPage() override;
 
   CDisableComboBox& ResolutionList() { return resolution_; }

@@ -6,6 +6,7 @@
 
 #include "scanner/panel/core/color_config.h"
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/color_drawing.h"
 #include "scanner/panel/shell/color_pages.h"
 
@@ -13,15 +14,14 @@ namespace panel::shell {
 namespace {
 
 enum LevelEdit { kInLow, kGamma, kInHigh, kOutLow, kOutHigh };
-constexpr int kLevelEdits[5] = {9109, 9110, 9111, 9116, 9117};
-constexpr int kMasterButton = 9112;  // then red, green, blue
-constexpr int kHistogramFrame = 9119, kOutputBar = 9120;
+constexpr int kLevelEdits[5] = {IDC_LEVEL_INPUT_BLACK, IDC_LEVEL_INPUT_GRAY, IDC_LEVEL_INPUT_WHITE,
+                                IDC_LEVEL_OUTPUT_LOW, IDC_LEVEL_OUTPUT_HIGH};
 constexpr COLORREF kChannelColours[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(0, 0, 0)};
 constexpr COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255), kGray = RGB(128, 128, 128);
 
 bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
-int ChannelButton(int channel) { return channel == 3 ? kMasterButton : kMasterButton + 1 + channel; }
+int ChannelButton(int channel) { return channel == 3 ? IDC_LEVEL_MASTER : IDC_LEVEL_MASTER + 1 + channel; }
 
 std::string GammaText(double gamma) {
   char text[16];
@@ -32,12 +32,12 @@ std::string GammaText(double gamma) {
 }  // namespace
 
 void CLevelPage::InitPage() {
-  MakeAutoButton(32797, 190, 135);
+  MakeAutoButton(IDC_LEVEL_AUTO, 190, 135);
   for (int i = 0; i < 5; ++i) edits_[i].SubclassDlgItem(kLevelEdits[i], Handle());
   refreshing_ = 1;
   Refresh();
   refreshing_ = 0;
-  ShowWindow(Item(9118), SW_HIDE);
+  ShowWindow(Item(IDC_LEVEL_AUTO_PLAIN), SW_HIDE);
 }
 
 void CLevelPage::Refresh() {
@@ -54,14 +54,14 @@ void CLevelPage::Refresh() {
   const bool gray = context_->GetJobImageType(-1) == kTypeGray;
   if (gray) channel_ = 3;
   for (int c = 0; c < 3; ++c) EnableWindow(Item(ChannelButton(c)), !gray);
-  CheckRadioButton(Handle(), kMasterButton, kMasterButton + 3, ChannelButton(channel_));
+  CheckRadioButton(Handle(), IDC_LEVEL_MASTER, IDC_LEVEL_BLUE, ChannelButton(channel_));
   ShowChannel();
   RECT inner;
-  GetClientRect(Item(kHistogramFrame), &inner);
-  MapWindowPoints(Item(kHistogramFrame), Handle(), reinterpret_cast<POINT*>(&inner), 2);
+  GetClientRect(Item(IDC_LEVEL_HISTOGRAM), &inner);
+  MapWindowPoints(Item(IDC_LEVEL_HISTOGRAM), Handle(), reinterpret_cast<POINT*>(&inner), 2);
   histogram_ = {inner.left + 4, inner.top + 2, inner.right - 4, inner.bottom - 4};
-  inputClick_ = ChildRect(Handle(), kHistogramFrame, 5, 12);
-  outputClick_ = ChildRect(Handle(), kOutputBar, 5, 12);
+  inputClick_ = ChildRect(Handle(), IDC_LEVEL_HISTOGRAM, 5, 12);
+  outputClick_ = ChildRect(Handle(), IDC_LEVEL_OUTPUT_BAR, 5, 12);
   noNotice_ = 0;
 }
 
@@ -91,7 +91,7 @@ void CLevelPage::Code(int code, LPARAM) {
 void CLevelPage::StoreLevels() { context_->SetJobLevels(levels_, -1, 1); }
 
 void CLevelPage::DrawInputMarkers() {
-  HWND frame = Item(kHistogramFrame);
+  HWND frame = Item(IDC_LEVEL_HISTOGRAM);
   EraseMarkerStrip(frame);
   tips_[kInHigh] = DrawValueMarker(frame, Current().inputHigh, 0, 255, kWhite);
   tips_[kInLow] = DrawValueMarker(frame, Current().inputLow, 0, 255, kBlack);
@@ -100,7 +100,7 @@ void CLevelPage::DrawInputMarkers() {
 }
 
 void CLevelPage::DrawOutputMarkers() {
-  HWND bar = Item(kOutputBar);
+  HWND bar = Item(IDC_LEVEL_OUTPUT_BAR);
   EraseMarkerStrip(bar);
   tips_[kOutHigh] = DrawValueMarker(bar, Current().outputHigh, 0, 255, kWhite);
   tips_[kOutLow] = DrawValueMarker(bar, Current().outputLow, 0, 255, kBlack);
@@ -153,16 +153,16 @@ void CLevelPage::ChannelRedraw() {
 
 void CLevelPage::ChooseChannel(int channel) {
   channel_ = channel;
-  CheckRadioButton(Handle(), kMasterButton, kMasterButton + 3, ChannelButton(channel));
+  CheckRadioButton(Handle(), IDC_LEVEL_MASTER, IDC_LEVEL_BLUE, ChannelButton(channel));
   ChannelRedraw();
 }
 
 bool CLevelPage::OnCommand(WORD id, WORD code, HWND control) {
-  if (id >= kMasterButton && id <= kMasterButton + 3 && code == BN_CLICKED) {
-    ChooseChannel(id == kMasterButton ? 3 : id - kMasterButton - 1);
+  if (id >= IDC_LEVEL_MASTER && id <= IDC_LEVEL_BLUE && code == BN_CLICKED) {
+    ChooseChannel(id == IDC_LEVEL_MASTER ? 3 : id - IDC_LEVEL_MASTER - 1);
     return true;
   }
-  if (id == 32797) {
+  if (id == IDC_LEVEL_AUTO) {
     Auto();
     return true;
   }
@@ -209,7 +209,7 @@ int CLevelPage::Reset(bool notice) {
   if (channel_ < 0 || channel_ > 3) channel_ = 3;
   ShowChannel();
   ChannelRedraw();
-  CheckRadioButton(Handle(), kMasterButton, kMasterButton + 3, kMasterButton);
+  CheckRadioButton(Handle(), IDC_LEVEL_MASTER, IDC_LEVEL_BLUE, IDC_LEVEL_MASTER);
   InvalidateRect(Handle(), &histogram_, TRUE);
   if (notice) PostChange();
   noNotice_ = 0;
@@ -274,7 +274,7 @@ void CLevelPage::Mouse(UINT message, int x, int y) {
 
 void CLevelPage::Paint(HDC dc) {
   DrawInputMarkers();
-  DrawGradientBar(Item(kOutputBar), RGB(50, 50, 50), RGB(255, 255, 255));
+  DrawGradientBar(Item(IDC_LEVEL_OUTPUT_BAR), RGB(50, 50, 50), RGB(255, 255, 255));
   DrawOutputMarkers();
   ToneLibrary& tone = context_->Libraries().tone;
   DrawHistogram(dc, tone.Bound() ? tone.GetMapHistogram(channel_) : nullptr, histogram_, kChannelColours[channel_]);

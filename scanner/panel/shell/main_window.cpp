@@ -6,6 +6,7 @@
 
 #include "scanner/panel/core/host_link.h"
 #include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/windows_environment.h"
 #include "shared/debug_print.h"
@@ -38,7 +39,10 @@ std::unique_ptr<Button> MakeBound(HWND parent, int id, int x, int y, int w, int 
 }  // namespace
 
 MainWindow::MainWindow(PanelApp& app, int hostKind, PanelParts* parts)
-    : PanelDialog(kMainTemplate), app_(app), link_(*app.Link()), hostKind_(hostKind),
+    : PanelDialog(IDD_MAIN),
+      app_(app),
+      link_(*app.Link()),
+      hostKind_(hostKind),
       parts_(parts ? *parts : defaultParts_) {}
 
 MainWindow::~MainWindow() {

@@ -13,6 +13,7 @@
 #include "scanner/panel/core/host_environment.h"
 #include "scanner/panel/core/panel_routes.h"
 #include "scanner/panel/core/records.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_controls.h"
 #include "scanner/panel/shell/panel_dialog.h"
 #include "scanner/panel/shell/panel_parts.h"
@@ -27,17 +28,15 @@ class OwnerDrawMenu;
 class PanelApp;
 
 enum MainControl : int {
-  kButtonLayout = 8000,
-  kButtonPreview = 8001,
-  kButtonScan = 8002,
-  kButtonExit = 8003,
-  kButtonMinimise = 8004,
-  kButtonClose = 8005,
-  kButtonFile = 8007,
-  kButtonHelp = 8010,
-  kStatusBar = 0xE801,
-  kMainTemplate = 700,
-  kMainMenu = 468,
+  kButtonLayout = IDC_MAIN_LAYOUT,
+  kButtonPreview = IDC_MAIN_PREVIEW,
+  kButtonScan = IDC_MAIN_SCAN,
+  kButtonExit = IDC_MAIN_EXIT,
+  kButtonMinimise = IDC_MAIN_MINIMISE,
+  kButtonClose = IDC_MAIN_CLOSE,
+  kButtonFile = IDC_MAIN_FILE,
+  kButtonHelp = IDC_MAIN_HELP,
+  kStatusBar = IDC_MAIN_STATUS_BAR,
 };
 constexpr UINT kCodeDown = WM_USER + 100;
 constexpr UINT kCodeUp = WM_USER + 101;
@@ -76,7 +75,6 @@ class MainWindow : public PanelDialog, public PanelWindow {
   CPanelStatusBar& StatusBar() { return status_; }
   // Sets the states of popup `index` of `menu` as the job and device say.
   void ApplyMenuStates(OwnerDrawMenu& menu, int index);
-
 
  protected:
   // The file dialog of Load... and Save...; false when none was chosen.

@@ -8,6 +8,7 @@
 #include "scanner/panel/core/host_link.h"
 #include "scanner/panel/core/panel_menu_rules.h"
 #include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/main_window.h"
 #include "scanner/panel/shell/owner_draw_menu.h"
 #include "scanner/panel/shell/panel_app.h"
@@ -127,7 +128,7 @@ void MainWindow::SwitchLayout() {
 
 void MainWindow::ShowMenu(int index) {
   OwnerDrawMenu menu;
-  if (!menu.LoadOwnerDrawMenu(kMainMenu)) return;
+  if (!menu.LoadOwnerDrawMenu(IDR_MAIN_MENU)) return;
   ApplyMenuStates(menu, index);
   HMENU popup = GetSubMenu(menu.Handle(), index);
   RECT r;

@@ -2,6 +2,7 @@
 #include "scanner/panel/shell/occasion_page.h"
 
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/main_window.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/target_file_page.h"
@@ -10,7 +11,6 @@
 namespace panel::shell {
 namespace {
 
-constexpr int kList = 9023, kHintBox = 9142;
 constexpr COLORREF kStaticBackground = 0xF7CFAD;
 constexpr POINT kPagesOffset = {15, 80};
 
@@ -26,9 +26,9 @@ BOOL JobOccasionPage::OnInitDialog() {
   TheApp()->ApplyPanelFont(Handle());
   modeBrush_ = CreateSolidBrush(kStaticBackground);
   if (!pages_.Create(Handle(), kPagesOffset)) return TRUE;
-  ToolTip().AddTool(GetDlgItem(Handle(), kList), std::string());
+  ToolTip().AddTool(GetDlgItem(Handle(), IDC_OCCASIONS), std::string());
   FillList();
-  TipSelectedItem(ToolTip(), GetDlgItem(Handle(), kList));
+  TipSelectedItem(ToolTip(), GetDlgItem(Handle(), IDC_OCCASIONS));
   const OccasionOutcome check = ChooseOccasion(*context_, occasion_, pages_, true);
   for (const OccasionSignal& s : check.signals) Send(s.up ? kCodeUp : kCodeDown, s.code, s.value);
   ShowOccasionMessage(Handle(), *context_, check.message);
@@ -41,7 +41,7 @@ void JobOccasionPage::Send(UINT message, int code, std::intptr_t value) {
 }
 
 void JobOccasionPage::FillList() {
-  HWND list = GetDlgItem(Handle(), kList);
+  HWND list = GetDlgItem(Handle(), IDC_OCCASIONS);
   const bool sixteen = context_->GetJobDepth(-1) == 4;
   FillOccasionList(list, OccasionPageItems(sixteen));
   occasion_ = context_->Common().occasion;
@@ -54,19 +54,18 @@ void JobOccasionPage::FillList() {
 }
 
 void JobOccasionPage::OnChosen() {
-  HWND list = GetDlgItem(Handle(), kList);
+  HWND list = GetDlgItem(Handle(), IDC_OCCASIONS);
   const LRESULT item = SendMessageA(list, CB_GETCURSEL, 0, 0);
   if (item < 0) return;
   occasion_ = static_cast<int>(SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(item), 0)) - kOccasionBase;
   pages_.Show(occasion_);
   const OccasionOutcome out = ChooseOccasion(*context_, occasion_, pages_);
   pages_.ClearHints();
-  SetDlgItemTextA(Handle(), kHintBox, "");
+  SetDlgItemTextA(Handle(), IDC_HINT, "");
   for (const OccasionSignal& s : out.signals) Send(s.up ? kCodeUp : kCodeDown, s.code, s.value);
   ShowOccasionMessage(Handle(), *context_, out.message);
-  TipSelectedItem(ToolTip(), GetDlgItem(Handle(), kList));
+  TipSelectedItem(ToolTip(), GetDlgItem(Handle(), IDC_OCCASIONS));
 }
-
 
 void JobOccasionPage::Code(int code, LPARAM value) {
   switch (code) {
@@ -93,7 +92,7 @@ void JobOccasionPage::Code(int code, LPARAM value) {
 }
 
 bool JobOccasionPage::OnCommand(WORD id, WORD code, HWND control) {
-  if (id == kList && code == CBN_SELCHANGE) {
+  if (id == IDC_OCCASIONS && code == CBN_SELCHANGE) {
     OnChosen();
     return true;
   }
@@ -106,13 +105,13 @@ LRESULT JobOccasionPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       if (context_) Code(static_cast<int>(wParam), lParam);
       return 1;
     case kHintEntry:
-      SetDlgItemTextA(Handle(), kHintBox, TranslatePanelText(LoadPanelString(static_cast<int>(wParam))).c_str());
+      SetDlgItemTextA(Handle(), IDC_HINT, TranslatePanelText(LoadPanelString(static_cast<int>(wParam))).c_str());
       UpdateWindow(Handle());
       return 0;
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetBkColor(dc, kStaticBackground);
-      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Handle(), kHintBox) && modeBrush_)
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Handle(), IDC_HINT) && modeBrush_)
         return reinterpret_cast<LRESULT>(modeBrush_);
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
       SetBkMode(dc, TRANSPARENT);
@@ -123,7 +122,7 @@ LRESULT JobOccasionPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       RECT client;
       GetClientRect(Handle(), &client);
       FillRect(reinterpret_cast<HDC>(wParam), &client, modeBrush_);
-      InvalidateRect(GetDlgItem(Handle(), kList), nullptr, FALSE);
+      InvalidateRect(GetDlgItem(Handle(), IDC_OCCASIONS), nullptr, FALSE);
       return 1;
     }
     case WM_DESTROY: pages_.Destroy(); break;

@@ -7,17 +7,16 @@
 
 #include <string>
 
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_dialog.h"
 #include "scanner/panel/shell/scan_to_pages.h"
 
 namespace panel::shell {
 
-constexpr int kOccasionPageTemplate = 731;
-
 class JobOccasionPage : public PanelDialog {
  public:
   explicit JobOccasionPage(const ScanToSources& sources = PanelScanToSources())
-      : PanelDialog(kOccasionPageTemplate), pages_(sources) {}
+      : PanelDialog(IDD_JOB_OCCASION), pages_(sources) {}
   ~JobOccasionPage() override;
 
   ScanToPages& Pages() { return pages_; }

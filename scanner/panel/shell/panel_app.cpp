@@ -2,13 +2,12 @@
 // context for as long as the library stays loaded.
 #include "scanner/panel/shell/panel_app.h"
 
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/host_windows.h"
 #include "scanner/panel/shell/windows_environment.h"
 
 namespace panel::shell {
 namespace {
-
-constexpr int kAccelerators = 507;
 
 LibraryBindings& ProcessLibraries() {
   static LibraryBindings libraries;
@@ -56,7 +55,7 @@ void ProcessPreviewStore::Open(ScanContext& context, HostLink& link) {
 }
 
 bool PanelApp::InitInstance() {
-  accelerators_ = LoadAcceleratorsA(Instance(), MAKEINTRESOURCEA(kAccelerators));
+  accelerators_ = LoadAcceleratorsA(Instance(), MAKEINTRESOURCEA(IDR_ACCELERATORS));
   font_ = MakePanelFont();
   context_.reset(new ScanContext(environment_ ? *environment_ : ProcessEnvironment(), ProcessLibraries()));
   link_.reset(new HostLink(*context_, ProcessHostEnvironment(), store_));

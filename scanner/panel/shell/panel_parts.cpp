@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/panel_dialog.h"
 #include "shared/debug_print.h"
@@ -87,28 +88,28 @@ std::unique_ptr<PanelPart> MakePage(int templateId, COLORREF colour, HWND parent
 }  // namespace
 
 std::unique_ptr<PanelPart> PanelParts::MakePreview(HWND parent, const RECT& rect, POINT) {
-  auto part = std::make_unique<StaticPart>(parent, kPreviewControl, rect, "No preview", true);
+  auto part = std::make_unique<StaticPart>(parent, IDC_PREVIEW, rect, "No preview", true);
   if (part->Window() == nullptr) return nullptr;
   return part;
 }
 
 std::unique_ptr<PanelPart> PanelParts::MakeRuler(HWND parent, const RECT& rect, bool vertical) {
-  auto part = std::make_unique<StaticPart>(parent, vertical ? kRulerVerticalControl : kRulerHorizontalControl, rect,
-                                           "", false);
+  auto part =
+      std::make_unique<StaticPart>(parent, vertical ? IDC_RULER_VERTICAL : IDC_RULER_HORIZONTAL, rect, "", false);
   if (part->Window() == nullptr) return nullptr;
   return part;
 }
 
 std::unique_ptr<PanelPart> PanelParts::MakeWizardPage(HWND parent, POINT at) {
-  return MakePage(kWizardPageTemplate, RGB(253, 226, 133), parent, at);
+  return MakePage(IDD_WIZARD_PAGE, RGB(253, 226, 133), parent, at);
 }
 
 std::unique_ptr<PanelPart> PanelParts::MakeClassicContainer(HWND parent, POINT at) {
-  return MakePage(kClassicContainerTemplate, RGB(173, 207, 247), parent, at);
+  return MakePage(IDD_CLASSIC_TABS, RGB(173, 207, 247), parent, at);
 }
 
 std::unique_ptr<PanelPart> PanelParts::MakeToolbar(HWND owner) {
-  auto toolbar = std::make_unique<DialogPart>(kToolbarTemplate, RGB(248, 242, 213));
+  auto toolbar = std::make_unique<DialogPart>(IDD_PREVIEW_TOOLBAR, RGB(248, 242, 213));
   if (!toolbar->Create(owner)) return nullptr;
   return toolbar;
 }

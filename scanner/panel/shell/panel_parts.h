@@ -32,13 +32,6 @@ class PanelPart {
   std::vector<std::pair<int, std::intptr_t>> received;  // what a stand-in got
 };
 
-constexpr int kPreviewControl = 733;
-constexpr int kRulerHorizontalControl = 734;
-constexpr int kRulerVerticalControl = 735;
-constexpr int kWizardPageTemplate = 701;
-constexpr int kClassicContainerTemplate = 702;
-constexpr int kToolbarTemplate = 704;
-
 // The main window's dialogs that come with their own windows.
 enum class PanelDialogKind { kPreviewResolution, kAutoFunction, kScannerInfo, kEngineOptions };
 

@@ -5,14 +5,31 @@
 #include "scanner/panel/core/panel_routes.h"
 #include "scanner/panel/core/records.h"
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/main_window.h"
 
 namespace panel::shell {
 namespace {
 
 enum ToolbarButton : int {
-  kSelect = 9140, kHand, kZoomIn, kZoomScan, kZoomOut, kRefresh, kAdd, kCopy, kDelete, kNext, kClockwise,
-  kCounterClockwise, kFlipHorizontal, kFlipVertical, kInvert, kRuler, kHelp, kAfterLast
+  kSelect = IDC_TOOL_SELECT,
+  kHand = IDC_TOOL_HAND,
+  kZoomIn = IDC_TOOL_ZOOM_IN,
+  kZoomScan = IDC_TOOL_ZOOM_SCAN,
+  kZoomOut = IDC_TOOL_ZOOM_OUT,
+  kRefresh = IDC_TOOL_REFRESH,
+  kAdd = IDC_TOOL_ADD,
+  kCopy = IDC_TOOL_COPY,
+  kDelete = IDC_TOOL_DELETE,
+  kNext = IDC_TOOL_NEXT,
+  kClockwise = IDC_TOOL_CLOCKWISE,
+  kCounterClockwise = IDC_TOOL_COUNTER_CLOCKWISE,
+  kFlipHorizontal = IDC_TOOL_FLIP_HORIZONTAL,
+  kFlipVertical = IDC_TOOL_FLIP_VERTICAL,
+  kInvert = IDC_TOOL_INVERT,
+  kRuler = IDC_TOOL_RULER,
+  kHelp = IDC_TOOL_HELP,
+  kAfterLast
 };
 static_assert(kAfterLast - kSelect == PreviewToolbar::kButtonCount);
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "scanner/panel/core/preview_controls.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_dialog.h"
 #include "scanner/panel/shell/panel_parts.h"
 
@@ -18,10 +19,10 @@ namespace panel::shell {
 
 class PreviewToolbar : public PanelDialog, public PanelPart {
  public:
-  static constexpr int kFirstButton = 9140;
+  static constexpr int kFirstButton = IDC_TOOL_SELECT;
   static constexpr int kButtonCount = 17;
 
-  PreviewToolbar() : PanelDialog(kToolbarTemplate) {}
+  PreviewToolbar() : PanelDialog(IDD_PREVIEW_TOOLBAR) {}
 
   HWND Window() const override { return Handle(); }
   // 20, 21 and 81 update the buttons; 23 also the ruler button's tooltip.

@@ -8,6 +8,7 @@
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/panel_routes.h"
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/panel_controls.h"
 #include "scanner/panel/shell/resolution_dialogs.h"
@@ -68,7 +69,7 @@ bool PreviewWindow::Create(HWND parent, const RECT& r, POINT centre) {
   if (ctx_) renderer_ = std::make_unique<PreviewRenderer>(*ctx_);
   HWND w = CreateWindowExA(0, kClass, "No preview", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, r.left, r.top,
                            r.right - r.left, r.bottom - r.top, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPreviewControl)), wc.hInstance, nullptr);
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PREVIEW)), wc.hInstance, nullptr);
   if (w == nullptr || !SubclassWindow(w)) return false;
   LoadCursors();
   SetTimer(w, kAntTimer, 100, nullptr);

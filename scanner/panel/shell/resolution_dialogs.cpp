@@ -5,18 +5,12 @@
 
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/core/translator.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/windows_environment.h"
 
 namespace panel::shell {
 namespace {
-
-enum : int {
-  kSync = 9028,
-  kEditX = 9030, kEditY = 9031, kBarX = 9032, kBarY = 9033,
-  kMinX = 9034, kMaxX = 9035, kMinY = 9036, kMaxY = 9037,
-  kEditPreview = 9039, kBarPreview = 9040, kMinPreview = 9041, kMaxPreview = 9042, kReset = 9130,
-};
 
 void SetBar(HWND dialog, int id, int minimum, int maximum, int pos) {
   SCROLLINFO si = {sizeof(si), SIF_RANGE | SIF_POS, minimum, maximum, 0, pos, 0};
@@ -93,16 +87,16 @@ bool CustomResolutionDialog::GetValues(int* x, int* y) const {
 BOOL CustomResolutionDialog::OnInitDialog() {
   SmallPanelDialog::OnInitDialog();
   HWND d = Handle();
-  SetNumber(d, kMinX, min_);
-  SetNumber(d, kMinY, min_);
-  SetNumber(d, kMaxX, max_);
-  SetNumber(d, kMaxY, max_);
-  SetBar(d, kBarX, min_, max_, 200);
-  SetBar(d, kBarY, min_, max_, 200);
-  BindEdit(editX_, d, kEditX, min_, max_, pair_.X());
-  BindEdit(editY_, d, kEditY, min_, max_, pair_.Y());
-  CheckDlgButton(d, kSync, pair_.Sync() ? BST_CHECKED : BST_UNCHECKED);
-  if (context_ && context_->GetJobTarget(-1) == 4252) EnableWindow(GetDlgItem(d, kSync), FALSE);
+  SetNumber(d, IDC_RESOLUTION_X_MIN, min_);
+  SetNumber(d, IDC_RESOLUTION_Y_MIN, min_);
+  SetNumber(d, IDC_RESOLUTION_X_MAX, max_);
+  SetNumber(d, IDC_RESOLUTION_Y_MAX, max_);
+  SetBar(d, IDC_RESOLUTION_X_BAR, min_, max_, 200);
+  SetBar(d, IDC_RESOLUTION_Y_BAR, min_, max_, 200);
+  BindEdit(editX_, d, IDC_RESOLUTION_X, min_, max_, pair_.X());
+  BindEdit(editY_, d, IDC_RESOLUTION_Y, min_, max_, pair_.Y());
+  CheckDlgButton(d, IDC_RESOLUTION_SYNC, pair_.Sync() ? BST_CHECKED : BST_UNCHECKED);
+  if (context_ && context_->GetJobTarget(-1) == 4252) EnableWindow(GetDlgItem(d, IDC_RESOLUTION_SYNC), FALSE);
   Show(false);
   Show(true);
   return TRUE;
@@ -113,7 +107,7 @@ BOOL CustomResolutionDialog::OnInitDialog() {
 void CustomResolutionDialog::Show(bool isY) {
   showing_ = true;
   ShowNumber(Edit(isY), isY ? pair_.Y() : pair_.X());
-  SetBar(Handle(), isY ? kBarY : kBarX, min_, max_, isY ? pair_.Y() : pair_.X());
+  SetBar(Handle(), isY ? IDC_RESOLUTION_Y_BAR : IDC_RESOLUTION_X_BAR, min_, max_, isY ? pair_.Y() : pair_.X());
   showing_ = false;
 }
 
@@ -122,19 +116,20 @@ void CustomResolutionDialog::Typed(bool isY) {
   if (showing_ || !Number(Edit(isY), &value)) return;
   const int other = isY ? pair_.X() : pair_.Y();
   if (!pair_.Type(isY, value)) return;
-  SetBar(Handle(), isY ? kBarY : kBarX, min_, max_, value);
+  SetBar(Handle(), isY ? IDC_RESOLUTION_Y_BAR : IDC_RESOLUTION_X_BAR, min_, max_, value);
   if ((isY ? pair_.X() : pair_.Y()) != other) Show(!isY);
 }
 
 void CustomResolutionDialog::OnOK() {
   accepted_ = true;
-  pair_ = ResolutionPair(BarPos(Handle(), kBarX), BarPos(Handle(), kBarY), min_, max_, pair_.Sync());
+  pair_ = ResolutionPair(BarPos(Handle(), IDC_RESOLUTION_X_BAR), BarPos(Handle(), IDC_RESOLUTION_Y_BAR), min_, max_,
+                         pair_.Sync());
   EndDialog(IDOK);
 }
 
 LRESULT CustomResolutionDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_HSCROLL) {
-    const bool isY = reinterpret_cast<HWND>(lParam) == GetDlgItem(Handle(), kBarY);
+    const bool isY = reinterpret_cast<HWND>(lParam) == GetDlgItem(Handle(), IDC_RESOLUTION_Y_BAR);
     pair_.Scroll(isY, BarActionOf(LOWORD(wParam)), static_cast<short>(HIWORD(wParam)));
     Show(false);
     Show(true);
@@ -142,12 +137,12 @@ LRESULT CustomResolutionDialog::WindowProc(UINT message, WPARAM wParam, LPARAM l
   }
   if (message == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
-    if ((id == kEditX || id == kEditY) && code == EN_CHANGE) {
-      Typed(id == kEditY);
+    if ((id == IDC_RESOLUTION_X || id == IDC_RESOLUTION_Y) && code == EN_CHANGE) {
+      Typed(id == IDC_RESOLUTION_Y);
       return 0;
     }
-    if (id == kSync && code == BN_CLICKED) {
-      pair_.SetSync(IsDlgButtonChecked(Handle(), kSync) == BST_CHECKED);
+    if (id == IDC_RESOLUTION_SYNC && code == BN_CLICKED) {
+      pair_.SetSync(IsDlgButtonChecked(Handle(), IDC_RESOLUTION_SYNC) == BST_CHECKED);
       Show(true);
       return 0;
     }
@@ -164,9 +159,9 @@ void PreviewResolutionDialog::SetValues(int value, int maximum, int minimum) {
 BOOL PreviewResolutionDialog::OnInitDialog() {
   SmallPanelDialog::OnInitDialog();
   value_ = StepResolution(value_, BarAction::kOther, 0, min_, max_, 0, 0);  // into the range
-  BindEdit(edit_, Handle(), kEditPreview, min_, max_, value_);
-  SetNumber(Handle(), kMinPreview, min_);
-  SetNumber(Handle(), kMaxPreview, max_);
+  BindEdit(edit_, Handle(), IDC_PREVIEW_RESOLUTION, min_, max_, value_);
+  SetNumber(Handle(), IDC_PREVIEW_RESOLUTION_MIN, min_);
+  SetNumber(Handle(), IDC_PREVIEW_RESOLUTION_MAX, max_);
   Show();
   return TRUE;
 }
@@ -174,7 +169,7 @@ BOOL PreviewResolutionDialog::OnInitDialog() {
 void PreviewResolutionDialog::Show() {
   showing_ = true;
   ShowNumber(edit_, value_);
-  SetBar(Handle(), kBarPreview, min_, max_, value_);
+  SetBar(Handle(), IDC_PREVIEW_RESOLUTION_BAR, min_, max_, value_);
   showing_ = false;
 }
 
@@ -195,13 +190,13 @@ LRESULT PreviewResolutionDialog::WindowProc(UINT message, WPARAM wParam, LPARAM 
   if (message == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     int typed = 0;
-    if (id == kEditPreview && code == EN_CHANGE && !showing_ && Number(edit_, &typed) &&
-        typed >= min_ && typed <= max_) {
+    if (id == IDC_PREVIEW_RESOLUTION && code == EN_CHANGE && !showing_ && Number(edit_, &typed) && typed >= min_ &&
+        typed <= max_) {
       value_ = typed;
-      SetBar(Handle(), kBarPreview, min_, max_, value_);
+      SetBar(Handle(), IDC_PREVIEW_RESOLUTION_BAR, min_, max_, value_);
       return 0;
     }
-    if (id == kReset && code == BN_CLICKED && context_) {
+    if (id == IDC_PREVIEW_RESOLUTION_RESET && code == BN_CLICKED && context_) {
       ShowNumber(edit_, DefaultPreviewDpi(*context_));
       return 0;
     }

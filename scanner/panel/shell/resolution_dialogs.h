@@ -7,13 +7,11 @@
 #include <string>
 
 #include "scanner/panel/core/preview_controls.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/numeric_controls.h"
 #include "scanner/panel/shell/small_dialog_windows.h"
 
 namespace panel::shell {
-
-constexpr int kCustomResolutionTemplate = 706;
-constexpr int kPreviewResolutionTemplate = 707;
 
 // A mirrored small dialog that also translates its texts at the start.
 class SmallPanelDialog : public MirroredDialog {
@@ -26,7 +24,7 @@ class SmallPanelDialog : public MirroredDialog {
 
 class CustomResolutionDialog : public SmallPanelDialog {
  public:
-  CustomResolutionDialog() : SmallPanelDialog(kCustomResolutionTemplate) {}
+  CustomResolutionDialog() : SmallPanelDialog(IDD_CUSTOM_RESOLUTION) {}
   void SetValues(int x, int y, int maximum, int minimum);
   // True after OK.
   bool GetValues(int* x, int* y) const;
@@ -51,7 +49,7 @@ class CustomResolutionDialog : public SmallPanelDialog {
 
 class PreviewResolutionDialog : public SmallPanelDialog {
  public:
-  PreviewResolutionDialog() : SmallPanelDialog(kPreviewResolutionTemplate) {}
+  PreviewResolutionDialog() : SmallPanelDialog(IDD_PREVIEW_RESOLUTION) {}
   void SetValues(int value, int maximum, int minimum);
   int Value() const { return value_; }
 

@@ -5,6 +5,7 @@
 
 #include "scanner/panel/core/preview_controls.h"
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_app.h"
 
 namespace panel::shell {
@@ -25,10 +26,10 @@ bool RulerWindow::Create(HWND parent, const RECT& r, bool vertical, POINT previe
   centre_ = previewCentre;
   font_.Reset(CreateFontA(8, 4, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                           DEFAULT_QUALITY, DEFAULT_PITCH, "Small Fonts"));
-  HWND w = CreateWindowExA(0, kClass, "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(vertical ? kRulerVerticalControl
-                                                                                        : kRulerHorizontalControl)),
-                           wc.hInstance, nullptr);
+  HWND w = CreateWindowExA(
+      0, kClass, "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(vertical ? IDC_RULER_VERTICAL : IDC_RULER_HORIZONTAL)), wc.hInstance,
+      nullptr);
   if (w == nullptr || !SubclassWindow(w)) return false;
   width_ = r.right - r.left;
   height_ = r.bottom - r.top;

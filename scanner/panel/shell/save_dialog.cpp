@@ -2,11 +2,13 @@
 #include "scanner/panel/shell/save_dialog.h"
 
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "scanner/panel/core/target_file.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/windows_environment.h"
 #include "shared/ui/module.h"
 
@@ -14,9 +16,7 @@ namespace panel::shell {
 namespace {
 
 constexpr DWORD kOwnFlags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_HIDEREADONLY;  // 0x80064
-constexpr int kFileTypeList = 1136;                                                               // cmb1
-constexpr int kFileNameEdit = 1152, kFileNameCombo = 1148;                                        // edt1, cmb13
-constexpr int kQualityControls[] = {9026, 9027, 9137, 9139};
+constexpr int kQualityControls[] = {IDC_SAVE_QUALITY_BAR, IDC_SAVE_QUALITY_LABEL, IDC_SAVE_QUALITY, IDC_SAVE_PERCENT};
 
 }  // namespace
 
@@ -36,7 +36,7 @@ CFileDialogEx::CFileDialogEx(bool open, const char* defaultExtension, const char
   ofn_.lpstrDefExt = defaultExtension;
   ofn_.Flags = flags | kOwnFlags;
   ofn_.lpfnHook = &CFileDialogEx::Hook;
-  ofn_.lpTemplateName = MAKEINTRESOURCEA(705);
+  ofn_.lpTemplateName = MAKEINTRESOURCEA(IDD_SAVE_QUALITY);
   ofn_.lCustData = reinterpret_cast<LPARAM>(this);
 }
 
@@ -73,8 +73,9 @@ UINT_PTR CALLBACK CFileDialogEx::Hook(HWND child, UINT message, WPARAM wParam, L
       return 0;
     }
     case WM_HSCROLL:
-      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(child, 9026))
-        self->OnScroll(LOWORD(wParam), static_cast<int>(SendMessageA(GetDlgItem(child, 9026), TBM_GETPOS, 0, 0)));
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(child, IDC_SAVE_QUALITY_BAR))
+        self->OnScroll(LOWORD(wParam),
+                       static_cast<int>(SendMessageA(GetDlgItem(child, IDC_SAVE_QUALITY_BAR), TBM_GETPOS, 0, 0)));
       return 0;
     case WM_DESTROY: self->child_ = nullptr; return 0;
     default: return 0;
@@ -86,18 +87,18 @@ void CFileDialogEx::OnInit(HWND child) {
   if (quality_ < 1 || quality_ > 100) quality_ = 75;
   ReadTypeName();
   ShowQuality();
-  HWND slider = GetDlgItem(child, 9026);
+  HWND slider = GetDlgItem(child, IDC_SAVE_QUALITY_BAR);
   SendMessageA(slider, TBM_SETRANGE, TRUE, MAKELPARAM(1, 100));
   SendMessageA(slider, TBM_SETPOS, TRUE, quality_);
   ShowValue();
-  SendMessageA(GetDlgItem(GetParent(child), kFileNameEdit), EM_LIMITTEXT, 200, 0);
-  SendMessageA(GetDlgItem(GetParent(child), kFileNameCombo), CB_LIMITTEXT, 200, 0);
+  SendMessageA(GetDlgItem(GetParent(child), edt1), EM_LIMITTEXT, 200, 0);
+  SendMessageA(GetDlgItem(GetParent(child), cmb13), CB_LIMITTEXT, 200, 0);
   ProcessTranslator().TranslateWindow(child);
 }
 
 void CFileDialogEx::ReadTypeName() {
   char text[260] = {};
-  GetDlgItemTextA(GetParent(child_), kFileTypeList, text, sizeof(text));
+  GetDlgItemTextA(GetParent(child_), cmb1, text, sizeof(text));
   typeName_ = text;
 }
 
@@ -110,10 +111,10 @@ void CFileDialogEx::OnScroll(int code, int position) {
   const int value = QualityAfterScroll(code, position, false);
   if (value < 0) return;
   quality_ = value;
-  SendMessageA(GetDlgItem(child_, 9026), TBM_SETPOS, TRUE, value);
+  SendMessageA(GetDlgItem(child_, IDC_SAVE_QUALITY_BAR), TBM_SETPOS, TRUE, value);
   ShowValue();
 }
 
-void CFileDialogEx::ShowValue() { SetDlgItemInt(child_, 9137, static_cast<UINT>(quality_), FALSE); }
+void CFileDialogEx::ShowValue() { SetDlgItemInt(child_, IDC_SAVE_QUALITY, static_cast<UINT>(quality_), FALSE); }
 
 }  // namespace panel::shell

@@ -10,6 +10,7 @@
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/core/small_dialogs.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/windows_environment.h"
 #include "shared/ui/module.h"
@@ -70,9 +71,9 @@ BOOL C48BitsModeDlg::OnInitDialog() {
     const IniText file(bytes);
     list = ApplicationListText(&file, std::string());
   }
-  SetDlgItemTextA(Handle(), 9245, PanelString(mode_ == 1 ? 9250 : 9252, 1024).c_str());
+  SetDlgItemTextA(Handle(), IDC_48BITS_TEXT, PanelString(mode_ == 1 ? 9250 : 9252, 1024).c_str());
   if (mode_ == 1) SetWindowTextA(Handle(), PanelString(9251, 260).c_str());
-  SetDlgItemTextA(Handle(), 9246, list.c_str());
+  SetDlgItemTextA(Handle(), IDC_48BITS_APPLICATIONS, list.c_str());
   ProcessTranslator().TranslateWindow(Handle());
   return TRUE;
 }
@@ -88,12 +89,13 @@ BOOL ScannerInfoDialog::OnInitDialog() {
   const ScannerInfoTexts t =
       ScannerInfo(context_->Device(), splash ? &file : nullptr, static_cast<int>(context_->GetLanguageClass()),
                   PanelString(10, 260), [](const std::string& s) { return TranslatePanelText(s, 260); });
-  const std::pair<int, const std::string*> fields[] = {{9043, &t.model},    {9044, &t.identification},
-                                                       {9045, &t.driver},   {9046, &t.firmware},
-                                                       {9047, &t.usb},      {9048, &t.resolution},
-                                                       {9049, &t.area}};
+  const std::pair<int, const std::string*> fields[] = {
+      {IDC_INFO_MODEL, &t.model},   {IDC_INFO_IDENTIFICATION, &t.identification},
+      {IDC_INFO_DRIVER, &t.driver}, {IDC_INFO_FIRMWARE, &t.firmware},
+      {IDC_INFO_USB, &t.usb},       {IDC_INFO_RESOLUTION, &t.resolution},
+      {IDC_INFO_AREA, &t.area}};
   for (const auto& f : fields) SetDlgItemTextA(Handle(), f.first, f.second->c_str());
-  SetDlgItemTextA(Handle(), 9050, "USB Info:");
+  SetDlgItemTextA(Handle(), IDC_INFO_USB_LABEL, "USB Info:");
   ProcessTranslator().TranslateWindow(Handle());
   return TRUE;
 }
@@ -108,9 +110,9 @@ BOOL EngineOptionsDialog::OnInitDialog() {
     int id;
     std::int32_t type;
     std::int64_t value, most;
-  } edits[] = {{testMode_, 9237, kNumInt32, form.testMode, kEngineTestModeMost},
-               {readKB_, 9238, kNumInt32, form.readKB, kEngineMostKB},
-               {spoolKB_, 9239, kNumInt32, form.spoolKB, kEngineMostKB}};
+  } edits[] = {{testMode_, IDC_ENGINE_TEST_MODE, kNumInt32, form.testMode, kEngineTestModeMost},
+               {readKB_, IDC_ENGINE_READ_SIZE, kNumInt32, form.readKB, kEngineMostKB},
+               {spoolKB_, IDC_ENGINE_SPOOL_SIZE, kNumInt32, form.spoolKB, kEngineMostKB}};
   for (const auto& e : edits) {
     e.edit.SubclassDlgItem(e.id, Handle());
     const NumericValue value = MakeInteger(e.type, e.value);
@@ -124,19 +126,19 @@ void EngineOptionsDialog::ShowAxis() {
   const bool on = block_.compress != 0;
   const int axis = EngineFormOf(block_).axis;
   for (int i = 0; i < 3; ++i) {
-    EnableWindow(GetDlgItem(Handle(), 9233 + i), on);
-    Check(Handle(), 9233 + i, on && axis == i);
+    EnableWindow(GetDlgItem(Handle(), IDC_ENGINE_AXIS_X + i), on);
+    Check(Handle(), IDC_ENGINE_AXIS_X + i, on && axis == i);
   }
 }
 
 bool EngineOptionsDialog::OnCommand(WORD id, WORD code, HWND control) {
-  if (id == 9231 && code == BN_CLICKED) {
-    block_.compress = Checked(Handle(), 9231) ? 1 : 0;
+  if (id == IDC_ENGINE_COMPRESS && code == BN_CLICKED) {
+    block_.compress = Checked(Handle(), IDC_ENGINE_COMPRESS) ? 1 : 0;
     ShowAxis();
     return true;
   }
-  if (id >= 9233 && id <= 9235 && code == BN_CLICKED) {
-    CheckRadioButton(Handle(), 9233, 9235, id);
+  if (id >= IDC_ENGINE_AXIS_X && id <= IDC_ENGINE_AXIS_XY && code == BN_CLICKED) {
+    CheckRadioButton(Handle(), IDC_ENGINE_AXIS_X, IDC_ENGINE_AXIS_XY, id);
     return true;
   }
   return PanelDialog::OnCommand(id, code, control);
@@ -146,7 +148,7 @@ void EngineOptionsDialog::OnOK() {
   EngineOptionForm form;
   for (int i = 0; i < kEngineChecks; ++i) form.checks[i] = Checked(Handle(), kEngineCheckIds[i]);
   for (int i = 0; i < 3; ++i)
-    if (Checked(Handle(), 9233 + i)) form.axis = i;
+    if (Checked(Handle(), IDC_ENGINE_AXIS_X + i)) form.axis = i;
   // A number that does not fit its field is refused, not cut: the dialog
   // stays with the field's range shown.
   for (CNumericEdit* edit : {&testMode_, &readKB_, &spoolKB_}) {
@@ -172,11 +174,11 @@ BOOL AutoFunctionDialog::OnInitDialog() {
     return FALSE;
   }
   flags_ = context_->Common().optionFlags;
-  Check(Handle(), 9250, flags_ & kAutoRotate);
-  Check(Handle(), 9247, flags_ & kAutoCrop);
-  Check(Handle(), 9249, (flags_ & kAutoCropEach) && !(flags_ & kAutoCropLargest));
-  Check(Handle(), 9248, flags_ & kAutoCropLargest);
-  Check(Handle(), 9251, flags_ & kAutoType);
+  Check(Handle(), IDC_AUTO_ROTATE, flags_ & kAutoRotate);
+  Check(Handle(), IDC_AUTO_CROP, flags_ & kAutoCrop);
+  Check(Handle(), IDC_AUTO_CROP_EACH, (flags_ & kAutoCropEach) && !(flags_ & kAutoCropLargest));
+  Check(Handle(), IDC_AUTO_CROP_LARGEST, flags_ & kAutoCropLargest);
+  Check(Handle(), IDC_AUTO_TYPE, flags_ & kAutoType);
   EnableCropParts();
   CommonInfoRecord defaults = {};
   const bool object = context_->HasFilmUnit() &&
@@ -184,9 +186,9 @@ BOOL AutoFunctionDialog::OnInitDialog() {
                       ReadCommonInfo(*context_->Environment().files, context_->GetInstallFolder() + kDefaultJobFile, &defaults) &&
                       (defaults.optionFlags & kAutoObject);
   if (object) {
-    Check(Handle(), 9252, flags_ & kAutoObject);
+    Check(Handle(), IDC_AUTO_OBJECT, flags_ & kAutoObject);
   } else {
-    ShowWindow(GetDlgItem(Handle(), 9252), SW_HIDE);
+    ShowWindow(GetDlgItem(Handle(), IDC_AUTO_OBJECT), SW_HIDE);
     for (int id : {IDOK, IDCANCEL}) {
       HWND button = GetDlgItem(Handle(), id);
       RECT r;
@@ -206,17 +208,19 @@ BOOL AutoFunctionDialog::OnInitDialog() {
 
 void AutoFunctionDialog::EnableCropParts() {
   const bool crop = (flags_ & kAutoCrop) != 0;
-  for (int id : {9248, 9249, 9250}) EnableWindow(GetDlgItem(Handle(), id), crop);
+  for (int id : {IDC_AUTO_CROP_LARGEST, IDC_AUTO_CROP_EACH, IDC_AUTO_ROTATE})
+    EnableWindow(GetDlgItem(Handle(), id), crop);
 }
 
 bool AutoFunctionDialog::OnCommand(WORD id, WORD code, HWND control) {
-  if (id >= 9247 && id <= 9252 && code == BN_CLICKED) {
+  if (id >= IDC_AUTO_CROP && id <= IDC_AUTO_OBJECT && code == BN_CLICKED) {
     flags_ = AutoFlagsAfterClick(flags_, id, Checked(Handle(), id));
-    if (id == 9247) {
-      if (!(flags_ & kAutoCrop)) Check(Handle(), 9250, false);
+    if (id == IDC_AUTO_CROP) {
+      if (!(flags_ & kAutoCrop)) Check(Handle(), IDC_AUTO_ROTATE, false);
       EnableCropParts();
     }
-    if (id == 9248 || id == 9249) CheckRadioButton(Handle(), 9248, 9249, id);
+    if (id == IDC_AUTO_CROP_LARGEST || id == IDC_AUTO_CROP_EACH)
+      CheckRadioButton(Handle(), IDC_AUTO_CROP_LARGEST, IDC_AUTO_CROP_EACH, id);
     return true;
   }
   return PanelDialog::OnCommand(id, code, control);

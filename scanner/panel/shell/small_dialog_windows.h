@@ -5,16 +5,12 @@
 #include <windows.h>
 
 #include "scanner/panel/core/records.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/numeric_controls.h"
 #include "scanner/panel/shell/panel_dialog.h"
 #include "scanner/panel/shell/panel_parts.h"
 
 namespace panel::shell {
-
-constexpr int k48BitsTemplate = 512;
-constexpr int kEngineOptionsTemplate = 506;
-constexpr int kScannerInfoTemplate = 709;
-constexpr int kAutoFunctionTemplate = 720;
 
 // A dialog laid out right to left for the right-to-left language classes.
 class MirroredDialog : public PanelDialog {
@@ -29,7 +25,7 @@ class MirroredDialog : public PanelDialog {
 
 class C48BitsModeDlg : public MirroredDialog {
  public:
-  C48BitsModeDlg() : MirroredDialog(k48BitsTemplate) {}
+  C48BitsModeDlg() : MirroredDialog(IDD_48BITS_MODE) {}
   void Set16BitMode() { mode_ = 1; }
 
  protected:
@@ -41,7 +37,7 @@ class C48BitsModeDlg : public MirroredDialog {
 
 class ScannerInfoDialog : public MirroredDialog {
  public:
-  ScannerInfoDialog() : MirroredDialog(kScannerInfoTemplate) {}
+  ScannerInfoDialog() : MirroredDialog(IDD_SCANNER_INFO) {}
 
  protected:
   BOOL OnInitDialog() override;
@@ -49,7 +45,7 @@ class ScannerInfoDialog : public MirroredDialog {
 
 class EngineOptionsDialog : public PanelDialog {
  public:
-  EngineOptionsDialog() : PanelDialog(kEngineOptionsTemplate) {}
+  EngineOptionsDialog() : PanelDialog(IDD_ENGINE_OPTIONS) {}
   void SetBlock(const EngineOptionBlock& block, std::uint8_t flag) { block_ = block, flag_ = flag; }
   void GetBlock(EngineOptionBlock* block, std::uint8_t* flag) const { *block = block_, *flag = flag_; }
 
@@ -67,7 +63,7 @@ class EngineOptionsDialog : public PanelDialog {
 
 class AutoFunctionDialog : public MirroredDialog {
  public:
-  AutoFunctionDialog() : MirroredDialog(kAutoFunctionTemplate) {}
+  AutoFunctionDialog() : MirroredDialog(IDD_AUTO_FUNCTION) {}
 
  protected:
   BOOL OnInitDialog() override;

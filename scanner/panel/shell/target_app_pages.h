@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scanner/panel/core/target_apps.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/target_page.h"
 
 namespace panel::shell {
@@ -24,19 +25,22 @@ class ListTargetPage : public TargetPage {
   Model model_;
 };
 
-class AppTargetPage : public ListTargetPage<AppTargetModel, 9018> {
+class AppTargetPage : public ListTargetPage<AppTargetModel, IDC_TARGET_APPS> {
  public:
-  AppTargetPage() : ListTargetPage(kAppPageTemplate, 9183) {}
+  AppTargetPage() : ListTargetPage(IDD_TARGET_APP, 9183) {}
 };
 
-class OcrTargetPage : public ListTargetPage<OcrTargetModel, 9025> {
+class OcrTargetPage : public ListTargetPage<OcrTargetModel, IDC_TARGET_OCR_PROGRAMS> {
  public:
-  OcrTargetPage() : ListTargetPage(kOcrPageTemplate, 9192) {}
+  OcrTargetPage() : ListTargetPage(IDD_TARGET_OCR, 9192) {}
 };
 
 class OfficeTargetPage : public TargetPage {
  public:
-  OfficeTargetPage() : TargetPage(kOfficePageTemplate, {{9019, 9219}, {9024, 9188}, {9025, 9191}}, {9019, 9024, 9025}) {}
+  OfficeTargetPage()
+      : TargetPage(IDD_TARGET_OFFICE,
+                   {{IDC_TARGET_OFFICE_APPS, 9219}, {IDC_TARGET_FORMAT, 9188}, {IDC_TARGET_OCR_ENGINES, 9191}},
+                   {IDC_TARGET_OFFICE_APPS, IDC_TARGET_FORMAT, IDC_TARGET_OCR_ENGINES}) {}
   int QueryTargetId() override { return model_.TargetId(); }
   int Commit(const std::string& catalogPath) override;
   const OfficeTargetModel& Model() const { return model_; }

@@ -2,6 +2,7 @@
 #include "scanner/panel/shell/target_file_page.h"
 
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/save_dialog.h"
 #include "scanner/panel/shell/windows_environment.h"
 
@@ -12,27 +13,27 @@ BOOL FileTargetPage::OnInitDialog() {
     PostMessageA(Handle(), WM_CLOSE, 0, 0);
     return FALSE;
   }
-  for (int i = 0; i < model_.Count(); ++i) AddEntry(9016, model_.Path(i));
-  SendMessageA(Item(9016), CB_SETCURSEL, static_cast<WPARAM>(model_.Current()), 0);
-  browse_.SubclassDlgItem(9058, Handle());
+  for (int i = 0; i < model_.Count(); ++i) AddEntry(IDC_TARGET_FILE_PATHS, model_.Path(i));
+  SendMessageA(Item(IDC_TARGET_FILE_PATHS), CB_SETCURSEL, static_cast<WPARAM>(model_.Current()), 0);
+  browse_.SubclassDlgItem(IDC_TARGET_FILE_BROWSE, Handle());
   browse_.SetColor(LayoutColour());
-  ToolTip().AddTool(Item(9016), model_.CurrentPath());
+  ToolTip().AddTool(Item(IDC_TARGET_FILE_PATHS), model_.CurrentPath());
   ProcessTranslator().TranslateWindow(Handle());
   return TRUE;
 }
 
 void FileTargetPage::ShowTip() {
-  const int selected = Selection(9016);
-  ToolTip().UpdateTipText(model_.Path(selected < 0 ? model_.Current() : selected), Item(9016));
+  const int selected = Selection(IDC_TARGET_FILE_PATHS);
+  ToolTip().UpdateTipText(model_.Path(selected < 0 ? model_.Current() : selected), Item(IDC_TARGET_FILE_PATHS));
 }
 
 bool FileTargetPage::OnCommand(WORD id, WORD code, HWND control) {
-  if (id == 9016 && code == CBN_SELCHANGE) {
-    model_.Select(Selection(9016));
+  if (id == IDC_TARGET_FILE_PATHS && code == CBN_SELCHANGE) {
+    model_.Select(Selection(IDC_TARGET_FILE_PATHS));
     ShowTip();
     return true;
   }
-  if (id == 9058 && code == BN_CLICKED) {
+  if (id == IDC_TARGET_FILE_BROWSE && code == BN_CLICKED) {
     OnBrowse();
     return true;
   }
@@ -59,25 +60,27 @@ void FileTargetPage::OnBrowse() {
   if (lstrcmpiA(chosen.extension.c_str(), extension) == 0) path = chosen.folder + chosen.base;
   path += extension;
   const int before = model_.Count();
-  const int selected = model_.TakeSaved(path, dialog.GetQuality(), Selection(9016));
+  const int selected = model_.TakeSaved(path, dialog.GetQuality(), Selection(IDC_TARGET_FILE_PATHS));
   if (model_.Count() > before) {
-    AddEntry(9016, path);
+    AddEntry(IDC_TARGET_FILE_PATHS, path);
   } else if (model_.Path(selected) == path) {
-    SendMessageA(Item(9016), CB_DELETESTRING, static_cast<WPARAM>(selected), 0);
-    SendMessageA(Item(9016), CB_INSERTSTRING, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(path.c_str()));
+    SendMessageA(Item(IDC_TARGET_FILE_PATHS), CB_DELETESTRING, static_cast<WPARAM>(selected), 0);
+    SendMessageA(Item(IDC_TARGET_FILE_PATHS), CB_INSERTSTRING, static_cast<WPARAM>(selected),
+                 reinterpret_cast<LPARAM>(path.c_str()));
   }
-  SendMessageA(Item(9016), CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  SendMessageA(Item(IDC_TARGET_FILE_PATHS), CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   ShowTip();
 }
 
 void FileTargetPage::ReviseExtensions() {
-  const int selected = Selection(9016);
+  const int selected = Selection(IDC_TARGET_FILE_PATHS);
   for (int changed : model_.ReviseExtensions(context_->GetJobImageType(-1), context_->GetJobDepth(-1))) {
     if (changed != selected) continue;
     const std::string path = model_.Path(changed);
-    SendMessageA(Item(9016), CB_DELETESTRING, static_cast<WPARAM>(changed), 0);
-    SendMessageA(Item(9016), CB_INSERTSTRING, static_cast<WPARAM>(changed), reinterpret_cast<LPARAM>(path.c_str()));
-    SendMessageA(Item(9016), CB_SETCURSEL, static_cast<WPARAM>(changed), 0);
+    SendMessageA(Item(IDC_TARGET_FILE_PATHS), CB_DELETESTRING, static_cast<WPARAM>(changed), 0);
+    SendMessageA(Item(IDC_TARGET_FILE_PATHS), CB_INSERTSTRING, static_cast<WPARAM>(changed),
+                 reinterpret_cast<LPARAM>(path.c_str()));
+    SendMessageA(Item(IDC_TARGET_FILE_PATHS), CB_SETCURSEL, static_cast<WPARAM>(changed), 0);
     ShowTip();
   }
 }

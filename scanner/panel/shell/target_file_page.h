@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scanner/panel/core/target_file.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_controls.h"
 #include "scanner/panel/shell/target_page.h"
 
@@ -12,7 +13,9 @@ class CFileDialogEx;
 
 class FileTargetPage : public TargetPage {
  public:
-  FileTargetPage() : TargetPage(kFilePageTemplate, {{9016, 9266}, {9058, 9267}}, {9016}) {}
+  FileTargetPage()
+      : TargetPage(IDD_TARGET_FILE, {{IDC_TARGET_FILE_PATHS, 9266}, {IDC_TARGET_FILE_BROWSE, 9267}},
+                   {IDC_TARGET_FILE_PATHS}) {}
   int QueryTargetId() override { return kTargetSaveFile; }
   int Commit(const std::string& catalogPath) override;
   // The paths into the full catalog; nonzero on success.

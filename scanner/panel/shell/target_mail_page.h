@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scanner/panel/core/target_mail.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/target_page.h"
 
 namespace panel::shell {
@@ -11,7 +12,12 @@ class MailTargetPage : public TargetPage {
  public:
   // `key`: the mail client key the page reads (the registry's by default).
   explicit MailTargetPage(MailClientKey* key = nullptr)
-      : TargetPage(kMailPageTemplate, {{9017, 9187}, {9024, 9188}, {9026, 9189}, {9060, 9190}}, {9017, 9024}),
+      : TargetPage(IDD_TARGET_MAIL,
+                   {{IDC_TARGET_MAIL_PROGRAMS, 9187},
+                    {IDC_TARGET_FORMAT, 9188},
+                    {IDC_TARGET_QUALITY_BAR, 9189},
+                    {IDC_TARGET_MAIL_ATTACHMENT, 9190}},
+                   {IDC_TARGET_MAIL_PROGRAMS, IDC_TARGET_FORMAT}),
         key_(key) {}
   int QueryTargetId() override { return model_.TargetId(); }
   int Commit(const std::string& catalogPath) override;

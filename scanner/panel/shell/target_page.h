@@ -17,14 +17,6 @@ constexpr UINT kPageChangeMessage = WM_USER + 101;
 constexpr UINT kPageHintMessage = WM_USER + 102;
 
 // Template ids of the pages.
-constexpr int kSaveDialogTemplate = 705;
-constexpr int kFilePageTemplate = 710;
-constexpr int kMailPageTemplate = 711;
-constexpr int kWallpaperPageTemplate = 712;
-constexpr int kAppPageTemplate = 713;
-constexpr int kOfficePageTemplate = 714;
-constexpr int kOcrPageTemplate = 715;
-constexpr int kPrinterPageTemplate = 718;
 
 class TargetPage : public PanelDialog {
  public:

@@ -2,6 +2,7 @@
 #include "scanner/panel/shell/target_printer_page.h"
 
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/windows_environment.h"
 
 namespace panel::shell {
@@ -9,8 +10,9 @@ namespace panel::shell {
 BOOL PrinterTargetPage::OnInitDialog() {
   if (!StartPage()) return FALSE;
   auto* setup = new CHoverBitmapButton;
-  HWND button = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 185, 35, 10, 10, Handle(),
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPrinterSetupCommand)), nullptr, nullptr);
+  HWND button =
+      CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 185, 35, 10, 10, Handle(),
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_TARGET_PRINTER_SETUP)), nullptr, nullptr);
   if (button && setup->SubclassWindow(button)) {
     setup->LoadBitmaps(568, 561, 0, 567, 562);
     setup->SizeToBitmap();
@@ -21,11 +23,12 @@ BOOL PrinterTargetPage::OnInitDialog() {
     delete setup;
   }
   model_.Fill(*source_);
-  for (const std::string& name : model_.Printers()) AddEntry(9021, name);
-  if (model_.Selected() >= 0) SendMessageA(Item(9021), CB_SETCURSEL, static_cast<WPARAM>(model_.Selected()), 0);
-  EnableWindow(Item(9021), !model_.Printers().empty());
+  for (const std::string& name : model_.Printers()) AddEntry(IDC_TARGET_PRINTERS, name);
+  if (model_.Selected() >= 0)
+    SendMessageA(Item(IDC_TARGET_PRINTERS), CB_SETCURSEL, static_cast<WPARAM>(model_.Selected()), 0);
+  EnableWindow(Item(IDC_TARGET_PRINTERS), !model_.Printers().empty());
   SendResolution();
-  ToolTip().AddTool(Item(9021), model_.SelectedName());
+  ToolTip().AddTool(Item(IDC_TARGET_PRINTERS), model_.SelectedName());
   ProcessTranslator().TranslateWindow(Handle());
   return TRUE;
 }
@@ -52,13 +55,13 @@ void PrinterTargetPage::OnSetup() {
 }
 
 bool PrinterTargetPage::OnCommand(WORD id, WORD code, HWND control) {
-  if (id == 9021 && code == CBN_SELCHANGE) {
-    model_.Pick(Selection(9021));
-    ToolTip().UpdateTipText(model_.SelectedName(), Item(9021));
+  if (id == IDC_TARGET_PRINTERS && code == CBN_SELCHANGE) {
+    model_.Pick(Selection(IDC_TARGET_PRINTERS));
+    ToolTip().UpdateTipText(model_.SelectedName(), Item(IDC_TARGET_PRINTERS));
     SendResolution();
     return true;
   }
-  if (id == kPrinterSetupCommand && code == BN_CLICKED) {
+  if (id == IDC_TARGET_PRINTER_SETUP && code == BN_CLICKED) {
     OnSetup();
     return true;
   }

@@ -4,19 +4,20 @@
 #pragma once
 
 #include "scanner/panel/core/target_printer.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/target_page.h"
 #include "scanner/panel/shell/target_sources.h"
 
 namespace panel::shell {
 
-constexpr int kPrinterSetupCommand = 32795;
 constexpr int kPrinterResolutionCode = 92;
 
 class PrinterTargetPage : public TargetPage {
  public:
   // `source`: the printers the page asks (the system's by default).
   explicit PrinterTargetPage(PrinterSource* source = nullptr)
-      : TargetPage(kPrinterPageTemplate, {{9021, 9184}}, {9021}), source_(source ? source : &system_) {}
+      : TargetPage(IDD_TARGET_PRINTER, {{IDC_TARGET_PRINTERS, 9184}}, {IDC_TARGET_PRINTERS}),
+        source_(source ? source : &system_) {}
   int QueryTargetId() override { return model_.TargetId(); }
   int Commit(const std::string& catalogPath) override;
   void PrinterResolution(std::uint16_t* x, std::uint16_t* y);

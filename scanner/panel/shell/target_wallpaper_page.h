@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scanner/panel/core/target_wallpaper.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_controls.h"
 #include "scanner/panel/shell/target_page.h"
 #include "scanner/panel/shell/target_sources.h"
@@ -17,8 +18,12 @@ class WallpaperTargetPage : public TargetPage {
   // `desktop`: the desktop settings the page reads and sets (the system's
   // by default).
   explicit WallpaperTargetPage(DesktopSettings* desktop = nullptr)
-      : TargetPage(kWallpaperPageTemplate, {{9024, 9196}, {9025, 9194}, {9061, 9195}, {9062, 9197}},
-                   {9061, 9025, 9024}),
+      : TargetPage(IDD_TARGET_WALLPAPER,
+                   {{IDC_TARGET_FORMAT, 9196},
+                    {IDC_TARGET_WALLPAPER_SIZE, 9194},
+                    {IDC_TARGET_WALLPAPER_STYLE, 9195},
+                    {IDC_TARGET_WALLPAPER_RESTORE, 9197}},
+                   {IDC_TARGET_WALLPAPER_STYLE, IDC_TARGET_WALLPAPER_SIZE, IDC_TARGET_FORMAT}),
         desktop_(desktop ? desktop : &system_) {}
   int QueryTargetId() override { return 4300; }
   int Commit(const std::string& catalogPath) override;

@@ -4,6 +4,7 @@
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/job_page_model.h"
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/main_window.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/target_file_page.h"
@@ -14,14 +15,14 @@
 namespace panel::shell {
 namespace {
 
-constexpr int kOccasions = 9004, kResources = 9005, kTypeText = 9006, kSizeText = 9007, kResolutionText = 9008;
-constexpr int kHintBox = 9142;
 constexpr COLORREF kWizardColour = RGB(253, 226, 133);  // 0x85E2FD
 constexpr POINT kPagesOffset = {15, 181};
 constexpr int kAskBeforePreview = 0x20;
 // Controls under the cursor and their hints.
-constexpr int kHints[][2] = {{9004, 9177}, {9005, 9178}, {9006, 9179}, {9007, 9180}, {9008, 9181}, {9009, 9182}};
-constexpr int kPictureStatics[] = {9029, 9262, 9266};
+constexpr int kHints[][2] = {{IDC_WIZARD_OCCASIONS, 9177},       {IDC_WIZARD_RESOURCES, 9178},
+                             {IDC_WIZARD_TYPE_TEXT, 9179},       {IDC_WIZARD_SIZE_TEXT, 9180},
+                             {IDC_WIZARD_RESOLUTION_TEXT, 9181}, {IDC_WIZARD_SCAN_OPTION, 9182}};
+constexpr int kPictureStatics[] = {IDC_WIZARD_TYPE_ICON, IDC_WIZARD_SIZE_ICON, IDC_WIZARD_RESOLUTION_ICON};
 
 int CurrentOutputSize(const ScanContext& ctx) {
   float sx = 1, sy = 1;
@@ -52,7 +53,7 @@ BOOL WizardPage::OnInitDialog() {
   Summaries();
   FillResources();
   HWND window = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 218, 135, 10, 10, Handle(),
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSettingCommand)), nullptr, nullptr);
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_WIZARD_SETTING)), nullptr, nullptr);
   auto button = std::make_unique<CHoverBitmapButton>();
   if (window && button->SubclassWindow(window)) {
     button->LoadBitmaps(569, 565, 0, 564, 566);
@@ -61,11 +62,11 @@ BOOL WizardPage::OnInitDialog() {
     AddToolTip(window, 9284);
     AddSkinButton(button.release());
   }
-  ToolTip().AddTool(Item(kOccasions), std::string());
+  ToolTip().AddTool(Item(IDC_WIZARD_OCCASIONS), std::string());
   const bool inside = context_->InsideHost();
   if (inside && pages_.Create(Handle(), kPagesOffset)) FillOccasions();
   const bool film = context_->HasFilmUnit();
-  EnableWindow(Item(kResources), (context_->Common().optionFlags & kAskBeforePreview) && film ? FALSE : TRUE);
+  EnableWindow(Item(IDC_WIZARD_RESOURCES), (context_->Common().optionFlags & kAskBeforePreview) && film ? FALSE : TRUE);
   // Outside the host there is no occasion and nothing to check: no empty
   // box, and Scan stays as the main window set it.
   if (inside) {
@@ -74,7 +75,7 @@ BOOL WizardPage::OnInitDialog() {
     ShowOccasionMessage(Handle(), *context_, check.message);
   }
   ProcessTranslator().TranslateWindow(Handle());
-  TipSelectedItem(ToolTip(), GetDlgItem(Handle(), kOccasions));
+  TipSelectedItem(ToolTip(), GetDlgItem(Handle(), IDC_WIZARD_OCCASIONS));
   return TRUE;
 }
 
@@ -83,15 +84,15 @@ void WizardPage::Summaries() {
   float sx = 1, sy = 1;
   int size = 0;
   context_->GetJobOutputSize(-1, &sx, &sy, &size);
-  SetDlgItemTextA(Handle(), kTypeText,
+  SetDlgItemTextA(Handle(), IDC_WIZARD_TYPE_TEXT,
                   OccasionText(ImageTypeSummary(context_->GetJobImageType(-1), context_->GetJobDepth(-1))).c_str());
-  SetDlgItemTextA(Handle(), kSizeText, OccasionText(OutputSizeSummary(size)).c_str());
-  SetDlgItemTextA(Handle(), kResolutionText,
+  SetDlgItemTextA(Handle(), IDC_WIZARD_SIZE_TEXT, OccasionText(OutputSizeSummary(size)).c_str());
+  SetDlgItemTextA(Handle(), IDC_WIZARD_RESOLUTION_TEXT,
                   OccasionText(ResolutionSummary(static_cast<int>(resolution & 0xFFFF))).c_str());
 }
 
 void WizardPage::FillResources() {
-  HWND list = Item(kResources);
+  HWND list = Item(IDC_WIZARD_RESOURCES);
   SendMessageA(list, CB_RESETCONTENT, 0, 0);
   const int entries = context_->HasFilmUnit() ? 3 : 1;
   for (int i = 0; i < entries; ++i)
@@ -100,7 +101,7 @@ void WizardPage::FillResources() {
 }
 
 void WizardPage::FillOccasions() {
-  HWND list = Item(kOccasions);
+  HWND list = Item(IDC_WIZARD_OCCASIONS);
   FillOccasionList(list, WizardOccasionItems());
   occasion_ = context_->Common().occasion;
   SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(occasion_ < kOccasionCount ? occasion_ : -1), 0);
@@ -112,7 +113,7 @@ void WizardPage::Post(int code, std::intptr_t value) {
 }
 
 void WizardPage::OnOccasionChosen() {
-  HWND list = Item(kOccasions);
+  HWND list = Item(IDC_WIZARD_OCCASIONS);
   const LRESULT item = SendMessageA(list, CB_GETCURSEL, 0, 0);
   if (item < 0) return;
   occasion_ = static_cast<int>(SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(item), 0)) - kOccasionBase;
@@ -124,11 +125,11 @@ void WizardPage::OnOccasionChosen() {
   pages_.Send(1, 51);
   pages_.Send(0, 51);
   ShowOccasionMessage(Handle(), *context_, out.message);
-  TipSelectedItem(ToolTip(), GetDlgItem(Handle(), kOccasions));
+  TipSelectedItem(ToolTip(), GetDlgItem(Handle(), IDC_WIZARD_OCCASIONS));
 }
 
 void WizardPage::OnResourceChosen() {
-  const int entry = static_cast<int>(SendMessageA(Item(kResources), CB_GETCURSEL, 0, 0));
+  const int entry = static_cast<int>(SendMessageA(Item(IDC_WIZARD_RESOURCES), CB_GETCURSEL, 0, 0));
   const int source = SourceOfResourceEntry(entry);
   if (source == context_->SourceType()) return;
   if (context_->SetSourceType(source) == 1) Post(50, 0);
@@ -164,17 +165,16 @@ void WizardPage::Hint(int control) {
   }
 }
 
-
 bool WizardPage::OnCommand(WORD id, WORD code, HWND control) {
-  if (id == kOccasions && code == CBN_SELCHANGE) {
+  if (id == IDC_WIZARD_OCCASIONS && code == CBN_SELCHANGE) {
     OnOccasionChosen();
     return true;
   }
-  if (id == kResources && code == CBN_SELCHANGE) {
+  if (id == IDC_WIZARD_RESOURCES && code == CBN_SELCHANGE) {
     OnResourceChosen();
     return true;
   }
-  if (id == kSettingCommand && code == BN_CLICKED) {
+  if (id == IDC_WIZARD_SETTING && code == BN_CLICKED) {
     OpenSetting();
     return true;
   }
@@ -217,7 +217,7 @@ LRESULT WizardPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (HWND parent = GetParent(Handle())) PostMessageA(parent, kCodeUp, wParam, lParam);
       return 1;
     case kHintEntry:
-      SetDlgItemTextA(Handle(), kHintBox, TranslatePanelText(LoadPanelString(static_cast<int>(wParam))).c_str());
+      SetDlgItemTextA(Handle(), IDC_HINT, TranslatePanelText(LoadPanelString(static_cast<int>(wParam))).c_str());
       UpdateWindow(Handle());
       return 0;
     case WM_SETCURSOR:
@@ -228,11 +228,11 @@ LRESULT WizardPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SetBkColor(dc, kWizardColour);
       HWND control = reinterpret_cast<HWND>(lParam);
       const int id = GetDlgCtrlID(control);
-      bool layout = id == kHintBox;
+      bool layout = id == IDC_HINT;
       for (int picture : kPictureStatics) layout = layout || id == picture;
       if (layout && brush_) {
-        InvalidateRect(Item(kOccasions), nullptr, FALSE);
-        InvalidateRect(Item(kResources), nullptr, FALSE);
+        InvalidateRect(Item(IDC_WIZARD_OCCASIONS), nullptr, FALSE);
+        InvalidateRect(Item(IDC_WIZARD_RESOURCES), nullptr, FALSE);
         return reinterpret_cast<LRESULT>(brush_);
       }
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));

@@ -7,18 +7,17 @@
 
 #include <string>
 
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_dialog.h"
 #include "scanner/panel/shell/panel_parts.h"
 #include "scanner/panel/shell/scan_to_pages.h"
 
 namespace panel::shell {
 
-constexpr int kSettingCommand = 32794;
-
 class WizardPage : public PanelDialog, public PanelPart {
  public:
   explicit WizardPage(const ScanToSources& sources = PanelScanToSources())
-      : PanelDialog(kWizardPageTemplate), pages_(sources) {}
+      : PanelDialog(IDD_WIZARD_PAGE), pages_(sources) {}
   ~WizardPage() override;
 
   HWND Window() const override { return Handle(); }

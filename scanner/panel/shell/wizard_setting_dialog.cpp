@@ -9,19 +9,21 @@
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/job_page_model.h"
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/windows_environment.h"
 
 namespace panel::shell {
 namespace {
 
-constexpr int kImageTypes = 9014, kResolutions = 9025, kOutputSizes = 9024;
 constexpr int kOccasionWallpaperSetting = 4;
 // Slider, its edit and its range.
 struct SliderFacts {
   int slider, edit, low, high;
 };
-constexpr SliderFacts kSliders[3] = {{9010, 9147, -100, 100}, {9011, 9148, -100, 100}, {9013, 9149, 0, 100}};
+constexpr SliderFacts kSliders[3] = {{IDC_SETTING_BRIGHTNESS_BAR, IDC_SETTING_BRIGHTNESS, -100, 100},
+                                     {IDC_SETTING_CONTRAST_BAR, IDC_SETTING_CONTRAST, -100, 100},
+                                     {IDC_SETTING_SATURATION_BAR, IDC_SETTING_SATURATION, 0, 100}};
 
 void AddText(HWND combo, const std::string& text, LPARAM data) {
   const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -36,10 +38,10 @@ BOOL WizardSettingDialog::OnInitDialog() {
     return FALSE;
   }
   values_ = SettingValuesOfJob(*context_);
-  resolution_.SubclassDlgItem(kResolutions, Handle());
+  resolution_.SubclassDlgItem(IDC_SETTING_RESOLUTION, Handle());
   FillResolutions();
   FillImageTypes();
-  HWND sizes = Item(kOutputSizes);
+  HWND sizes = Item(IDC_SETTING_OUTPUT_SIZE);
   for (int i = 0; i < 8; ++i) AddText(sizes, TranslatePanelText(LoadPanelString(39 + i)), i);
   SendMessageA(sizes, CB_SETCURSEL, static_cast<WPARAM>(values_.outputSize), 0);
   CNumericEdit* edits[3] = {&brightness_, &contrast_, &saturation_};
@@ -75,7 +77,7 @@ void WizardSettingDialog::FillResolutions() {
 }
 
 void WizardSettingDialog::FillImageTypes() {
-  HWND list = Item(kImageTypes);
+  HWND list = Item(IDC_SETTING_IMAGE_TYPE);
   SendMessageA(list, CB_RESETCONTENT, 0, 0);
   const int count = SettingImageTypeCount(context_->Common().occasion);
   for (int i = 0; i < count; ++i) AddText(list, TranslatePanelText(LoadPanelString(34 + i)), i);
@@ -99,7 +101,7 @@ bool WizardSettingDialog::Confirm16Bits(bool gray) {
 }
 
 void WizardSettingDialog::OnImageTypeChosen() {
-  HWND list = Item(kImageTypes);
+  HWND list = Item(IDC_SETTING_IMAGE_TYPE);
   const int entry = static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0));
   if ((entry == 3 || entry == 4) && !Confirm16Bits(entry == 4)) {
     SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(SettingImageTypeEntry(values_.imageType, values_.depth)), 0);
@@ -128,15 +130,16 @@ void WizardSettingDialog::OnEdited(int edit) {
 }
 
 bool WizardSettingDialog::OnCommand(WORD id, WORD code, HWND control) {
-  if (id == kResolutions && code == CBN_SELCHANGE) {
+  if (id == IDC_SETTING_RESOLUTION && code == CBN_SELCHANGE) {
     OnResolutionChosen();
     return true;
   }
-  if (id == kImageTypes && code == CBN_SELCHANGE) {
+  if (id == IDC_SETTING_IMAGE_TYPE && code == CBN_SELCHANGE) {
     OnImageTypeChosen();
     return true;
   }
-  if ((id == 9147 || id == 9148 || id == 9149) && code == EN_CHANGE) {
+  if ((id == IDC_SETTING_BRIGHTNESS || id == IDC_SETTING_CONTRAST || id == IDC_SETTING_SATURATION) &&
+      code == EN_CHANGE) {
     OnEdited(id);
     return true;
   }
@@ -159,7 +162,7 @@ void WizardSettingDialog::OnOK() {
     GetDlgItemTextA(Handle(), kSliders[i].edit, text, sizeof(text));
     *fields[i] = std::atoi(text);
   }
-  const LRESULT size = SendMessageA(Item(kOutputSizes), CB_GETCURSEL, 0, 0);
+  const LRESULT size = SendMessageA(Item(IDC_SETTING_OUTPUT_SIZE), CB_GETCURSEL, 0, 0);
   if (size >= 0) values_.outputSize = static_cast<int>(size);
   ApplySettingValues(*context_, values_);
   EndDialog(IDOK);

@@ -6,16 +6,15 @@
 #include <windows.h>
 
 #include "scanner/panel/core/wizard_setting_model.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/numeric_controls.h"
 #include "scanner/panel/shell/small_dialog_windows.h"
 
 namespace panel::shell {
 
-constexpr int kWizardSettingTemplate = 703;
-
 class WizardSettingDialog : public MirroredDialog {
  public:
-  WizardSettingDialog() : MirroredDialog(kWizardSettingTemplate) {}
+  WizardSettingDialog() : MirroredDialog(IDD_WIZARD_SETTING) {}
   void SetPrinterMaximum(int maximum) { printerMaximum_ = maximum; }
   const SettingValues& Values() const { return values_; }
 

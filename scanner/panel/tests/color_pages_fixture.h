@@ -14,6 +14,7 @@
 
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/color_adjust_page.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "scanner/panel/tests/test_preview.h"
@@ -111,7 +112,7 @@ class ColorPagesTest : public MainWindowTest {
     container_.SelectTab(tab);
     Redraw(frame_);
   }
-  int Tabs() const { return TabCtrl_GetItemCount(GetDlgItem(container_.Handle(), 9082)); }
+  int Tabs() const { return TabCtrl_GetItemCount(GetDlgItem(container_.Handle(), IDC_COLOR_TABS)); }
   HWND PageOf(int index) const { return container_.Page(index)->Handle(); }
   // A typed value in a page's edit, and the codes that reach the host.
   void Type(int page, int edit, const char* text) {

@@ -15,6 +15,7 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "scanner/panel/core/color_config.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/color_drawing.h"
 #include "scanner/panel/shell/ole_stream_files.h"
 #include "scanner/panel/tests/color_pages_fixture.h"
@@ -35,8 +36,9 @@ TEST_F(ColorPagesTest, TabsFollowTheImageTypeAndEveryPageReportsItsChange) {
     WPARAM code;
   } changes[] = {
       // page, edit, typed text, code that comes up
-      {kPageBrightContrast, 9083, "20", 43}, {kPageBalance, 9092, "-30", 45}, {kPageLevel, 9109, "12", 41},
-      {kPageHsl, 9121, "120", 44},           {kPageThreshold, 9125, "90", 46},
+      {kPageBrightContrast, IDC_BC_BRIGHTNESS, "20", 43}, {kPageBalance, IDC_BALANCE_CYAN_RED, "-30", 45},
+      {kPageLevel, IDC_LEVEL_INPUT_BLACK, "12", 41},      {kPageHsl, IDC_HSL_HUE, "120", 44},
+      {kPageThreshold, IDC_THRESHOLD, "90", 46},
   };
   for (const Change& c : changes) {
     host_.up.clear();
@@ -56,7 +58,7 @@ TEST_F(ColorPagesTest, TabsFollowTheImageTypeAndEveryPageReportsItsChange) {
   }
   // 359 is kept; a refused value never reaches the jobs: the edit goes back
   // to the value it was set up with (the last refresh), which is stored.
-  Type(kPageHsl, 9121, "359");
+  Type(kPageHsl, IDC_HSL_HUE, "359");
   double hue, l, s;
   ctx.GetJobHsl(1, &hue, &l, &s);
   EXPECT_NEAR(HueToDegrees(hue), 359, 1e-6);
@@ -67,11 +69,11 @@ TEST_F(ColorPagesTest, TabsFollowTheImageTypeAndEveryPageReportsItsChange) {
     const char* shown;
   } refusals[] = {
       // page, edit, typed, shown after
-      {kPageHsl, 9121, "360", "0"},
-      {kPageThreshold, 9125, "0", "128"},
-      {kPageThreshold, 9125, "256", "128"},
-      {kPageLevel, 9111, "13", "255"},  // input low is 12: high must be 14 or more
-      {kPageLevel, 9110, "10", "1.00"},
+      {kPageHsl, IDC_HSL_HUE, "360", "0"},
+      {kPageThreshold, IDC_THRESHOLD, "0", "128"},
+      {kPageThreshold, IDC_THRESHOLD, "256", "128"},
+      {kPageLevel, IDC_LEVEL_INPUT_WHITE, "13", "255"},  // input low is 12: high must be 14 or more
+      {kPageLevel, IDC_LEVEL_INPUT_GRAY, "10", "1.00"},
   };
   for (const Refusal& r : refusals) {
     Type(r.page, r.edit, r.typed);
@@ -86,24 +88,24 @@ TEST_F(ColorPagesTest, TabsFollowTheImageTypeAndEveryPageReportsItsChange) {
   EXPECT_EQ(int{levels[3].inputHigh}, 255);
   EXPECT_EQ(levels[3].gamma, 1.0f);
   // Gamma 9.99 is taken and stays after the edit loses the focus.
-  SetFocus(GetDlgItem(PageOf(kPageLevel), 9110));
-  Type(kPageLevel, 9110, "9.99");
-  SetFocus(GetDlgItem(PageOf(kPageLevel), 9109));
+  SetFocus(GetDlgItem(PageOf(kPageLevel), IDC_LEVEL_INPUT_GRAY));
+  Type(kPageLevel, IDC_LEVEL_INPUT_GRAY, "9.99");
+  SetFocus(GetDlgItem(PageOf(kPageLevel), IDC_LEVEL_INPUT_BLACK));
   Pump();
   ctx.GetJobLevels(1, levels);
   EXPECT_NEAR(levels[3].gamma, 9.99, 1e-5);
-  Type(kPageLevel, 9110, "1.5");
+  Type(kPageLevel, IDC_LEVEL_INPUT_GRAY, "1.5");
   ctx.GetJobLevels(1, levels);
   EXPECT_NEAR(levels[3].gamma, 1.5, 1e-6);
 
   // Reset All on a colour job: everything back, one code (HSL's).
   host_.up.clear();
-  SendMessageA(container_.Handle(), WM_COMMAND, 9131, 0);
+  SendMessageA(container_.Handle(), WM_COMMAND, IDC_COLOR_RESET_ALL, 0);
   Pump();
   EXPECT_EQ(host_.up, std::vector<WPARAM>{44});
-  for (int id : {9121, 9122, 9123}) {
+  for (int id : {IDC_HSL_HUE, IDC_HSL_SATURATION, IDC_HSL_LIGHTNESS}) {
     GetDlgItemTextA(PageOf(kPageHsl), id, text, sizeof text);
-    EXPECT_STREQ(text, id == 9123 ? "50" : "0") << id;
+    EXPECT_STREQ(text, id == IDC_HSL_LIGHTNESS ? "50" : "0") << id;
   }
   for (int i = 0; i < ctx.GetJobCount(); ++i) {
     double b, k;
@@ -123,9 +125,9 @@ TEST_F(ColorPagesTest, TabsFollowTheImageTypeAndEveryPageReportsItsChange) {
   EXPECT_EQ(container_.TabPage(1), container_.Page(kPageCurve));
   EXPECT_EQ(container_.TabPage(2), container_.Page(kPageLevel));
   EXPECT_EQ(container_.CurrentTab(), 0);
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(PageOf(kPageCurve), 9103)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(PageOf(kPageCurve), IDC_CURVE_RED)));
   host_.up.clear();
-  SendMessageA(container_.Handle(), WM_COMMAND, 9131, 0);
+  SendMessageA(container_.Handle(), WM_COMMAND, IDC_COLOR_RESET_ALL, 0);
   Pump();
   EXPECT_EQ(host_.up, std::vector<WPARAM>{41});
   ToneBalanceRecord balance[3];
@@ -138,7 +140,7 @@ TEST_F(ColorPagesTest, TabsFollowTheImageTypeAndEveryPageReportsItsChange) {
   EXPECT_EQ(Tabs(), 1);
   EXPECT_TRUE(IsWindowVisible(PageOf(kPageThreshold)));
   host_.up.clear();
-  SendMessageA(container_.Handle(), WM_COMMAND, 9130, 0);  // Reset of the current tab
+  SendMessageA(container_.Handle(), WM_COMMAND, IDC_COLOR_RESET, 0);  // Reset of the current tab
   Pump();
   EXPECT_EQ(host_.up, std::vector<WPARAM>{46});
   EXPECT_EQ(ctx.GetJobThreshold(0), 128);
@@ -149,7 +151,7 @@ TEST_F(ColorPagesTest, AutoButtonsDragsAndTheBalanceRange) {
   ScanContext& ctx = Jobs();
   Open();
   host_.up.clear();
-  SendMessageA(PageOf(kPageBrightContrast), WM_COMMAND, 32796, 0);
+  SendMessageA(PageOf(kPageBrightContrast), WM_COMMAND, IDC_BC_AUTO, 0);
   Pump();
   EXPECT_EQ(host_.up, std::vector<WPARAM>{43});
   for (int i = 0; i < ctx.GetJobCount(); ++i) {
@@ -159,7 +161,7 @@ TEST_F(ColorPagesTest, AutoButtonsDragsAndTheBalanceRange) {
     EXPECT_EQ(k, 37) << i;  // (1 - 160 / 255) x 100, truncated
   }
   host_.up.clear();
-  SendMessageA(PageOf(kPageLevel), WM_COMMAND, 32797, 0);
+  SendMessageA(PageOf(kPageLevel), WM_COMMAND, IDC_LEVEL_AUTO, 0);
   Pump();
   EXPECT_EQ(host_.up, std::vector<WPARAM>{41});
   ToneLevelRecord levels[4];
@@ -173,15 +175,15 @@ TEST_F(ColorPagesTest, AutoButtonsDragsAndTheBalanceRange) {
   ToneBalanceRecord balance[3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
   ctx.SetJobBalance(balance, -1, 1);
   SendMessageA(PageOf(kPageBalance), kCodeDown, 49, 0);
-  SendMessageA(PageOf(kPageBalance), WM_COMMAND, MAKEWPARAM(9091, BN_CLICKED), 0);
+  SendMessageA(PageOf(kPageBalance), WM_COMMAND, MAKEWPARAM(IDC_BALANCE_HIGHLIGHT, BN_CLICKED), 0);
   EXPECT_EQ(ctx.GetJobBalanceMode(1), 2);
   char text[16];
-  GetDlgItemTextA(PageOf(kPageBalance), 9093, text, sizeof text);
+  GetDlgItemTextA(PageOf(kPageBalance), IDC_BALANCE_MAGENTA_GREEN, text, sizeof text);
   EXPECT_STREQ(text, "6");
 
   // Clicks at a bar's ends, margins included: -100 and 100.
   const HWND bc = PageOf(kPageBrightContrast);
-  const RECT bar = ChildRect(bc, 9087);
+  const RECT bar = ChildRect(bc, IDC_BC_BRIGHTNESS_BAR);
   struct {
     int x;
     double value;
@@ -195,7 +197,7 @@ TEST_F(ColorPagesTest, AutoButtonsDragsAndTheBalanceRange) {
   }
   // The threshold: left end 1, right end 255.
   const HWND th = PageOf(kPageThreshold);
-  const RECT frame = ChildRect(th, 9126);
+  const RECT frame = ChildRect(th, IDC_THRESHOLD_HISTOGRAM);
   SendMessageA(th, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(frame.left - 4, frame.bottom + 2));
   EXPECT_EQ(ctx.GetJobThreshold(1), 1);
   SendMessageA(th, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(frame.right + 4, frame.bottom + 2));
@@ -211,7 +213,7 @@ TEST_F(ColorPagesTest, ColourSettingsFilesSavedLoadedAndRefused) {
   const std::string base = data_ + "\\look";
   DeleteFileA((base + ".mca").c_str());
   container_.chosen = base;
-  SendMessageA(container_.Handle(), WM_COMMAND, 9129, 0);
+  SendMessageA(container_.Handle(), WM_COMMAND, IDC_COLOR_SAVE, 0);
   OleStreamFiles files;
   std::unique_ptr<StreamFile> file;
   ASSERT_FALSE(Failed(files.Open(base + ".mca", StreamFiles::kRead, &file)));
@@ -225,7 +227,7 @@ TEST_F(ColorPagesTest, ColourSettingsFilesSavedLoadedAndRefused) {
   ctx.SetJobHsl(0, 0.5, 0, -1, 1);
   host_.up.clear();
   container_.chosen = base + ".mca";
-  SendMessageA(container_.Handle(), WM_COMMAND, 9128, 0);
+  SendMessageA(container_.Handle(), WM_COMMAND, IDC_COLOR_LOAD, 0);
   Pump();
   for (int i = 0; i < ctx.GetJobCount(); ++i) {
     double b, k, hue, l, s;
@@ -236,7 +238,7 @@ TEST_F(ColorPagesTest, ColourSettingsFilesSavedLoadedAndRefused) {
     EXPECT_EQ(s, 0.75) << i;
   }
   char text[16];
-  GetDlgItemTextA(PageOf(kPageBrightContrast), 9083, text, sizeof text);
+  GetDlgItemTextA(PageOf(kPageBrightContrast), IDC_BC_BRIGHTNESS, text, sizeof text);
   EXPECT_STREQ(text, "-15");
   EXPECT_EQ(host_.Count(48), 1);
 
@@ -250,7 +252,7 @@ TEST_F(ColorPagesTest, ColourSettingsFilesSavedLoadedAndRefused) {
   testsupport::DebugCapture capture;
   container_.chosen = data_ + "\\short.mca";
   host_.up.clear();
-  SendMessageA(container_.Handle(), WM_COMMAND, 9128, 0);
+  SendMessageA(container_.Handle(), WM_COMMAND, IDC_COLOR_LOAD, 0);
   Pump();
   EXPECT_TRUE(capture.Contains("MessageBox: This is not a valid color settings file")) << capture.Text();
   double b, k;
@@ -261,7 +263,7 @@ TEST_F(ColorPagesTest, ColourSettingsFilesSavedLoadedAndRefused) {
   // Saving over an existing file asks first; No keeps the file.
   ctx.SetJobBrightContrast(50, 50, -1, 1);
   container_.chosen = base + ".mca";
-  SendMessageA(container_.Handle(), WM_COMMAND, 9129, 0);
+  SendMessageA(container_.Handle(), WM_COMMAND, IDC_COLOR_SAVE, 0);
   EXPECT_TRUE(capture.Contains("already exists")) << capture.Text();
   ImageConfigRecord record;
   std::string error;

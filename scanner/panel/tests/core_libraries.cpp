@@ -5,12 +5,12 @@
 #include <cstring>
 #include <memory>
 
-#include "scanner/imaging/core/colour_enhance.h"
-#include "scanner/imaging/core/dispatcher.h"
-#include "scanner/imaging/core/region_list.h"
-#include "scanner/imaging/core/rotate_any.h"
-#include "scanner/imaging/core/rotate_box.h"
-#include "scanner/imaging/core/rotation_state.h"
+#include "scanner/imaging/core/dispatch/dispatcher.h"
+#include "scanner/imaging/core/region/region_list.h"
+#include "scanner/imaging/core/rotate/rotate_any.h"
+#include "scanner/imaging/core/rotate/rotate_box.h"
+#include "scanner/imaging/core/rotate/rotation_state.h"
+#include "scanner/imaging/core/tone/colour_enhance.h"
 #include "scanner/tonegrid/core/chains.h"
 #include "scanner/tonegrid/core/film_gamma.h"
 #include "scanner/tonegrid/core/film_tables.h"

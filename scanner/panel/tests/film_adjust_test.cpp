@@ -15,16 +15,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct Picture {
   Bytes bits;
-  panel::Thumbnail thumb;
+  pixrec::MutableImageView thumb;
   Picture(std::int32_t w, std::int32_t h) : bits(panel::PreviewRowBytes(w) * static_cast<std::size_t>(h), 0x5A) {
-    thumb.bits = bits.data();
-    thumb.width = w;
-    thumb.height = h;
+    thumb = {bits.data(), panel::PreviewRowBytes(w), w, h, true};
   }
   // Pixel (x, y) counted from the top left.
-  const std::uint8_t* At(std::int32_t x, std::int32_t y) const {
-    return bits.data() + static_cast<std::size_t>(thumb.height - 1 - y) * thumb.RowBytes() + 3 * x;
-  }
+  const std::uint8_t* At(std::int32_t x, std::int32_t y) const { return thumb.Row(y) + 3 * x; }
   bool Black(std::int32_t x, std::int32_t y) const { return At(x, y)[0] == 0 && At(x, y)[1] == 0 && At(x, y)[2] == 0; }
 };
 
@@ -54,7 +50,7 @@ TEST(FilmThumbnail, FitsCentredWithItsAspect) {
     SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " into " << c.tw << "x" << c.th);
     const Picture source = Source(c.sw, c.sh);
     Picture thumb(c.tw, c.th);
-    panel::FitIntoThumbnail(source.bits.data(), c.sw, c.sh, source.thumb.RowBytes(), thumb.thumb);
+    panel::FitIntoThumbnail(source.thumb, thumb.thumb);
     const double s = std::min(double(c.tw) / c.sw, double(c.th) / c.sh);
     for (std::int32_t y = 0; y < c.th; ++y)
       for (std::int32_t x = 0; x < c.tw; ++x) {
@@ -70,7 +66,7 @@ TEST(FilmThumbnail, FitsCentredWithItsAspect) {
   }
   // Nothing to draw leaves the thumbnail black.
   Picture thumb(6, 6);
-  panel::FitIntoThumbnail(nullptr, 0, 0, 0, thumb.thumb);
+  panel::FitIntoThumbnail(pixrec::ImageView{}, thumb.thumb);
   EXPECT_TRUE(thumb.Black(0, 0) && thumb.Black(5, 5));
 }
 

@@ -2,10 +2,11 @@
 // scenario list, the two thumbnails read back from the screen before and
 // after a choice and Apply, the hint, and the one message when sat121.bin
 // is missing.
+#include "platform/testsupport/debug_capture.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/film_adjust_page.h"
 #include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/tests/color_pages_fixture.h"
-#include "platform/testsupport/debug_capture.h"
 
 namespace panel::shell {
 namespace {
@@ -82,9 +83,10 @@ class FilmAdjustTest : public MainWindowTest {
     return out;
   }
   void Choose(int scenario) {
-    HWND list = GetDlgItem(page_.Handle(), 9022);
+    HWND list = GetDlgItem(page_.Handle(), IDC_FILM_SCENARIOS);
     SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(scenario), 0);
-    SendMessageA(page_.Handle(), WM_COMMAND, MAKEWPARAM(9022, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    SendMessageA(page_.Handle(), WM_COMMAND, MAKEWPARAM(IDC_FILM_SCENARIOS, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
     Pump();
   }
   int JobsHolding(const ScanContext& ctx, int scenario) {
@@ -101,7 +103,7 @@ class FilmAdjustTest : public MainWindowTest {
 TEST_F(FilmAdjustTest, ScenarioComparedThenAppliedToEveryJob) {
   ScanContext& ctx = Jobs();
   Open();
-  HWND list = GetDlgItem(page_.Handle(), 9022);
+  HWND list = GetDlgItem(page_.Handle(), IDC_FILM_SCENARIOS);
   ASSERT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 5);
   const char* names[] = {"Auto", "General", "Snow", "Night View", "Grassland"};
   for (int i = 0; i < 5; ++i) {
@@ -125,7 +127,7 @@ TEST_F(FilmAdjustTest, ScenarioComparedThenAppliedToEveryJob) {
   EXPECT_TRUE(host_.up.empty());
   Screenshot(frame_, "scanpanel_film_adjust.bmp");
 
-  SendMessageA(page_.Handle(), WM_COMMAND, MAKEWPARAM(9220, BN_CLICKED), 0);
+  SendMessageA(page_.Handle(), WM_COMMAND, MAKEWPARAM(IDC_FILM_APPLY, BN_CLICKED), 0);
   Pump();
   EXPECT_EQ(host_.Count(24), 1);
   EXPECT_EQ(JobsHolding(ctx, 3), 2);
@@ -133,7 +135,7 @@ TEST_F(FilmAdjustTest, ScenarioComparedThenAppliedToEveryJob) {
   EXPECT_EQ(Painted(1), night);
   // Applying again or choosing the applied scenario changes nothing; a
   // new area (code 47) is drawn under the applied scenario.
-  SendMessageA(page_.Handle(), WM_COMMAND, MAKEWPARAM(9220, BN_CLICKED), 0);
+  SendMessageA(page_.Handle(), WM_COMMAND, MAKEWPARAM(IDC_FILM_APPLY, BN_CLICKED), 0);
   Choose(3);
   Pump();
   EXPECT_EQ(host_.Count(24), 1);
@@ -147,7 +149,7 @@ TEST_F(FilmAdjustTest, ScenarioComparedThenAppliedToEveryJob) {
 
   SendMessageA(page_.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(page_.Handle()), HTCLIENT);
   char hint[128] = {};
-  GetDlgItemTextA(page_.Handle(), 9142, hint, sizeof hint);
+  GetDlgItemTextA(page_.Handle(), IDC_HINT, hint, sizeof hint);
   EXPECT_STREQ(hint, "Select one suitable scenario to adjust your film");
 }
 
@@ -183,7 +185,7 @@ TEST_F(MainWindowTest, PreviewOfANegativeWithoutSaturationTablePaintsAndTellsOnc
     for (int i = 0; i < 3; ++i) RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   };
   Run(w, {[&] {
-            preview = GetDlgItem(w.Handle(), kPreviewControl);
+            preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
             ASSERT_NE(preview, nullptr);
             ASSERT_EQ(ctx.SetSourceType(kSourceNegative), 1);
             std::uint8_t bytes[kEngineOptionsSent];

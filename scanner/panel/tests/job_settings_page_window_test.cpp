@@ -13,6 +13,7 @@
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/job_settings_page.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "tools/panelgen/panelgen.h"
@@ -92,22 +93,23 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   ShowWindow(p, SW_SHOW);
   Pump();
 
-  EXPECT_EQ(Count(p, 9024), 3);  // the film unit adds two sources
-  EXPECT_EQ(Count(p, 9014), 5);
-  EXPECT_EQ(Count(p, 9025), 12);
-  EXPECT_EQ(Selected(p, 9025), 4);
-  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, 9075)));
+  EXPECT_EQ(Count(p, IDC_JOB_SOURCE), 3);  // the film unit adds two sources
+  EXPECT_EQ(Count(p, IDC_JOB_IMAGE_TYPE), 5);
+  EXPECT_EQ(Count(p, IDC_JOB_RESOLUTION), 12);
+  EXPECT_EQ(Selected(p, IDC_JOB_RESOLUTION), 4);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(p, IDC_JOB_DESCREEN)));
   char text[64];
-  GetDlgItemTextA(p, 9132, text, sizeof(text));
+  GetDlgItemTextA(p, IDC_JOB_WIDTH, text, sizeof(text));
   EXPECT_STREQ(text, "2.0000");
-  GetDlgItemTextA(p, 9081, text, sizeof(text));
+  GetDlgItemTextA(p, IDC_JOB_UNIT, text, sizeof(text));
   EXPECT_STREQ(text, "Inch");
   // Each row's picture shows: an icon of its own, drawn beside its row.
   ShotPicture shot;
   ASSERT_TRUE(ReadShot(Screenshot(frame, "scanpanel_job_page.bmp"), &shot));
   RECT frameRect;
   GetWindowRect(frame, &frameRect);
-  for (int id : {9029, 9254, 9255, 9256, 9257, 9258, 9259, 9262}) {
+  for (int id : {IDC_JOB_SOURCE_ICON, IDC_JOB_IMAGE_TYPE_ICON, IDC_JOB_RESOLUTION_ICON, IDC_JOB_DESCREEN_ICON,
+                 IDC_JOB_OUTPUT_SIZE_ICON, IDC_JOB_SCALE_ICON, IDC_JOB_SIZE_ICON, IDC_JOB_LINKAGE_ICON}) {
     HWND picture = GetDlgItem(p, id);
     EXPECT_NE(SendMessageA(picture, STM_GETICON, 0, 0), 0) << id;
     RECT r;
@@ -119,49 +121,49 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   }
 
   // Black and white greys descreen; the jobs keep their type change.
-  Choose(p, 9014, 2);
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, 9075)));
-  EXPECT_EQ(Selected(p, 9075), 0);
+  Choose(p, IDC_JOB_IMAGE_TYPE, 2);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, IDC_JOB_DESCREEN)));
+  EXPECT_EQ(Selected(p, IDC_JOB_DESCREEN), 0);
   EXPECT_EQ(ctx.GetJobImageType(-1), 4);
   EXPECT_TRUE(Sent(host, 51));
   Pump();
   Screenshot(frame, "scanpanel_job_page_bw.bmp");
 
   // Transparency: descreen stays grey; the unit turns to millimetres.
-  Choose(p, 9014, 0);
-  Choose(p, 9024, 1);
+  Choose(p, IDC_JOB_IMAGE_TYPE, 0);
+  Choose(p, IDC_JOB_SOURCE, 1);
   EXPECT_EQ(ctx.SourceType(), kSourceTransparency);
   EXPECT_TRUE(Sent(host, 50));
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, 9075)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, IDC_JOB_DESCREEN)));
   ctx.GetCommonInfo(&common, &flag);
   common.unit = 2;
   ctx.SetCommonInfo(common, flag);
   SendMessageA(p, kCodeDown, 48, 0);
   SendMessageA(p, kCodeDown, 54, 0);
-  GetDlgItemTextA(p, 9081, text, sizeof(text));
+  GetDlgItemTextA(p, IDC_JOB_UNIT, text, sizeof(text));
   EXPECT_STREQ(text, "mm");
   Pump();
   Screenshot(frame, "scanpanel_job_page_film.bmp");
 
   // Back to reflective; a 600-dpi printer greys 1200 and up and moves 1200 down.
-  Choose(p, 9024, 0);
+  Choose(p, IDC_JOB_SOURCE, 0);
   ctx.SetJobTarget(kTargetPrinterJob, -1, 1);
   ctx.SetJobResolution(1200 | 1200u << 16, -1, 1);
   SendMessageA(p, kCodeDown, 48, 0);
   SendMessageA(p, kCodeDown, 92, 600);
   for (int i = 0; i < ctx.GetJobCount(); ++i) EXPECT_EQ(ctx.GetJobResolution(i), 600u | 600u << 16) << i;
-  EXPECT_EQ(Selected(p, 9025), 5);
+  EXPECT_EQ(Selected(p, IDC_JOB_RESOLUTION), 5);
   EXPECT_FALSE(page.ResolutionList().IsItemEnabled(8));
-  Choose(p, 9025, 8);  // a grey preset chosen goes back
-  EXPECT_EQ(Selected(p, 9025), 5);
+  Choose(p, IDC_JOB_RESOLUTION, 8);  // a grey preset chosen goes back
+  EXPECT_EQ(Selected(p, IDC_JOB_RESOLUTION), 5);
   EXPECT_EQ(ctx.GetJobResolution(-1), 600u | 600u << 16);
-  SendDlgItemMessageA(p, 9025, CB_SHOWDROPDOWN, TRUE, 0);
+  SendDlgItemMessageA(p, IDC_JOB_RESOLUTION, CB_SHOWDROPDOWN, TRUE, 0);
   Pump();
   Screenshot(frame, "scanpanel_job_page_printer.bmp");
-  SendDlgItemMessageA(p, 9025, CB_SHOWDROPDOWN, FALSE, 0);
+  SendDlgItemMessageA(p, IDC_JOB_RESOLUTION, CB_SHOWDROPDOWN, FALSE, 0);
 
   // The slider turns every job's output size into Custom.
-  SendMessageA(p, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 150), reinterpret_cast<LPARAM>(GetDlgItem(p, 9077)));
+  SendMessageA(p, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 150), reinterpret_cast<LPARAM>(GetDlgItem(p, IDC_JOB_SCALE)));
   for (int i = 0; i < ctx.GetJobCount(); ++i) {
     float sx, sy;
     int choice;
@@ -169,12 +171,12 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
     EXPECT_EQ(choice, kOutputSizeCustom) << i;
     EXPECT_FLOAT_EQ(sx, 1.5f) << i;
   }
-  GetDlgItemTextA(p, 9027, text, sizeof(text));
+  GetDlgItemTextA(p, IDC_JOB_SCALE_TEXT, text, sizeof(text));
   EXPECT_STREQ(text, "150%");
-  EXPECT_EQ(Count(p, 9074), 9);
+  EXPECT_EQ(Count(p, IDC_JOB_OUTPUT_SIZE), 9);
 
   // A typed width (millimetres) goes into the active job's area.
-  SetDlgItemTextA(p, 9132, "63.5");
+  SetDlgItemTextA(p, IDC_JOB_WIDTH, "63.5");
   double rect[5];
   ASSERT_EQ(GetJobOutputRectRaw(ctx, rect, -1), 1);
   EXPECT_NEAR(rect[2] - rect[0], 2.5, 1e-4);

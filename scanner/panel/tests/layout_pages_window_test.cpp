@@ -14,6 +14,7 @@
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/classic_container.h"
 #include "scanner/panel/shell/occasion_page.h"
 #include "scanner/panel/shell/ole_stream_files.h"
@@ -239,24 +240,24 @@ TEST_F(LayoutPagesTest, OccasionPageListsChoosesAndCommits) {
   JobOccasionPage page(sources_);
   testsupport::DebugCapture capture;
   Codes sent = RunPage(page, "scanpanel_occasion_page.bmp", {[&] {
-    HWND list = GetDlgItem(page.Handle(), 9023);
-    EXPECT_EQ((std::vector<LPARAM>{47, 48, 49, 51, 52, 53, 54}), ItemData(list));
-    EXPECT_EQ("Scan to Copy", ItemText(list, 2));
-    EXPECT_EQ(0, SendMessageA(list, CB_GETCURSEL, 0, 0));
-    EXPECT_EQ(0, Ctx().Common().occasion);  // the handler ran
-    EXPECT_EQ(4000, Ctx().GetJobTarget(-1));
-    EXPECT_TRUE(Visible(page.Pages().Page(0)));
-    EXPECT_FALSE(Visible(page.Pages().Page(4)));
-    // Wallpaper: one page shown, the resolution from the wallpaper size.
-    Choose(page.Handle(), 9023, 3);
-    EXPECT_EQ(4, Ctx().Common().occasion);
-    EXPECT_TRUE(Visible(page.Pages().Page(4)));
-    EXPECT_FALSE(Visible(page.Pages().Page(0)));
-    EXPECT_EQ(4300, Ctx().GetJobTarget(-1));
-    // A commit writes the chosen target: the host file name follows it.
-    SendMessageA(page.Handle(), kCodeDown, 63, 0);
-    EXPECT_FALSE(Ctx().HostFileName().empty());
-  }});
+                         HWND list = GetDlgItem(page.Handle(), IDC_OCCASIONS);
+                         EXPECT_EQ((std::vector<LPARAM>{47, 48, 49, 51, 52, 53, 54}), ItemData(list));
+                         EXPECT_EQ("Scan to Copy", ItemText(list, 2));
+                         EXPECT_EQ(0, SendMessageA(list, CB_GETCURSEL, 0, 0));
+                         EXPECT_EQ(0, Ctx().Common().occasion);  // the handler ran
+                         EXPECT_EQ(4000, Ctx().GetJobTarget(-1));
+                         EXPECT_TRUE(Visible(page.Pages().Page(0)));
+                         EXPECT_FALSE(Visible(page.Pages().Page(4)));
+                         // Wallpaper: one page shown, the resolution from the wallpaper size.
+                         Choose(page.Handle(), IDC_OCCASIONS, 3);
+                         EXPECT_EQ(4, Ctx().Common().occasion);
+                         EXPECT_TRUE(Visible(page.Pages().Page(4)));
+                         EXPECT_FALSE(Visible(page.Pages().Page(0)));
+                         EXPECT_EQ(4300, Ctx().GetJobTarget(-1));
+                         // A commit writes the chosen target: the host file name follows it.
+                         SendMessageA(page.Handle(), kCodeDown, 63, 0);
+                         EXPECT_FALSE(Ctx().HostFileName().empty());
+                       }});
   EXPECT_TRUE(Has(sent, kCodeDown, 93));
   EXPECT_TRUE(Has(sent, kCodeUp, 87));
   EXPECT_TRUE(Has(sent, kCodeUp, 81));
@@ -273,16 +274,17 @@ TEST_F(LayoutPagesTest, OccasionPageWithoutPrinterOr8BitsShowsTheMessageAndTheSh
   testsupport::DebugCapture capture;
   std::vector<LPARAM> values;
   Codes sent = RunPage(page, "", {[&] {
-    HWND list = GetDlgItem(page.Handle(), 9023);
-    EXPECT_EQ((std::vector<LPARAM>{47, 52}), ItemData(list));
-    EXPECT_EQ(0, Ctx().Common().occasion);  // the e-mail occasion fell back
-    Ctx().SetJobDepth(1, -1, 1);
-    SendMessageA(page.Handle(), kCodeDown, 51, 0);  // refilled
-    EXPECT_EQ(7, SendMessageA(list, CB_GETCOUNT, 0, 0));
-    capture.Clear();
-    Choose(page.Handle(), 9023, 2);  // Scan to Copy without a printer
-    EXPECT_EQ(0, Ctx().GetJobTarget(-1));
-  }}, &values);
+                         HWND list = GetDlgItem(page.Handle(), IDC_OCCASIONS);
+                         EXPECT_EQ((std::vector<LPARAM>{47, 52}), ItemData(list));
+                         EXPECT_EQ(0, Ctx().Common().occasion);  // the e-mail occasion fell back
+                         Ctx().SetJobDepth(1, -1, 1);
+                         SendMessageA(page.Handle(), kCodeDown, 51, 0);  // refilled
+                         EXPECT_EQ(7, SendMessageA(list, CB_GETCOUNT, 0, 0));
+                         capture.Clear();
+                         Choose(page.Handle(), IDC_OCCASIONS, 2);  // Scan to Copy without a printer
+                         EXPECT_EQ(0, Ctx().GetJobTarget(-1));
+                       }},
+                       &values);
   EXPECT_TRUE(capture.Contains("MessageBox: Please install printer before setting!")) << capture.Text();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back(), (std::pair<UINT, WPARAM>{kCodeUp, 81}));
@@ -297,49 +299,51 @@ TEST_F(LayoutPagesTest, WizardPresetsPrinterClampAndResourceTypes) {
   ASSERT_EQ(SetJobArea(Ctx(), 1, 1, 3, 4, 0, -1), 1);
   WizardPage page(sources_);
   testsupport::DebugCapture capture;
-  Codes sent = RunPage(page, "scanpanel_wizard_page.bmp", {[&] {
-    HWND occasions = GetDlgItem(page.Handle(), 9004);
-    EXPECT_EQ((std::vector<LPARAM>{47, 48, 49, 50, 51, 52, 53, 54}), ItemData(occasions));
-    EXPECT_EQ(3, SendDlgItemMessageA(page.Handle(), 9005, CB_GETCOUNT, 0, 0));
-    // A device without film unit offers only Reflective (refilled by code 48).
-    PanelLaunchInfo launch = panelgen::DefaultLaunch();
-    launch.device.filmUnit = 0;
-    ASSERT_TRUE(Ctx().LoadDeviceInfo(&launch));
-    page.Code(48, 0);
-    EXPECT_EQ(1, SendDlgItemMessageA(page.Handle(), 9005, CB_GETCOUNT, 0, 0));
-    Ctx().SetJobDepth(4, -1, 1);
-    Choose(page.Handle(), 9004, 3);  // Copy a Document: 150 dpi, black and white, 8 bits
-    EXPECT_EQ(0x00960096u, Ctx().GetJobResolution(-1));
-    EXPECT_EQ(4, Ctx().GetJobImageType(-1));
-    EXPECT_EQ(1, Ctx().GetJobDepth(-1));
-    EXPECT_TRUE(Visible(page.Pages().Page(3)));
-    char text[64] = {};
-    GetDlgItemTextA(page.Handle(), 9006, text, sizeof(text));
-    EXPECT_STREQ("BW", text);
-    GetDlgItemTextA(page.Handle(), 9008, text, sizeof(text));
-    EXPECT_STREQ("150 dpi", text);
-    // Code 92: a printer of 250 dpi lowers a 300-dpi copy to 200 in all jobs.
-    Ctx().SetJobResolution(300 | 300 << 16, -1, 1);
-    page.Code(92, 250);
-    EXPECT_EQ(250, page.PrinterMaximum());
-    EXPECT_EQ(0x00C800C8u, Ctx().GetJobResolution(0));
-    GetDlgItemTextA(page.Handle(), 9008, text, sizeof(text));
-    EXPECT_STREQ("200 dpi", text);
-    // The hint of the control under the cursor, once.
-    SendMessageA(page.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(GetDlgItem(page.Handle(), 9005)), 0);
-    GetDlgItemTextA(page.Handle(), 9142, text, sizeof(text));
-    EXPECT_STREQ("Select resource type and do preview", text);
-    Choose(page.Handle(), 9004, 0);  // back to a file: 600 dpi colour
-    EXPECT_TRUE(Visible(page.Pages().Page(0)));
-    // Every occasion's page lies inside "Occasion Information", clear of
-    // the hint, on the wizard's colour.
-    EXPECT_EQ(std::vector<int>(), PagesAstray(page.Pages(), GroupBox(page.Handle(), "Occasion Information"),
-                                              GroupBox(page.Handle(), "Hint")));
-    RedrawWindow(page.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    HDC dc = GetDC(page.Pages().Page(0)->Handle());
-    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(253, 226, 133));
-    ReleaseDC(page.Pages().Page(0)->Handle(), dc);
-  }});
+  Codes sent = RunPage(
+      page, "scanpanel_wizard_page.bmp", {[&] {
+        HWND occasions = GetDlgItem(page.Handle(), IDC_WIZARD_OCCASIONS);
+        EXPECT_EQ((std::vector<LPARAM>{47, 48, 49, 50, 51, 52, 53, 54}), ItemData(occasions));
+        EXPECT_EQ(3, SendDlgItemMessageA(page.Handle(), IDC_WIZARD_RESOURCES, CB_GETCOUNT, 0, 0));
+        // A device without film unit offers only Reflective (refilled by code 48).
+        PanelLaunchInfo launch = panelgen::DefaultLaunch();
+        launch.device.filmUnit = 0;
+        ASSERT_TRUE(Ctx().LoadDeviceInfo(&launch));
+        page.Code(48, 0);
+        EXPECT_EQ(1, SendDlgItemMessageA(page.Handle(), IDC_WIZARD_RESOURCES, CB_GETCOUNT, 0, 0));
+        Ctx().SetJobDepth(4, -1, 1);
+        Choose(page.Handle(), IDC_WIZARD_OCCASIONS, 3);  // Copy a Document: 150 dpi, black and white, 8 bits
+        EXPECT_EQ(0x00960096u, Ctx().GetJobResolution(-1));
+        EXPECT_EQ(4, Ctx().GetJobImageType(-1));
+        EXPECT_EQ(1, Ctx().GetJobDepth(-1));
+        EXPECT_TRUE(Visible(page.Pages().Page(3)));
+        char text[64] = {};
+        GetDlgItemTextA(page.Handle(), IDC_WIZARD_TYPE_TEXT, text, sizeof(text));
+        EXPECT_STREQ("BW", text);
+        GetDlgItemTextA(page.Handle(), IDC_WIZARD_RESOLUTION_TEXT, text, sizeof(text));
+        EXPECT_STREQ("150 dpi", text);
+        // Code 92: a printer of 250 dpi lowers a 300-dpi copy to 200 in all jobs.
+        Ctx().SetJobResolution(300 | 300 << 16, -1, 1);
+        page.Code(92, 250);
+        EXPECT_EQ(250, page.PrinterMaximum());
+        EXPECT_EQ(0x00C800C8u, Ctx().GetJobResolution(0));
+        GetDlgItemTextA(page.Handle(), IDC_WIZARD_RESOLUTION_TEXT, text, sizeof(text));
+        EXPECT_STREQ("200 dpi", text);
+        // The hint of the control under the cursor, once.
+        SendMessageA(page.Handle(), WM_SETCURSOR,
+                     reinterpret_cast<WPARAM>(GetDlgItem(page.Handle(), IDC_WIZARD_RESOURCES)), 0);
+        GetDlgItemTextA(page.Handle(), IDC_HINT, text, sizeof(text));
+        EXPECT_STREQ("Select resource type and do preview", text);
+        Choose(page.Handle(), IDC_WIZARD_OCCASIONS, 0);  // back to a file: 600 dpi colour
+        EXPECT_TRUE(Visible(page.Pages().Page(0)));
+        // Every occasion's page lies inside "Occasion Information", clear of
+        // the hint, on the wizard's colour.
+        EXPECT_EQ(std::vector<int>(), PagesAstray(page.Pages(), GroupBox(page.Handle(), "Occasion Information"),
+                                                  GroupBox(page.Handle(), "Hint")));
+        RedrawWindow(page.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        HDC dc = GetDC(page.Pages().Page(0)->Handle());
+        EXPECT_EQ(GetPixel(dc, 1, 1), RGB(253, 226, 133));
+        ReleaseDC(page.Pages().Page(0)->Handle(), dc);
+      }});
   EXPECT_TRUE(Has(sent, kCodeUp, 91));
   EXPECT_TRUE(Has(sent, kCodeUp, 51));
   EXPECT_TRUE(Has(sent, kCodeUp, 61));
@@ -357,35 +361,38 @@ TEST_F(LayoutPagesTest, SettingDialogGreysAbovePrinterAndWritesEveryJobOnOk) {
     WizardSettingDialog dialog;
     dialog.SetPrinterMaximum(300);
     RunModal(dialog, {[&] {
-      HWND list = GetDlgItem(dialog.Handle(), 9025);
-      EXPECT_EQ(4, SendMessageA(list, CB_GETCURSEL, 0, 0));  // 300 dpi
-      const auto data = ItemData(list);
-      ASSERT_EQ(11u, data.size());
-      EXPECT_EQ(1, data[4]);
-      EXPECT_EQ(0, data[5]);
-      EXPECT_EQ(3, SendDlgItemMessageA(dialog.Handle(), 9014, CB_GETCOUNT, 0, 0));  // copy: no 16 bits
-      Screenshot(dialog.Handle(), "scanpanel_wizard_setting.bmp");
-      SendMessageA(dialog.Handle(), WM_COMMAND, IDCANCEL, 0);
-    }});
+               HWND list = GetDlgItem(dialog.Handle(), IDC_SETTING_RESOLUTION);
+               EXPECT_EQ(4, SendMessageA(list, CB_GETCURSEL, 0, 0));  // 300 dpi
+               const auto data = ItemData(list);
+               ASSERT_EQ(11u, data.size());
+               EXPECT_EQ(1, data[4]);
+               EXPECT_EQ(0, data[5]);
+               EXPECT_EQ(3, SendDlgItemMessageA(dialog.Handle(), IDC_SETTING_IMAGE_TYPE, CB_GETCOUNT, 0,
+                                                0));  // copy: no 16 bits
+               Screenshot(dialog.Handle(), "scanpanel_wizard_setting.bmp");
+               SendMessageA(dialog.Handle(), WM_COMMAND, IDCANCEL, 0);
+             }});
   }
   SetOccasion(0);
   Ctx().SetJobTarget(4000, -1, 1);
   Ctx().SetJobResolution(360 | 720 << 16, -1, 1);  // an even x: stays enabled
   ASSERT_EQ(SetJobArea(Ctx(), 0.5, 0.5, 7.5, 4.5, 0, -1), 1);
   WizardSettingDialog dialog;
-  const INT_PTR result = RunModal(dialog, {[&] {
-    HWND list = GetDlgItem(dialog.Handle(), 9025);
-    EXPECT_EQ(11, SendMessageA(list, CB_GETCURSEL, 0, 0));
-    EXPECT_EQ("360*720 dpi", ItemText(list, 11));
-    EXPECT_EQ(1, SendMessageA(list, CB_GETITEMDATA, 11, 0));
-    EXPECT_EQ(5, SendDlgItemMessageA(dialog.Handle(), 9014, CB_GETCOUNT, 0, 0));
-    SetDlgItemTextA(dialog.Handle(), 9149, "50");
-    EXPECT_EQ(50, SendDlgItemMessageA(dialog.Handle(), 9013, TBM_GETPOS, 0, 0));
-    SendDlgItemMessageA(dialog.Handle(), 9013, TBM_SETPOS, TRUE, 50);
-    SendMessageA(dialog.Handle(), WM_HSCROLL, SB_LINERIGHT, reinterpret_cast<LPARAM>(GetDlgItem(dialog.Handle(), 9010)));
-    Choose(dialog.Handle(), 9024, 7);  // Biz card
-    SendMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
-  }});
+  const INT_PTR result =
+      RunModal(dialog, {[&] {
+                 HWND list = GetDlgItem(dialog.Handle(), IDC_SETTING_RESOLUTION);
+                 EXPECT_EQ(11, SendMessageA(list, CB_GETCURSEL, 0, 0));
+                 EXPECT_EQ("360*720 dpi", ItemText(list, 11));
+                 EXPECT_EQ(1, SendMessageA(list, CB_GETITEMDATA, 11, 0));
+                 EXPECT_EQ(5, SendDlgItemMessageA(dialog.Handle(), IDC_SETTING_IMAGE_TYPE, CB_GETCOUNT, 0, 0));
+                 SetDlgItemTextA(dialog.Handle(), IDC_SETTING_SATURATION, "50");
+                 EXPECT_EQ(50, SendDlgItemMessageA(dialog.Handle(), IDC_SETTING_SATURATION_BAR, TBM_GETPOS, 0, 0));
+                 SendDlgItemMessageA(dialog.Handle(), IDC_SETTING_SATURATION_BAR, TBM_SETPOS, TRUE, 50);
+                 SendMessageA(dialog.Handle(), WM_HSCROLL, SB_LINERIGHT,
+                              reinterpret_cast<LPARAM>(GetDlgItem(dialog.Handle(), IDC_SETTING_BRIGHTNESS_BAR)));
+                 Choose(dialog.Handle(), IDC_SETTING_OUTPUT_SIZE, 7);  // Biz card
+                 SendMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
+               }});
   EXPECT_EQ(IDOK, result);
   for (int j = 0; j < Ctx().GetJobCount(); ++j) {
     double h = 0, l = 0, s = 0, b = 0, c = 0;
@@ -410,10 +417,11 @@ TEST_F(LayoutPagesTest, CancelledSixteenBitsKeepsTheTypeAndSettingOkTellsTheMain
   Ctx().SetJobDepth(1, -1, 1);
   NoSixteenBits dialog;
   RunModal(dialog, {[&] {
-    Choose(dialog.Handle(), 9014, 3);  // Color 48 bits, not confirmed
-    EXPECT_EQ(1, SendDlgItemMessageA(dialog.Handle(), 9014, CB_GETCURSEL, 0, 0));  // back on Gray
-    SendMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
-  }});
+             Choose(dialog.Handle(), IDC_SETTING_IMAGE_TYPE, 3);  // Color 48 bits, not confirmed
+             EXPECT_EQ(
+                 1, SendDlgItemMessageA(dialog.Handle(), IDC_SETTING_IMAGE_TYPE, CB_GETCURSEL, 0, 0));  // back on Gray
+             SendMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
+           }});
   EXPECT_EQ(2, Ctx().GetJobImageType(-1));
   EXPECT_EQ(1, Ctx().GetJobDepth(-1));
 
@@ -422,7 +430,7 @@ TEST_F(LayoutPagesTest, CancelledSixteenBitsKeepsTheTypeAndSettingOkTellsTheMain
   Codes sent = RunPage(page, "", {[&] {
     page.OpenSetting();
     char text[64] = {};
-    GetDlgItemTextA(page.Handle(), 9006, text, sizeof(text));
+    GetDlgItemTextA(page.Handle(), IDC_WIZARD_TYPE_TEXT, text, sizeof(text));
     EXPECT_STREQ("Gray 16 bits", text);
     Pump();
   }});
@@ -451,9 +459,9 @@ TEST_F(LayoutPagesTest, ClassicContainerTabsByHostAndRoutes) {
   Codes sent = RunPage(container, "scanpanel_classic_occasion.bmp", {[&] {
     ASSERT_EQ(3u, container.Tabs().size());
     RECT r = {};
-    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), 9073), 2, &r);
+    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), IDC_CLASSIC_TABS), 2, &r);
     EXPECT_EQ("Job Occasion", container.TabTip({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
-    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), 9073), 1, &r);
+    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), IDC_CLASSIC_TABS), 1, &r);
     EXPECT_EQ("Color Adjust", container.TabTip({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
     container.SelectTab(2);
     EXPECT_TRUE(IsWindowVisible(container.OccasionPage()->Handle()));
@@ -467,7 +475,7 @@ TEST_F(LayoutPagesTest, ClassicContainerTabsByHostAndRoutes) {
     printers_.dpi = 300;
     Ctx().SetJobTarget(4002, -1, 1);
     container.ForwardPrinterResolution();
-    HWND resolutions = GetDlgItem(container.Page(ClassicPage::kJobSettings)->Handle(), 9025);
+    HWND resolutions = GetDlgItem(container.Page(ClassicPage::kJobSettings)->Handle(), IDC_JOB_RESOLUTION);
     EXPECT_EQ(1, SendMessageA(resolutions, CB_GETITEMDATA, 4, 0));
     EXPECT_EQ(0, SendMessageA(resolutions, CB_GETITEMDATA, 5, 0));
     Ctx().SetJobTarget(4000, -1, 1);
@@ -518,7 +526,7 @@ TEST_F(LayoutPagesTest, ClassicContainerFilmTabFollowsTheSource) {
     ASSERT_EQ(4u, container.Tabs().size());
     ASSERT_NE(nullptr, container.Page(ClassicPage::kFilmAdjust));
     RECT r = {};
-    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), 9073), 2, &r);
+    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), IDC_CLASSIC_TABS), 2, &r);
     EXPECT_EQ("Film Adjust", container.TabTip({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
     container.SelectTab(2);
     EXPECT_TRUE(IsWindowVisible(container.Page(ClassicPage::kFilmAdjust)->Handle()));
@@ -553,7 +561,7 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
   Run(w, {[&] {
             wizard = dynamic_cast<WizardPage*>(w.ActivePage());
             ASSERT_NE(wizard, nullptr);
-            EXPECT_EQ(8, SendDlgItemMessageA(wizard->Handle(), 9004, CB_GETCOUNT, 0, 0));
+            EXPECT_EQ(8, SendDlgItemMessageA(wizard->Handle(), IDC_WIZARD_OCCASIONS, CB_GETCOUNT, 0, 0));
             EXPECT_TRUE(wizard->Pages().Made());
             EXPECT_EQ(std::vector<std::string>(), ChildrenOutside(w.Handle()));
             EXPECT_EQ(std::vector<int>(), PagesAstray(wizard->Pages(), GroupBox(wizard->Handle(), "Occasion Information"),

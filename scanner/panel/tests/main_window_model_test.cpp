@@ -10,6 +10,7 @@
 #include "scanner/panel/core/panel_routes.h"
 #include "scanner/panel/core/records.h"
 #include "scanner/panel/core/region_runs.h"
+#include "scanner/panel/resource_ids.h"
 
 namespace panel {
 namespace {
@@ -102,13 +103,13 @@ std::vector<std::uint8_t> TwoPopups() {
   Word(t, 0);
   Word(t, 0);
   Item(t, kMenuPopup, -1, "&File");
-  Item(t, 0, 32781, "&Load...");
+  Item(t, 0, ID_FILE_LOAD, "&Load...");
   Item(t, 0, 0, "");
-  Item(t, kMenuEnd, 32793, "&Reset");
+  Item(t, kMenuEnd, ID_FILE_RESET, "&Reset");
   Item(t, kMenuPopup | kMenuEnd, -1, "&Special");
   Item(t, kMenuPopup, -1, "Levels");
-  Item(t, kMenuEnd, 32794, "Slight");
-  Item(t, kMenuEnd | kMenuGrayed, 32792, "Calibration");
+  Item(t, kMenuEnd, ID_FADED_SLIGHT, "Slight");
+  Item(t, kMenuEnd | kMenuGrayed, ID_SPECIAL_CALIBRATION, "Calibration");
   return t;
 }
 
@@ -120,7 +121,7 @@ TEST(MenuTemplate, ReadsNestedPopupsSeparatorsAndFlags) {
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].text, u"&File");
   ASSERT_EQ(items[0].items.size(), 3u);
-  EXPECT_EQ(items[0].items[0].id, 32781);
+  EXPECT_EQ(items[0].items[0].id, ID_FILE_LOAD);
   EXPECT_TRUE(items[0].items[1].IsSeparator());
   EXPECT_EQ(items[0].items[2].flags, 0);  // the end mark is not an item flag
   ASSERT_EQ(items[1].items.size(), 2u);
@@ -235,17 +236,17 @@ TEST(Routes, UpCodesActThenGoDownUnlessStopped) {
 }
 
 TEST(Routes, CommandsFadedLevelsTurnsAndSkins) {
-  EXPECT_EQ(FindCommand(8005)->action, PanelAction::kClose);
-  EXPECT_EQ(FindCommand(8009)->argument, 2);
-  EXPECT_EQ(FindCommand(9240)->action, PanelAction::kEngineOptions);
+  EXPECT_EQ(FindCommand(IDC_MAIN_CLOSE)->action, PanelAction::kClose);
+  EXPECT_EQ(FindCommand(IDC_MAIN_SPECIAL)->argument, 2);
+  EXPECT_EQ(FindCommand(IDC_MAIN_ENGINE_OPTIONS)->action, PanelAction::kEngineOptions);
   EXPECT_EQ(FindCommand(8006), nullptr);
   const struct {
     int command, source, current, after;
   } faded[] = {
-      {32791, kSourceReflective, 0, 1}, {32791, kSourceReflective, 3, 2},
-      {32794, kSourceNegative, 0, 2},   {32794, kSourceNegative, 2, 0},
-      {32796, kSourceNegative, 2, 4},   {32795, kSourceReflective, 1, 0},
-      {32795, kSourceReflective, 0, 1}, {32795, kSourceReflective, 3, 1},
+      {ID_SPECIAL_FADED_COLOR, kSourceReflective, 0, 1}, {ID_SPECIAL_FADED_COLOR, kSourceReflective, 3, 2},
+      {ID_FADED_SLIGHT, kSourceNegative, 0, 2},          {ID_FADED_SLIGHT, kSourceNegative, 2, 0},
+      {ID_FADED_ENHANCED, kSourceNegative, 2, 4},        {ID_FADED_STANDARD, kSourceReflective, 1, 0},
+      {ID_FADED_STANDARD, kSourceReflective, 0, 1},      {ID_FADED_STANDARD, kSourceReflective, 3, 1},
   };
   for (const auto& f : faded) EXPECT_EQ(FadedValueAfter(f.command, f.source, f.current), f.after) << f.command;
   EXPECT_EQ(RulerTurnCode(0, 1), kCodeTurnRight);

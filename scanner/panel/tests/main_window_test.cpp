@@ -11,11 +11,12 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "scanner/panel/core/host_link.h"
-#include "scanner/panel/core/menu_template.h"
 #include "scanner/panel/core/job_areas.h"
+#include "scanner/panel/core/menu_template.h"
 #include "scanner/panel/core/panel_menu_rules.h"
 #include "scanner/panel/core/preview_cache.h"
 #include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/classic_container.h"
 #include "scanner/panel/shell/ole_stream_files.h"
 #include "scanner/panel/shell/owner_draw_menu.h"
@@ -203,7 +204,8 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
             wizardButtons = IsWindowVisible(Child(w, kButtonFile)) != FALSE;
             statusColour = ScreenPixel(w.StatusBar().Handle(), 30, 20);
             // The right pane: the wizard page with the host's occasions.
-            occasions = static_cast<int>(SendDlgItemMessageA(w.ActivePage()->Window(), 9004, CB_GETCOUNT, 0, 0));
+            occasions = static_cast<int>(
+                SendDlgItemMessageA(w.ActivePage()->Window(), IDC_WIZARD_OCCASIONS, CB_GETCOUNT, 0, 0));
             Screenshot(w.Handle(), "scanpanel_wizard.bmp");
             Screenshot(w.StatusBar().Handle(), "scanpanel_status_wizard.bmp");
             PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
@@ -393,7 +395,7 @@ TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfter
     COLORREF shown = 0, zoomed = 0;
   } reloads[] = {{"reset"}, {"load"}};
   std::vector<std::function<void()>> steps = {[&] {
-    preview = GetDlgItem(w.Handle(), kPreviewControl);
+    preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
     width = ctx.previewImage.width;
     height = ctx.previewImage.height;
     top = WindowPixel(preview, 150, 40);
@@ -526,14 +528,14 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheToolbarAndFromModalDialogs) {
           [&] {
             HWND d = FindWindowA(nullptr, "Preview Resolution");
             ASSERT_NE(d, nullptr);
-            press(GetDlgItem(d, 9039), WM_KEYDOWN, VK_F1);
+            press(GetDlgItem(d, IDC_PREVIEW_RESOLUTION), WM_KEYDOWN, VK_F1);
           },
           [&] {
             fromDialog = HelpCalls(capture) - fromToolbar;
             GetKeyboardState(keys);
             keys[VK_SHIFT] = keys[VK_MENU] = 0x80;
             SetKeyboardState(keys);
-            press(GetDlgItem(FindWindowA(nullptr, "Preview Resolution"), 9039), WM_SYSKEYDOWN, 'D');
+            press(GetDlgItem(FindWindowA(nullptr, "Preview Resolution"), IDC_PREVIEW_RESOLUTION), WM_SYSKEYDOWN, 'D');
           },
           [&] {
             keys[VK_SHIFT] = keys[VK_MENU] = 0;
@@ -573,7 +575,7 @@ namespace {
 
 TEST_F(MainWindowTest, Menu468IsReadFromItsResourceAndDrawnByThePanel) {
   App();
-  HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(kMainMenu), MAKEINTRESOURCEA(4));
+  HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(IDR_MAIN_MENU), MAKEINTRESOURCEA(4));
   ASSERT_NE(found, nullptr);
   const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, found)));
   std::vector<MenuTemplateItem> items;
@@ -589,7 +591,7 @@ TEST_F(MainWindowTest, Menu468IsReadFromItsResourceAndDrawnByThePanel) {
   EXPECT_EQ(items[2].items[4].items[2].id, kMenuFadedEnhanced);
 
   OwnerDrawMenu menu;
-  ASSERT_TRUE(menu.LoadOwnerDrawMenu(kMainMenu));
+  ASSERT_TRUE(menu.LoadOwnerDrawMenu(IDR_MAIN_MENU));
   MENUITEMINFOA info = {};
   info.cbSize = sizeof(info);
   info.fMask = MIIM_FTYPE | MIIM_DATA;

@@ -155,7 +155,7 @@ TEST_F(Render, JobLookOfShownPixelsEqualsTheWholeJobImage) {
     std::memcpy(renderer.clipped, std::array<std::int32_t, 4>{60, 60, 240, 300}.data(), 16);
     ASSERT_EQ(renderer.MakeJobImage(false), 1);
     const panel::PanelImage& job = renderer.JobImage();
-    ASSERT_EQ(job.width, 180);
+    ASSERT_EQ(job.view.width, 180);
     panel::RenderRequest r;
     r.left = 40;
     r.top = 50;
@@ -169,7 +169,7 @@ TEST_F(Render, JobLookOfShownPixelsEqualsTheWholeJobImage) {
         if (x >= 300 || y >= 400) continue;
         const bool in = x >= 60 && x < 240 && y >= 60 && y < 300;
         inside += in;
-        const std::uint8_t* want = in ? job.Row(y - 60) + 3 * (x - 60) : At(x, y);
+        const std::uint8_t* want = in ? job.view.Row(y - 60) + 3 * (x - 60) : At(x, y);
         if (std::memcmp(&out[(static_cast<std::size_t>(j) * 256 + i) * 3], want, 3) != 0) ++wrong;
       }
     EXPECT_GT(inside, 1000);

@@ -12,6 +12,7 @@
 #include "scanner/panel/core/panel_menu_rules.h"
 #include "scanner/panel/core/preview_view.h"
 #include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/shell/preview_window.h"
 #include "scanner/panel/shell/resolution_dialogs.h"
@@ -78,7 +79,7 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   bool handStays = false;
   std::vector<std::function<void()>> steps = {
       [&] {
-        preview = GetDlgItem(w.Handle(), kPreviewControl);
+        preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
         ASSERT_NE(preview, nullptr);
         TwoJobs(ctx, preview);
       },
@@ -202,8 +203,8 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
   ShotPicture shot;
   std::vector<std::function<void()>> steps = {
       [&] {
-        preview = GetDlgItem(w.Handle(), kPreviewControl);
-        ruler = GetDlgItem(w.Handle(), kRulerHorizontalControl);
+        preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
+        ruler = GetDlgItem(w.Handle(), IDC_RULER_HORIZONTAL);
         ctx.SetPreviewResolution(30);
         CommonInfoRecord common;
         std::uint8_t flag = 0;
@@ -303,18 +304,21 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
   ctx.SetCommonInfo(common, flag);
   WithModal([&] { custom.DoModal(nullptr); }, [&] {
         HWND d = custom.Handle();
-        SetDlgItemTextA(d, 9030, "600");  // Sync on: y follows
-        typed[0] = Edit(d, 9030), typed[1] = Edit(d, 9031), typed[2] = Bar(d, 9033);
+        SetDlgItemTextA(d, IDC_RESOLUTION_X, "600");  // Sync on: y follows
+        typed[0] = Edit(d, IDC_RESOLUTION_X), typed[1] = Edit(d, IDC_RESOLUTION_Y),
+        typed[2] = Bar(d, IDC_RESOLUTION_Y_BAR);
         // The edits are numeric edits: a letter typed is dropped.
-        SendMessageA(GetDlgItem(d, 9030), WM_CHAR, 'k', 1);
-        filtered = Edit(d, 9030);
-        Scroll(d, 9032, SB_LINERIGHT);
-        line[0] = Edit(d, 9030), line[1] = Edit(d, 9031), line[2] = Bar(d, 9033);
-        Scroll(d, 9033, SB_PAGERIGHT);
-        page[0] = Edit(d, 9030), page[1] = Edit(d, 9031), page[2] = Bar(d, 9033);
-        SetDlgItemTextA(d, 9030, "5000");  // outside the range: bars stay
-        outside[0] = Bar(d, 9032), outside[1] = Bar(d, 9033);
-        SetDlgItemTextA(d, 9030, "820");
+        SendMessageA(GetDlgItem(d, IDC_RESOLUTION_X), WM_CHAR, 'k', 1);
+        filtered = Edit(d, IDC_RESOLUTION_X);
+        Scroll(d, IDC_RESOLUTION_X_BAR, SB_LINERIGHT);
+        line[0] = Edit(d, IDC_RESOLUTION_X), line[1] = Edit(d, IDC_RESOLUTION_Y),
+        line[2] = Bar(d, IDC_RESOLUTION_Y_BAR);
+        Scroll(d, IDC_RESOLUTION_Y_BAR, SB_PAGERIGHT);
+        page[0] = Edit(d, IDC_RESOLUTION_X), page[1] = Edit(d, IDC_RESOLUTION_Y),
+        page[2] = Bar(d, IDC_RESOLUTION_Y_BAR);
+        SetDlgItemTextA(d, IDC_RESOLUTION_X, "5000");  // outside the range: bars stay
+        outside[0] = Bar(d, IDC_RESOLUTION_X_BAR), outside[1] = Bar(d, IDC_RESOLUTION_Y_BAR);
+        SetDlgItemTextA(d, IDC_RESOLUTION_X, "820");
         RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Screenshot(d, "scanpanel_custom_resolution.bmp");
         SendMessageA(d, WM_COMMAND, IDOK, 0);
@@ -323,23 +327,23 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
         HWND d = FindWindowA(nullptr, "Preview Resolution");
         if (d == nullptr) return;
         char text[16] = {};
-        GetDlgItemTextA(d, 9041, text, sizeof(text));
+        GetDlgItemTextA(d, IDC_PREVIEW_RESOLUTION_MIN, text, sizeof(text));
         lowLabel = text;
-        GetDlgItemTextA(d, 9042, text, sizeof(text));
+        GetDlgItemTextA(d, IDC_PREVIEW_RESOLUTION_MAX, text, sizeof(text));
         highLabel = text;
-        GetScrollRange(GetDlgItem(d, 9040), SB_CTL, &barMin, &barMax);
-        SetDlgItemTextA(d, 9039, "60");
-        Scroll(d, 9040, SB_LINERIGHT);
-        previewLine = Edit(d, 9039);
-        Scroll(d, 9040, SB_PAGERIGHT);
-        previewPage = Bar(d, 9040);
-        SetDlgItemTextA(d, 9039, "900");
-        previewOutside = Bar(d, 9040);
+        GetScrollRange(GetDlgItem(d, IDC_PREVIEW_RESOLUTION_BAR), SB_CTL, &barMin, &barMax);
+        SetDlgItemTextA(d, IDC_PREVIEW_RESOLUTION, "60");
+        Scroll(d, IDC_PREVIEW_RESOLUTION_BAR, SB_LINERIGHT);
+        previewLine = Edit(d, IDC_PREVIEW_RESOLUTION);
+        Scroll(d, IDC_PREVIEW_RESOLUTION_BAR, SB_PAGERIGHT);
+        previewPage = Bar(d, IDC_PREVIEW_RESOLUTION_BAR);
+        SetDlgItemTextA(d, IDC_PREVIEW_RESOLUTION, "900");
+        previewOutside = Bar(d, IDC_PREVIEW_RESOLUTION_BAR);
         RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Screenshot(d, "scanpanel_preview_resolution.bmp");
-        SendMessageA(d, WM_COMMAND, MAKEWPARAM(9130, BN_CLICKED), 0);
-        previewReset = Bar(d, 9040);
-        SetDlgItemTextA(d, 9039, "90");
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_PREVIEW_RESOLUTION_RESET, BN_CLICKED), 0);
+        previewReset = Bar(d, IDC_PREVIEW_RESOLUTION_BAR);
+        SetDlgItemTextA(d, IDC_PREVIEW_RESOLUTION, "90");
         SendMessageA(d, WM_COMMAND, IDOK, 0);
       });
   const int expectTyped[3] = {600, 600, 600}, expectLine[3] = {620, 620, 620}, expectPage[3] = {820, 820, 820};

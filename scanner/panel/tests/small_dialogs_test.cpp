@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "scanner/panel/core/small_dialogs.h"
+#include "scanner/panel/resource_ids.h"
 
 namespace panel {
 namespace {
@@ -137,9 +138,14 @@ TEST(AutoFunction, ClicksOnTheFlagWord) {
     bool checked;
     std::uint16_t after;
   } cases[] = {
-      {0x14, 9247, false, 0x00}, {0x00, 9247, true, 0x04},  // Auto Rotate goes with Auto Crop, stays off after
-      {0x05, 9248, true, 0x06},  {0x06, 9249, true, 0x05},  {0x10, 9250, false, 0x00},
-      {0x00, 9251, true, 0x08},  {0x20, 9252, false, 0x00}, {0x3F, 9999, true, 0x3F},
+      {0x14, IDC_AUTO_CROP, false, 0x00},
+      {0x00, IDC_AUTO_CROP, true, 0x04},  // Auto Rotate goes with Auto Crop, stays off after
+      {0x05, IDC_AUTO_CROP_LARGEST, true, 0x06},
+      {0x06, IDC_AUTO_CROP_EACH, true, 0x05},
+      {0x10, IDC_AUTO_ROTATE, false, 0x00},
+      {0x00, IDC_AUTO_TYPE, true, 0x08},
+      {0x20, IDC_AUTO_OBJECT, false, 0x00},
+      {0x3F, 9999, true, 0x3F},
   };
   for (const auto& c : cases) EXPECT_EQ(AutoFlagsAfterClick(c.flags, c.control, c.checked), c.after) << c.control;
 }

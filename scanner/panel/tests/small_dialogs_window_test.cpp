@@ -13,6 +13,7 @@
 #include "platform/testsupport/debug_capture.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/core/small_dialogs.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/numeric_controls.h"
 #include "scanner/panel/shell/small_dialog_windows.h"
 #include "scanner/panel/tests/main_window_fixture.h"
@@ -68,8 +69,8 @@ TEST_F(SmallDialogs, FortyEightBitListFromScanModeDat) {
     std::string caption, list, explanation;
     const INT_PTR result = RunModal(dialog, {[&] {
       caption = Caption(dialog.Handle());
-      list = Text(dialog.Handle(), 9246);
-      explanation = Text(dialog.Handle(), 9245);
+      list = Text(dialog.Handle(), IDC_48BITS_APPLICATIONS);
+      explanation = Text(dialog.Handle(), IDC_48BITS_TEXT);
       if (c.shot) Screenshot(dialog.Handle(), c.shot);
       PostMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
     }});
@@ -86,14 +87,14 @@ TEST_F(SmallDialogs, ScannerInfoTexts) {
   ScannerInfoDialog dialog;
   std::string usb, resolution, area, driver, ids, firmware;
   RunModal(dialog, {[&] {
-    ids = Text(dialog.Handle(), 9044);
-    firmware = Text(dialog.Handle(), 9046);
-    usb = Text(dialog.Handle(), 9047);
-    resolution = Text(dialog.Handle(), 9048);
-    area = Text(dialog.Handle(), 9049);
-    driver = Text(dialog.Handle(), 9045);
-    Screenshot(dialog.Handle(), "scanpanel_scanner_info.bmp");
-  }});
+             ids = Text(dialog.Handle(), IDC_INFO_IDENTIFICATION);
+             firmware = Text(dialog.Handle(), IDC_INFO_FIRMWARE);
+             usb = Text(dialog.Handle(), IDC_INFO_USB);
+             resolution = Text(dialog.Handle(), IDC_INFO_RESOLUTION);
+             area = Text(dialog.Handle(), IDC_INFO_AREA);
+             driver = Text(dialog.Handle(), IDC_INFO_DRIVER);
+             Screenshot(dialog.Handle(), "scanpanel_scanner_info.bmp");
+           }});
   const int dpi = std::min(app_->Context()->Device().opticalDpi * 32, 19200);
   EXPECT_EQ(resolution, std::to_string(dpi) + " X " + std::to_string(dpi) + " dpi");
   EXPECT_EQ(usb, "USB2.0");  // the generated device block reports a high-speed link
@@ -121,19 +122,19 @@ TEST_F(SmallDialogs, EngineOptionsFormRefusesNumbersThatDoNotFit) {
   testsupport::DebugCapture capture;
   const INT_PTR result = RunModal(dialog, {[&] {
     HWND d = dialog.Handle();
-    yChecked = IsDlgButtonChecked(d, 9234) == BST_CHECKED;
-    readShown = Text(d, 9238);
+    yChecked = IsDlgButtonChecked(d, IDC_ENGINE_AXIS_Y) == BST_CHECKED;
+    readShown = Text(d, IDC_ENGINE_READ_SIZE);
     Screenshot(d, "scanpanel_engine_options.bmp");
-    SendDlgItemMessageA(d, 9231, BM_CLICK, 0, 0);
-    axisOffWhenUncompressed = !IsWindowEnabled(GetDlgItem(d, 9233));
-    SendDlgItemMessageA(d, 9231, BM_CLICK, 0, 0);
-    HWND mode = GetDlgItem(d, 9237);
+    SendDlgItemMessageA(d, IDC_ENGINE_COMPRESS, BM_CLICK, 0, 0);
+    axisOffWhenUncompressed = !IsWindowEnabled(GetDlgItem(d, IDC_ENGINE_AXIS_X));
+    SendDlgItemMessageA(d, IDC_ENGINE_COMPRESS, BM_CLICK, 0, 0);
+    HWND mode = GetDlgItem(d, IDC_ENGINE_TEST_MODE);
     SendMessageA(mode, EM_SETSEL, 0, -1);
     for (char c : std::string("1024")) SendMessageA(mode, WM_CHAR, c, 0);
-    typed = Text(d, 9237);
+    typed = Text(d, IDC_ENGINE_TEST_MODE);
     SendMessageA(d, WM_COMMAND, IDOK, 0);
     stayed = IsWindowVisible(d) != FALSE;
-    afterRefusal = Text(d, 9237);
+    afterRefusal = Text(d, IDC_ENGINE_TEST_MODE);
     SetWindowTextA(mode, "7");
     PostMessageA(d, WM_COMMAND, IDOK, 0);
   }});
@@ -164,7 +165,7 @@ TEST_F(SmallDialogs, EngineOptionsTheHostRefusesStayAsTheyWere) {
   WithModal([&] { ok = parts.RunDialog(PanelDialogKind::kEngineOptions, nullptr); }, [&] {
     HWND d = FindWindowA(nullptr, "DEBUG");
     if (d == nullptr) return;
-    SendDlgItemMessageA(d, 9225, BM_CLICK, 0, 0);  // Backtrack
+    SendDlgItemMessageA(d, IDC_ENGINE_BACKTRACK, BM_CLICK, 0, 0);  // Backtrack
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
   app.Context()->GetEngineOptions(after);
@@ -253,7 +254,7 @@ TEST_F(SmallDialogs, AutoFunctionWithoutFilmUnitAndGreyComboItems) {
   RunModal(dialog, {[&] {
     HWND d = dialog.Handle();
     Screenshot(d, "scanpanel_auto_function.bmp");  // before the test's own combo goes on it
-    objectShown = IsWindowVisible(GetDlgItem(d, 9252)) != FALSE;
+    objectShown = IsWindowVisible(GetDlgItem(d, IDC_AUTO_OBJECT)) != FALSE;
     RECT client, units = {0, 0, 0, 118};
     GetClientRect(d, &client);
     MapDialogRect(d, &units);
@@ -287,9 +288,9 @@ TEST_F(SmallDialogs, AutoFunctionWithoutFilmUnitAndGreyComboItems) {
     afterGreyClick = static_cast<int>(SendMessageA(dialog.combo.Handle(), CB_GETCURSEL, 0, 0));
     SendMessageA(dialog.combo.Handle(), WM_CHAR, '1', 0);
     afterGreyKey = static_cast<int>(SendMessageA(dialog.combo.Handle(), CB_GETCURSEL, 0, 0));
-    SendDlgItemMessageA(dialog.Handle(), 9247, BM_CLICK, 0, 0);  // Auto Crop off
-    rotateOff = IsDlgButtonChecked(dialog.Handle(), 9250) == BST_UNCHECKED;
-    rotateEnabled = IsWindowEnabled(GetDlgItem(dialog.Handle(), 9250)) != FALSE;
+    SendDlgItemMessageA(dialog.Handle(), IDC_AUTO_CROP, BM_CLICK, 0, 0);  // Auto Crop off
+    rotateOff = IsDlgButtonChecked(dialog.Handle(), IDC_AUTO_ROTATE) == BST_UNCHECKED;
+    rotateEnabled = IsWindowEnabled(GetDlgItem(dialog.Handle(), IDC_AUTO_ROTATE)) != FALSE;
     PostMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
   }});
   EXPECT_FALSE(objectShown);

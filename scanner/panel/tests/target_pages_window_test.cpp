@@ -11,6 +11,7 @@
 
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/core/target_list.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/save_dialog.h"
 #include "scanner/panel/shell/target_app_pages.h"
 #include "scanner/panel/shell/target_file_page.h"
@@ -148,15 +149,15 @@ TEST_F(TargetPagesTest, ApplicationPageListsItsClassAndCommitsWithTheRecordsOwnE
   AppTargetPage page;
   TheApp()->Context()->SetJobTarget(4152, -1, 1);
   const auto sent = RunPage(page, "scanpanel_target_application.bmp", {[&] {
-            HWND combo = GetDlgItem(page.Handle(), 9018);
-            EXPECT_EQ(std::vector<std::string>({"Photo Studio", "Picture Board"}), ComboTexts(combo));
-            EXPECT_EQ(1, SendMessageA(combo, CB_GETCURSEL, 0, 0));
-            EXPECT_EQ(4152, page.QueryTargetId());
-            ASSERT_EQ(1, page.Commit(catalog_));
-            // Hovering the list sends its hint once.
-            SendMessageA(page.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(combo), 0);
-            SendMessageA(page.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(combo), 0);
-          }});
+                              HWND combo = GetDlgItem(page.Handle(), IDC_TARGET_APPS);
+                              EXPECT_EQ(std::vector<std::string>({"Photo Studio", "Picture Board"}), ComboTexts(combo));
+                              EXPECT_EQ(1, SendMessageA(combo, CB_GETCURSEL, 0, 0));
+                              EXPECT_EQ(4152, page.QueryTargetId());
+                              ASSERT_EQ(1, page.Commit(catalog_));
+                              // Hovering the list sends its hint once.
+                              SendMessageA(page.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(combo), 0);
+                              SendMessageA(page.Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(combo), 0);
+                            }});
   EXPECT_EQ((std::vector<std::pair<UINT, WPARAM>>{{kPageHintMessage, 9183}}), sent);
   AppBaseInfo job = {};
   std::vector<std::uint8_t> extra;
@@ -166,11 +167,10 @@ TEST_F(TargetPagesTest, ApplicationPageListsItsClassAndCommitsWithTheRecordsOwnE
   EXPECT_EQ((std::vector<std::uint8_t>{'b', 'o', 'a', 'r', 'd', 0}), extra);
 }
 
-
 TEST_F(TargetPagesTest, OcrOfficeAndMailPagesListTheirClasses) {
   OcrTargetPage ocr;
   RunPage(ocr, "scanpanel_target_ocr.bmp", {[&] {
-            HWND combo = GetDlgItem(ocr.Handle(), 9025);
+            HWND combo = GetDlgItem(ocr.Handle(), IDC_TARGET_OCR_PROGRAMS);
             // Compound files list a storage's elements shorter names first.
             EXPECT_EQ(std::vector<std::string>({"Letter Lens", "Glyph Reader", "Han Text OCR"}), ComboTexts(combo));
             EXPECT_EQ(4108, ocr.QueryTargetId());
@@ -182,17 +182,18 @@ TEST_F(TargetPagesTest, OcrOfficeAndMailPagesListTheirClasses) {
   EXPECT_STREQ("Letter Lens", job.szDisplayName);
 
   OfficeTargetPage office;
-  RunPage(office, "scanpanel_target_office.bmp", {[&] {
-            EXPECT_EQ(std::vector<std::string>({"Grid Sheets", "Page Writer"}),
-                      ComboTexts(GetDlgItem(office.Handle(), 9019)));
-            EXPECT_EQ(std::vector<std::string>({"Letter Lens", "Han Text OCR"}),
-                      ComboTexts(GetDlgItem(office.Handle(), 9025)));
-            EXPECT_EQ(std::vector<std::string>({"TXT", "XLS"}), ComboTexts(GetDlgItem(office.Handle(), 9024)));
-            SendMessageA(GetDlgItem(office.Handle(), 9024), CB_SETCURSEL, 1, 0);
-            SendMessageA(office.Handle(), WM_COMMAND, MAKEWPARAM(9024, CBN_SELCHANGE),
-                         reinterpret_cast<LPARAM>(GetDlgItem(office.Handle(), 9024)));
-            ASSERT_EQ(1, office.Commit(catalog_));
-          }});
+  RunPage(
+      office, "scanpanel_target_office.bmp", {[&] {
+        EXPECT_EQ(std::vector<std::string>({"Grid Sheets", "Page Writer"}),
+                  ComboTexts(GetDlgItem(office.Handle(), IDC_TARGET_OFFICE_APPS)));
+        EXPECT_EQ(std::vector<std::string>({"Letter Lens", "Han Text OCR"}),
+                  ComboTexts(GetDlgItem(office.Handle(), IDC_TARGET_OCR_ENGINES)));
+        EXPECT_EQ(std::vector<std::string>({"TXT", "XLS"}), ComboTexts(GetDlgItem(office.Handle(), IDC_TARGET_FORMAT)));
+        SendMessageA(GetDlgItem(office.Handle(), IDC_TARGET_FORMAT), CB_SETCURSEL, 1, 0);
+        SendMessageA(office.Handle(), WM_COMMAND, MAKEWPARAM(IDC_TARGET_FORMAT, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(office.Handle(), IDC_TARGET_FORMAT)));
+        ASSERT_EQ(1, office.Commit(catalog_));
+      }});
   ASSERT_TRUE(ReadJob0(&job, &extra));
   EXPECT_STREQ("Grid Sheets", job.szDisplayName);
   EXPECT_STREQ(".xls", job.szExtension);
@@ -203,17 +204,17 @@ TEST_F(TargetPagesTest, OcrOfficeAndMailPagesListTheirClasses) {
   MailTargetPage mail(&key);
   RunPage(mail, "scanpanel_target_mail.bmp", {[&] {
             EXPECT_EQ(std::vector<std::string>({"Pigeon Post", "Courier Mail"}),
-                      ComboTexts(GetDlgItem(mail.Handle(), 9017)));
-            EXPECT_EQ(1, SendMessageA(GetDlgItem(mail.Handle(), 9017), CB_GETCURSEL, 0, 0));
-            EXPECT_EQ(std::vector<std::string>({"BMP"}), ComboTexts(GetDlgItem(mail.Handle(), 9024)));
+                      ComboTexts(GetDlgItem(mail.Handle(), IDC_TARGET_MAIL_PROGRAMS)));
+            EXPECT_EQ(1, SendMessageA(GetDlgItem(mail.Handle(), IDC_TARGET_MAIL_PROGRAMS), CB_GETCURSEL, 0, 0));
+            EXPECT_EQ(std::vector<std::string>({"BMP"}), ComboTexts(GetDlgItem(mail.Handle(), IDC_TARGET_FORMAT)));
             // A colon is refused when the box loses the focus.
-            SetDlgItemTextA(mail.Handle(), 9060, "scan:1");
-            SendMessageA(mail.Handle(), WM_COMMAND, MAKEWPARAM(9060, EN_KILLFOCUS),
-                         reinterpret_cast<LPARAM>(GetDlgItem(mail.Handle(), 9060)));
+            SetDlgItemTextA(mail.Handle(), IDC_TARGET_MAIL_ATTACHMENT, "scan:1");
+            SendMessageA(mail.Handle(), WM_COMMAND, MAKEWPARAM(IDC_TARGET_MAIL_ATTACHMENT, EN_KILLFOCUS),
+                         reinterpret_cast<LPARAM>(GetDlgItem(mail.Handle(), IDC_TARGET_MAIL_ATTACHMENT)));
             char text[64] = {};
-            GetDlgItemTextA(mail.Handle(), 9060, text, sizeof(text));
+            GetDlgItemTextA(mail.Handle(), IDC_TARGET_MAIL_ATTACHMENT, text, sizeof(text));
             EXPECT_STREQ("attach", text);
-            SetDlgItemTextA(mail.Handle(), 9060, "holiday_1");
+            SetDlgItemTextA(mail.Handle(), IDC_TARGET_MAIL_ATTACHMENT, "holiday_1");
             ASSERT_EQ(1, mail.Commit(catalog_));
           }});
   ASSERT_TRUE(ReadJob0(&job, &extra));
@@ -225,7 +226,7 @@ TEST_F(TargetPagesTest, OcrOfficeAndMailPagesListTheirClasses) {
 TEST_F(TargetPagesTest, FilePageCommitsTheDefaultPathAndStoresItsBlock) {
   FileTargetPage page;
   RunPage(page, "scanpanel_target_file.bmp", {[&] {
-            const auto paths = ComboTexts(GetDlgItem(page.Handle(), 9016));
+            const auto paths = ComboTexts(GetDlgItem(page.Handle(), IDC_TARGET_FILE_PATHS));
             ASSERT_EQ(1u, paths.size());
             EXPECT_NE(std::string::npos, paths[0].find("\\My Pictures\\Scan Pictures\\Image.bmp"));
             EXPECT_EQ(4000, page.QueryTargetId());
@@ -248,9 +249,10 @@ TEST_F(TargetPagesTest, PrinterPageLeavesOutFaxPrintersAndReportsTheResolution) 
   FixedPrinters printers;
   PrinterTargetPage page(&printers);
   RunPage(page, "scanpanel_target_printer.bmp", {[&] {
-            EXPECT_EQ(std::vector<std::string>({"Laser", "Photo Jet"}), ComboTexts(GetDlgItem(page.Handle(), 9021)));
-            EXPECT_EQ(1, SendMessageA(GetDlgItem(page.Handle(), 9021), CB_GETCURSEL, 0, 0));
-            EXPECT_NE(nullptr, GetDlgItem(page.Handle(), kPrinterSetupCommand));
+            EXPECT_EQ(std::vector<std::string>({"Laser", "Photo Jet"}),
+                      ComboTexts(GetDlgItem(page.Handle(), IDC_TARGET_PRINTERS)));
+            EXPECT_EQ(1, SendMessageA(GetDlgItem(page.Handle(), IDC_TARGET_PRINTERS), CB_GETCURSEL, 0, 0));
+            EXPECT_NE(nullptr, GetDlgItem(page.Handle(), IDC_TARGET_PRINTER_SETUP));
             ASSERT_EQ(1, page.Commit(catalog_));
           }});
   EXPECT_EQ(1200, values_[kPrinterResolutionCode]);
@@ -318,8 +320,9 @@ TEST_F(TargetPagesTest, WallpaperPageAppliesAndRestoresThroughTheRegistry) {
   DesktopValues::Write("TileWallpaper", "1");
   WallpaperTargetPage page;
   RunPage(page, "scanpanel_target_wallpaper.bmp", {[&] {
-            EXPECT_EQ(9, SendMessageA(GetDlgItem(page.Handle(), 9025), CB_GETCOUNT, 0, 0));
-            EXPECT_EQ(2, SendMessageA(GetDlgItem(page.Handle(), 9061), CB_GETCURSEL, 0, 0));  // tile
+            EXPECT_EQ(9, SendMessageA(GetDlgItem(page.Handle(), IDC_TARGET_WALLPAPER_SIZE), CB_GETCOUNT, 0, 0));
+            EXPECT_EQ(2,
+                      SendMessageA(GetDlgItem(page.Handle(), IDC_TARGET_WALLPAPER_STYLE), CB_GETCURSEL, 0, 0));  // tile
             EXPECT_EQ(4300, page.QueryTargetId());
             ASSERT_EQ(1, page.Commit(catalog_));
             // The host program sets the scan as the wallpaper, then the
@@ -327,10 +330,10 @@ TEST_F(TargetPagesTest, WallpaperPageAppliesAndRestoresThroughTheRegistry) {
             DesktopValues::Write("Wallpaper", scanned);
             DesktopValues::Write("TileWallpaper", "0");
             SendMessageA(page.Handle(), kPageCommandMessage, kWallpaperScannedCode, 0);
-            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page.Handle(), 9062)));
-            SendMessageA(page.Handle(), WM_COMMAND, MAKEWPARAM(9062, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(page.Handle(), 9062)));
-            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page.Handle(), 9062)));
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page.Handle(), IDC_TARGET_WALLPAPER_RESTORE)));
+            SendMessageA(page.Handle(), WM_COMMAND, MAKEWPARAM(IDC_TARGET_WALLPAPER_RESTORE, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(page.Handle(), IDC_TARGET_WALLPAPER_RESTORE)));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page.Handle(), IDC_TARGET_WALLPAPER_RESTORE)));
             EXPECT_EQ("1", DesktopValues::Read("TileWallpaper").second);
             EXPECT_EQ(old, DesktopValues::Read("Wallpaper").second);
           }});
@@ -373,14 +376,14 @@ void CALLBACK InspectSaveDialog(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
   HWND box = GetParent(child);
   char value[16] = {};
-  GetDlgItemTextA(child, 9137, value, sizeof(value));
-  gShownForJpeg = IsWindowVisible(GetDlgItem(child, 9026)) && std::string(value) == "40";
+  GetDlgItemTextA(child, IDC_SAVE_QUALITY, value, sizeof(value));
+  gShownForJpeg = IsWindowVisible(GetDlgItem(child, IDC_SAVE_QUALITY_BAR)) && std::string(value) == "40";
   CheckedScreenshot(box, "scanpanel_save_dialog.bmp");
   HWND types = GetDlgItem(box, 1136);
   SendMessageA(types, CB_SETCURSEL, 1, 0);
   SendMessageA(box, WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
   SendMessageA(box, WM_COMMAND, MAKEWPARAM(1136, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
-  gHiddenForBmp = !IsWindowVisible(GetDlgItem(child, 9026));
+  gHiddenForBmp = !IsWindowVisible(GetDlgItem(child, IDC_SAVE_QUALITY_BAR));
   PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
 }
 

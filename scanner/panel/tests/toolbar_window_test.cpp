@@ -7,6 +7,7 @@
 
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/settings_files.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/job_settings_page.h"
 #include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/shell/preview_toolbar.h"
@@ -92,11 +93,11 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
         owned = GetWindow(t->Handle(), GW_OWNER) == w.Handle();
         skin = t->Skin();
         face = SizeOf(t->Handle());
-        button = SizeOf(t->Button(9156));
+        button = SizeOf(t->Button(IDC_TOOL_HELP));
         HRGN rgn = CreateRectRgn(0, 0, 0, 0);
         region = GetWindowRgn(t->Handle(), rgn) == COMPLEXREGION;
         DeleteObject(rgn);
-        selectTip = t->ToolTipOf(9140);
+        selectTip = t->ToolTipOf(IDC_TOOL_SELECT);
         Screenshot(t->Handle(), "scanpanel_toolbar.bmp");
       },
       [&] {
@@ -105,22 +106,22 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
         ctx.GetJobRecord(&job, -1);
         while (ctx.GetJobCount() < 27) ctx.AppendJob(&job);
         t->Code(kCodeToolbarJobs, 0);
-        Click(*t, 9147);
+        Click(*t, IDC_TOOL_COPY);
         at28 = ctx.GetJobCount();
-        const int ids[4] = {9146, 9147, 9148, 9149};
+        const int ids[4] = {IDC_TOOL_ADD, IDC_TOOL_COPY, IDC_TOOL_DELETE, IDC_TOOL_NEXT};
         for (int i = 0; i < 4; ++i) copyFull[i] = IsWindowEnabled(t->Button(ids[i])) != FALSE;
         // Delete with two jobs leaves one: Delete and Next grey.
         while (ctx.GetJobCount() > 2) ctx.RemoveJob(0);
-        Click(*t, 9148);
+        Click(*t, IDC_TOOL_DELETE);
         at1 = ctx.GetJobCount();
         for (int i = 0; i < 4; ++i) deleteLast[i] = IsWindowEnabled(t->Button(ids[i])) != FALSE;
         w.codes.clear();
-        Click(*t, 9149);  // Next with one job keeps job 0 and still tells the owner
+        Click(*t, IDC_TOOL_NEXT);  // Next with one job keeps job 0 and still tells the owner
         nextJob = ctx.GetCurrentJob();
         nextCodes = w.codes;
-        Click(*t, 9154);
+        Click(*t, IDC_TOOL_INVERT);
         inverted[0] = static_cast<int>(ctx.Job(-1)->invert);
-        Click(*t, 9154);
+        Click(*t, IDC_TOOL_INVERT);
         inverted[1] = static_cast<int>(ctx.Job(-1)->invert);
       },
       [&] {
@@ -128,29 +129,29 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
         SetCommon(ctx, [](CommonInfoRecord& c) { c.unit = 0; });
         w.codes.clear();
         for (int i = 0; i < 4; ++i) {
-          Click(*t, 9155);
+          Click(*t, IDC_TOOL_RULER);
           units.push_back(ctx.Common().unit);
-          tips.push_back(t->ToolTipOf(9155));
-          if (i == 0) rulerShown[0] = IsWindowVisible(GetDlgItem(w.Handle(), kRulerHorizontalControl)) != FALSE;
+          tips.push_back(t->ToolTipOf(IDC_TOOL_RULER));
+          if (i == 0) rulerShown[0] = IsWindowVisible(GetDlgItem(w.Handle(), IDC_RULER_HORIZONTAL)) != FALSE;
         }
-        rulerShown[1] = IsWindowVisible(GetDlgItem(w.Handle(), kRulerHorizontalControl)) != FALSE;
+        rulerShown[1] = IsWindowVisible(GetDlgItem(w.Handle(), IDC_RULER_HORIZONTAL)) != FALSE;
         rulerCodes = w.codes;
       },
       [&] {
         // Zoom in then out by the toolbar's tools and clicks on the preview.
         ctx.SetPreviewResolution(30);
         panel_test::SetPreview(ctx, 255, 350, [](std::int32_t, std::int32_t, std::uint8_t* p) { p[0] = p[1] = p[2] = 128; });
-        HWND preview = GetDlgItem(w.Handle(), kPreviewControl);
+        HWND preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
         SendMessageA(preview, WM_USER + 100, 48, 0);
         auto* p = static_cast<PreviewWindow*>(w.Preview());
         // The add tool: a press on the preview adds a job there.
         jobsBeforeAdd = ctx.GetJobCount();
-        Click(*t, 9146);
+        Click(*t, IDC_TOOL_ADD);
         SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40));
         SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(80, 90));
         SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(80, 90));
         jobsAfterAdd = ctx.GetJobCount();
-        Click(*t, 9142);
+        Click(*t, IDC_TOOL_ZOOM_IN);
         // Over the preview the zoom-in tool shows the panel's magnifier.
         POINT centre = {128, 176};
         ClientToScreen(preview, &centre);
@@ -160,7 +161,7 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
         SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
         SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(100, 200));
         zoomIn = p->Zoom();
-        Click(*t, 9144);
+        Click(*t, IDC_TOOL_ZOOM_OUT);
         pushedAfterZoomOut = t->Pushed();
         SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
         SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(100, 200));
@@ -200,7 +201,7 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
       EXPECT_NE(LoadCursorA(qui::ResourceInstance(), MAKEINTRESOURCEA(id)), nullptr) << id;
     }
   EXPECT_EQ(zoomIn, 2.0);
-  EXPECT_EQ(pushedAfterZoomOut, 9144);
+  EXPECT_EQ(pushedAfterZoomOut, IDC_TOOL_ZOOM_OUT);
   EXPECT_EQ(zoomOut, 1.0);
 }
 
@@ -248,7 +249,7 @@ TEST_F(MainWindowTest, ToolbarTurnsAndFlipsThePreviewAndItsRulers) {
   SIZE window = {}, rulerH = {}, rulerV = {};
   std::vector<std::function<void()>> steps = {
       [&] {
-        preview = GetDlgItem(w.Handle(), kPreviewControl);
+        preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
         SetCommon(ctx, [](CommonInfoRecord& c) { c.quarterTurns = 0, c.mirror = 0, c.unit = 1; });
         ArrowPreview(ctx);
         SendMessageA(preview, WM_USER + 100, 48, 0);
@@ -263,19 +264,19 @@ TEST_F(MainWindowTest, ToolbarTurnsAndFlipsThePreviewAndItsRulers) {
       [&] {
         auto* t = dynamic_cast<PreviewToolbar*>(w.Toolbar());
         ASSERT_NE(t, nullptr);
-        Click(*t, 9150);  // clockwise: the arrow points down
+        Click(*t, IDC_TOOL_CLOCKWISE);  // clockwise: the arrow points down
         UpdateWindow(preview);
         turns = ctx.Common().quarterTurns;
         mirror[0] = ctx.Common().mirror;
         window = SizeOf(preview);
-        rulerH = SizeOf(GetDlgItem(w.Handle(), kRulerHorizontalControl));
-        rulerV = SizeOf(GetDlgItem(w.Handle(), kRulerVerticalControl));
+        rulerH = SizeOf(GetDlgItem(w.Handle(), IDC_RULER_HORIZONTAL));
+        rulerV = SizeOf(GetDlgItem(w.Handle(), IDC_RULER_VERTICAL));
         tail[0] = CentreOf(preview, RGB(0, 255, 0)), head[0] = CentreOf(preview, RGB(255, 0, 0));
-        Click(*t, 9153);  // flipped vertically: up
+        Click(*t, IDC_TOOL_FLIP_VERTICAL);  // flipped vertically: up
         UpdateWindow(preview);
         mirror[1] = ctx.Common().mirror;
         tail[1] = CentreOf(preview, RGB(0, 255, 0)), head[1] = CentreOf(preview, RGB(255, 0, 0));
-        Click(*t, 9152);  // and horizontally: still up, on the other side
+        Click(*t, IDC_TOOL_FLIP_HORIZONTAL);  // and horizontally: still up, on the other side
         UpdateWindow(preview);
         mirror[2] = ctx.Common().mirror;
         tail[2] = CentreOf(preview, RGB(0, 255, 0)), head[2] = CentreOf(preview, RGB(255, 0, 0));
@@ -321,8 +322,9 @@ TEST_F(MainWindowTest, JobSettingsPageAsksForACustomResolution) {
   ASSERT_TRUE(page.Create(frame));
   HWND p = page.Handle();
   const auto chooseCustom = [p] {
-    SendDlgItemMessageA(p, 9025, CB_SETCURSEL, 11, 0);
-    SendMessageA(p, WM_COMMAND, MAKEWPARAM(9025, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(p, 9025)));
+    SendDlgItemMessageA(p, IDC_JOB_RESOLUTION, CB_SETCURSEL, 11, 0);
+    SendMessageA(p, WM_COMMAND, MAKEWPARAM(IDC_JOB_RESOLUTION, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(p, IDC_JOB_RESOLUTION)));
   };
   char shown[2][16] = {};
   int proposed[2] = {};
@@ -330,21 +332,21 @@ TEST_F(MainWindowTest, JobSettingsPageAsksForACustomResolution) {
   WithModal(chooseCustom, [&] {
     HWND d = FindWindowA(nullptr, "Custom");
     if (d == nullptr) return;
-    GetDlgItemTextA(d, 9030, shown[0], sizeof(shown[0]));
-    GetDlgItemTextA(d, 9035, shown[1], sizeof(shown[1]));
-    proposed[0] = static_cast<int>(GetDlgItemInt(d, 9031, nullptr, FALSE));
-    SetDlgItemTextA(d, 9030, "360");
-    proposed[1] = static_cast<int>(GetDlgItemInt(d, 9031, nullptr, FALSE));
+    GetDlgItemTextA(d, IDC_RESOLUTION_X, shown[0], sizeof(shown[0]));
+    GetDlgItemTextA(d, IDC_RESOLUTION_X_MAX, shown[1], sizeof(shown[1]));
+    proposed[0] = static_cast<int>(GetDlgItemInt(d, IDC_RESOLUTION_Y, nullptr, FALSE));
+    SetDlgItemTextA(d, IDC_RESOLUTION_X, "360");
+    proposed[1] = static_cast<int>(GetDlgItemInt(d, IDC_RESOLUTION_Y, nullptr, FALSE));
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
   char entry[32] = {};
-  SendDlgItemMessageA(p, 9025, CB_GETLBTEXT, 12, reinterpret_cast<LPARAM>(entry));
+  SendDlgItemMessageA(p, IDC_JOB_RESOLUTION, CB_GETLBTEXT, 12, reinterpret_cast<LPARAM>(entry));
   const std::uint32_t afterOk = ctx.GetJobResolution(-1);
   // Cancel keeps the pair and reselects its entry.
   WithModal(chooseCustom, [&] {
     if (HWND d = FindWindowA(nullptr, "Custom")) SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
   });
-  const int selectedAfterCancel = static_cast<int>(SendDlgItemMessageA(p, 9025, CB_GETCURSEL, 0, 0));
+  const int selectedAfterCancel = static_cast<int>(SendDlgItemMessageA(p, IDC_JOB_RESOLUTION, CB_GETCURSEL, 0, 0));
   DestroyWindow(frame);
   EXPECT_STREQ(shown[0], "75");  // the page proposes 75 x 75
   EXPECT_STREQ(shown[1], "19200");

@@ -19,7 +19,7 @@ constexpr ToneLevelRecord kNeutralLevel = {0, 255, 0, 255, 1.0f};
 struct Job {
   TableSet& set;
   ToneSettings& s;
-  Image24 copy;
+  pixrec::ImageView copy;
   std::uint8_t* pixels;
   const ImageRect* rect;
 
@@ -175,7 +175,7 @@ std::int32_t GetAutoParameter(TableSet& set, ToneSettings* settings, std::int32_
   const ToneSettings saved = s;
   s.deviceTables = 0;
   s.invert = 0;
-  Job job{set, s, Image24{bytes.data(), bytesPerLine, width, height, s.bottomUp == 1}, bytes.data(), rect};
+  Job job{set, s, pixrec::ImageView{bytes.data(), bytesPerLine, width, height, s.bottomUp == 1}, bytes.data(), rect};
   if (mode == 1)
     BrightContrast(job, result);
   else if (mode == 2)

@@ -22,7 +22,7 @@ struct Block {
 
 // The rectangle's pixels in image order (top row first), R, G, B.
 struct Area {
-  const Image24& image;
+  const pixrec::ImageView& image;
   std::int32_t left, top;
   void Pixel(std::int32_t x, std::int32_t y, int rgb[3]) const {
     const std::uint8_t* p = image.Row(top + y) + 3 * static_cast<std::ptrdiff_t>(left + x);
@@ -146,9 +146,9 @@ bool FadedBlockLayout(std::int32_t w, std::int32_t h, FadedBlocks* out) {
   return true;
 }
 
-bool AnalyseFadedColor(const Image24& image, const ImageRect& rect, ToneLevelRecord records[4]) {
-  if (!image.Usable()) return false;
-  const ImageRect r = ClipRect(&rect, image.width, image.height);
+bool AnalyseFadedColor(const pixrec::ImageView& image, const ImageRect& rect, ToneLevelRecord records[4]) {
+  if (!image.Holds(3)) return false;
+  const ImageRect r = ClipRect(&rect, image);
   FadedBlocks layout;
   if (RectEmpty(r) || !FadedBlockLayout(r.right - r.left, r.bottom - r.top, &layout)) return false;
   const Area area{image, r.left, r.top};

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "scanner/tonegrid/core/image_view.h"
+#include "scanner/tonegrid/core/image_rect.h"
 #include "scanner/tonegrid/core/level_curve.h"
 #include "scanner/tonegrid/core/table_set.h"
 
@@ -23,7 +23,7 @@ bool FadedBlockLayout(std::int32_t w, std::int32_t h, FadedBlocks* out);
 // Writes the R, G, B and master restoration records; false (records
 // unchanged) for a rectangle under 5 pixels a side, one without a whole
 // block, or no memory.
-bool AnalyseFadedColor(const Image24& image, const ImageRect& rect, ToneLevelRecord records[4]);
+bool AnalyseFadedColor(const pixrec::ImageView& image, const ImageRect& rect, ToneLevelRecord records[4]);
 
 // The level maker into the faded-colour group (8-bit levels).
 inline bool MakeFadedColorTable(TableSet& set, const LevelArgs& args, std::int32_t channel) {

@@ -231,7 +231,7 @@ double MatchBrightness(const Fit& fit, SplineCurve curves[3]) {
 }
 
 // The rectangle as a bottom-up B, G, R image.
-void CopyWork(const Image24& image, const ImageRect& r, std::uint8_t* work, std::int32_t bytesPerLine) {
+void CopyWork(const pixrec::ImageView& image, const ImageRect& r, std::uint8_t* work, std::int32_t bytesPerLine) {
   const std::int32_t cols = r.right - r.left + 1, rows = r.bottom - r.top + 1;
   for (std::int32_t y = 0; y < rows; ++y) {
     const std::uint8_t* src = image.Row(r.top + y) + 3 * static_cast<std::ptrdiff_t>(r.left);
@@ -260,9 +260,9 @@ const FilmCorrectionStrength& StrengthOf(int mode) {
   return kStrength[2];
 }
 
-std::int32_t CorrectFilmColor(TableSet& set, const Image24& image, const ImageRect& rect, int mode) {
-  if (!image.Usable()) return 0;
-  const ImageRect r = ClipRect(&rect, image.width, image.height);
+std::int32_t CorrectFilmColor(TableSet& set, const pixrec::ImageView& image, const ImageRect& rect, int mode) {
+  if (!image.Holds(3)) return 0;
+  const ImageRect r = ClipRect(&rect, image);
   const std::int64_t cols = static_cast<std::int64_t>(r.right) - r.left + 1;
   const std::int64_t rows = static_cast<std::int64_t>(r.bottom) - r.top + 1;
   if (cols < 5 || rows < 5) return 0;

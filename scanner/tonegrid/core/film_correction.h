@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "scanner/tonegrid/core/image_view.h"
+#include "scanner/tonegrid/core/image_rect.h"
 #include "scanner/tonegrid/core/table_set.h"
 
 namespace tonegrid {
@@ -30,6 +30,6 @@ const FilmCorrectionStrength& StrengthOf(int mode);
 // pixels a side) or out of memory, with no table changed. The current
 // settings must hold colour mode and no inversion. Leaves the combined
 // group at identity; the level and curve groups keep their contents.
-std::int32_t CorrectFilmColor(TableSet& set, const Image24& image, const ImageRect& rect, int mode);
+std::int32_t CorrectFilmColor(TableSet& set, const pixrec::ImageView& image, const ImageRect& rect, int mode);
 
 }  // namespace tonegrid

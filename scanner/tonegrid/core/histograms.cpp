@@ -8,7 +8,7 @@ namespace tonegrid {
 namespace {
 
 template <typename Visit>
-void ForEachPixel(const Image24& image, const ImageRect& r, Visit visit) {
+void ForEachPixel(const pixrec::ImageView& image, const ImageRect& r, Visit visit) {
   const int red = image.RedOffset(), blue = image.BlueOffset();
   for (std::int32_t y = r.top; y <= r.bottom; ++y) {
     const std::uint8_t* p = image.Row(y) + static_cast<std::ptrdiff_t>(r.left) * 3;
@@ -43,10 +43,10 @@ ClipPoints HistogramClipPoints(const std::uint32_t* h, double share) {
   return {low, high};
 }
 
-void StatistTPOHistogram(TableSet& set, const Image24& image, const ImageRect* rect, std::int32_t mode) {
+void StatistTPOHistogram(TableSet& set, const pixrec::ImageView& image, const ImageRect* rect, std::int32_t mode) {
   ResetTPOHistogram(set);
-  if (!image.Usable()) return;
-  const ImageRect r = ClipRect(rect, image.width, image.height);
+  if (!image.Holds(3)) return;
+  const ImageRect r = ClipRect(rect, image);
   if (RectEmpty(r)) return;
   auto& h = set.filmHistogram;
   if (mode == 0) {
@@ -70,16 +70,14 @@ void StatistTPOHistogram(TableSet& set, const Image24& image, const ImageRect* r
   });
 }
 
-void StatistMapHistogram(TableSet& set, const Image24& image, const ImageRect* rect, bool colour) {
+void StatistMapHistogram(TableSet& set, const pixrec::ImageView& image, const ImageRect* rect, bool colour) {
   ResetMapHistogram(set);
-  Image24 view = image;
-  view.bytesPerPixel = colour ? 3 : 1;
-  if (!view.Usable()) return;
-  const ImageRect r = ClipRect(rect, view.width, view.height);
+  if (!image.Holds(colour ? 3 : 1)) return;
+  const ImageRect r = ClipRect(rect, image);
   if (RectEmpty(r)) return;
   auto& h = set.mapHistogram;
   if (colour) {
-    ForEachPixel(view, r, [&](int red, int green, int blue) {
+    ForEachPixel(image, r, [&](int red, int green, int blue) {
       ++h[0][red];
       ++h[1][green];
       ++h[2][blue];
@@ -88,7 +86,7 @@ void StatistMapHistogram(TableSet& set, const Image24& image, const ImageRect* r
     return;
   }
   for (std::int32_t y = r.top; y <= r.bottom; ++y) {
-    const std::uint8_t* p = view.Row(y);
+    const std::uint8_t* p = image.Row(y);
     for (std::int32_t x = r.left; x <= r.right; ++x)
       for (auto& channel : h) ++channel[p[x]];
   }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "scanner/tonegrid/core/image_view.h"
+#include "scanner/tonegrid/core/image_rect.h"
 #include "scanner/tonegrid/core/table_set.h"
 
 namespace tonegrid {
@@ -18,10 +18,10 @@ std::uint32_t* GetMapHistogram(TableSet& set, std::int32_t channel);
 // Reset, then count the clipped rectangle. Mode 0 counts every pixel; any
 // other mode counts the inverted values of the pixels whose R lies within
 // the 2 % clip points of the rectangle's R values below 255.
-void StatistTPOHistogram(TableSet& set, const Image24& image, const ImageRect* rect, std::int32_t mode);
+void StatistTPOHistogram(TableSet& set, const pixrec::ImageView& image, const ImageRect* rect, std::int32_t mode);
 // Reset, then count the clipped rectangle; one-channel images (colour
 // false) have one byte per pixel, which counts into all four.
-void StatistMapHistogram(TableSet& set, const Image24& image, const ImageRect* rect, bool colour);
+void StatistMapHistogram(TableSet& set, const pixrec::ImageView& image, const ImageRect* rect, bool colour);
 
 struct ClipPoints {
   int low, high;

@@ -1,31 +1,20 @@
 // LUT3DConvertImage and LUT3DConvertImageW: the table passes by source type.
 #include <algorithm>
+#include <cstdint>
 
 #include "scanner/tonegrid/core/lut3d.h"
 #include "scanner/tonegrid/core/read_out.h"
 #include "scanner/tonegrid/core/trilinear.h"
+#include "shared/image_view.h"
 
 namespace tonegrid {
 namespace {
 
-struct Image8 {
-  std::uint8_t* pixels;
-  std::int32_t bytesPerLine, width, height;
-  std::uint8_t* Row(std::int32_t y) const { return pixels + static_cast<std::ptrdiff_t>(y) * bytesPerLine; }
-};
-
-struct Image16 {
-  std::uint16_t* pixels;
-  std::int32_t bytesPerLine, width, height;
-  std::uint16_t* Row(std::int32_t y) const {
-    return reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(pixels) +
-                                            static_cast<std::ptrdiff_t>(y) * bytesPerLine);
-  }
-  // Rows hold at least `samples` 16-bit samples per pixel.
-  bool Holds(int samples) const {
-    return static_cast<std::int64_t>(bytesPerLine) >= static_cast<std::int64_t>(width) * samples * 2;
-  }
-};
+// The images are walked whole, so their lines are taken in memory order;
+// 16-bit images are views of their bytes.
+std::uint16_t* Samples(const pixrec::MutableImageView& im, std::int64_t y) {
+  return reinterpret_cast<std::uint16_t*>(im.Row(y));
+}
 
 bool OrderKnown(std::int32_t order) { return order == 0 || order == 1; }
 
@@ -48,7 +37,7 @@ ByteCurves GroupBytes(const TableSet& set, int first) {
   return out;
 }
 
-void PassCurves(const Image8& im, const ByteCurves& curves, std::int32_t order) {
+void PassCurves(const pixrec::MutableImageView& im, const ByteCurves& curves, std::int32_t order) {
   const int red = order == 1 ? 2 : 0, blue = 2 - red;
   for (std::int32_t y = 0; y < im.height; ++y) {
     std::uint8_t* p = im.Row(y);
@@ -61,7 +50,7 @@ void PassCurves(const Image8& im, const ByteCurves& curves, std::int32_t order) 
 }
 
 // Each pixel's first and third bytes become its middle byte, inverted on request.
-void SpreadMiddle(const Image8& im, bool invert) {
+void SpreadMiddle(const pixrec::MutableImageView& im, bool invert) {
   for (std::int32_t y = 0; y < im.height; ++y) {
     std::uint8_t* p = im.Row(y);
     for (std::int32_t x = 0; x < im.width; ++x, p += 3) {
@@ -78,7 +67,7 @@ void InvertBytes(std::uint8_t* bytes, std::int32_t bytesPerLine, std::int32_t he
 
 // The trilinear conversion of 8-bit colour pixels, after the 1-D curves
 // (null: none).
-void GridRows8(const TableSet& set, const Image8& im, const ByteCurves* curves, std::int32_t order) {
+void GridRows8(const TableSet& set, const pixrec::MutableImageView& im, const ByteCurves* curves, std::int32_t order) {
   Axis8 axes[3];
   static const std::uint32_t kStride[3] = {1089, 33, 1};
   for (int k = 0; k < 3; ++k) BuildAxis8(curves ? curves->c[k] : nullptr, kStride[k], &axes[k]);
@@ -86,17 +75,12 @@ void GridRows8(const TableSet& set, const Image8& im, const ByteCurves* curves, 
   for (std::int32_t y = 0; y < im.height; ++y) ConvertRow8(set.packedGrid, axes, im.Row(y), im.width, red);
 }
 
-void Trilinear8(const TableSet& set, const Image8& im, const ByteCurves* curves, std::int32_t order) {
+void Trilinear8(const TableSet& set, const pixrec::MutableImageView& im, const ByteCurves* curves, std::int32_t order) {
   GridRows8(set, im, curves, order);
-  if (set.current.invert) InvertBytes(im.pixels, im.bytesPerLine, im.height);
+  if (set.current.invert) InvertBytes(im.data, im.bytesPerLine, im.height);
 }
 
-bool Fits8(const std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width, std::int32_t height) {
-  return image != nullptr && width > 0 && height > 0 &&
-         static_cast<std::int64_t>(bytesPerLine) >= static_cast<std::int64_t>(width) * 3;
-}
-
-void ReflectiveOrTransparency8(const TableSet& set, const Image8& im, std::int32_t order) {
+void ReflectiveOrTransparency8(const TableSet& set, const pixrec::MutableImageView& im, std::int32_t order) {
   const ToneSettings& s = set.current;
   const bool curvesPass = s.deviceTables == 0 && OrderKnown(order);
   ByteCurves curves;
@@ -112,7 +96,7 @@ void ReflectiveOrTransparency8(const TableSet& set, const Image8& im, std::int32
   if (s.channelMode != 2) SpreadMiddle(im, s.invert != 0);
 }
 
-void NegativeFilm8(const TableSet& set, const Image8& im, std::int32_t order) {
+void NegativeFilm8(const TableSet& set, const pixrec::MutableImageView& im, std::int32_t order) {
   const ToneSettings& s = set.current;
   if (s.deviceTables) return;
   const bool oneChannel = s.channelMode != 2;
@@ -123,22 +107,22 @@ void NegativeFilm8(const TableSet& set, const Image8& im, std::int32_t order) {
   }
   if (OrderKnown(order)) PassCurves(im, GroupBytes(set, kFilmChain), order);
   if (oneChannel) SpreadMiddle(im, false);
-  if (s.invert) InvertBytes(im.pixels, im.bytesPerLine, im.height);
+  if (s.invert) InvertBytes(im.data, im.bytesPerLine, im.height);
 }
 
-void ShiftSamples(const Image16& im, int samplesPerPixel, int shift) {
+void ShiftSamples(const pixrec::MutableImageView& im, int samplesPerPixel, int shift) {
   if (shift == 0) return;
   for (std::int32_t y = 0; y < im.height; ++y) {
-    std::uint16_t* p = im.Row(y);
+    std::uint16_t* p = Samples(im, y);
     for (std::int32_t i = 0; i < im.width * samplesPerPixel; ++i) p[i] = static_cast<std::uint16_t>(p[i] << shift);
   }
 }
 
 // Samples above the set's max would index past the grid: they are held to max.
-void Trilinear16(const TableSet& set, const Image16& im, std::int32_t order) {
+void Trilinear16(const TableSet& set, const pixrec::MutableImageView& im, std::int32_t order) {
   const int red = order == 1 ? 2 : 0, blue = 2 - red;
   for (std::int32_t y = 0; y < im.height; ++y) {
-    std::uint16_t* p = im.Row(y);
+    std::uint16_t* p = Samples(im, y);
     for (std::int32_t x = 0; x < im.width; ++x, p += 3) {
       const std::uint32_t in[3] = {std::min<std::uint32_t>(p[red], set.max), std::min<std::uint32_t>(p[1], set.max),
                                    std::min<std::uint32_t>(p[blue], set.max)};
@@ -151,26 +135,24 @@ void Trilinear16(const TableSet& set, const Image16& im, std::int32_t order) {
   }
 }
 
-void InvertSamples(const Image16& im) {
-  InvertBytes(reinterpret_cast<std::uint8_t*>(im.pixels), im.bytesPerLine, im.height);
-}
+void InvertSamples(const pixrec::MutableImageView& im) { InvertBytes(im.data, im.bytesPerLine, im.height); }
 
-void CopyMiddleSample(const Image16& im) {
+void CopyMiddleSample(const pixrec::MutableImageView& im) {
   for (std::int32_t y = 0; y < im.height; ++y) {
-    std::uint16_t* p = im.Row(y);
+    std::uint16_t* p = Samples(im, y);
     for (std::int32_t x = 0; x < im.width; ++x, p += 3) p[0] = p[2] = p[1];
   }
 }
 
-void ConvertImage16(const TableSet& set, const Image16& im, std::int32_t order) {
+void ConvertImage16(const TableSet& set, const pixrec::MutableImageView& im, std::int32_t order) {
   const ToneSettings& s = set.current;
   const int shift = 16 - set.depth;
   const bool colour = s.channelMode == 2;
   const SourceKind kind = SourceOf(s.sourceType);
   if (kind == SourceKind::kReflective || kind == SourceKind::kTransparency) {
     if (!colour) {
-      if (im.Holds(1)) ShiftSamples(im, 1, shift);
-    } else if (!im.Holds(3)) {
+      if (im.Holds(2)) ShiftSamples(im, 1, shift);
+    } else if (!im.Holds(6)) {
       return;
     } else if (s.colorGridFlag) {
       Trilinear16(set, im, order);
@@ -183,11 +165,11 @@ void ConvertImage16(const TableSet& set, const Image16& im, std::int32_t order) 
   if (kind != SourceKind::kNegative) return;
   if (set.fileTable) {
     // One-channel rows hold one sample per pixel: each is shifted once.
-    if (colour && im.Holds(3)) ShiftSamples(im, 3, shift);
-    if (!colour && im.Holds(1)) ShiftSamples(im, 1, shift);
+    if (colour && im.Holds(6)) ShiftSamples(im, 3, shift);
+    if (!colour && im.Holds(2)) ShiftSamples(im, 1, shift);
     return;
   }
-  if (!im.Holds(3)) return;
+  if (!im.Holds(6)) return;
   ShiftSamples(im, 3, shift);
   if (!colour) CopyMiddleSample(im);
   if (s.invert && s.deviceTables == 0) InvertSamples(im);
@@ -197,19 +179,20 @@ void ConvertImage16(const TableSet& set, const Image16& im, std::int32_t order) 
 
 void PassTables8(const TableSet& set, int first, std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width,
                  std::int32_t height, std::int32_t byteOrder) {
-  if (Fits8(image, bytesPerLine, width, height) && OrderKnown(byteOrder))
-    PassCurves(Image8{image, bytesPerLine, width, height}, GroupBytes(set, first), byteOrder);
+  const pixrec::MutableImageView im{image, bytesPerLine, width, height};
+  if (im.Holds(3) && OrderKnown(byteOrder)) PassCurves(im, GroupBytes(set, first), byteOrder);
 }
 
 void GridConvert8(const TableSet& set, std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width,
                   std::int32_t height, std::int32_t byteOrder) {
-  if (Fits8(image, bytesPerLine, width, height)) GridRows8(set, Image8{image, bytesPerLine, width, height}, nullptr, byteOrder);
+  const pixrec::MutableImageView im{image, bytesPerLine, width, height};
+  if (im.Holds(3)) GridRows8(set, im, nullptr, byteOrder);
 }
 
 void ConvertImage8(TableSet& set, std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width,
                    std::int32_t height, std::int32_t byteOrder) {
-  if (!Fits8(image, bytesPerLine, width, height)) return;
-  const Image8 im{image, bytesPerLine, width, height};
+  const pixrec::MutableImageView im{image, bytesPerLine, width, height};
+  if (!im.Holds(3)) return;
   switch (SourceOf(set.current.sourceType)) {
     case SourceKind::kReflective:
     case SourceKind::kTransparency: ReflectiveOrTransparency8(set, im, byteOrder); break;
@@ -229,7 +212,8 @@ std::int32_t LUT3DConvertImageW(TableSet& set, std::uint16_t* image, std::int32_
                                 std::int32_t height, std::int32_t byteOrder) {
   if (!set.loaded) return 0;
   if (image == nullptr || width <= 0 || height <= 0 || bytesPerLine <= 0) return 1;
-  ConvertImage16(set, Image16{image, bytesPerLine, width, height}, byteOrder);
+  ConvertImage16(set, pixrec::MutableImageView{reinterpret_cast<std::uint8_t*>(image), bytesPerLine, width, height},
+                 byteOrder);
   return 1;
 }
 

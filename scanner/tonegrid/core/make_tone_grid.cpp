@@ -96,15 +96,15 @@ void detail::ApplyDefaultTableSwitch(TableSet& set, const ToneSettings& s) {
     });
 }
 
-void MakeToneGrid(TableSet& set, const Image24& image, const ImageRect* rect, ToneSettings& settings) {
+void MakeToneGrid(TableSet& set, const pixrec::ImageView& image, const ImageRect* rect, ToneSettings& settings) {
   ToneSettings s = settings;
   CopyHead(set.current, s);
-  Image24 view = image;
+  pixrec::ImageView view = image;
   view.bottomUp = s.bottomUp == 1;
   // Steps that need the image are skipped without one (or with one whose
   // rows are too short for its width).
-  const bool hasImage = view.Usable();
-  const ImageRect r = ClipRect(rect, view.width, view.height);
+  const bool hasImage = view.Holds(3);
+  const ImageRect r = ClipRect(rect, view);
   const bool film = hasImage && SourceOf(s.sourceType) == SourceKind::kNegative;
   if (film && !detail::FilmAnalysis(set, view, r, s)) return;
   if (s.restorationMode == 1 && !detail::Restoration(set, view, r, s, settings)) return;

@@ -16,21 +16,22 @@ namespace tonegrid::detail {
 namespace {
 
 // A copy of the image's bytes (bytes per line x height) in `bytes`.
-bool CopyImage(const Image24& image, HeapBytes* bytes, Image24* copy) {
+bool CopyImage(const pixrec::ImageView& image, HeapBytes* bytes, pixrec::ImageView* copy) {
   const std::size_t size = static_cast<std::size_t>(image.bytesPerLine) * static_cast<std::size_t>(image.height);
   if (!bytes->Allocate(size)) return false;
-  std::memcpy(bytes->data(), image.pixels, size);
+  std::memcpy(bytes->data(), image.data, size);
   *copy = image;
-  copy->pixels = bytes->data();
+  copy->data = bytes->data();
   return true;
 }
 
 // With the negative-film file: the histogram is counted on the image passed
 // through the file's negative curves (and its grid, with the film chain at
 // identity), as colour and not inverted.
-bool CountThroughFileCurves(TableSet& set, const Image24& image, const ImageRect& rect, const ToneSettings& s) {
+bool CountThroughFileCurves(TableSet& set, const pixrec::ImageView& image, const ImageRect& rect,
+                            const ToneSettings& s) {
   HeapBytes bytes;
-  Image24 copy;
+  pixrec::ImageView copy;
   if (!CopyImage(image, &bytes, &copy)) return false;
   std::uint8_t* pixels = bytes.data();
   set.current.channelMode = 2;
@@ -53,7 +54,7 @@ bool CountThroughFileCurves(TableSet& set, const Image24& image, const ImageRect
 
 }  // namespace
 
-bool FilmAnalysis(TableSet& set, const Image24& image, const ImageRect& rect, const ToneSettings& s) {
+bool FilmAnalysis(TableSet& set, const pixrec::ImageView& image, const ImageRect& rect, const ToneSettings& s) {
   if (set.fileTable && s.scanCurveFlag) {
     if (!CountThroughFileCurves(set, image, rect, s)) return false;
   } else {
@@ -78,15 +79,16 @@ bool FilmAnalysis(TableSet& set, const Image24& image, const ImageRect& rect, co
   return true;
 }
 
-bool Restoration(TableSet& set, const Image24& image, const ImageRect& rect, ToneSettings& s, ToneSettings& caller) {
+bool Restoration(TableSet& set, const pixrec::ImageView& image, const ImageRect& rect, ToneSettings& s,
+                 ToneSettings& caller) {
   if (s.deviceTables == 1) {
     MakeFadedTables(set, s.restorationLevels);
     return true;
   }
   // The analysis needs the preview; without one the stored records stay.
-  if (!image.Usable()) return true;
+  if (!image.Holds(3)) return true;
   HeapBytes bytes;
-  Image24 copy;
+  pixrec::ImageView copy;
   if (!CopyImage(image, &bytes, &copy)) return false;
   InitTable(set, TID_ALL);
   ApplyDefaultTableSwitch(set, s);

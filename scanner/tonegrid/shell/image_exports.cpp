@@ -38,9 +38,9 @@ class Win32Files : public tonegrid::TableFileSource {
   }
 };
 
-tonegrid::Image24 View(const std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width, std::int32_t height,
+pixrec::ImageView View(const std::uint8_t* image, std::int32_t bytesPerLine, std::int32_t width, std::int32_t height,
                        std::int32_t bottomUp) {
-  return tonegrid::Image24{image, bytesPerLine, width, height, bottomUp != 0};
+  return pixrec::ImageView{image, bytesPerLine, width, height, bottomUp != 0};
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST(FadedColorAnalysis, StretchesBandsAndLiftsTheDarkChannel) {
   // Stored bottom-up in B, G, R, the same picture gives the same records.
   const std::vector<std::uint8_t> flipped = faded.BottomUp();
   ToneLevelRecord again[4];
-  ASSERT_TRUE(AnalyseFadedColor(Image24{flipped.data(), faded.bytesPerLine, 160, 120, true},
+  ASSERT_TRUE(AnalyseFadedColor(pixrec::ImageView{flipped.data(), faded.bytesPerLine, 160, 120, true},
                                 ImageRect{0, 0, 159, 119}, again));
   for (int c = 0; c < 4; ++c) EXPECT_EQ(std::memcmp(&again[c], &records[c], sizeof records[c]), 0) << c;
 }

@@ -63,8 +63,9 @@ TEST_F(FilmCorrectionTest, RefusalsChangeNoTable) {
   const auto before = Block(*set);
   EXPECT_EQ(CorrectFilmColor(*set, negative.View(), ImageRect{10, 10, 13, 89}, 4), 0);
   EXPECT_EQ(CorrectFilmColor(*set, negative.View(), ImageRect{0, 0, 119, 3}, 4), 0);
-  EXPECT_EQ(CorrectFilmColor(*set, Image24{nullptr, 363, 120, 90, false}, ImageRect{0, 0, 119, 89}, 4), 0);
-  EXPECT_EQ(CorrectFilmColor(*set, Image24{negative.bytes.data(), 300, 120, 90, false}, ImageRect{0, 0, 119, 89}, 4),
+  EXPECT_EQ(CorrectFilmColor(*set, pixrec::ImageView{nullptr, 363, 120, 90, false}, ImageRect{0, 0, 119, 89}, 4), 0);
+  EXPECT_EQ(CorrectFilmColor(*set, pixrec::ImageView{negative.bytes.data(), 300, 120, 90, false},
+                             ImageRect{0, 0, 119, 89}, 4),
             0);
   EXPECT_EQ(Block(*set), before);
 }

@@ -27,7 +27,9 @@ struct Picture {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) Set(x, y, a, b, c);
   }
-  Image24 View(bool bottomUp = false) const { return Image24{bytes.data(), bpl, width, height, bottomUp}; }
+  pixrec::ImageView View(bool bottomUp = false) const {
+    return pixrec::ImageView{bytes.data(), bpl, width, height, bottomUp};
+  }
 };
 
 std::uint64_t Total(const std::uint32_t* h) { return std::accumulate(h, h + 256, std::uint64_t{0}); }
@@ -103,11 +105,13 @@ TEST(Histograms, BadImagesCountNothingAndChannelsFallBack) {
   auto set = NewSet(8);
   Picture pic(4, 4);
   pic.Fill(1, 2, 3);
-  const Image24 cases[] = {
-      {nullptr, pic.bpl, 4, 4, false}, {pic.bytes.data(), 11, 4, 4, false}, {pic.bytes.data(), pic.bpl, 0, 4, false},
+  const pixrec::ImageView cases[] = {
+      {nullptr, pic.bpl, 4, 4, false},
+      {pic.bytes.data(), 11, 4, 4, false},
+      {pic.bytes.data(), pic.bpl, 0, 4, false},
       {pic.bytes.data(), pic.bpl, 4, -1, false},
   };
-  for (const Image24& im : cases) {
+  for (const pixrec::ImageView& im : cases) {
     set->filmHistogram[0][1] = 5;
     set->mapHistogram[0][1] = 5;
     StatistTPOHistogram(*set, im, nullptr, 0);

@@ -16,13 +16,13 @@ using namespace tonegrid;
 using tgtest::NewSet;
 using tgtest::TestImage;
 
-const Image24 kNoImage = {nullptr, 0, 0, 0, true};
+const pixrec::ImageView kNoImage = {nullptr, 0, 0, 0, true};
 
 // A bottom-up B, G, R preview as the scan dialog hands it over.
 struct Preview {
   explicit Preview(const TestImage& picture)
       : width(picture.width), height(picture.height), bytesPerLine(picture.bytesPerLine), bytes(picture.BottomUp()) {}
-  Image24 View() const { return {bytes.data(), bytesPerLine, width, height, true}; }
+  pixrec::ImageView View() const { return {bytes.data(), bytesPerLine, width, height, true}; }
   std::int32_t width, height, bytesPerLine;
   std::vector<std::uint8_t> bytes;
 };

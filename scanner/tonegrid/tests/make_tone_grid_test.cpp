@@ -17,7 +17,7 @@ namespace {
 using namespace tonegrid;
 using tgtest::NewSet;
 
-const Image24 kNoImage = {nullptr, 0, 0, 0, true};
+const pixrec::ImageView kNoImage = {nullptr, 0, 0, 0, true};
 
 // Groups MakeToneGrid's makers write: first table, table count.
 struct Group {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scanner/tonegrid/core/image_view.h"
+#include "scanner/tonegrid/core/image_rect.h"
 #include "scanner/tonegrid/core/table_files.h"
 #include "scanner/tonegrid/core/table_set.h"
 #include "scanner/tonegrid/tests/memory_files.h"
@@ -46,7 +46,7 @@ struct TestImage {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) pixel(x, y, &bytes[static_cast<std::size_t>(y) * bytesPerLine + 3 * x]);
   }
-  tonegrid::Image24 View() const { return {bytes.data(), bytesPerLine, width, height, false}; }
+  pixrec::ImageView View() const { return {bytes.data(), bytesPerLine, width, height, false}; }
   // The same picture stored bottom-up in B, G, R.
   std::vector<std::uint8_t> BottomUp() const;
 };

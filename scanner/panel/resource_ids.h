@@ -1,0 +1,309 @@
+// Resource ids of the scan dialog: its dialog templates, the main menu and
+// its commands, the accelerators, and the controls of each dialog (those of
+// its template and those it makes at run time). Included by the .rc files
+// and the code. A control id is unique within its dialog only: the same
+// number names other controls in other dialogs (9014, 9024 and 9025 are
+// lists of several pages, 9142 the hint box of five pages and a toolbar
+// button, 9240 the main window's hidden button and an engine option), and
+// the run-time buttons of the wizard page, the printer page and the
+// Brightness/Contrast page take numbers of menu commands.
+#pragma once
+
+// Dialog templates.
+#define IDD_ENGINE_OPTIONS 506
+#define IDD_48BITS_MODE 512
+#define IDD_MAIN 700
+#define IDD_WIZARD_PAGE 701
+#define IDD_CLASSIC_TABS 702
+#define IDD_WIZARD_SETTING 703
+#define IDD_PREVIEW_TOOLBAR 704
+#define IDD_SAVE_QUALITY 705
+#define IDD_CUSTOM_RESOLUTION 706
+#define IDD_PREVIEW_RESOLUTION 707
+#define IDD_SCANNER_INFO 709
+#define IDD_TARGET_FILE 710
+#define IDD_TARGET_MAIL 711
+#define IDD_TARGET_WALLPAPER 712
+#define IDD_TARGET_APP 713
+#define IDD_TARGET_OFFICE 714
+#define IDD_TARGET_OCR 715
+#define IDD_TARGET_PRINTER 718
+#define IDD_AUTO_FUNCTION 720
+#define IDD_JOB_SETTINGS 721
+#define IDD_COLOR_ADJUST 722
+#define IDD_FILM_ADJUST 723
+#define IDD_BRIGHT_CONTRAST 724
+#define IDD_COLOR_BALANCE 725
+#define IDD_CURVE 726
+#define IDD_LEVEL 727
+#define IDD_HSL 728
+#define IDD_THRESHOLD 729
+#define IDD_JOB_OCCASION 731
+
+// The main menu, its commands and the accelerators.
+#define IDR_MAIN_MENU 468
+#define IDR_ACCELERATORS 507
+#define ID_SPECIAL_COLOR_MATCHING 32776
+#define ID_HELP_CONTENTS 32777
+#define ID_HELP_SCANNER_INFO 32778
+#define ID_HELP_ONLINE 32780
+#define ID_FILE_LOAD 32781
+#define ID_FILE_SAVE 32782
+#define ID_CONFIG_AUTO_PREVIEW 32788
+#define ID_CONFIG_PREVIEW_RESOLUTION 32789
+#define ID_CONFIG_AUTO_FUNCTION 32790
+#define ID_SPECIAL_FADED_COLOR 32791
+#define ID_SPECIAL_CALIBRATION 32792
+#define ID_FILE_RESET 32793
+#define ID_FADED_SLIGHT 32794
+#define ID_FADED_STANDARD 32795
+#define ID_FADED_ENHANCED 32796
+
+// Main window (700): its buttons, status bar, preview and rulers.
+#define IDC_MAIN_LAYOUT 8000
+#define IDC_MAIN_PREVIEW 8001
+#define IDC_MAIN_SCAN 8002
+#define IDC_MAIN_EXIT 8003
+#define IDC_MAIN_MINIMISE 8004
+#define IDC_MAIN_CLOSE 8005
+#define IDC_MAIN_FILE 8007
+#define IDC_MAIN_CONFIG 8008
+#define IDC_MAIN_SPECIAL 8009
+#define IDC_MAIN_HELP 8010
+#define IDC_MAIN_STATUS_BAR 0xE801
+#define IDC_MAIN_ENGINE_OPTIONS 9240
+#define IDC_PREVIEW 733
+#define IDC_RULER_HORIZONTAL 734
+#define IDC_RULER_VERTICAL 735
+
+// Preview toolbar (704): its buttons in their order.
+#define IDC_TOOL_SELECT 9140
+#define IDC_TOOL_HAND 9141
+#define IDC_TOOL_ZOOM_IN 9142
+#define IDC_TOOL_ZOOM_SCAN 9143
+#define IDC_TOOL_ZOOM_OUT 9144
+#define IDC_TOOL_REFRESH 9145
+#define IDC_TOOL_ADD 9146
+#define IDC_TOOL_COPY 9147
+#define IDC_TOOL_DELETE 9148
+#define IDC_TOOL_NEXT 9149
+#define IDC_TOOL_CLOCKWISE 9150
+#define IDC_TOOL_COUNTER_CLOCKWISE 9151
+#define IDC_TOOL_FLIP_HORIZONTAL 9152
+#define IDC_TOOL_FLIP_VERTICAL 9153
+#define IDC_TOOL_INVERT 9154
+#define IDC_TOOL_RULER 9155
+#define IDC_TOOL_HELP 9156
+
+// The hint box of the wizard page, the job settings page, the colour
+// adjustment container, the Film Adjust page and the job occasion page.
+#define IDC_HINT 9142
+
+// Wizard page (701) and its Setting button.
+#define IDC_WIZARD_OCCASIONS 9004
+#define IDC_WIZARD_RESOURCES 9005
+#define IDC_WIZARD_TYPE_TEXT 9006
+#define IDC_WIZARD_SIZE_TEXT 9007
+#define IDC_WIZARD_RESOLUTION_TEXT 9008
+#define IDC_WIZARD_SCAN_OPTION 9009
+#define IDC_WIZARD_TYPE_ICON 9029
+#define IDC_WIZARD_SIZE_ICON 9262
+#define IDC_WIZARD_RESOLUTION_ICON 9266
+#define IDC_WIZARD_SETTING 32794
+
+// Classic tab container (702).
+#define IDC_CLASSIC_TABS 9073
+
+// Wizard's Setting dialog (703).
+#define IDC_SETTING_BRIGHTNESS_BAR 9010
+#define IDC_SETTING_CONTRAST_BAR 9011
+#define IDC_SETTING_SATURATION_BAR 9013
+#define IDC_SETTING_IMAGE_TYPE 9014
+#define IDC_SETTING_OUTPUT_SIZE 9024
+#define IDC_SETTING_RESOLUTION 9025
+#define IDC_SETTING_BRIGHTNESS 9147
+#define IDC_SETTING_CONTRAST 9148
+#define IDC_SETTING_SATURATION 9149
+
+// The save dialog's quality part (705).
+#define IDC_SAVE_QUALITY_BAR 9026
+#define IDC_SAVE_QUALITY_LABEL 9027
+#define IDC_SAVE_QUALITY 9137
+#define IDC_SAVE_PERCENT 9139
+
+// Custom resolution (706) and preview resolution (707).
+#define IDC_RESOLUTION_SYNC 9028
+#define IDC_RESOLUTION_X 9030
+#define IDC_RESOLUTION_Y 9031
+#define IDC_RESOLUTION_X_BAR 9032
+#define IDC_RESOLUTION_Y_BAR 9033
+#define IDC_RESOLUTION_X_MIN 9034
+#define IDC_RESOLUTION_X_MAX 9035
+#define IDC_RESOLUTION_Y_MIN 9036
+#define IDC_RESOLUTION_Y_MAX 9037
+#define IDC_PREVIEW_RESOLUTION 9039
+#define IDC_PREVIEW_RESOLUTION_BAR 9040
+#define IDC_PREVIEW_RESOLUTION_MIN 9041
+#define IDC_PREVIEW_RESOLUTION_MAX 9042
+#define IDC_PREVIEW_RESOLUTION_RESET 9130
+
+// Scanner Info (709).
+#define IDC_INFO_MODEL 9043
+#define IDC_INFO_IDENTIFICATION 9044
+#define IDC_INFO_DRIVER 9045
+#define IDC_INFO_FIRMWARE 9046
+#define IDC_INFO_USB 9047
+#define IDC_INFO_RESOLUTION 9048
+#define IDC_INFO_AREA 9049
+#define IDC_INFO_USB_LABEL 9050
+
+// Scan-to pages: save as file (710), e-mail (711), wallpaper (712),
+// application (713), office (714), text recognition (715), printer (718).
+#define IDC_TARGET_FILE_PATHS 9016
+#define IDC_TARGET_FILE_BROWSE 9058
+#define IDC_TARGET_MAIL_PROGRAMS 9017
+#define IDC_TARGET_MAIL_ATTACHMENT 9060
+#define IDC_TARGET_APPS 9018
+#define IDC_TARGET_OFFICE_APPS 9019
+#define IDC_TARGET_PRINTERS 9021
+#define IDC_TARGET_FORMAT 9024
+#define IDC_TARGET_OCR_ENGINES 9025
+#define IDC_TARGET_OCR_PROGRAMS 9025
+#define IDC_TARGET_WALLPAPER_SIZE 9025
+#define IDC_TARGET_QUALITY_BAR 9026
+#define IDC_TARGET_QUALITY 9027
+#define IDC_TARGET_PERCENT 9137
+#define IDC_TARGET_WALLPAPER_STYLE 9061
+#define IDC_TARGET_WALLPAPER_RESTORE 9062
+#define IDC_TARGET_WALLPAPER_PICTURE 9223
+#define IDC_TARGET_PRINTER_SETUP 32795
+
+// Auto function (720).
+#define IDC_AUTO_CROP 9247
+#define IDC_AUTO_CROP_LARGEST 9248
+#define IDC_AUTO_CROP_EACH 9249
+#define IDC_AUTO_ROTATE 9250
+#define IDC_AUTO_TYPE 9251
+#define IDC_AUTO_OBJECT 9252
+
+// Common Job Settings page (721): the lists, the scale, the output size and
+// the icons of its rows.
+#define IDC_JOB_IMAGE_TYPE 9014
+#define IDC_JOB_SOURCE 9024
+#define IDC_JOB_RESOLUTION 9025
+#define IDC_JOB_SCALE_TEXT 9027
+#define IDC_JOB_OUTPUT_SIZE 9074
+#define IDC_JOB_DESCREEN 9075
+#define IDC_JOB_SCAN_OPTION 9076
+#define IDC_JOB_SCALE 9077
+#define IDC_JOB_LINKAGE 9078
+#define IDC_JOB_UNIT 9081
+#define IDC_JOB_WIDTH 9132
+#define IDC_JOB_HEIGHT 9133
+#define IDC_JOB_SCALE_LOW 9268
+#define IDC_JOB_SCALE_HIGH 9269
+#define IDC_JOB_SOURCE_ICON 9029
+#define IDC_JOB_IMAGE_TYPE_ICON 9254
+#define IDC_JOB_RESOLUTION_ICON 9255
+#define IDC_JOB_DESCREEN_ICON 9256
+#define IDC_JOB_OUTPUT_SIZE_ICON 9257
+#define IDC_JOB_SCALE_ICON 9258
+#define IDC_JOB_SIZE_ICON 9259
+#define IDC_JOB_LINKAGE_ICON 9262
+
+// Colour adjustment container (722) and its buttons.
+#define IDC_COLOR_TABS 9082
+#define IDC_COLOR_LOAD 9128
+#define IDC_COLOR_SAVE 9129
+#define IDC_COLOR_RESET 9130
+#define IDC_COLOR_RESET_ALL 9131
+
+// Film Adjust page (723).
+#define IDC_FILM_SCENARIOS 9022
+#define IDC_FILM_APPLY 9220
+#define IDC_FILM_ORIGINAL 9221
+#define IDC_FILM_EFFECT 9222
+
+// Brightness/Contrast page (724).
+#define IDC_BC_BRIGHTNESS 9083
+#define IDC_BC_CONTRAST 9084
+#define IDC_BC_BRIGHTNESS_AUTO 9085
+#define IDC_BC_CONTRAST_AUTO 9086
+#define IDC_BC_BRIGHTNESS_BAR 9087
+#define IDC_BC_CONTRAST_BAR 9088
+#define IDC_BC_AUTO 32796
+
+// Color Balance page (725).
+#define IDC_BALANCE_SHADOW 9089
+#define IDC_BALANCE_MIDTONE 9090
+#define IDC_BALANCE_HIGHLIGHT 9091
+#define IDC_BALANCE_CYAN_RED 9092
+#define IDC_BALANCE_MAGENTA_GREEN 9093
+#define IDC_BALANCE_YELLOW_BLUE 9094
+#define IDC_BALANCE_CYAN_RED_BAR 9098
+#define IDC_BALANCE_MAGENTA_GREEN_BAR 9099
+#define IDC_BALANCE_YELLOW_BLUE_BAR 9100
+
+// Curve page (726): the channel buttons are master, red, green, blue.
+#define IDC_CURVE_PLOT 9101
+#define IDC_CURVE_MASTER 9102
+#define IDC_CURVE_RED 9103
+#define IDC_CURVE_GREEN 9104
+#define IDC_CURVE_BLUE 9105
+#define IDC_CURVE_STRIP 9106
+#define IDC_CURVE_INPUT 9107
+#define IDC_CURVE_OUTPUT 9108
+
+// Level page (727): input black, gray and white, output low and high; the
+// channel buttons are master, red, green, blue.
+#define IDC_LEVEL_INPUT_BLACK 9109
+#define IDC_LEVEL_INPUT_GRAY 9110
+#define IDC_LEVEL_INPUT_WHITE 9111
+#define IDC_LEVEL_MASTER 9112
+#define IDC_LEVEL_RED 9113
+#define IDC_LEVEL_GREEN 9114
+#define IDC_LEVEL_BLUE 9115
+#define IDC_LEVEL_OUTPUT_LOW 9116
+#define IDC_LEVEL_OUTPUT_HIGH 9117
+#define IDC_LEVEL_AUTO_PLAIN 9118
+#define IDC_LEVEL_HISTOGRAM 9119
+#define IDC_LEVEL_OUTPUT_BAR 9120
+#define IDC_LEVEL_AUTO 32797
+
+// HSL page (728).
+#define IDC_HSL_HUE 9121
+#define IDC_HSL_SATURATION 9122
+#define IDC_HSL_LIGHTNESS 9123
+#define IDC_HSL_LIGHTNESS_BAR 9124
+
+// Threshold page (729).
+#define IDC_THRESHOLD 9125
+#define IDC_THRESHOLD_HISTOGRAM 9126
+
+// Job occasion page (731).
+#define IDC_OCCASIONS 9023
+
+// Engine options (506): the boxes, the axis radio buttons (X, Y, XY) and
+// the numbers.
+#define IDC_ENGINE_HOST_SHADING 9224
+#define IDC_ENGINE_BACKTRACK 9225
+#define IDC_ENGINE_DEFAULT_SHARPEN 9226
+#define IDC_ENGINE_FILM_COLOR 9227
+#define IDC_ENGINE_FILM_GAIN 9228
+#define IDC_ENGINE_FILM_HUE 9229
+#define IDC_ENGINE_THREADS 9230
+#define IDC_ENGINE_COMPRESS 9231
+#define IDC_ENGINE_STAGGER 9232
+#define IDC_ENGINE_AXIS_X 9233
+#define IDC_ENGINE_AXIS_Y 9234
+#define IDC_ENGINE_AXIS_XY 9235
+#define IDC_ENGINE_DEFAULT_CURVE 9236
+#define IDC_ENGINE_TEST_MODE 9237
+#define IDC_ENGINE_READ_SIZE 9238
+#define IDC_ENGINE_SPOOL_SIZE 9239
+#define IDC_ENGINE_GRAY_BALANCE 9240
+#define IDC_ENGINE_LUT 9241
+
+// 48-bit mode (512).
+#define IDC_48BITS_TEXT 9245
+#define IDC_48BITS_APPLICATIONS 9246
