@@ -170,7 +170,7 @@ void CPrnStatDlg::OnTimer(UINT_PTR id) {
   ++tick_;
   if ((record_->dwFlags & pageinfo::PI_ACTIVE) == 0) {
     bar_.SetPos(kBarFull);
-    clk::Sleep(kEndWaitMs);
+    HoldEnd();
     EndDialog(0);
     return;
   }
@@ -211,6 +211,8 @@ void CPrnStatDlg::OnAbortJob() {
 }
 
 void CPrnStatDlg::Beep() { MessageBeep(0xFFFFFFFF); }
+
+void CPrnStatDlg::HoldEnd() { clk::Sleep(kEndWaitMs); }
 
 void CPrnStatDlg::OnDestroy() {
   Dialog::OnDestroy();

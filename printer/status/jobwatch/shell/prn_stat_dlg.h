@@ -38,6 +38,9 @@ class CPrnStatDlg : public qui::Dialog {
 
   // The button's acknowledgement (tests count it).
   virtual void Beep();
+  // The job has ended and the full bar is drawn: the window stays as it is
+  // this long before it ends (tests look at it then).
+  virtual void HoldEnd();
 
  private:
   void SizeAndPlace();

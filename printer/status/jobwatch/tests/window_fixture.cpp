@@ -8,6 +8,8 @@
 
 #include "printer/langmon/core/page_info_core.h"
 #include "printer/langmon/shell/job_mapping.h"
+#include "printer/status/jobwatch/shell/jobwatch_ids.h"
+#include "platform/testsupport/screenshot.h"
 
 namespace jwtest {
 
@@ -62,6 +64,16 @@ int RunningWindow::Join(DWORD milliseconds) {
   return static_cast<int>(code);
 }
 
+void WatchedDialog::HoldEnd() {
+  RECT bar;
+  GetWindowRect(GetDlgItem(Handle(), IDC_PROGRESS), &bar);
+  const int middle = (bar.top + bar.bottom) / 2;
+  endBarLeft = ScreenPixel(bar.left + 2, middle);
+  endBarRight = ScreenPixel(bar.right - 3, middle);
+  endShot = testsupport::SaveScreenshot(Handle(), testsupport::ScreenshotPath("jobwatch_end.bmp"));
+  CPrnStatDlg::HoldEnd();
+}
+
 bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
   const DWORD start = GetTickCount();
   while (!condition()) {
@@ -84,7 +96,23 @@ std::wstring ItemText(HWND dialog, int id) {
 }
 
 int BarPosition(HWND dialog) {
-  return static_cast<int>(SendMessageW(GetDlgItem(dialog, 1004), PBM_GETPOS, 0, 0));
+  return static_cast<int>(SendMessageW(GetDlgItem(dialog, IDC_PROGRESS), PBM_GETPOS, 0, 0));
+}
+
+bool BarClimbsTo(HWND dialog, int value, DWORD stallMs) {
+  int last = BarPosition(dialog);
+  DWORD moved = GetTickCount();
+  while (last < value) {
+    Sleep(20);
+    const int now = BarPosition(dialog);
+    if (now != last) {
+      last = now;
+      moved = GetTickCount();
+    } else if (GetTickCount() - moved > stallMs) {
+      return false;
+    }
+  }
+  return true;
 }
 
 RECT PlaceInParent(HWND control) {

@@ -45,13 +45,20 @@ class SpoolJob {
   DWORD id_ = 0;
 };
 
-// The window, with its beeps counted, run modally in a thread of its own.
+// The window, with its beeps counted and what its end shows recorded,
+// run modally in a thread of its own.
 class WatchedDialog : public jobwatch::CPrnStatDlg {
  public:
   std::atomic<int> beeps{0};
+  // The bar's colour near its left and right ends, and the screenshot
+  // written, as the window held its end (the bar already full).
+  COLORREF endBarLeft = CLR_INVALID;
+  COLORREF endBarRight = CLR_INVALID;
+  bool endShot = false;
 
  protected:
   void Beep() override { ++beeps; }
+  void HoldEnd() override;
 };
 
 class RunningWindow {
@@ -73,6 +80,10 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds);
 HWND WaitForWindow(const wchar_t* title, DWORD milliseconds);
 std::wstring ItemText(HWND dialog, int id);
 int BarPosition(HWND dialog);
+// Waits while the bar climbs (two or three a tick) until it stands at
+// `value` or beyond: false when it stalls below for `stallMs`, however long
+// the climb takes on a busy machine.
+bool BarClimbsTo(HWND dialog, int value, DWORD stallMs = 3000);
 // A control's place in its parent's client area: left, top, width, height.
 RECT PlaceInParent(HWND control);
 // The screen's colour at x, y.

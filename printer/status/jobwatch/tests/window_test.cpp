@@ -187,13 +187,7 @@ TEST_F(JobWatch, FollowsTheRecordTickByTick) {
   SetTotal(3);
   SetCounters(3, 1, kPageRows / 2);
   EXPECT_TRUE(textIs(IDC_PAGE, L"[0409] Pages: 3 - 3 "));
-  int highest = 0;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        highest = std::max(highest, BarPosition(dialog));
-        return highest >= 75;
-      },
-      8000));
+  EXPECT_TRUE(BarClimbsTo(dialog, 75)) << BarPosition(dialog);
   Sleep(300);
   EXPECT_EQ(75, BarPosition(dialog)) << "never beyond the record";
   EXPECT_TRUE(testsupport::SaveScreenshot(dialog, testsupport::ScreenshotPath("jobwatch_printing.bmp")));
@@ -204,7 +198,8 @@ TEST_F(JobWatch, FollowsTheRecordTickByTick) {
 
   // An error: its title in the status line, and the bar stays while the
   // record goes on.
-  EXPECT_TRUE(WaitUntil([&] { return BarPosition(dialog) == 83; }, 3000)) << BarPosition(dialog);
+  EXPECT_TRUE(BarClimbsTo(dialog, 83)) << BarPosition(dialog);
+  EXPECT_EQ(83, BarPosition(dialog));
   DVDATAREC device = {};
   device.pPageInfo = record;
   langmon::UpdateErrorString(&device, 0x50000);
@@ -217,7 +212,8 @@ TEST_F(JobWatch, FollowsTheRecordTickByTick) {
   // answered the bar moves with the next progress.
   langmon::UpdateErrorString(&device, pageinfo::kStatusNoError);
   SetCounters(3, 2, kPageRows * 3 / 4);
-  EXPECT_TRUE(WaitUntil([&] { return BarPosition(dialog) == 95; }, 3000)) << BarPosition(dialog);
+  EXPECT_TRUE(BarClimbsTo(dialog, 95)) << BarPosition(dialog);
+  EXPECT_EQ(95, BarPosition(dialog));
 
   // While langmon updates the record the window leaves it alone.
   langmon::SetPageInfoFlags(record, pageinfo::PI_UPDATING);
@@ -262,15 +258,13 @@ TEST_F(JobWatch, ButtonCancelsOnlyAnActiveJobKeysNeverCloseAndTheEndShowsFull) {
   SendMessageW(button, BM_CLICK, 0, 0);
   EXPECT_EQ(0u, record->dwCancel);
   EXPECT_EQ(1, window.Dialog().beeps.load());
-  RECT bar;
-  GetWindowRect(GetDlgItem(dialog, IDC_PROGRESS), &bar);
-  const int middle = (bar.top + bar.bottom) / 2;
-  EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(bar.right - 3, middle) == kBlue; }, 1800)) << "the bar is full";
-  EXPECT_EQ(kBlue, ScreenPixel(bar.left + 2, middle));
-  EXPECT_TRUE(testsupport::SaveScreenshot(dialog, testsupport::ScreenshotPath("jobwatch_end.bmp")));
   // Ends after its 2 s; Join's bound stands for "not much later".
   EXPECT_EQ(0, window.Join(5000));
   EXPECT_GE(GetTickCount() - ended, 2000u);
+  // What the window showed as it held its end: the bar full to both ends.
+  EXPECT_EQ(kBlue, window.Dialog().endBarLeft);
+  EXPECT_EQ(kBlue, window.Dialog().endBarRight) << "the bar is full";
+  EXPECT_TRUE(window.Dialog().endShot);
 }
 
 TEST_F(JobWatch, AlignmentJobIsNamedWithoutTheSpooler) {
@@ -361,7 +355,8 @@ TEST_F(JobWatch, ProgramStartsFromTheDriverFolderAsLangmonStartsIt) {
     EXPECT_EQ(392, document.right);
     EXPECT_EQ(25, document.bottom);
     EXPECT_EQ(L"[0409] Document Name: [0409] Report.doc", ItemText(dialog, IDC_DOCUMENT));
-    EXPECT_TRUE(WaitUntil([&] { return BarPosition(dialog) == 41; }, 5000)) << BarPosition(dialog);
+    EXPECT_TRUE(BarClimbsTo(dialog, 41)) << BarPosition(dialog);
+    EXPECT_EQ(41, BarPosition(dialog));
     EXPECT_TRUE(testsupport::SaveScreenshot(dialog, testsupport::ScreenshotPath("jobwatch_program_120dpi.bmp")));
     SendNotifyMessageW(dialog, WM_CLOSE, 0, 0);
   }
