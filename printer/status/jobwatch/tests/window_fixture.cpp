@@ -65,11 +65,15 @@ int RunningWindow::Join(DWORD milliseconds) {
 }
 
 void WatchedDialog::HoldEnd() {
-  RECT bar;
-  GetWindowRect(GetDlgItem(Handle(), IDC_PROGRESS), &bar);
-  const int middle = (bar.top + bar.bottom) / 2;
-  endBarLeft = ScreenPixel(bar.left + 2, middle);
-  endBarRight = ScreenPixel(bar.right - 3, middle);
+  // Read from the bar's own drawing, which the screen shows once Wine has
+  // passed it on to the X server.
+  HWND bar = GetDlgItem(Handle(), IDC_PROGRESS);
+  RECT client;
+  GetClientRect(bar, &client);
+  HDC dc = GetDC(bar);
+  endBarLeft = GetPixel(dc, client.left + 2, client.bottom / 2);
+  endBarRight = GetPixel(dc, client.right - 3, client.bottom / 2);
+  ReleaseDC(bar, dc);
   endShot = testsupport::SaveScreenshot(Handle(), testsupport::ScreenshotPath("jobwatch_end.bmp"));
   CPrnStatDlg::HoldEnd();
 }
@@ -122,11 +126,5 @@ RECT PlaceInParent(HWND control) {
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-COLORREF ScreenPixel(int x, int y) {
-  HDC screen = GetDC(nullptr);
-  const COLORREF colour = GetPixel(screen, x, y);
-  ReleaseDC(nullptr, screen);
-  return colour;
-}
 
 }  // namespace jwtest

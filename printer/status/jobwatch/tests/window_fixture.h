@@ -86,7 +86,5 @@ int BarPosition(HWND dialog);
 bool BarClimbsTo(HWND dialog, int value, DWORD stallMs = 3000);
 // A control's place in its parent's client area: left, top, width, height.
 RECT PlaceInParent(HWND control);
-// The screen's colour at x, y.
-COLORREF ScreenPixel(int x, int y);
 
 }  // namespace jwtest
