@@ -13,8 +13,8 @@
 #include <cstdlib>
 
 #include "fuzz/langmon_block_device.h"
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/core/msg_interface.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/msg_interface.h"
 #include "printer/status/inkwatch/core/stand_alone.h"
 #include "printer/status/inkwatch/core/status_events.h"
 #include "shared/clock.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "printer/langmon/core/status_packet.h"
+#include "printer/devlib/core/status_packet.h"
 #include "printer/langmon/dialogs/dialog_layout.h"
 #include "printer/langmon/dialogs/dialog_services.h"
 #include "printer/langmon/msgdlg/services.h"

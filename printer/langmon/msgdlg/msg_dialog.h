@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "printer/langmon/core/msg_content.h"
-#include "printer/langmon/core/msg_interface.h"
+#include "printer/devlib/core/msg_interface.h"
 #include "printer/langmon/dialogs/transparent_bitmap.h"
 #include "shared/dvdatarec.h"
 #include "shared/ui/dialog.h"

@@ -3,7 +3,7 @@
 // its modal loop has ended.
 #pragma once
 
-#include "printer/langmon/core/msg_interface.h"
+#include "printer/devlib/core/msg_interface.h"
 
 namespace langmon::msgwin {
 

@@ -2,11 +2,11 @@
 // device library.
 #include <windows.h>
 
-#include "printer/langmon/core/msg_dialogs.h"
+#include "printer/devlib/core/msg_dialogs.h"
 #include "printer/langmon/msgdlg/wiring.h"
 #include "printer/langmon/shell/maintenance_entry.h"
-#include "printer/langmon/shell/mlg.h"
-#include "printer/langmon/shell/status.h"
+#include "printer/devlib/shell/mlg.h"
+#include "printer/devlib/shell/status.h"
 #include "shared/win/export_guard.h"
 
 extern "C" {

@@ -3,8 +3,8 @@
 #include "printer/langmon/core/port_pieces.h"
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/port_object.h"
-#include "printer/langmon/shell/status.h"
-#include "printer/langmon/shell/usb_path.h"
+#include "printer/devlib/shell/status.h"
+#include "printer/devlib/shell/usb_path.h"
 #include "shared/chrdata.h"
 #include "shared/debug_print.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "printer/langmon/shell/port_object.h"
-#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 
 namespace lmtest {
 namespace {
@@ -54,7 +54,7 @@ DWORD WINAPI Worker::Run(void* self) {
 OtherHolder::OtherHolder() {
   const std::wstring ready = L"langmon_maintain_holder_" + std::to_wstring(GetCurrentProcessId());
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
-  std::wstring command = L"\"" + BinFolder() + L"langmon_lock_holder.exe\" " + ready;
+  std::wstring command = L"\"" + BinFolder() + L"devlib_lock_holder.exe\" " + ready;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {

@@ -34,7 +34,7 @@ class Worker {
   int result_ = -1;
 };
 
-// Another process (langmon_lock_holder.exe) holding the device lock until
+// Another process (devlib_lock_holder.exe) holding the device lock until
 // it is ended.
 class OtherHolder {
  public:

@@ -5,7 +5,7 @@
 #include "platform/winspool/host/usb_port.h"
 #include "printer/langmon/shell/maintenance_entry.h"
 #include "printer/langmon/shell/parse_entry.h"
-#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 
 namespace lmtest {
 namespace {
@@ -123,7 +123,7 @@ std::string MonitorTest::SimReportLine(const std::string& start) {
 }
 
 bool MonitorTest::LockFreeForOthers() {
-  const std::wstring exe = BinFolder() + L"langmon_lock_holder.exe";
+  const std::wstring exe = BinFolder() + L"devlib_lock_holder.exe";
   std::wstring command = L"\"" + exe + L"\" --try";
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;

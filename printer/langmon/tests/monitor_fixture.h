@@ -16,7 +16,7 @@
 #include "printer/langmon/shell/monitor.h"
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/port_object.h"
-#include "printer/langmon/tests/sim_fixture.h"
+#include "printer/devlib/tests/sim_fixture.h"
 
 namespace lmtest {
 

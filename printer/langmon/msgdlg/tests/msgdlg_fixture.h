@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "printer/langmon/core/msg_content.h"
-#include "printer/langmon/core/msg_interface.h"
+#include "printer/devlib/core/msg_interface.h"
 #include "printer/langmon/msgdlg/window_presenter.h"
 
 namespace msgdlgtest {

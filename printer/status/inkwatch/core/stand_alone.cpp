@@ -3,14 +3,14 @@
 
 #include <cstring>
 
-#include "printer/langmon/core/alerts.h"
-#include "printer/langmon/core/device_replies.h"
-#include "printer/langmon/core/message_ids.h"
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/core/page_info_core.h"
-#include "printer/langmon/core/sm_checks.h"
-#include "printer/langmon/core/status_packet.h"
-#include "printer/langmon/core/status_protocol.h"
+#include "printer/devlib/core/alerts.h"
+#include "printer/devlib/core/device_replies.h"
+#include "printer/devlib/core/message_ids.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/page_info_core.h"
+#include "printer/devlib/core/sm_checks.h"
+#include "printer/devlib/core/status_packet.h"
+#include "printer/devlib/core/status_protocol.h"
 #include "shared/clock.h"
 #include "shared/debug_print.h"
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <ole2.h>
 
-#include "printer/langmon/shell/mlg.h"
+#include "printer/devlib/shell/mlg.h"
 #include "printer/status/inkwatch/shell/dialogs.h"
 #include "printer/status/inkwatch/shell/polling.h"
 #include "printer/status/inkwatch/shell/prn_state_dlg.h"

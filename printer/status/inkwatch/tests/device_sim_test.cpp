@@ -3,11 +3,11 @@
 // packets, and the overlapped reads that give up after 5 attempts.
 #include <gtest/gtest.h>
 
-#include "printer/langmon/shell/device_io.h"
-#include "printer/langmon/shell/status.h"
-#include "printer/langmon/shell/status_monitor.h"
-#include "printer/langmon/tests/devlib_fixture.h"
-#include "printer/langmon/tests/sim_fixture.h"
+#include "printer/devlib/shell/device_io.h"
+#include "printer/devlib/shell/status.h"
+#include "printer/devlib/shell/status_monitor.h"
+#include "printer/devlib/tests/devlib_fixture.h"
+#include "printer/devlib/tests/sim_fixture.h"
 #include "printer/status/inkwatch/core/stand_alone.h"
 #include "shared/clock.h"
 

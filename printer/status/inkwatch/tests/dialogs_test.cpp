@@ -12,11 +12,11 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "platform/testsupport/screenshot.h"
-#include "printer/langmon/core/msg_dialogs.h"
+#include "printer/devlib/core/msg_dialogs.h"
 #include "printer/langmon/dialogs/core/layout_rules.h"
 #include "printer/langmon/dialogs/transparent_bitmap.h"
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/status/inkwatch/shell/dialogs.h"
 #include "shared/page_info.h"
 

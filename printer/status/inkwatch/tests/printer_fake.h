@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "printer/langmon/core/device_host.h"
-#include "printer/langmon/core/device_replies.h"
-#include "printer/langmon/tests/fake_host.h"
+#include "printer/devlib/core/device_host.h"
+#include "printer/devlib/core/device_replies.h"
+#include "printer/devlib/tests/fake_host.h"
 
 namespace iwtest {
 

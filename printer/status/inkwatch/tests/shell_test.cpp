@@ -9,8 +9,8 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "platform/winspool/admin/spooladmin.h"
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/status/inkwatch/tests/settings_values.h"
 #include "printer/status/inkwatch/shell/polling.h"
 #include "printer/status/inkwatch/shell/switches.h"

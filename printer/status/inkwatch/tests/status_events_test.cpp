@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/testsupport/debug_capture.h"
-#include "printer/langmon/core/device_replies.h"
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/core/msg_interface.h"
+#include "printer/devlib/core/device_replies.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/msg_interface.h"
 #include "printer/status/inkwatch/tests/printer_fake.h"
 #include "shared/clock.h"
 #include "shared/page_info.h"

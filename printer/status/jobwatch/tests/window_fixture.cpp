@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "printer/langmon/core/page_info_core.h"
-#include "printer/langmon/shell/job_mapping.h"
+#include "printer/devlib/core/page_info_core.h"
+#include "printer/devlib/shell/job_mapping.h"
 
 namespace jwtest {
 
