@@ -8,7 +8,6 @@
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/core/page_info_core.h"
 #include "printer/devlib/core/protocol_lines.h"
-#include "printer/devlib/core/sm_checks.h"
 #include "printer/devlib/core/status_packet.h"
 #include "printer/devlib/core/status_protocol.h"
 #include "shared/clock.h"
@@ -174,9 +173,7 @@ bool RoundFails(DVDATAREC* record, DeviceHost& host) {
 
 bool HandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarded, DeviceHost& host) {
   *discarded = 0;
-  const bool goOn = host.StatusMonitorBuild() ? sm::CheckAbortStatus(record, alert, true, host)
-                                              : CheckAbortStatus(record, alert, true, host);
-  if (!goOn) {
+  if (!CheckAbortStatus(record, alert, true, host)) {
     record->dwDeviceAbort = 1;
     return false;
   }

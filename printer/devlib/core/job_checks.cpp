@@ -7,6 +7,7 @@
 #include "printer/devlib/core/message_ids.h"
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/core/page_info_core.h"
+#include "printer/devlib/core/stand_alone_flags.h"
 #include "printer/devlib/core/status_protocol.h"
 #include "shared/clock.h"
 #include "shared/cport.h"
@@ -57,13 +58,74 @@ class CoverDialog {
   bool shown_ = false;
 };
 
-// One printer error: published always, shown once per document.
-bool PrinterError(DVDATAREC* record, std::uint32_t kind, std::uint8_t code, bool interactive, DeviceHost& host) {
+// How each kind of the library shows what stops the printer's work: the
+// monitor once per document (the record's warnings-shown bits), the status
+// monitor once while the condition lasts (its stand-alone flags, cleared
+// when the condition is gone); the status monitor weighs printer errors
+// before unprintable swath data and shows an unsupported cartridge as a
+// dialog rather than a message box.
+struct AbortRules {
+  bool whileItLasts;
+  bool errorsBeforeSwath;
+  bool unsupportedDialog;
+};
+// Rows: the monitor, the status monitor.
+constexpr AbortRules kAbortRules[] = {
+    {false, false, false},
+    {true, true, true},
+};
+
+// The record's once-bits of each condition, in the kind's own word.
+enum class Shown { kCartFault, kPrinterError, kUnsupported };
+
+class ShownOnce {
+ public:
+  ShownOnce(DVDATAREC* record, const AbortRules& rules) : record_(record), rules_(rules) {}
+  // True when the condition's dialog is due now (and marks it shown). The
+  // status monitor marks it even where nothing is shown.
+  bool Due(Shown which, bool show) {
+    if (rules_.whileItLasts) {
+      const std::uint32_t bit = SmBit(which);
+      const bool first = !(record_->dwStandAloneFlags & bit);
+      record_->dwStandAloneFlags |= bit;
+      return first && show;
+    }
+    const std::uint8_t bit = DocumentBit(which);
+    if (!show || (record_->bWarnShown & bit)) return false;
+    record_->bWarnShown |= bit;
+    return true;
+  }
+  // Shown already (the status monitor's kind only keeps this apart).
+  bool Marked(Shown which) const { return rules_.whileItLasts && (record_->dwStandAloneFlags & SmBit(which)); }
+  // The condition is gone.
+  void Gone(Shown which) {
+    if (rules_.whileItLasts) record_->dwStandAloneFlags &= ~SmBit(which);
+  }
+
+ private:
+  static std::uint32_t SmBit(Shown which) {
+    switch (which) {
+      case Shown::kCartFault: return sm::shown::kCartFault;
+      case Shown::kPrinterError: return sm::shown::kPrinterError;
+      case Shown::kUnsupported: return sm::shown::kUnsupportedPhoto;
+    }
+    return 0;
+  }
+  static std::uint8_t DocumentBit(Shown which) {
+    return which == Shown::kCartFault ? kShownCartFault : which == Shown::kPrinterError ? kShownPrinterError : 0;
+  }
+
+  DVDATAREC* record_;
+  const AbortRules& rules_;
+};
+
+// One printer error: published always, shown once.
+bool PrinterError(DVDATAREC* record, ShownOnce& once, std::uint32_t kind, std::uint8_t code, bool interactive,
+                  DeviceHost& host) {
   UpdateErrorString(record, msgid::kPrinterError);
-  if (interactive && !(record->bWarnShown & kShownPrinterError)) {
-    record->bWarnShown |= kShownPrinterError;
+  if (once.Due(Shown::kPrinterError, interactive)) {
     record->dwErrorKind = kind;
-    record->bErrorCode = code;
+    if (kind == 1 || !host.StatusMonitorBuild()) record->bErrorCode = code;
     Ask(msgid::kPrinterError, record, host);
   }
   return false;
@@ -243,28 +305,39 @@ bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host) {
 }
 
 bool CheckAbortStatus(DVDATAREC* record, const std::uint8_t* s, bool interactive, DeviceHost& host) {
+  const AbortRules& rules = kAbortRules[host.StatusMonitorBuild() ? 1 : 0];
+  ShownOnce once(record, rules);
   if (s[kFaults] & kCancelling) return false;
   if (LeftFault(s) || RightFault(s)) {
-    if (interactive && !(record->bWarnShown & kShownCartFault)) {
-      record->bWarnShown |= kShownCartFault;
-      ShowPenFaultDialog(record, s, host);
-    } else {
-      UpdateErrorString(record, FaultDialog(s));
-    }
+    if (once.Marked(Shown::kCartFault)) return false;
+    if (once.Due(Shown::kCartFault, interactive)) ShowPenFaultDialog(record, s, host);
+    else UpdateErrorString(record, FaultDialog(s));
     return false;
   }
-  if (s[kState] & kError2) return PrinterError(record, 2, 0, interactive, host);
-  if (s[kState] & kCodedError) return PrinterError(record, 1, s[kErrorCode], interactive, host);
-  if (s[kState] & kSwathError) {
+  once.Gone(Shown::kCartFault);
+  if (s[kState] & kError2) return PrinterError(record, once, 2, 0, interactive, host);
+  if (s[kState] & kCodedError) return PrinterError(record, once, 1, s[kErrorCode], interactive, host);
+  const bool swathError = (s[kState] & kSwathError) != 0;
+  if (swathError && !rules.errorsBeforeSwath) {
     if (interactive) host.WarnUser(kSwathErrorText);
     return false;
   }
-  if (s[kFaults] & kError4) return PrinterError(record, 4, 0, interactive, host);
-  if (s[kFaults] & kError8) return PrinterError(record, 8, 0, interactive, host);
-  if (s[kFaults] & kUnsupported) {
-    if (interactive) host.WarnUser(kUnsupportedText);
+  if (s[kFaults] & kError4) return PrinterError(record, once, 4, 0, interactive, host);
+  if (s[kFaults] & kError8) return PrinterError(record, once, 8, 0, interactive, host);
+  once.Gone(Shown::kPrinterError);
+  if (swathError) {
+    if (interactive) host.WarnUser(kSwathErrorText);
     return false;
   }
+  if (s[kFaults] & kUnsupported) {
+    if (!rules.unsupportedDialog) {
+      if (interactive) host.WarnUser(kUnsupportedText);
+    } else if (once.Due(Shown::kUnsupported, interactive)) {
+      Ask(msgid::kUnsupportedPhoto, record, host);
+    }
+    return false;
+  }
+  once.Gone(Shown::kUnsupported);
   return true;
 }
 

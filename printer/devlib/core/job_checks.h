@@ -23,7 +23,9 @@ bool CheckInkOut(DVDATAREC* record, const std::uint8_t* status, DeviceHost& host
 bool CheckInkLow(DVDATAREC* record, const std::uint8_t* status, DeviceHost& host);
 bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host);
 // TRUE: nothing in the status that stops printing. Interactive calls show
-// the dialogs (each once per document), others only publish the status.
+// the dialogs, others only publish the status: once per document in the
+// monitor's kind of the library, once while the condition lasts in the
+// status monitor's (the record's stand-alone flags).
 bool CheckAbortStatus(DVDATAREC* record, const std::uint8_t* status, bool interactive, DeviceHost& host);
 bool QueryPrintHeadID(DVDATAREC* record, status::CartTypes* types, DeviceHost& host);
 bool QueryCartChange(DVDATAREC* record, bool* leftNew, bool* rightNew, DeviceHost& host);

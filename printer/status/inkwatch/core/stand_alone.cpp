@@ -5,6 +5,7 @@
 
 #include "printer/devlib/core/alerts.h"
 #include "printer/devlib/core/device_replies.h"
+#include "printer/devlib/core/job_checks.h"
 #include "printer/devlib/core/message_ids.h"
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/core/page_info_core.h"
@@ -104,7 +105,7 @@ bool CheckStatusInStandAlone(DVDATAREC* record, std::uint8_t* s, langmon::Device
       return false;
     }
     paper.CloseIfGone(s);
-    if (!langmon::proto::sm::CheckAbortStatus(record, s, true, host)) {
+    if (!langmon::proto::CheckAbortStatus(record, s, true, host)) {
       dbg::DebugPrint("CheckStatusInStandAlone: CheckAbortStatus fail\n");
       return true;
     }
