@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "printer/langmon/dialogs/core/layout_rules.h"
+#include "printer/devlib/dialogs/core/layout_rules.h"
 
 namespace langmon {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "printer/langmon/langmon_api.h"
+#include "printer/devlib/core/langmon_api.h"
 #include "printer/devlib/shell/device_io.h"
 #include "printer/devlib/shell/device_lock.h"
 #include "printer/langmon/shell/maintenance_entry.h"

@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <new>
 
-#include "printer/langmon/langmon_api.h"
+#include "printer/devlib/core/langmon_api.h"
 #include "printer/devlib/shell/device_io.h"
 #include "printer/devlib/shell/device_lock.h"
 #include "printer/langmon/shell/maintenance_entry.h"

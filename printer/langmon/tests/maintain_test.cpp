@@ -3,14 +3,14 @@
 // the device lock, PausePolling and MaintainJobType.
 #include <functional>
 
-#include "printer/langmon/langmon_api.h"
+#include "printer/devlib/core/langmon_api.h"
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/langmon/shell/maintenance_entry.h"
 #include "printer/devlib/shell/registry.h"
 #include "shared/clock.h"
 #include "printer/devlib/tests/devlib_fixture.h"
-#include "printer/langmon/tests/host_fixture.h"
-#include "printer/langmon/tests/window_user.h"
+#include "printer/devlib/tests/host_fixture.h"
+#include "printer/devlib/tests/window_user.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/patterngen/patterngen.h"
 

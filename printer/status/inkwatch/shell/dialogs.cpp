@@ -7,9 +7,9 @@
 
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/core/msg_interface.h"
-#include "printer/langmon/dialogs/dialog_services.h"
-#include "printer/langmon/msgdlg/services.h"
-#include "printer/langmon/msgdlg/window_presenter.h"
+#include "printer/devlib/dialogs/dialog_services.h"
+#include "printer/devlib/msgdlg/services.h"
+#include "printer/devlib/msgdlg/window_presenter.h"
 #include "printer/devlib/shell/mlg.h"
 #include "printer/devlib/shell/registry.h"
 #include "printer/devlib/shell/skip_mask.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "printer/devlib/shell/registry.h"
-#include "printer/langmon/tests/window_user.h"
+#include "printer/devlib/tests/window_user.h"
 #include "printer/status/inkwatch/tests/program_fixture.h"
 #include "printer/status/inkwatch/tests/settings_values.h"
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "printer/langmon/dialogs/dialog_layout.h"
-#include "printer/langmon/dialogs/dialog_services.h"
+#include "printer/devlib/dialogs/dialog_layout.h"
+#include "printer/devlib/dialogs/dialog_services.h"
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/shell/mlg.h"
 #include "printer/devlib/shell/registry.h"

@@ -14,7 +14,7 @@
 #include "platform/testsupport/screenshot.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/devlib/core/page_info_core.h"
-#include "printer/langmon/dialogs/dialog_layout.h"
+#include "printer/devlib/dialogs/dialog_layout.h"
 #include "printer/devlib/shell/mlg.h"
 #include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/status/jobwatch/shell/jobwatch_ids.h"
