@@ -4,6 +4,7 @@
 
 #include "printer/devlib/core/device_replies.h"
 #include "printer/devlib/core/job_checks.h"
+#include "printer/devlib/core/library_options.h"
 #include "printer/devlib/core/message_ids.h"
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/core/page_info_core.h"
@@ -216,7 +217,7 @@ std::int32_t WaitForDialog(std::uint32_t msgId, DVDATAREC* record, std::uint32_t
   }
   // The status monitor's alignment values dialog leaves the device alone
   // and only watches that it is still there.
-  const bool watchesPath = host.StatusMonitorBuild() && msgId == msgid::kAlignValues;
+  const bool watchesPath = StatusMonitorKind() && msgId == msgid::kAlignValues;
   const bool readsDevice = msgId != msgid::kNotReady && msgId != msgid::kBusy && !watchesPath;
   std::uint8_t block[reply::kReplyBytes];
   if (readsDevice && !host.ReadIn(record, block, sizeof block)) {
@@ -270,7 +271,8 @@ bool IsDialogAbort(DVDATAREC* record, std::uint32_t msgId, std::int32_t* answer,
     case msgid::kAligning: return ScanDialogAbort(record, msgId, answer, host);
     default: break;
   }
-  const bool known = NeverEnds(msgId) || (host.StatusMonitorBuild() && msgId == msgid::kUnsupportedPhoto);
+  const bool known =
+      NeverEnds(msgId) || (Library().dialogs == DialogSet::kStatusMonitor && msgId == msgid::kUnsupportedPhoto);
   if (!known) dbg::DebugPrint("Unknown dwMsgId: %lu\n", static_cast<unsigned long>(msgId));
   return false;
 }

@@ -60,10 +60,6 @@ class DeviceHost {
     (void)record;
     return false;
   }
-  // The status monitor's build of the library: faulty cartridges lose their
-  // ink bits, its own abort check, and the alignment values dialog watches
-  // the device path instead of reading the device.
-  virtual bool StatusMonitorBuild() const { return false; }
   // The record's printer's device path still resolves (the device is there).
   virtual bool DevicePathResolves(const DVDATAREC* record) {
     (void)record;

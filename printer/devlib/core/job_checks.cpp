@@ -4,6 +4,7 @@
 #include "printer/devlib/core/alerts.h"
 #include "printer/devlib/core/device_replies.h"
 #include "printer/devlib/core/device_values.h"
+#include "printer/devlib/core/library_options.h"
 #include "printer/devlib/core/message_ids.h"
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/core/page_info_core.h"
@@ -69,11 +70,11 @@ struct AbortRules {
   bool errorsBeforeSwath;
   bool unsupportedDialog;
 };
-// Rows: the monitor, the status monitor.
-constexpr AbortRules kAbortRules[] = {
-    {false, false, false},
-    {true, true, true},
-};
+
+AbortRules RulesOf(const LibraryOptions& library) {
+  const bool statusMonitor = library.kind == LibraryKind::kStatusMonitor;
+  return {library.standAloneFlags, statusMonitor, library.dialogs == DialogSet::kStatusMonitor};
+}
 
 // The record's once-bits of each condition, in the kind's own word.
 enum class Shown { kCartFault, kPrinterError, kUnsupported };
@@ -125,7 +126,7 @@ bool PrinterError(DVDATAREC* record, ShownOnce& once, std::uint32_t kind, std::u
   UpdateErrorString(record, msgid::kPrinterError);
   if (once.Due(Shown::kPrinterError, interactive)) {
     record->dwErrorKind = kind;
-    if (kind == 1 || !host.StatusMonitorBuild()) record->bErrorCode = code;
+    if (kind == 1 || !StatusMonitorKind()) record->bErrorCode = code;
     Ask(msgid::kPrinterError, record, host);
   }
   return false;
@@ -305,7 +306,7 @@ bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host) {
 }
 
 bool CheckAbortStatus(DVDATAREC* record, const std::uint8_t* s, bool interactive, DeviceHost& host) {
-  const AbortRules& rules = kAbortRules[host.StatusMonitorBuild() ? 1 : 0];
+  const AbortRules rules = RulesOf(Library());
   ShownOnce once(record, rules);
   if (s[kFaults] & kCancelling) return false;
   if (LeftFault(s) || RightFault(s)) {

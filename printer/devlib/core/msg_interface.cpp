@@ -3,19 +3,18 @@
 
 #include <atomic>
 
+#include "printer/devlib/core/library_options.h"
 #include "shared/debug_print.h"
 
 namespace langmon::msgdlg {
 namespace {
-
-std::atomic<bool> g_statusMonitorIds{false};
 
 // The status monitor's lines for a class's slot, by DialogClass.
 const char* const kSlotNames[] = {"g_pErrorDlg", "g_pMaintainDlg", "g_pProgressDlg", "g_pAlignmentDlg"};
 static_assert(sizeof kSlotNames / sizeof kSlotNames[0] == kDialogClassCount);
 
 void SlotLine(const char* function, DialogClass cls) {
-  if (!g_statusMonitorIds.load()) return;
+  if (Library().dialogs != DialogSet::kStatusMonitor) return;
   dbg::DebugPrint("%s: %s is not NULL\n", function, kSlotNames[static_cast<int>(cls)]);
 }
 
@@ -32,10 +31,8 @@ bool IsWarning(std::uint32_t msgId) {
   return msgId == 1 || msgId == 2 || msgId == 4 || msgId == 8 || msgId == 16;
 }
 
-void EnableStatusMonitorBuild(bool on) { g_statusMonitorIds.store(on); }
-
 bool ClassOf(std::uint32_t msgId, DialogClass* cls) {
-  if (msgId == 0x310000 && g_statusMonitorIds.load()) {
+  if (msgId == 0x310000 && Library().dialogs == DialogSet::kStatusMonitor) {
     *cls = DialogClass::kError;
     return true;
   }

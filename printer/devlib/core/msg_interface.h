@@ -17,13 +17,12 @@ namespace langmon::msgdlg {
 enum class DialogClass : std::uint8_t { kError, kMaintain, kProgress, kAlignment };
 constexpr int kDialogClassCount = 4;
 
-// False for an unknown id (0x270000 and 0 included).
+// False for an unknown id (0x270000 and 0 included). The status monitor's
+// dialog set (the library's record) knows 0x310000 (unsupported photo
+// cartridge) as an error dialog, and a show refused because the class's
+// dialog is open, or a delete with none open, writes its "g_pXxxDlg is not
+// NULL" line; the monitor's knows no such id and is silent.
 bool ClassOf(std::uint32_t msgId, DialogClass* cls);
-// The status monitor's build: 0x310000 (unsupported photo cartridge) is an
-// error dialog too, and a show refused because the class's dialog is open,
-// or a delete with none open, writes its "g_pXxxDlg is not NULL" line.
-// langmon's build knows no such id and is silent.
-void EnableStatusMonitorBuild(bool on);
 // The five warnings, one SkipDialog bit each.
 bool IsWarning(std::uint32_t msgId);
 

@@ -5,6 +5,7 @@
 
 #include "printer/devlib/core/alerts.h"
 #include "printer/devlib/core/job_checks.h"
+#include "printer/devlib/core/library_options.h"
 #include "printer/devlib/core/protocol_lines.h"
 #include "printer/devlib/core/status_packet.h"
 #include "shared/clock.h"
@@ -89,7 +90,7 @@ bool GetStatus(DVDATAREC* record, std::uint8_t* buffer, std::uint32_t size, bool
     bool again = false;
     switch (kind) {
       case status::Read::kStatus:
-        if (host.StatusMonitorBuild()) status::MaskFaultyCartridges(block);
+        if (StatusMonitorKind()) status::MaskFaultyCartridges(block);
         status::NormaliseStatus(block);
         if (!(block[status::kState] & status::kCoverOpen)) host.StatusSeen(block);
         if (!alertMet) {

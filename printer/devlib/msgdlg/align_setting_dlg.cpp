@@ -46,7 +46,7 @@ BOOL CAlignSettingDlg::OnInitDialog() {
 
   const BYTE left = ReadType(TEXT("LHeadIDType"), "LHeadIDType");
   // The status monitor's record holds the right cartridge it read itself.
-  const BYTE right = kStatusMonitorBuild && Record() != nullptr ? Record()->bRightCart
+  const BYTE right = StatusMonitorKind() && Record() != nullptr ? Record()->bRightCart
                                                                 : ReadType(TEXT("RHeadIDType"), "RHeadIDType");
   dvrec::AlignValues stored = {msgdlg::kAlignDefault[0], msgdlg::kAlignDefault[1], msgdlg::kAlignDefault[2],
                                msgdlg::kAlignDefault[3]};

@@ -37,7 +37,7 @@ msgdlg::ErrorInputs CErrorDlg::ReadInputs() const {
   const std::uint32_t id = MsgId();
   DVDATAREC* record = Record();
   if (id == 4 || id == 8 || id == 16 || id == 0x120000 || id == 0x130000 || id == 0x140000) {
-    in.photoHead = kStatusMonitorBuild ? record != nullptr && status::IsPhotoCart(record->bRightCart)
+    in.photoHead = StatusMonitorKind() ? record != nullptr && status::IsPhotoCart(record->bRightCart)
                                        : lmdlg::IsPhotoHead() != FALSE;
   }
   if (id == 0x310000) in.noPanelCancel = record != nullptr && record->dwNoPanelCancel != 0;
@@ -49,7 +49,7 @@ msgdlg::ErrorInputs CErrorDlg::ReadInputs() const {
     in.resumeWithoutCopy = record != nullptr && record->dwResumeNoCopy != 0;
     if (in.resumeWithoutCopy) in.language = DialogLanguage();
   }
-  if (id == 0x180000 && kStatusMonitorBuild) {
+  if (id == 0x180000 && StatusMonitorKind()) {
     // The test-page flow sets the record's check-print-quality flag.
     in.haveJobType = true;
     in.jobType = record != nullptr && record->dwCheckPrintQuality ? 0x1a0000 : 0x1e0000;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "printer/devlib/core/msg_content.h"
+#include "printer/devlib/core/library_options.h"
 #include "printer/devlib/core/msg_interface.h"
 #include "printer/devlib/dialogs/transparent_bitmap.h"
 #include "shared/dvdatarec.h"
@@ -19,15 +20,9 @@
 
 namespace langmon::msgwin {
 
-// The ANSI build of the dialogs is the status monitor's: it reads the
-// device record where langmon's build reads registry values and the job
+// The status monitor's kind (the library's record, StatusMonitorKind) reads
+// the device record where the monitor's reads registry values and the job
 // mapping.
-#ifdef UNICODE
-constexpr bool kStatusMonitorBuild = false;
-#else
-constexpr bool kStatusMonitorBuild = true;
-#endif
-
 class MsgDialog : public qui::Dialog {
  public:
   MsgDialog(int templateId, const char* className, std::uint32_t msgId, DVDATAREC* record,

@@ -26,7 +26,7 @@ CProgressDlg::CProgressDlg(std::uint32_t msgId, DVDATAREC* record, std::shared_p
 CProgressDlg::~CProgressDlg() { Unmap(); }
 
 bool CProgressDlg::MapJobRecord() {
-  if (kStatusMonitorBuild) {
+  if (StatusMonitorKind()) {
     // The polling loop attached the job record to the device record.
     view_ = Record() != nullptr ? Record()->pPageInfo : nullptr;
     if (view_ == nullptr) dbg::DebugPrint("CProgressDlg::OnInitDialog: pPageInfo is NULL\n");
@@ -66,14 +66,14 @@ BOOL CProgressDlg::OnInitDialog() {
   Layout(msgdlg::kProgressWidth, msgdlg::kProgressHeight, msgdlg::ProgressPlaces());
   ApplyFont({kPrgText, kPrgBar});
   BYTE left = 0, right = 0;
-  if (kStatusMonitorBuild) {
+  if (StatusMonitorKind()) {
     left = Record()->bLeftCart;
     right = Record()->bRightCart;
   } else if (!ReadType(TEXT("LHeadIDType"), &left)) {
     dbg::DebugPrint("CProgressDlg::OnInitDialog: GetRegData fail for LHEAD_ID_TYPE\n");
     return EndAtOnce();
   }
-  if (!kStatusMonitorBuild && !ReadType(TEXT("RHeadIDType"), &right)) {
+  if (!StatusMonitorKind() && !ReadType(TEXT("RHeadIDType"), &right)) {
     dbg::DebugPrint("CProgressDlg::OnInitDialog: GetRegData fail for RHEAD_ID_TYPE\n");
     return EndAtOnce();
   }

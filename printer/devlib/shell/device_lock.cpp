@@ -1,6 +1,7 @@
 // TryCreateMutex, LockMutex, UnlockMutex and the device lock over them.
 #include "printer/devlib/shell/device_lock.h"
 
+#include "printer/devlib/core/library_options.h"
 #include "printer/devlib/shell/security.h"
 #include "shared/debug_print.h"
 #include "shared/module_lock.h"
@@ -103,7 +104,7 @@ thread_local unsigned t_deviceLockTakes = 0;
 }  // namespace
 
 BOOL LockUSB(DWORD timeout) {
-  const BOOL taken = LockMutex(kDeviceLockName, timeout);
+  const BOOL taken = LockMutex(Library().lockName, timeout);
   if (taken) ++t_deviceLockTakes;
   return taken;
 }
@@ -113,7 +114,7 @@ BOOL UnlockUSB() {
     dbg::DebugPrint("UnlockUSB: the device lock is not held by this thread\n");
     return FALSE;
   }
-  const BOOL released = UnlockMutex(kDeviceLockName);
+  const BOOL released = UnlockMutex(Library().lockName);
   if (released) --t_deviceLockTakes;
   return released;
 }

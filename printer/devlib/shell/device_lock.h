@@ -7,9 +7,6 @@
 
 namespace langmon {
 
-// One name for every holder, in every logon session.
-constexpr const wchar_t* kDeviceLockName = L"Global\\TX6200_JOBLOCK";
-
 // CreateMutex (not owned) by name. When this call made the object, *created
 // is TRUE and the others' access entry is added to it.
 HANDLE TryCreateMutex(const wchar_t* name, BOOL* created);
@@ -17,7 +14,8 @@ HANDLE TryCreateMutex(const wchar_t* name, BOOL* created);
 BOOL LockMutex(const wchar_t* name, DWORD timeout);
 BOOL UnlockMutex(const wchar_t* name);
 
-// The device lock ("Global\TX6200_JOBLOCK"). UnlockUSB releases only a take
+// The device lock (the library record's name, "Global\TX6200_JOBLOCK" for
+// every holder in every logon session). UnlockUSB releases only a take
 // of the calling thread's own (FALSE and a line otherwise).
 BOOL LockUSB(DWORD timeout);
 BOOL UnlockUSB();

@@ -1,21 +1,26 @@
-// Options of a build of the device library, chosen by the definitions of the
-// target that builds it (printer/devlib/CMakeLists.txt): langmon's
-// own build, or the status monitor's (ANSI texts, Lingua from the system
-// directory without a language of its own, the user's default language for
-// right-to-left).
+// The kind of the device library this Windows part is built for, by the
+// definitions of the target that builds it (printer/devlib/CMakeLists.txt):
+// the monitor's (`devlib`) or the status monitor's (`devlib_sm`). The
+// Windows part's own differences (the texts' width the Windows API takes,
+// where Lingua lives, overlapped reads) are compile-time choices of its
+// kind's record; the program hands the same record (`kLibrary`) to
+// SetUpLibrary, which the portable core and the dialogs follow.
 #pragma once
 
 #include <string>
+#include <type_traits>
+
+#include "printer/devlib/core/library_options.h"
 
 namespace langmon::options {
 
-#ifdef LANGMON_STATUS_MONITOR
-constexpr bool kStatusMonitor = true;
-using Char = char;
+#ifdef DEVLIB_STATUS_MONITOR_KIND
+inline constexpr const LibraryOptions& kLibrary = kStatusMonitorLibrary;
 #else
-constexpr bool kStatusMonitor = false;
-using Char = wchar_t;
+inline constexpr const LibraryOptions& kLibrary = kMonitorLibrary;
 #endif
+constexpr bool kStatusMonitor = kLibrary.kind == LibraryKind::kStatusMonitor;
+using Char = std::conditional_t<kLibrary.wideTexts, wchar_t, char>;
 
 using Text = std::basic_string<Char>;
 

@@ -77,7 +77,6 @@ class Host : public DeviceHost {
     if (start != nullptr) start(record);
     else dbg::DebugPrint("StartAlignmentThread: no alignment wizard linked\n");
   }
-  bool StatusMonitorBuild() const override { return options::kStatusMonitor; }
   bool DevicePathResolves(const DVDATAREC* record) override {
     return GetSymbolicLink(record->szPrinterName, nullptr) != FALSE;
   }

@@ -2,8 +2,11 @@
 // types, status masks for faulty cartridges and its SkipDialog rule.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/testsupport/debug_capture.h"
 #include "printer/devlib/core/alerts.h"
+#include "printer/devlib/core/library.h"
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/core/sm_checks.h"
 #include "printer/devlib/core/status_packet.h"
@@ -16,11 +19,13 @@ namespace {
 using lmtest::Block;
 using lmtest::Status;
 
+// The status monitor's kind of the library while it lives.
 class StatusMonitorHost : public lmtest::FakeHost {
  public:
+  StatusMonitorHost() { langmon::SetUpLibrary(langmon::kStatusMonitorLibrary); }
+  ~StatusMonitorHost() override { langmon::SetUpLibrary(langmon::kMonitorLibrary); }
   int linkChecks = 0;
   int linkFailsAt = -1;  // the check that finds the device path gone
-  bool StatusMonitorBuild() const override { return true; }
   bool DevicePathResolves(const DVDATAREC*) override { return ++linkChecks != linkFailsAt; }
 };
 
@@ -76,9 +81,9 @@ TEST(StatusMonitorProtocol, FaultyCartridgesLoseTheirInkBits) {
   } cases[] = {{0x04, 0xFF, 0xF2, 0xFF}, {0x08, 0xFF, 0xCD, 0xFF}, {0x0C, 0xFF, 0xC0, 0xFF}, {0x00, 0x3F, 0x3F, 0x3F}};
   for (const auto& c : cases) {
     for (bool monitor : {true, false}) {
-      StatusMonitorHost sm;
-      lmtest::FakeHost plain;
-      lmtest::FakeHost& host = monitor ? sm : plain;
+      std::unique_ptr<lmtest::FakeHost> kind =
+          monitor ? std::make_unique<StatusMonitorHost>() : std::make_unique<lmtest::FakeHost>();
+      lmtest::FakeHost& host = *kind;
       host.replies = {Status(0x01, c.b9, 0x42, c.sent)};
       DVDATAREC record = {};
       std::uint8_t s[56] = {};

@@ -69,7 +69,6 @@ void InstallDialogs() {
   own.queryAlignment = &QueryValues;
   own.setAlignment = &SetValues;
   langmon::msgwin::SetMessageDialogServices(own);
-  langmon::msgdlg::EnableStatusMonitorBuild(true);
   langmon::msgdlg::SetSkipMaskReader(&langmon::ReadSkipMask);
   langmon::msgdlg::InstallWindows(&Presenter());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testsupport/debug_capture.h"
+#include "printer/devlib/core/library.h"
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/core/msg_interface.h"
 #include "printer/status/inkwatch/tests/printer_fake.h"
@@ -55,12 +56,12 @@ class Flows : public ::testing::Test {
     clk::UseVirtualTime(true);
     record.wTransport = dvrec::PT_DEVICE;
     record.wModel = 0x40;
-    langmon::msgdlg::EnableStatusMonitorBuild(true);
+    langmon::SetUpLibrary(langmon::kStatusMonitorLibrary);
     printer.keepLast = true;
     Device(kSheetOut, 0);
   }
   void TearDown() override {
-    langmon::msgdlg::EnableStatusMonitorBuild(false);
+    langmon::SetUpLibrary(langmon::kMonitorLibrary);
     langmon::msgdlg::ClearScript();
     clk::UseVirtualTime(false);
   }

@@ -55,7 +55,6 @@ class PrinterFake : public langmon::DeviceHost {
     return true;
   }
   void WarnUser(const std::string& text) override { boxes.push_back(text); }
-  bool StatusMonitorBuild() const override { return true; }
 
   // How many writes were exactly `packet`.
   int Count(const Block& want) const {

@@ -9,6 +9,8 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "platform/winspool/admin/spooladmin.h"
+#include "printer/devlib/core/library.h"
+#include "printer/devlib/shell/devlib_options.h"
 #include "printer/devlib/shell/registry.h"
 #include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/status/inkwatch/tests/settings_values.h"
@@ -24,6 +26,7 @@ using iwtest::Setting;
 class Shell : public ::testing::Test {
  protected:
   void SetUp() override {
+    langmon::SetUpLibrary(langmon::options::kLibrary);
     ASSERT_TRUE(spooladmin::Reset());
     SetSetting(langmon::reg::kStmExit, 0);
     SetSetting(langmon::reg::kPausePolling, 0);

@@ -8,6 +8,7 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "printer/devlib/core/device_replies.h"
+#include "printer/devlib/core/library.h"
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/core/msg_interface.h"
 #include "printer/status/inkwatch/tests/printer_fake.h"
@@ -76,12 +77,12 @@ class Reactions : public ::testing::Test {
     record.wModel = 0x40;
     record.dwCaps[1] = 1;  // camera port
     record.dwCaps[2] = 1;  // card reader
-    langmon::msgdlg::EnableStatusMonitorBuild(true);
+    langmon::SetUpLibrary(langmon::kStatusMonitorLibrary);
     Script("* never");
   }
   void TearDown() override {
     inkwatch::CloseCycleDialog(&open, &record, services);
-    langmon::msgdlg::EnableStatusMonitorBuild(false);
+    langmon::SetUpLibrary(langmon::kMonitorLibrary);
     langmon::msgdlg::ClearScript();
     clk::UseVirtualTime(false);
   }
