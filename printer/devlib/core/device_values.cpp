@@ -1,7 +1,7 @@
 // Alignment codec, dot counters and where the values live.
 #include "printer/devlib/core/device_values.h"
 
-#include "printer/devlib/core/printer_info.h"
+#include "printer/devlib/core/model_words.h"
 #include "shared/debug_print.h"
 
 namespace langmon::values {

@@ -1,7 +1,6 @@
 // Job-start checks and the status checks of maintenance and the dialogs.
 #include "printer/devlib/core/job_checks.h"
 
-#include "printer/devlib/core/alerts.h"
 #include "printer/devlib/core/device_replies.h"
 #include "printer/devlib/core/device_values.h"
 #include "printer/devlib/core/library_options.h"
@@ -40,24 +39,8 @@ bool UsbTest(const DVDATAREC* record) {
 }
 
 std::int32_t Ask(std::uint32_t msgId, DVDATAREC* record, DeviceHost& host) {
-  return WaitForDialog(msgId, record, kNoTimeOut, host);
+  return Alerts().waitForDialog(msgId, record, kNoTimeOut, host);
 }
-
-// The cover dialog of a check loop: shown once, closed on every way out.
-class CoverDialog {
- public:
-  ~CoverDialog() { Close(); }
-  void Show(DVDATAREC* record) {
-    if (!shown_) shown_ = msgdlg::Show(msgid::kCoverOpen, record) != 0;
-  }
-  void Close() {
-    if (shown_) msgdlg::Delete(msgid::kCoverOpen);
-    shown_ = false;
-  }
-
- private:
-  bool shown_ = false;
-};
 
 // How each kind of the library shows what stops the printer's work: the
 // monitor once per document (the record's warnings-shown bits), the status
@@ -175,17 +158,6 @@ bool StatusAllHandled(DVDATAREC* record, std::uint8_t* s, const char* function, 
 }
 
 }  // namespace
-
-bool ReadStatusCoverClosed(DVDATAREC* record, std::uint8_t* s, bool* alertHandled, bool showCover,
-                           DeviceHost& host) {
-  CoverDialog cover;
-  for (;;) {
-    if (!GetStatus(record, s, reply::kReplyBytes, alertHandled, host)) return false;
-    if (!(s[kState] & kCoverOpen)) return true;
-    if (showCover) cover.Show(record);
-    clk::Sleep(kCoverPollMs);
-  }
-}
 
 bool QVP_StartJob(DVDATAREC* record, DeviceHost& host) {
   if (Write2Prn(record)) {
@@ -394,6 +366,60 @@ bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host) {
     }
     return CheckAbortStatus(record, s, true, host);
   }
+}
+
+namespace {
+
+// The cartridge types of the record from the device (type 10: refused).
+bool ReadCartTypes(DVDATAREC* record, DeviceHost& host) {
+  status::CartTypes types = {record->bLeftCart, record->bRightCart};
+  if (!QueryPrintHeadID(record, &types, host)) return false;
+  record->bLeftCart = types.left;
+  record->bRightCart = types.right;
+  return types.left != status::kCartFaulty && types.right != status::kCartFaulty;
+}
+
+bool SendAlignmentPacket(DVDATAREC* record, const cmdpkt::CommandPacket& packet, DeviceHost& host) {
+  return host.WriteOut(record, packet.bytes, sizeof packet.bytes);
+}
+
+}  // namespace
+
+bool MFP_SetAlignment(DVDATAREC* record, const dvrec::AlignValues& values, DeviceHost& host) {
+  if (record->wTransport & dvrec::PT_PRNFILE) return true;
+  if (!ReadCartTypes(record, host)) return false;
+  if (!SendAlignmentPacket(record, values::AlignmentPacket(values, status::IsPhotoCart(record->bRightCart)), host)) {
+    dbg::DebugPrint("MFP_SetAlignment: WriteOut fail\n");
+    return false;
+  }
+  return true;
+}
+
+bool MFP_ResetAlignment(DVDATAREC* record, DeviceHost& host) {
+  if (record->wTransport & dvrec::PT_PRNFILE) return true;
+  std::uint8_t block[reply::kReplyBytes];
+  if (!RunQuery(record, Query{"MFP_ResetAlignment", reply::kAlignment, false, false}, block, host).ok) {
+    if (record->dwOffline) dbg::DebugPrint("MFP_ResetAlignment: bOffline is TRUE\n");
+    return false;
+  }
+  if (!ReadCartTypes(record, host)) {
+    dbg::DebugPrint("MFP_ResetAlignment: Invalid cartridge\n");
+    return false;
+  }
+  const bool photo = status::IsPhotoCart(record->bRightCart);
+  const cmdpkt::CommandPacket packet = cmdpkt::MakePacket(photo ? cmdpkt::CMD_ALIGN_PHOTO : cmdpkt::CMD_ALIGN,
+                                                          block[8], block[9], block[10], block[11]);
+  if (!SendAlignmentPacket(record, packet, host)) {
+    dbg::DebugPrint("MFP_ResetAlignment: WriteOut fail\n");
+    return false;
+  }
+  return true;
+}
+
+bool ResetAlignment(DVDATAREC* record, DeviceHost& host) {
+  if (values::AlignmentInDevice(record)) MFP_ResetAlignment(record, host);
+  else dbg::DebugPrint("ResetAlignment: Only support device with NVRAM\n");
+  return true;
 }
 
 }  // namespace langmon::proto

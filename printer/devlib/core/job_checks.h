@@ -31,9 +31,14 @@ bool QueryPrintHeadID(DVDATAREC* record, status::CartTypes* types, DeviceHost& h
 bool QueryCartChange(DVDATAREC* record, bool* leftNew, bool* rightNew, DeviceHost& host);
 bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host);
 
-// GetStatus until the cover is closed; with `showCover` the cover dialog
-// 0x70000 is shown meanwhile (and closed again).
-bool ReadStatusCoverClosed(DVDATAREC* record, std::uint8_t* status, bool* alertHandled, bool showCover,
-                           DeviceHost& host);
+// The alignment exchanges that need the cartridges' types first.
+// Sends the values in the form of the installed right cartridge; refuses a
+// faulty or unknown cartridge (type 10).
+bool MFP_SetAlignment(DVDATAREC* record, const dvrec::AlignValues& values, DeviceHost& host);
+// Writes the device's own values back in the form of the installed
+// cartridges (after a new cartridge).
+bool MFP_ResetAlignment(DVDATAREC* record, DeviceHost& host);
+// MFP_ResetAlignment when the device keeps alignment; always TRUE.
+bool ResetAlignment(DVDATAREC* record, DeviceHost& host);
 
 }  // namespace langmon::proto

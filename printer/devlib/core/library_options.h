@@ -6,7 +6,11 @@
 
 #include <cstdint>
 
+#include "shared/dvdatarec.h"
+
 namespace langmon {
+
+class DeviceHost;
 
 enum class LibraryKind : std::uint8_t { kMonitor, kStatusMonitor };
 
@@ -38,5 +42,15 @@ inline constexpr LibraryOptions kStatusMonitorLibrary = {LibraryKind::kStatusMon
 const LibraryOptions& Library();
 
 inline bool StatusMonitorKind() { return Library().kind == LibraryKind::kStatusMonitor; }
+
+// What the status protocol and the checks hand up to the alerts above them:
+// an alert met while reading the status, and a dialog to wait for. The
+// library's set-up binds the alerts (core/alerts.h); the layers below never
+// include them.
+struct AlertSink {
+  bool (*handleAlert)(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarded, DeviceHost& host);
+  std::int32_t (*waitForDialog)(std::uint32_t msgId, DVDATAREC* record, std::uint32_t timeout, DeviceHost& host);
+};
+const AlertSink& Alerts();
 
 }  // namespace langmon

@@ -7,17 +7,10 @@
 #include <string>
 
 #include "printer/devlib/core/device_host.h"
+#include "printer/devlib/core/model_words.h"
 #include "shared/dvdatarec.h"
 
 namespace langmon::info {
-
-// Model words.
-constexpr std::uint16_t kFinch1 = 0x10;
-constexpr std::uint16_t kFinch2 = 0x20;
-constexpr std::uint16_t kFinch2Full = 0x40;
-// A model word with any of these bits keeps alignment and dot counters in
-// the device, and its read delay comes from the reply.
-constexpr std::uint16_t kDeviceModels = 0x70;
 
 struct ModelDecision {
   std::uint16_t model;

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "printer/devlib/core/alerts.h"
-#include "printer/devlib/core/job_checks.h"
 #include "printer/devlib/core/library_options.h"
+#include "printer/devlib/core/message_ids.h"
+#include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/core/protocol_lines.h"
 #include "printer/devlib/core/status_packet.h"
 #include "shared/clock.h"
@@ -17,6 +17,7 @@ namespace {
 constexpr std::uint32_t kStatusReadPauseMs = 100;
 constexpr std::uint32_t kQueryReadPauseMs = 250;
 constexpr int kFlowLinesEvery = 100;
+constexpr std::uint32_t kCoverPollMs = 500;
 
 bool Send(DVDATAREC* record, reply::Query query, DeviceHost& host) {
   const cmdpkt::CommandPacket packet = reply::QueryPacket(query);
@@ -41,19 +42,6 @@ class ReadBound {
   const char* function_;
   int reads_ = 0;
 };
-
-// The cartridge types of the record from the device (type 10: refused).
-bool ReadCartTypes(DVDATAREC* record, DeviceHost& host) {
-  status::CartTypes types = {record->bLeftCart, record->bRightCart};
-  if (!QueryPrintHeadID(record, &types, host)) return false;
-  record->bLeftCart = types.left;
-  record->bRightCart = types.right;
-  return types.left != status::kCartFaulty && types.right != status::kCartFaulty;
-}
-
-bool SendAlignmentPacket(DVDATAREC* record, const cmdpkt::CommandPacket& packet, DeviceHost& host) {
-  return host.WriteOut(record, packet.bytes, sizeof packet.bytes);
-}
 
 }  // namespace
 
@@ -103,7 +91,7 @@ bool GetStatus(DVDATAREC* record, std::uint8_t* buffer, std::uint32_t size, bool
         break;
       case status::Read::kAlert: {
         std::uint32_t discarded = 0;
-        if (!HandleAlert(record, block, &discarded, host)) {
+        if (!Alerts().handleAlert(record, block, &discarded, host)) {
           dbg::DebugPrint("GetStatus: HandleAlert fail\n");
           *alertHandled = false;
         }
@@ -158,7 +146,7 @@ QueryResult RunQuery(DVDATAREC* record, const Query& query, std::uint8_t* block,
     if (reply::IsAlert(block) && !query.skipAlerts) {
       if (query.clearCartFaults) block[status::kFaults] &= static_cast<std::uint8_t>(~0x0C);
       std::uint32_t discarded = 0;
-      if (!HandleAlert(record, block, &discarded, host)) {
+      if (!Alerts().handleAlert(record, block, &discarded, host)) {
         dbg::DebugPrint("%s: HandleAlert fail\n", query.function);
         result.alertFailed = true;
       }
@@ -180,48 +168,31 @@ QueryResult RunQuery(DVDATAREC* record, const Query& query, std::uint8_t* block,
   }
 }
 
+void CoverDialog::Show(DVDATAREC* record) {
+  if (!shown_) shown_ = msgdlg::Show(msgid::kCoverOpen, record) != 0;
+}
+
+void CoverDialog::Close() {
+  if (shown_) msgdlg::Delete(msgid::kCoverOpen);
+  shown_ = false;
+}
+
+bool ReadStatusCoverClosed(DVDATAREC* record, std::uint8_t* s, bool* alertHandled, bool showCover,
+                           DeviceHost& host) {
+  CoverDialog cover;
+  for (;;) {
+    if (!GetStatus(record, s, reply::kReplyBytes, alertHandled, host)) return false;
+    if (!(s[status::kState] & status::kCoverOpen)) return true;
+    if (showCover) cover.Show(record);
+    clk::Sleep(kCoverPollMs);
+  }
+}
+
 bool MFP_QueryAlignment(DVDATAREC* record, dvrec::AlignValues* values, DeviceHost& host) {
   if (record->wTransport & dvrec::PT_PRNFILE) return true;
   std::uint8_t block[reply::kReplyBytes];
   if (!RunQuery(record, Query{"MFP_QueryAlignment", reply::kAlignment, false, false}, block, host).ok) return false;
   *values = values::DecodeAlignmentReply(block).values;
-  return true;
-}
-
-bool MFP_SetAlignment(DVDATAREC* record, const dvrec::AlignValues& values, DeviceHost& host) {
-  if (record->wTransport & dvrec::PT_PRNFILE) return true;
-  if (!ReadCartTypes(record, host)) return false;
-  if (!SendAlignmentPacket(record, values::AlignmentPacket(values, status::IsPhotoCart(record->bRightCart)), host)) {
-    dbg::DebugPrint("MFP_SetAlignment: WriteOut fail\n");
-    return false;
-  }
-  return true;
-}
-
-bool MFP_ResetAlignment(DVDATAREC* record, DeviceHost& host) {
-  if (record->wTransport & dvrec::PT_PRNFILE) return true;
-  std::uint8_t block[reply::kReplyBytes];
-  if (!RunQuery(record, Query{"MFP_ResetAlignment", reply::kAlignment, false, false}, block, host).ok) {
-    if (record->dwOffline) dbg::DebugPrint("MFP_ResetAlignment: bOffline is TRUE\n");
-    return false;
-  }
-  if (!ReadCartTypes(record, host)) {
-    dbg::DebugPrint("MFP_ResetAlignment: Invalid cartridge\n");
-    return false;
-  }
-  const bool photo = status::IsPhotoCart(record->bRightCart);
-  const cmdpkt::CommandPacket packet = cmdpkt::MakePacket(photo ? cmdpkt::CMD_ALIGN_PHOTO : cmdpkt::CMD_ALIGN,
-                                                          block[8], block[9], block[10], block[11]);
-  if (!SendAlignmentPacket(record, packet, host)) {
-    dbg::DebugPrint("MFP_ResetAlignment: WriteOut fail\n");
-    return false;
-  }
-  return true;
-}
-
-bool ResetAlignment(DVDATAREC* record, DeviceHost& host) {
-  if (values::AlignmentInDevice(record)) MFP_ResetAlignment(record, host);
-  else dbg::DebugPrint("ResetAlignment: Only support device with NVRAM\n");
   return true;
 }
 

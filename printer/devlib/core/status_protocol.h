@@ -36,16 +36,27 @@ struct QueryResult {
 // reply::kMaxReadsWithoutReply reads without the reply (then off-line).
 QueryResult RunQuery(DVDATAREC* record, const Query& query, std::uint8_t* block, DeviceHost& host);
 
+// The cover dialog 0x70000 of a status loop: shown once, closed on every
+// way out.
+class CoverDialog {
+ public:
+  CoverDialog() = default;
+  CoverDialog(const CoverDialog&) = delete;
+  CoverDialog& operator=(const CoverDialog&) = delete;
+  ~CoverDialog() { Close(); }
+  void Show(DVDATAREC* record);
+  void Close();
+
+ private:
+  bool shown_ = false;
+};
+// GetStatus until the cover is closed; with `showCover` the cover dialog
+// 0x70000 is shown meanwhile (and closed again).
+bool ReadStatusCoverClosed(DVDATAREC* record, std::uint8_t* status, bool* alertHandled, bool showCover,
+                           DeviceHost& host);
+
 // The device's alignment values (Write2Prn: unchanged, TRUE).
 bool MFP_QueryAlignment(DVDATAREC* record, dvrec::AlignValues* values, DeviceHost& host);
-// Sends the values in the form of the installed right cartridge; refuses a
-// faulty or unknown cartridge (type 10).
-bool MFP_SetAlignment(DVDATAREC* record, const dvrec::AlignValues& values, DeviceHost& host);
-// Writes the device's own values back in the form of the installed
-// cartridges (after a new cartridge).
-bool MFP_ResetAlignment(DVDATAREC* record, DeviceHost& host);
-// MFP_ResetAlignment when the device keeps alignment; always TRUE.
-bool ResetAlignment(DVDATAREC* record, DeviceHost& host);
 // The device's dot counters.
 bool MFP_QueryDotCounts(DVDATAREC* record, values::DotCounts counts, bool photo, DeviceHost& host);
 // The device's counters, capped, into the printer data (job start).

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/testsupport/debug_capture.h"
+#include "printer/devlib/core/job_checks.h"
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/core/status_protocol.h"
 #include "printer/devlib/tests/fake_host.h"
