@@ -90,7 +90,7 @@ class RecordTransport : public devio::Transport {
       std::uint32_t got = 0;
       ok = port->monitor.pfnReadPort(port->hPort, buffer, count, &got);
       done = got;
-    } else if (options::kStatusMonitor) {
+    } else if (StatusMonitorKind()) {
       return OverlappedRead(record_->hRead, buffer, count);
     } else {
       ok = ReadFile(record_->hRead, buffer, count, &done, nullptr);
@@ -142,7 +142,7 @@ BOOL GetRWHandle(const wchar_t* devicePath, HANDLE* readHandle, HANDLE* writeHan
                        OPEN_EXISTING, flags, nullptr);
   };
   *writeHandle = open(0);
-  *readHandle = open(options::kStatusMonitor ? FILE_FLAG_OVERLAPPED : 0);
+  *readHandle = open(StatusMonitorKind() ? FILE_FLAG_OVERLAPPED : 0);
   if (IsHandle(*writeHandle) && IsHandle(*readHandle)) return TRUE;
   void* write = *writeHandle;
   void* read = *readHandle;
@@ -216,10 +216,10 @@ namespace {
 class PortFreeTurn {
  public:
   explicit PortFreeTurn(DVDATAREC* record) : record_(record) {
-    if (options::kStatusMonitor && IsHandle(record->hPortFreeEvent)) WaitEvent(record->hPortFreeEvent, kPortFreeMs);
+    if (StatusMonitorKind() && IsHandle(record->hPortFreeEvent)) WaitEvent(record->hPortFreeEvent, kPortFreeMs);
   }
   ~PortFreeTurn() {
-    if (options::kStatusMonitor && IsHandle(record_->hPortFreeEvent)) SetEvent(record_->hPortFreeEvent);
+    if (StatusMonitorKind() && IsHandle(record_->hPortFreeEvent)) SetEvent(record_->hPortFreeEvent);
   }
   PortFreeTurn(const PortFreeTurn&) = delete;
   PortFreeTurn& operator=(const PortFreeTurn&) = delete;
@@ -228,7 +228,7 @@ class PortFreeTurn {
   DVDATAREC* record_;
 };
 
-constexpr int kFailureLimit = options::kStatusMonitor ? kStatusMonitorFailures : devio::kMaxFailures;
+int FailureLimit() { return StatusMonitorKind() ? kStatusMonitorFailures : devio::kMaxFailures; }
 
 }  // namespace
 
@@ -241,12 +241,12 @@ BOOL ReadIn(DVDATAREC* record, void* buffer, DWORD count) {
     devio::Path path;
     devio::Transport* usable = transport.Usable(&path);
     const bool wasOffline = record->dwOffline != 0;
-    ok = devio::ReadIn(record, usable, path, static_cast<std::uint8_t*>(buffer), count, kFailureLimit);
+    ok = devio::ReadIn(record, usable, path, static_cast<std::uint8_t*>(buffer), count, FailureLimit());
     gaveUp = !wasOffline && record->dwOffline != 0;
   }
   // The status monitor stops the printer's own work when its link fails
   // (unless the record says not to); the write still finds the record on-line.
-  if (options::kStatusMonitor && gaveUp && !record->dwNoPanelCancel) {
+  if (StatusMonitorKind() && gaveUp && !record->dwNoPanelCancel) {
     record->dwOffline = 0;
     const cmdpkt::CommandPacket cancel = status::PanelCancelPacket();
     WriteOut(record, cancel.bytes, sizeof cancel.bytes);
@@ -260,7 +260,7 @@ BOOL WriteOut(DVDATAREC* record, const void* data, DWORD count) {
   RecordTransport transport(record);
   devio::Path path;
   devio::Transport* usable = transport.Usable(&path);
-  return devio::WriteOut(record, usable, path, static_cast<const std::uint8_t*>(data), count, kFailureLimit) ? TRUE
+  return devio::WriteOut(record, usable, path, static_cast<const std::uint8_t*>(data), count, FailureLimit()) ? TRUE
                                                                                                                : FALSE;
 }
 

@@ -1,10 +1,9 @@
 // The kind of the device library this Windows part is built for, by the
 // definitions of the target that builds it (printer/devlib/CMakeLists.txt):
-// the monitor's (`devlib`) or the status monitor's (`devlib_sm`). The
-// Windows part's own differences (the texts' width the Windows API takes,
-// where Lingua lives, overlapped reads) are compile-time choices of its
-// kind's record; the program hands the same record (`kLibrary`) to
-// SetUpLibrary, which the portable core and the dialogs follow.
+// the monitor's (`devlib`) or the status monitor's (`devlib_sm`). The width
+// of the texts the Windows API takes is a compile-time choice of its kind's
+// record; the program hands the same record (`kLibrary`) to SetUpLibrary,
+// and all else follows it at run time.
 #pragma once
 
 #include <string>

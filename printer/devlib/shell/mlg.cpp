@@ -36,7 +36,7 @@ std::wstring LinguaFolder() {
   wchar_t system[MAX_PATH];
   const UINT n = GetSystemDirectoryW(system, MAX_PATH);
   std::wstring folder(system, n < MAX_PATH ? n : 0);
-  folder += options::kStatusMonitor ? L"\\" : L"\\Spool\\Drivers\\W32x86\\3\\";
+  folder += StatusMonitorKind() ? L"\\" : L"\\Spool\\Drivers\\W32x86\\3\\";
   return folder;
 }
 
@@ -73,7 +73,7 @@ bool LoadLocked(Binding& b, std::wstring* failedPath) {
     return false;
   }
   const char* missing = nullptr;
-  if (options::kStatusMonitor) {
+  if (!options::kLibrary.wideTexts) {
     if (!qwin::BindProc(b.module, "TransString2LocalA", b.translateA)) missing = "TransString2LocalA";
   } else if (!qwin::BindProc(b.module, "TransString2LocalW", b.translateW)) {
     missing = "TransString2LocalW";
@@ -160,7 +160,7 @@ options::Text GetLocalString(const options::Char* english) {
 }
 
 LANGID UiLanguage(const char* failLine) {
-  if (options::kStatusMonitor) return GetUserDefaultLangID();
+  if (StatusMonitorKind()) return GetUserDefaultLangID();
   WORD language = 0;
   if (!GetRegData(reg::kStatus, reg::kLangID, &language, sizeof language)) {
     dbg::DebugPrint("%s", failLine);

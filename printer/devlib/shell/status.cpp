@@ -120,7 +120,7 @@ BOOL UpdateRegCartId(const BYTE* s) {
 BOOL UpdateSkipDialog(const BYTE* s) {
   DWORD mask = 0;
   if (!GetRegData(reg::kStatus, reg::kSkipDialog, &mask, sizeof mask)) return TRUE;
-  const DWORD next = status::NextSkipDialog(mask, s, options::kStatusMonitor);
+  const DWORD next = status::NextSkipDialog(mask, s, StatusMonitorKind());
   if (next == mask) return TRUE;
   return SetRegData(reg::kStatus, reg::kSkipDialog, REG_DWORD, &next, sizeof next);
 }

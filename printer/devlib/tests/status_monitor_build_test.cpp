@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "printer/devlib/core/library.h"
 #include "printer/devlib/shell/mlg.h"
 #include "printer/devlib/tests/devlib_fixture.h"
 #include "shared/win/proc_lookup.h"
@@ -21,6 +22,7 @@ std::wstring SystemLingua() {
 
 TEST(StatusMonitorBuild, AnsiTextsWithoutALanguageOfItsOwn) {
   static_assert(langmon::options::kStatusMonitor);
+  langmon::SetUpLibrary(langmon::options::kLibrary);
   const std::wstring path = SystemLingua();
   ASSERT_TRUE(CopyFileW((lmtest::BinFolder() + L"devlib_lingua_standin.dll").c_str(), path.c_str(), FALSE));
   lmtest::SetLangID(0x040C);  // langmon's language, which this build ignores
