@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "printer/devlib/core/msg_content.h"
 #include "printer/devlib/core/library_options.h"
+#include "printer/devlib/core/msg_content.h"
 #include "printer/devlib/core/msg_interface.h"
 #include "printer/devlib/dialogs/transparent_bitmap.h"
 #include "shared/dvdatarec.h"

@@ -4,11 +4,11 @@
 
 #include "printer/devlib/core/library.h"
 #include "printer/devlib/core/msg_dialogs.h"
-#include "printer/langmon/msgdlg/wiring.h"
-#include "printer/langmon/shell/maintenance_entry.h"
 #include "printer/devlib/shell/devlib_options.h"
 #include "printer/devlib/shell/mlg.h"
 #include "printer/devlib/shell/status.h"
+#include "printer/langmon/msgdlg/wiring.h"
+#include "printer/langmon/shell/maintenance_entry.h"
 #include "shared/win/export_guard.h"
 
 extern "C" {

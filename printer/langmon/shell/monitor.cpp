@@ -4,10 +4,10 @@
 #include <new>
 
 #include "printer/devlib/shell/job_mapping.h"
-#include "printer/langmon/shell/one_job.h"
-#include "printer/langmon/shell/port_object.h"
 #include "printer/devlib/shell/registry.h"
 #include "printer/devlib/shell/security.h"
+#include "printer/langmon/shell/one_job.h"
+#include "printer/langmon/shell/port_object.h"
 #include "shared/debug_print.h"
 #include "shared/win/export_guard.h"
 

@@ -4,13 +4,13 @@
 #include <winspool.h>
 
 #include "printer/devlib/core/device_record.h"
-#include "printer/langmon/core/prn_file.h"
 #include "printer/devlib/core/wide_text.h"
 #include "printer/devlib/shell/device_io.h"
-#include "printer/langmon/shell/port_object.h"
 #include "printer/devlib/shell/registry.h"
 #include "printer/devlib/shell/status.h"
 #include "printer/devlib/shell/usb_path.h"
+#include "printer/langmon/core/prn_file.h"
+#include "printer/langmon/shell/port_object.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"
 

@@ -6,8 +6,8 @@
 
 #include "printer/devlib/core/wide_text.h"
 #include "printer/devlib/shell/device_lock.h"
-#include "printer/langmon/shell/one_job.h"
 #include "printer/devlib/shell/status.h"
+#include "printer/langmon/shell/one_job.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"
 

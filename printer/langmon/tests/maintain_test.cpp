@@ -5,12 +5,12 @@
 
 #include "printer/devlib/core/langmon_api.h"
 #include "printer/devlib/core/msg_dialogs.h"
-#include "printer/langmon/shell/maintenance_entry.h"
 #include "printer/devlib/shell/registry.h"
-#include "shared/clock.h"
 #include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/devlib/tests/host_fixture.h"
 #include "printer/devlib/tests/window_user.h"
+#include "printer/langmon/shell/maintenance_entry.h"
+#include "shared/clock.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/patterngen/patterngen.h"
 

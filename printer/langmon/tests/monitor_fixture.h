@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "printer/devlib/tests/host_fixture.h"
 #include "printer/langmon/shell/monitor.h"
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/port_object.h"
-#include "printer/devlib/tests/host_fixture.h"
 
 namespace lmtest {
 

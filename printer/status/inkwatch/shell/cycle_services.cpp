@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "printer/devlib/core/pattern_table.h"
 #include "printer/devlib/core/langmon_api.h"
+#include "printer/devlib/core/pattern_table.h"
 #include "printer/devlib/shell/device_lock.h"
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/shell/pattern_spool.h"

@@ -13,9 +13,9 @@
 #include "printer/devlib/shell/devlib_options.h"
 #include "printer/devlib/shell/registry.h"
 #include "printer/devlib/tests/devlib_fixture.h"
-#include "printer/status/inkwatch/tests/settings_values.h"
 #include "printer/status/inkwatch/shell/polling.h"
 #include "printer/status/inkwatch/shell/switches.h"
+#include "printer/status/inkwatch/tests/settings_values.h"
 #include "shared/clock.h"
 
 namespace {
