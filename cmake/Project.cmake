@@ -354,5 +354,3 @@ function(q_fuzz name)
   set_property(GLOBAL APPEND PROPERTY Q_FUZZ_TARGETS ${name})
 endfunction()
 
-# langmon's device library, which other folders build with their own options.
-include(${CMAKE_CURRENT_LIST_DIR}/../printer/langmon/device_library.cmake)

@@ -13,20 +13,15 @@
 #include <cstdlib>
 
 #include "fuzz/langmon_block_device.h"
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/core/msg_interface.h"
+#include "printer/devlib/core/library.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/msg_interface.h"
 #include "printer/status/inkwatch/core/stand_alone.h"
 #include "printer/status/inkwatch/core/status_events.h"
 #include "shared/clock.h"
 #include "shared/page_info.h"
 
 namespace {
-
-class MonitorDevice : public lmfuzz::BlockDevice {
- public:
-  using BlockDevice::BlockDevice;
-  bool StatusMonitorBuild() const override { return true; }
-};
 
 // The cycle's services do nothing: the maintenance flows end at once.
 class QuietServices : public inkwatch::CycleServices {
@@ -54,7 +49,7 @@ bool IsProgress(std::uint32_t msgId) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const bool setUp = (langmon::msgdlg::EnableStatusMonitorBuild(true), clk::UseVirtualTime(true), true);
+  static const bool setUp = (langmon::SetUpLibrary(langmon::kStatusMonitorLibrary), clk::UseVirtualTime(true), true);
   (void)setUp;
   langmon::msgdlg::UseScript(data[0] & 1 ? "* 1" : "* 2");
   DVDATAREC record = {};
@@ -64,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QuietServices services;
   inkwatch::CycleDialog open;
   for (int round = 0; round < 2; ++round) {  // the flags carry over to a second check
-    MonitorDevice device(data + 1, size - 1);
+    lmfuzz::BlockDevice device(data + 1, size - 1);
     std::uint8_t status[1024] = {};
     record.dwOffline = 0;
     if (inkwatch::CheckStatusInStandAlone(&record, status, device))

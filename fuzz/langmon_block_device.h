@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "printer/langmon/core/device_host.h"
+#include "printer/devlib/core/device_host.h"
 
 namespace lmfuzz {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "fuzz/langmon_block_device.h"
-#include "printer/langmon/core/printer_info.h"
+#include "printer/devlib/core/printer_info.h"
 #include "shared/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "fuzz/langmon_block_device.h"
-#include "printer/langmon/core/alerts.h"
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/core/status_protocol.h"
+#include "printer/devlib/core/alerts.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/status_protocol.h"
 #include "shared/clock.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "printer/langmon/core/device_values.h"
+#include "printer/devlib/core/device_values.h"
 
 namespace langmon::dots {
 

@@ -6,14 +6,14 @@
 
 #include <type_traits>
 
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/dialogs/dialog_services.h"
-#include "printer/langmon/msgdlg/services.h"
-#include "printer/langmon/msgdlg/window_presenter.h"
-#include "printer/langmon/shell/mlg.h"
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/shell/skip_mask.h"
-#include "printer/langmon/shell/status.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/dialogs/dialog_services.h"
+#include "printer/devlib/msgdlg/services.h"
+#include "printer/devlib/msgdlg/window_presenter.h"
+#include "printer/devlib/shell/mlg.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/shell/skip_mask.h"
+#include "printer/devlib/shell/status.h"
 
 namespace langmon::msgwin {
 namespace {

@@ -1,12 +1,12 @@
 // The job's start of the job status window and its new-cartridge question.
 #include <string>
 
+#include "printer/devlib/shell/mlg.h"
+#include "printer/devlib/shell/status.h"
 #include "printer/langmon/core/new_cart.h"
 #include "printer/langmon/shell/maintenance_entry.h"
-#include "printer/langmon/shell/mlg.h"
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/port_object.h"
-#include "printer/langmon/shell/status.h"
 #include "shared/clock.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"

@@ -2,12 +2,12 @@
 // record, its page total, whether it is being deleted, and colorpipe.
 #include <string>
 
+#include "printer/devlib/core/page_info_core.h"
+#include "printer/devlib/shell/pattern_spool.h"
+#include "printer/devlib/shell/setup_message_box.h"
 #include "printer/langmon/core/job_pages.h"
-#include "printer/langmon/core/page_info_core.h"
 #include "printer/langmon/shell/one_job.h"
-#include "printer/langmon/shell/pattern_spool.h"
 #include "printer/langmon/shell/port_object.h"
-#include "printer/langmon/shell/setup_message_box.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"
 

@@ -2,11 +2,13 @@
 // device library.
 #include <windows.h>
 
-#include "printer/langmon/core/msg_dialogs.h"
+#include "printer/devlib/core/library.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/shell/devlib_options.h"
+#include "printer/devlib/shell/mlg.h"
+#include "printer/devlib/shell/status.h"
 #include "printer/langmon/msgdlg/wiring.h"
 #include "printer/langmon/shell/maintenance_entry.h"
-#include "printer/langmon/shell/mlg.h"
-#include "printer/langmon/shell/status.h"
 #include "shared/win/export_guard.h"
 
 extern "C" {
@@ -15,6 +17,7 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   // Lingua goes when langmon is unloaded; at process exit the loader frees
   // both anyway.
   if (reason == DLL_PROCESS_ATTACH) {
+    langmon::SetUpLibrary(langmon::options::kLibrary);
     langmon::msgwin::InstallMessageDialogs();
     // A cartridge put in while a dialog waits starts the alignment wizard.
     langmon::SetAlignmentThreadStarter(langmon::StartAlignmentThread);

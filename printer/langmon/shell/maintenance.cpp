@@ -2,12 +2,12 @@
 // the alignment wizard with the chart's scan.
 #include "printer/langmon/shell/maintenance_entry.h"
 
-#include "printer/langmon/core/message_ids.h"
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/core/pattern_table.h"
-#include "printer/langmon/shell/device_lock.h"
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/shell/status.h"
+#include "printer/devlib/core/message_ids.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/pattern_table.h"
+#include "printer/devlib/shell/device_lock.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/shell/status.h"
 #include "shared/clock.h"
 #include "shared/debug_print.h"
 

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "printer/langmon/shell/pattern_spool.h"
+#include "printer/devlib/shell/pattern_spool.h"
 #include "shared/dvdatarec.h"
 
 namespace langmon {

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <type_traits>
 
-#include "printer/langmon/langmon_api.h"
-#include "printer/langmon/shell/device_io.h"
-#include "printer/langmon/shell/device_lock.h"
+#include "printer/devlib/core/langmon_api.h"
+#include "printer/devlib/shell/device_io.h"
+#include "printer/devlib/shell/device_lock.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/shell/status.h"
+#include "printer/devlib/shell/usb_path.h"
 #include "printer/langmon/shell/maintenance_entry.h"
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/shell/status.h"
-#include "printer/langmon/shell/usb_path.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"
 #include "shared/win/export_guard.h"

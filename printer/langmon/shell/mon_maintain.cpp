@@ -5,12 +5,12 @@
 #include <cwchar>
 #include <new>
 
-#include "printer/langmon/langmon_api.h"
-#include "printer/langmon/shell/device_io.h"
-#include "printer/langmon/shell/device_lock.h"
+#include "printer/devlib/core/langmon_api.h"
+#include "printer/devlib/shell/device_io.h"
+#include "printer/devlib/shell/device_lock.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/shell/status.h"
 #include "printer/langmon/shell/maintenance_entry.h"
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/shell/status.h"
 #include "shared/clock.h"
 #include "shared/debug_print.h"
 #include "shared/win/message_box.h"

@@ -3,11 +3,11 @@
 
 #include <new>
 
-#include "printer/langmon/shell/job_mapping.h"
+#include "printer/devlib/shell/job_mapping.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/shell/security.h"
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/port_object.h"
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/shell/security.h"
 #include "shared/debug_print.h"
 #include "shared/win/export_guard.h"
 

@@ -1,15 +1,15 @@
 // The document entry points: a job's start, its data and its end.
 #include <new>
 
-#include "printer/langmon/core/page_info_core.h"
-#include "printer/langmon/shell/device_io.h"
-#include "printer/langmon/shell/job_mapping.h"
+#include "printer/devlib/core/page_info_core.h"
+#include "printer/devlib/shell/device_io.h"
+#include "printer/devlib/shell/job_mapping.h"
+#include "printer/devlib/shell/status.h"
 #include "printer/langmon/shell/monitor.h"
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/page_copy.h"
 #include "printer/langmon/shell/parse_entry.h"
 #include "printer/langmon/shell/port_object.h"
-#include "printer/langmon/shell/status.h"
 #include "shared/chrdata.h"
 #include "shared/clock.h"
 #include "shared/debug_print.h"

@@ -2,12 +2,12 @@
 // colorpipe's document and page calls with the job's state.
 #include "printer/langmon/shell/one_job.h"
 
-#include "printer/langmon/core/page_info_core.h"
-#include "printer/langmon/shell/device_io.h"
-#include "printer/langmon/shell/job_mapping.h"
+#include "printer/devlib/core/page_info_core.h"
+#include "printer/devlib/shell/device_io.h"
+#include "printer/devlib/shell/job_mapping.h"
+#include "printer/devlib/shell/status.h"
 #include "printer/langmon/shell/parse_entry.h"
 #include "printer/langmon/shell/port_object.h"
-#include "printer/langmon/shell/status.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"
 #include "shared/win/proc_lookup.h"

@@ -10,14 +10,14 @@
 #include <cstdio>
 #include <string>
 
+#include "printer/devlib/core/page_info_core.h"
+#include "printer/devlib/shell/admin_printer.h"
+#include "printer/devlib/shell/job_mapping.h"
+#include "printer/devlib/shell/status.h"
 #include "printer/langmon/core/page_dots.h"
-#include "printer/langmon/core/page_info_core.h"
-#include "printer/langmon/shell/admin_printer.h"
-#include "printer/langmon/shell/job_mapping.h"
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/parse_entry.h"
 #include "printer/langmon/shell/port_object.h"
-#include "printer/langmon/shell/status.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"
 #include "shared/swath_state.h"

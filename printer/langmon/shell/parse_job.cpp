@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "printer/langmon/core/page_info_core.h"
-#include "printer/langmon/shell/job_mapping.h"
+#include "printer/devlib/core/page_info_core.h"
+#include "printer/devlib/shell/job_mapping.h"
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/page_copy.h"
 #include "printer/langmon/shell/parse_entry.h"

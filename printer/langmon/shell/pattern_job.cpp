@@ -4,18 +4,18 @@
 
 #include <iterator>
 
-#include "printer/langmon/core/device_replies.h"
-#include "printer/langmon/core/page_info_core.h"
-#include "printer/langmon/core/pattern_table.h"
-#include "printer/langmon/core/status_packet.h"
-#include "printer/langmon/shell/device_io.h"
-#include "printer/langmon/shell/job_mapping.h"
+#include "printer/devlib/core/device_replies.h"
+#include "printer/devlib/core/page_info_core.h"
+#include "printer/devlib/core/pattern_table.h"
+#include "printer/devlib/core/status_packet.h"
+#include "printer/devlib/shell/device_io.h"
+#include "printer/devlib/shell/job_mapping.h"
+#include "printer/devlib/shell/pattern_spool.h"
+#include "printer/devlib/shell/status.h"
 #include "printer/langmon/shell/maintenance_entry.h"
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/parse_entry.h"
-#include "printer/langmon/shell/pattern_spool.h"
 #include "printer/langmon/shell/port_object.h"
-#include "printer/langmon/shell/status.h"
 #include "shared/clock.h"
 #include "shared/debug_print.h"
 

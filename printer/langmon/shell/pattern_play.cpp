@@ -5,9 +5,9 @@
 
 #include <cwchar>
 
-#include "printer/langmon/core/page_info_core.h"
-#include "printer/langmon/core/pattern_table.h"
-#include "printer/langmon/shell/job_mapping.h"
+#include "printer/devlib/core/page_info_core.h"
+#include "printer/devlib/core/pattern_table.h"
+#include "printer/devlib/shell/job_mapping.h"
 #include "printer/langmon/shell/maintenance_entry.h"
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/page_copy.h"

@@ -3,14 +3,14 @@
 #include <windows.h>
 #include <winspool.h>
 
-#include "printer/langmon/core/device_record.h"
+#include "printer/devlib/core/device_record.h"
+#include "printer/devlib/core/wide_text.h"
+#include "printer/devlib/shell/device_io.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/shell/status.h"
+#include "printer/devlib/shell/usb_path.h"
 #include "printer/langmon/core/prn_file.h"
-#include "printer/langmon/core/wide_text.h"
-#include "printer/langmon/shell/device_io.h"
 #include "printer/langmon/shell/port_object.h"
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/shell/status.h"
-#include "printer/langmon/shell/usb_path.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"
 

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "printer/langmon/core/wide_text.h"
-#include "printer/langmon/shell/device_lock.h"
+#include "printer/devlib/core/wide_text.h"
+#include "printer/devlib/shell/device_lock.h"
+#include "printer/devlib/shell/status.h"
 #include "printer/langmon/shell/one_job.h"
-#include "printer/langmon/shell/status.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"
 

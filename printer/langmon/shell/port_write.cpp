@@ -1,10 +1,10 @@
 // CPort::WritePort: one command packet (or its data) to the port monitor,
 // in step with the job's status thread and the device record's events.
+#include "printer/devlib/shell/status.h"
+#include "printer/devlib/shell/usb_path.h"
 #include "printer/langmon/core/port_pieces.h"
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/port_object.h"
-#include "printer/langmon/shell/status.h"
-#include "printer/langmon/shell/usb_path.h"
 #include "shared/chrdata.h"
 #include "shared/debug_print.h"
 

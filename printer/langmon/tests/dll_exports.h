@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "printer/langmon/langmon_api.h"
+#include "printer/devlib/core/langmon_api.h"
 #include "shared/win/proc_lookup.h"
 
 namespace lmtest {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
-#include "printer/langmon/core/alerts.h"
+#include "printer/devlib/core/alerts.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/tests/fake_host.h"
 #include "printer/langmon/core/job_pages.h"
-#include "printer/langmon/core/msg_dialogs.h"
 #include "printer/langmon/core/new_cart.h"
 #include "printer/langmon/core/prn_file.h"
-#include "printer/langmon/tests/fake_host.h"
 #include "shared/clock.h"
 #include "shared/page_info.h"
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "printer/langmon/langmon_api.h"
-#include "printer/langmon/shell/job_mapping.h"
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/tests/devlib_fixture.h"
-#include "printer/langmon/tests/host_fixture.h"
-#include "printer/langmon/tests/window_user.h"
+#include "printer/devlib/core/langmon_api.h"
+#include "printer/devlib/shell/job_mapping.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/tests/devlib_fixture.h"
+#include "printer/devlib/tests/host_fixture.h"
+#include "printer/devlib/tests/window_user.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/patterngen/patterngen.h"
 

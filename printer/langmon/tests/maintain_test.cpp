@@ -3,14 +3,14 @@
 // the device lock, PausePolling and MaintainJobType.
 #include <functional>
 
-#include "printer/langmon/langmon_api.h"
-#include "printer/langmon/core/msg_dialogs.h"
+#include "printer/devlib/core/langmon_api.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/tests/devlib_fixture.h"
+#include "printer/devlib/tests/host_fixture.h"
+#include "printer/devlib/tests/window_user.h"
 #include "printer/langmon/shell/maintenance_entry.h"
-#include "printer/langmon/shell/registry.h"
 #include "shared/clock.h"
-#include "printer/langmon/tests/devlib_fixture.h"
-#include "printer/langmon/tests/host_fixture.h"
-#include "printer/langmon/tests/window_user.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/patterngen/patterngen.h"
 
@@ -285,7 +285,7 @@ TEST_F(Maintain, APrintedJobKeptInTheQueueEndsTheWait) {
 // polling pause taken back.
 TEST_F(Maintain, AJobThatNeverPrintsIsGivenUpWithAMessage) {
   // The box as a user sees it, its texts through Lingua's stand-in.
-  ASSERT_TRUE(InstallLingua(L"langmon_lingua_standin.dll"));
+  ASSERT_TRUE(InstallLingua(L"devlib_lingua_standin.dll"));
   SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
   Start("", false);
   Script("0x1a0000 2\n0x1c0000 1\n");

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "printer/langmon/langmon_api.h"
+#include "printer/devlib/core/langmon_api.h"
 #include "shared/win/proc_lookup.h"
 
 int main(int argc, char** argv) {

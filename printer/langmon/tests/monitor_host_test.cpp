@@ -1,6 +1,6 @@
 // langmon.dll as the spooler loads it: the despooling host runs its monitor
 // table over the USB port stand-in and the printer simulator.
-#include "printer/langmon/tests/host_fixture.h"
+#include "printer/devlib/tests/host_fixture.h"
 
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/langmon/shell/port_object.h"

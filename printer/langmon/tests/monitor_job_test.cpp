@@ -4,8 +4,8 @@
 #include "printer/langmon/tests/monitor_fixture.h"
 
 #include "platform/winspool/admin/spooladmin.h"
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 
 namespace lmtest {
 namespace {

@@ -4,7 +4,7 @@
 #include "printer/langmon/tests/monitor_fixture.h"
 
 #include "platform/winspool/admin/spooladmin.h"
-#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 #include "shared/clock.h"
 
 namespace lmtest {

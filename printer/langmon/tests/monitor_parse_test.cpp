@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "printer/langmon/core/msg_dialogs.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/langmon/shell/monitor.h"
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/parse_entry.h"
-#include "printer/langmon/tests/devlib_fixture.h"
 #include "printer/langmon/tests/parser_fake.h"
 #include "shared/command_packet.h"
 #include "shared/quince_devmode.h"

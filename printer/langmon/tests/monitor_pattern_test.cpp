@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/core/pattern_table.h"
-#include "printer/langmon/shell/job_mapping.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/pattern_table.h"
+#include "printer/devlib/shell/job_mapping.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/langmon/shell/maintenance_entry.h"
 #include "printer/langmon/shell/parse_entry.h"
-#include "printer/langmon/tests/devlib_fixture.h"
 #include "printer/langmon/tests/parser_fake.h"
 #include "shared/page_info.h"
 #include "tools/patterngen/patterngen.h"

@@ -8,8 +8,8 @@
 #include <aclapi.h>
 
 #include "platform/winspool/admin/spooladmin.h"
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/shell/security.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/shell/security.h"
 #include "shared/clock.h"
 #include "shared/page_info.h"
 

@@ -9,10 +9,10 @@
 
 #include "platform/printersim/core/sim_input.h"
 #include "platform/testsupport/test_files.h"
-#include "printer/langmon/shell/job_mapping.h"
+#include "printer/devlib/shell/job_mapping.h"
+#include "printer/devlib/tests/devlib_fixture.h"
+#include "printer/devlib/tests/host_fixture.h"
 #include "printer/langmon/shell/port_object.h"
-#include "printer/langmon/tests/devlib_fixture.h"
-#include "printer/langmon/tests/host_fixture.h"
 #include "shared/page_info.h"
 #include "tools/cmddecode/grid_compare.h"
 #include "tools/httgen/httgen.h"

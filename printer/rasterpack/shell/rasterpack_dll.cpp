@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "printer/langmon/shell/usb_path.h"
+#include "printer/devlib/shell/usb_path.h"
 #include "printer/rasterpack/core/entry_points.h"
 #include "printer/rasterpack/core/output_paths.h"
 #include "printer/rasterpack/rasterpack_api.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "printer/langmon/langmon_api.h"
+#include "printer/devlib/core/langmon_api.h"
 #include "printer/ui/core/ink_page_model.h"
 #include "printer/ui/core/layout_page_model.h"
 #include "printer/ui/core/web_links.h"

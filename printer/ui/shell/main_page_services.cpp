@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "printer/langmon/langmon_api.h"
+#include "printer/devlib/core/langmon_api.h"
 #include "printer/settings/profstore.h"
 #include "printer/ui/core/ui_tables.h"
 #include "printer/ui/shell/ui_resources.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "printer/langmon/langmon_api.h"
+#include "printer/devlib/core/langmon_api.h"
 #include "printer/ui/core/ui_tables.h"
 #include "printer/ui/shell/main_page_services.h"
 #include "printer/ui/shell/ui_resources.h"

@@ -4,7 +4,7 @@
 #include <cwchar>
 #include <type_traits>
 
-#include "printer/langmon/langmon_api.h"
+#include "printer/devlib/core/langmon_api.h"
 #include "printer/ui/tests/fake_langmon.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "printer/langmon/core/msg_content.h"
-#include "printer/langmon/msgdlg/tests/msgdlg_fixture.h"
-#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/devlib/core/msg_content.h"
+#include "printer/devlib/msgdlg/tests/msgdlg_fixture.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/langmon/tests/dll_exports.h"
 
 namespace msgdlgtest {

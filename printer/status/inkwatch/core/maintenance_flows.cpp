@@ -3,11 +3,11 @@
 // panel commands where the printer must let go of the alignment sheet.
 #include "printer/status/inkwatch/core/maintenance_flows.h"
 
-#include "printer/langmon/core/alerts.h"
-#include "printer/langmon/core/message_ids.h"
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/core/pattern_table.h"
-#include "printer/langmon/core/sm_checks.h"
+#include "printer/devlib/core/alerts.h"
+#include "printer/devlib/core/message_ids.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/pattern_table.h"
+#include "printer/devlib/core/sm_checks.h"
 #include "shared/clock.h"
 #include "shared/debug_print.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "printer/langmon/core/device_host.h"
+#include "printer/devlib/core/device_host.h"
 #include "shared/dvdatarec.h"
 
 namespace inkwatch {

@@ -3,14 +3,15 @@
 
 #include <cstring>
 
-#include "printer/langmon/core/alerts.h"
-#include "printer/langmon/core/device_replies.h"
-#include "printer/langmon/core/message_ids.h"
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/core/page_info_core.h"
-#include "printer/langmon/core/sm_checks.h"
-#include "printer/langmon/core/status_packet.h"
-#include "printer/langmon/core/status_protocol.h"
+#include "printer/devlib/core/alerts.h"
+#include "printer/devlib/core/device_replies.h"
+#include "printer/devlib/core/job_checks.h"
+#include "printer/devlib/core/message_ids.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/page_info_core.h"
+#include "printer/devlib/core/sm_checks.h"
+#include "printer/devlib/core/status_packet.h"
+#include "printer/devlib/core/status_protocol.h"
 #include "shared/clock.h"
 #include "shared/debug_print.h"
 
@@ -104,7 +105,7 @@ bool CheckStatusInStandAlone(DVDATAREC* record, std::uint8_t* s, langmon::Device
       return false;
     }
     paper.CloseIfGone(s);
-    if (!langmon::proto::sm::CheckAbortStatus(record, s, true, host)) {
+    if (!langmon::proto::CheckAbortStatus(record, s, true, host)) {
       dbg::DebugPrint("CheckStatusInStandAlone: CheckAbortStatus fail\n");
       return true;
     }

@@ -4,8 +4,8 @@
 
 #include <iterator>
 
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/core/sm_checks.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/sm_checks.h"
 #include "shared/debug_print.h"
 
 namespace inkwatch {

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "printer/langmon/core/pattern_table.h"
-#include "printer/langmon/langmon_api.h"
-#include "printer/langmon/shell/device_lock.h"
-#include "printer/langmon/shell/job_mapping.h"
-#include "printer/langmon/shell/pattern_spool.h"
-#include "printer/langmon/shell/status.h"
-#include "printer/langmon/shell/status_monitor.h"
+#include "printer/devlib/core/langmon_api.h"
+#include "printer/devlib/core/pattern_table.h"
+#include "printer/devlib/shell/device_lock.h"
+#include "printer/devlib/shell/job_mapping.h"
+#include "printer/devlib/shell/pattern_spool.h"
+#include "printer/devlib/shell/status.h"
+#include "printer/devlib/shell/status_monitor.h"
 #include "printer/status/inkwatch/shell/switches.h"
 #include "shared/debug_print.h"
 #include "shared/win/proc_lookup.h"

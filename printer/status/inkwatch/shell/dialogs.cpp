@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/core/msg_interface.h"
-#include "printer/langmon/dialogs/dialog_services.h"
-#include "printer/langmon/msgdlg/services.h"
-#include "printer/langmon/msgdlg/window_presenter.h"
-#include "printer/langmon/shell/mlg.h"
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/shell/skip_mask.h"
-#include "printer/langmon/shell/status.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/msg_interface.h"
+#include "printer/devlib/dialogs/dialog_services.h"
+#include "printer/devlib/msgdlg/services.h"
+#include "printer/devlib/msgdlg/window_presenter.h"
+#include "printer/devlib/shell/mlg.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/shell/skip_mask.h"
+#include "printer/devlib/shell/status.h"
 
 namespace inkwatch {
 namespace {
@@ -69,7 +69,6 @@ void InstallDialogs() {
   own.queryAlignment = &QueryValues;
   own.setAlignment = &SetValues;
   langmon::msgwin::SetMessageDialogServices(own);
-  langmon::msgdlg::EnableStatusMonitorBuild(true);
   langmon::msgdlg::SetSkipMaskReader(&langmon::ReadSkipMask);
   langmon::msgdlg::InstallWindows(&Presenter());
 }

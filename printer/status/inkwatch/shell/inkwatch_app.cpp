@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <ole2.h>
 
-#include "printer/langmon/shell/mlg.h"
+#include "printer/devlib/core/library.h"
+#include "printer/devlib/shell/devlib_options.h"
+#include "printer/devlib/shell/mlg.h"
 #include "printer/status/inkwatch/shell/dialogs.h"
 #include "printer/status/inkwatch/shell/polling.h"
 #include "printer/status/inkwatch/shell/prn_state_dlg.h"
@@ -15,6 +17,7 @@ namespace {
 class CStatusMonitorApp : public qui::App {
  public:
   bool InitInstance() override {
+    langmon::SetUpLibrary(langmon::options::kLibrary);
     OleInitialize(nullptr);  // the result does not matter to the monitor
     // The open handle marks the instance; ownership is not kept.
     instanceMutex_ = CreateMutexA(nullptr, TRUE, "TX6200_STMLOCK");

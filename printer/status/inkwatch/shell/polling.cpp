@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "printer/langmon/shell/usb_path.h"
+#include "printer/devlib/shell/usb_path.h"
 #include "printer/status/inkwatch/shell/switches.h"
 #include "shared/clock.h"
 #include "shared/debug_print.h"

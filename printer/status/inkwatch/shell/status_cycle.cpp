@@ -2,10 +2,10 @@
 // it is not ready, the stand-alone status check, the cycle's one reaction
 // to the status, and the record closed without the off-line dialog when the
 // device stops answering.
-#include "printer/langmon/shell/device_io.h"
-#include "printer/langmon/shell/device_lock.h"
-#include "printer/langmon/shell/status.h"
-#include "printer/langmon/shell/status_monitor.h"
+#include "printer/devlib/shell/device_io.h"
+#include "printer/devlib/shell/device_lock.h"
+#include "printer/devlib/shell/status.h"
+#include "printer/devlib/shell/status_monitor.h"
 #include "printer/status/inkwatch/core/stand_alone.h"
 #include "printer/status/inkwatch/core/status_events.h"
 #include "printer/status/inkwatch/shell/cycle_services.h"

@@ -1,7 +1,7 @@
 // StmExit, PausePolling and TX_SETUP.
 #include "printer/status/inkwatch/shell/switches.h"
 
-#include "printer/langmon/shell/registry.h"
+#include "printer/devlib/shell/registry.h"
 #include "shared/debug_print.h"
 
 namespace inkwatch {

@@ -3,11 +3,13 @@
 // packets, and the overlapped reads that give up after 5 attempts.
 #include <gtest/gtest.h>
 
-#include "printer/langmon/shell/device_io.h"
-#include "printer/langmon/shell/status.h"
-#include "printer/langmon/shell/status_monitor.h"
-#include "printer/langmon/tests/devlib_fixture.h"
-#include "printer/langmon/tests/sim_fixture.h"
+#include "printer/devlib/core/library.h"
+#include "printer/devlib/shell/device_io.h"
+#include "printer/devlib/shell/devlib_options.h"
+#include "printer/devlib/shell/status.h"
+#include "printer/devlib/shell/status_monitor.h"
+#include "printer/devlib/tests/devlib_fixture.h"
+#include "printer/devlib/tests/sim_fixture.h"
 #include "printer/status/inkwatch/core/stand_alone.h"
 #include "shared/clock.h"
 
@@ -21,6 +23,10 @@ struct Panel {
 
 class MonitorDevice : public lmtest::SimTest {
  protected:
+  void SetUp() override {
+    langmon::SetUpLibrary(langmon::options::kLibrary);
+    SimTest::SetUp();
+  }
   bool Open2(DVDATAREC* record, bool noPanelCancel) {
     return langmon::sm::InitDataRecord2(record, "TX6200 Sim", nullptr, FALSE, TRUE, noPanelCancel ? TRUE : FALSE) !=
            FALSE;

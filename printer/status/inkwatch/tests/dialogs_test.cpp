@@ -12,11 +12,13 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "platform/testsupport/screenshot.h"
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/dialogs/core/layout_rules.h"
-#include "printer/langmon/dialogs/transparent_bitmap.h"
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/devlib/core/library.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/dialogs/core/layout_rules.h"
+#include "printer/devlib/dialogs/transparent_bitmap.h"
+#include "printer/devlib/shell/devlib_options.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/status/inkwatch/shell/dialogs.h"
 #include "shared/page_info.h"
 
@@ -70,6 +72,7 @@ class Dialogs : public ::testing::Test {
   void SetUp() override {
     // No Lingua in the system folder: its failure box goes to the debug output.
     SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", L"1");
+    langmon::SetUpLibrary(langmon::options::kLibrary);
     inkwatch::InstallDialogs();
   }
   void TearDown() override {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "printer/langmon/shell/job_mapping.h"
-#include "printer/langmon/tests/window_user.h"
+#include "printer/devlib/shell/job_mapping.h"
+#include "printer/devlib/tests/window_user.h"
 #include "printer/status/inkwatch/tests/program_fixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "printer/langmon/core/device_host.h"
-#include "printer/langmon/core/device_replies.h"
-#include "printer/langmon/tests/fake_host.h"
+#include "printer/devlib/core/device_host.h"
+#include "printer/devlib/core/device_replies.h"
+#include "printer/devlib/tests/fake_host.h"
 
 namespace iwtest {
 
@@ -55,7 +55,6 @@ class PrinterFake : public langmon::DeviceHost {
     return true;
   }
   void WarnUser(const std::string& text) override { boxes.push_back(text); }
-  bool StatusMonitorBuild() const override { return true; }
 
   // How many writes were exactly `packet`.
   int Count(const Block& want) const {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/status/inkwatch/tests/settings_values.h"
 #include "tools/patterngen/patterngen.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "printer/langmon/tests/host_fixture.h"
+#include "printer/devlib/tests/host_fixture.h"
 
 namespace iwtest {
 

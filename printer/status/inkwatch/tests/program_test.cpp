@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/winspool/admin/spooladmin.h"
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/status/inkwatch/tests/settings_values.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "printer/langmon/shell/registry.h"
+#include "printer/devlib/shell/registry.h"
 
 namespace iwtest {
 

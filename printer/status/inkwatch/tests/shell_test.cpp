@@ -9,11 +9,13 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "platform/winspool/admin/spooladmin.h"
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/tests/devlib_fixture.h"
-#include "printer/status/inkwatch/tests/settings_values.h"
+#include "printer/devlib/core/library.h"
+#include "printer/devlib/shell/devlib_options.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/status/inkwatch/shell/polling.h"
 #include "printer/status/inkwatch/shell/switches.h"
+#include "printer/status/inkwatch/tests/settings_values.h"
 #include "shared/clock.h"
 
 namespace {
@@ -24,6 +26,7 @@ using iwtest::Setting;
 class Shell : public ::testing::Test {
  protected:
   void SetUp() override {
+    langmon::SetUpLibrary(langmon::options::kLibrary);
     ASSERT_TRUE(spooladmin::Reset());
     SetSetting(langmon::reg::kStmExit, 0);
     SetSetting(langmon::reg::kPausePolling, 0);

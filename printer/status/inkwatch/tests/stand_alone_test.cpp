@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/testsupport/debug_capture.h"
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/core/msg_interface.h"
+#include "printer/devlib/core/library.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/msg_interface.h"
 #include "printer/status/inkwatch/tests/printer_fake.h"
 #include "shared/clock.h"
 #include "shared/page_info.h"
@@ -27,11 +28,11 @@ class StandAlone : public ::testing::Test {
     record.wTransport = dvrec::PT_DEVICE;
     record.wModel = 0x40;
     record.pPageInfo = &info;
-    langmon::msgdlg::EnableStatusMonitorBuild(true);
+    langmon::SetUpLibrary(langmon::kStatusMonitorLibrary);
     Script("* 2");
   }
   void TearDown() override {
-    langmon::msgdlg::EnableStatusMonitorBuild(false);
+    langmon::SetUpLibrary(langmon::kMonitorLibrary);
     langmon::msgdlg::ClearScript();
     clk::UseVirtualTime(false);
   }

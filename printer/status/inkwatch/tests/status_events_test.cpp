@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/testsupport/debug_capture.h"
-#include "printer/langmon/core/device_replies.h"
-#include "printer/langmon/core/msg_dialogs.h"
-#include "printer/langmon/core/msg_interface.h"
+#include "printer/devlib/core/device_replies.h"
+#include "printer/devlib/core/library.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/msg_interface.h"
 #include "printer/status/inkwatch/tests/printer_fake.h"
 #include "shared/clock.h"
 #include "shared/page_info.h"
@@ -76,12 +77,12 @@ class Reactions : public ::testing::Test {
     record.wModel = 0x40;
     record.dwCaps[1] = 1;  // camera port
     record.dwCaps[2] = 1;  // card reader
-    langmon::msgdlg::EnableStatusMonitorBuild(true);
+    langmon::SetUpLibrary(langmon::kStatusMonitorLibrary);
     Script("* never");
   }
   void TearDown() override {
     inkwatch::CloseCycleDialog(&open, &record, services);
-    langmon::msgdlg::EnableStatusMonitorBuild(false);
+    langmon::SetUpLibrary(langmon::kMonitorLibrary);
     langmon::msgdlg::ClearScript();
     clk::UseVirtualTime(false);
   }

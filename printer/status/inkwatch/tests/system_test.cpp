@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "printer/langmon/shell/registry.h"
-#include "printer/langmon/tests/window_user.h"
+#include "printer/devlib/shell/registry.h"
+#include "printer/devlib/tests/window_user.h"
 #include "printer/status/inkwatch/tests/program_fixture.h"
 #include "printer/status/inkwatch/tests/settings_values.h"
 

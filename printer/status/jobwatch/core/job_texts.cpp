@@ -1,7 +1,7 @@
 // The job status window's texts from a copy of the shared job record.
 #include "printer/status/jobwatch/core/job_texts.h"
 
-#include "printer/langmon/core/page_info_core.h"
+#include "printer/devlib/core/page_info_core.h"
 
 namespace jobwatch {
 namespace {

@@ -2,7 +2,7 @@
 // starts without arguments at the first page of a job from this computer.
 #include <windows.h>
 
-#include "printer/langmon/shell/mlg.h"
+#include "printer/devlib/shell/mlg.h"
 #include "printer/status/jobwatch/shell/prn_stat_dlg.h"
 #include "shared/ui/app.h"
 

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "printer/langmon/dialogs/dialog_layout.h"
-#include "printer/langmon/dialogs/dialog_services.h"
-#include "printer/langmon/shell/job_mapping.h"
-#include "printer/langmon/shell/mlg.h"
-#include "printer/langmon/shell/registry.h"
+#include "printer/devlib/dialogs/dialog_layout.h"
+#include "printer/devlib/dialogs/dialog_services.h"
+#include "printer/devlib/shell/job_mapping.h"
+#include "printer/devlib/shell/mlg.h"
+#include "printer/devlib/shell/registry.h"
 #include "printer/status/jobwatch/shell/job_info.h"
 #include "printer/status/jobwatch/shell/jobwatch_ids.h"
 #include "shared/clock.h"

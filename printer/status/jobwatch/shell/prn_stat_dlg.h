@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "printer/langmon/dialogs/percent_progress.h"
+#include "printer/devlib/dialogs/percent_progress.h"
 #include "printer/status/jobwatch/core/job_progress.h"
 #include "printer/status/jobwatch/core/job_texts.h"
 #include "shared/page_info.h"

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "printer/langmon/core/page_info_core.h"
-#include "printer/langmon/shell/job_mapping.h"
-#include "printer/status/jobwatch/shell/jobwatch_ids.h"
 #include "platform/testsupport/screenshot.h"
+#include "printer/devlib/core/page_info_core.h"
+#include "printer/devlib/shell/job_mapping.h"
+#include "printer/status/jobwatch/shell/jobwatch_ids.h"
 
 namespace jwtest {
 

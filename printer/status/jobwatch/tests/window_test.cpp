@@ -13,10 +13,10 @@
 #include "platform/testsupport/debug_capture.h"
 #include "platform/testsupport/screenshot.h"
 #include "platform/winspool/admin/spooladmin.h"
-#include "printer/langmon/core/page_info_core.h"
-#include "printer/langmon/dialogs/dialog_layout.h"
-#include "printer/langmon/shell/mlg.h"
-#include "printer/langmon/tests/devlib_fixture.h"
+#include "printer/devlib/core/page_info_core.h"
+#include "printer/devlib/dialogs/dialog_layout.h"
+#include "printer/devlib/shell/mlg.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/status/jobwatch/shell/jobwatch_ids.h"
 #include "printer/status/jobwatch/tests/window_fixture.h"
 #include "shared/clock.h"
@@ -39,7 +39,7 @@ class JobWatch : public ::testing::Test {
     qspool::Faults faults;
     faults.deny_admin = true;
     ASSERT_TRUE(spooladmin::SetFaults(kPrinter, faults));
-    ASSERT_TRUE(lmtest::InstallLingua(L"langmon_lingua_standin.dll"));
+    ASSERT_TRUE(lmtest::InstallLingua(L"devlib_lingua_standin.dll"));
     lmtest::SetLangID(0x0409);
   }
   static void TearDownTestSuite() {

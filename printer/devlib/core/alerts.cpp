@@ -1,0 +1,335 @@
+// HandleAlert, WaitForDialog, IsDialogAbort, OfflineThread and the status
+// thread's round.
+#include "printer/devlib/core/alerts.h"
+
+#include "printer/devlib/core/device_replies.h"
+#include "printer/devlib/core/job_checks.h"
+#include "printer/devlib/core/library_options.h"
+#include "printer/devlib/core/message_ids.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/page_info_core.h"
+#include "printer/devlib/core/protocol_lines.h"
+#include "printer/devlib/core/status_packet.h"
+#include "printer/devlib/core/status_protocol.h"
+#include "shared/clock.h"
+#include "shared/debug_print.h"
+
+namespace langmon::proto {
+namespace {
+
+using namespace status;
+
+constexpr std::uint32_t kAlertReadPauseMs = 100;
+constexpr std::uint32_t kDialogPollMs = 500;
+constexpr std::uint32_t kReplayPauseMs = 8000;
+constexpr std::uint32_t kPortFreeWaitMs = 10000;
+constexpr int kFlowLinesEvery = 100;
+
+// The alert's dialog: the first condition found, in this order.
+struct AlertDialog {
+  std::uint8_t bit;
+  std::uint32_t msgId;
+  const char* nested;  // the line when the condition persists in the next alert
+};
+const AlertDialog kAlertDialogs[] = {
+    {kPaperOut, msgid::kPaperOut, "HandleAlert: PaperOutMask, alert nested\n"},
+    {kPaperJam, msgid::kPaperJam, "HandleAlert: PaperJamMask, alert nested\n"},
+    {kCoverOpen, msgid::kCoverOpen, "HandleAlert: DoorOpenMask, alert nested\n"},
+    {kWrongSize, msgid::kWrongSize, "HandleAlert: ShorterLengthMask, alert nested\n"},
+};
+
+const AlertDialog* DialogFor(const std::uint8_t* alert) {
+  for (const AlertDialog& d : kAlertDialogs)
+    if (alert[kState] & d.bit) return &d;
+  return nullptr;
+}
+
+bool SendPacket(DVDATAREC* record, const cmdpkt::CommandPacket& packet, DeviceHost& host) {
+  return host.WriteOut(record, packet.bytes, sizeof packet.bytes);
+}
+
+// The next alert ends the wait: TRUE when it says ready.
+bool AlertEndsWait(DVDATAREC* record, std::uint8_t* alert, DeviceHost& host) {
+  if (alert[kState] & kReady) {
+    UpdateErrorString(record, msgid::kNoError);
+    return true;
+  }
+  if (alert[kFaults] & kCancelling) {
+    UpdateErrorString(record, msgid::kCancelling);
+    return false;
+  }
+  if (const AlertDialog* d = DialogFor(alert)) {
+    dbg::DebugPrint("%s", d->nested);
+  } else if (CheckAbortStatus(record, alert, false, host)) {
+    dbg::DebugPrint("HandleAlert: No flag?\n");
+  } else {
+    dbg::DebugPrint("HandleAlert: Alert nested\n");
+  }
+  return false;
+}
+
+// The user's answer goes to the device as a panel command.
+void PassAnswerOn(DVDATAREC* record, std::uint32_t msgId, DeviceHost& host) {
+  std::int32_t answer = 0;
+  if (!msgdlg::Peek(msgId, &answer)) return;
+  if (answer == msgid::kStop && !SendPacket(record, PanelCancelPacket(), host))
+    dbg::DebugPrint("HandleAlert: Fail to send Panel_CancelCmd command\n");
+  if (answer == msgid::kGoOn && !SendPacket(record, PanelResumePacket(), host))
+    dbg::DebugPrint("HandleAlert: Fail to send Panel_ResumeCmd command\n");
+}
+
+// Reads until the device's next alert; TRUE when it said ready.
+bool WaitForNextAlert(DVDATAREC* record, std::uint32_t msgId, std::uint32_t* discarded, DeviceHost& host) {
+  int flowReads = 0;
+  for (;;) {
+    if (host.StopRequested(record)) {
+      dbg::DebugPrint("HandleAlert: Job is closing\n");
+      return false;
+    }
+    clk::Sleep(kAlertReadPauseMs);
+    std::uint8_t block[reply::kReplyBytes] = {};
+    if (!host.ReadIn(record, block, sizeof block)) {
+      dbg::DebugPrint("HandleAlert: ReadIn fail\n");
+      return false;
+    }
+    if (reply::IsAlert(block)) return AlertEndsWait(record, block, host);
+    if (block[0] == 0x1B) {
+      if (block[1] == 0x81) ++*discarded;
+      LogReadBuf("HandleAlert: Discard this command, ", block);
+    } else if (reply::IsFlowControl(block)) {
+      if (++flowReads % kFlowLinesEvery == 0) dbg::DebugPrint("HandleAlert: Get AA pattern 100 times\n");
+    } else {
+      LogReadBuf("HandleAlert: Trash get, ", block);
+      return false;
+    }
+    PassAnswerOn(record, msgId, host);
+  }
+}
+
+// 0x170000, 0x210000, 0x240000: the alignment sheet's scan decides.
+bool ScanDialogAbort(DVDATAREC* record, std::uint32_t msgId, std::int32_t* answer, DeviceHost& host) {
+  std::uint8_t s[reply::kReplyBytes];
+  bool alertHandled = true;
+  if (!GetStatus(record, s, sizeof s, &alertHandled, host)) {
+    dbg::DebugPrint("IsDialogAbort: GetStatus fail\n");
+    *answer = msgId == msgid::kAligning ? msgid::kStop : msgid::kScanFailed;
+    return true;
+  }
+  const bool running = s[kScan] & kScanRunning;
+  if (msgId == msgid::kAligning) {
+    if (running) return false;
+    *answer = (s[kScanResult] & kScanCancelled) ? msgid::kStop
+              : (s[kScanResult] & kScanFailed)  ? msgid::kScanError
+                                                : msgid::kGoOn;
+    return true;
+  }
+  if (running) {
+    *answer = msgid::kScanRunning;
+    return true;
+  }
+  const bool wait = msgId == msgid::kAlignmentError ? (s[kScanResult] & kScanFailed) != 0
+                                                    : (s[kScan] & kChartPrinted) != 0;
+  if (wait) return false;
+  *answer = msgid::kScanFailed;
+  return true;
+}
+
+// 0x150000, 0x160000: a cartridge or the ink is back.
+bool CartridgeDialogAbort(DVDATAREC* record, std::uint32_t msgId, std::int32_t* answer, DeviceHost& host) {
+  std::uint8_t s[reply::kReplyBytes];
+  bool alertHandled = true;
+  const bool read = ReadStatusCoverClosed(record, s, &alertHandled, false, host);
+  if (read && !alertHandled) {
+    dbg::DebugPrint("IsDialogAbort: Fail due to alert\n");
+    *answer = msgid::kStop;
+    msgdlg::Delete(msgId);
+    return true;
+  }
+  if (!read) return false;
+  const bool waiting = msgId == msgid::kWaitCartridge ? s[kCartridges] == 0
+                                                      : (s[kInk] & (kLeftOut | kRightOut)) != 0;
+  if (waiting) return false;
+  *answer = msgid::kStop;
+  msgdlg::Delete(msgId);
+  host.StartAlignmentThread(record);
+  return true;
+}
+
+bool NeverEnds(std::uint32_t id) {
+  if (id == 1 || id == 2 || id == 4 || id == 8 || id == 16) return true;
+  if (id & 0xFFFF) return false;
+  const std::uint32_t n = id >> 16;
+  return n == 2 || (n >= 4 && n <= 0x14) || (n >= 0x18 && n <= 0x20) || n == 0x22 || n == 0x23 || n == 0x25 ||
+         n == 0x26 || (n >= 0x28 && n <= 0x30);
+}
+
+// Failure of the status thread's round: the writer must not wait for ever.
+bool RoundFails(DVDATAREC* record, DeviceHost& host) {
+  host.SetBufferReady(record, true);
+  if (record->pPageInfo != nullptr) SetPageInfoFlags(record->pPageInfo, pageinfo::PI_ERROR);
+  return false;
+}
+
+}  // namespace
+
+bool HandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarded, DeviceHost& host) {
+  *discarded = 0;
+  if (!CheckAbortStatus(record, alert, true, host)) {
+    record->dwDeviceAbort = 1;
+    return false;
+  }
+  if (alert[kState] & kReady) {
+    dbg::DebugPrint("HandleAlert: PrinterReadyMask found, it's unreasonable\n");
+    return true;
+  }
+  const AlertDialog* dialog = DialogFor(alert);
+  if (dialog == nullptr) {
+    dbg::DebugPrint("HandleAlert: Nothing to do\n");
+    return true;
+  }
+  if (dialog->msgId == msgid::kWrongSize) record->dwWrongSizeAlert = 1;
+  msgdlg::Show(dialog->msgId, record);
+  UpdateErrorString(record, dialog->msgId);
+  host.SetNoAlert(record, false);
+  const bool ready = WaitForNextAlert(record, dialog->msgId, discarded, host);
+  host.SetNoAlert(record, true);
+  record->dwWrongSizeAlert = 0;
+  msgdlg::Delete(dialog->msgId);
+  if (!ready) {
+    record->dwDeviceAbort = 1;
+    return false;
+  }
+  if (dialog->msgId == msgid::kPaperJam || dialog->msgId == msgid::kWrongSize) {
+    record->dwReplayPage = 1;
+    clk::Sleep(kReplayPauseMs);
+  }
+  return true;
+}
+
+std::int32_t WaitForDialog(std::uint32_t msgId, DVDATAREC* record, std::uint32_t, DeviceHost& host) {
+  if (record == nullptr) {
+    dbg::DebugPrint("WaitForDialog: lpDataRec is NULL\n");
+    return msgid::kStop;
+  }
+  if (msgId == msgid::kOffline) {
+    host.StartOfflineThread();
+    return msgid::kStop;
+  }
+  // The status monitor's alignment values dialog leaves the device alone
+  // and only watches that it is still there.
+  const bool watchesPath = StatusMonitorKind() && msgId == msgid::kAlignValues;
+  const bool readsDevice = msgId != msgid::kNotReady && msgId != msgid::kBusy && !watchesPath;
+  std::uint8_t block[reply::kReplyBytes];
+  if (readsDevice && !host.ReadIn(record, block, sizeof block)) {
+    dbg::DebugPrint("WaitForDialog: ReadIn fail\n");
+    return msgid::kStop;
+  }
+  if (!msgdlg::Show(msgId, record)) {
+    dbg::DebugPrint("WaitForDialog: ShowMsgDlg fail\n");
+    return msgid::kStop;
+  }
+  UpdateErrorString(record, msgId);
+  std::int32_t answer = msgid::kStop;
+  while (!msgdlg::Peek(msgId, &answer)) {
+    if (IsDialogAbort(record, msgId, &answer, host)) {
+      dbg::DebugPrint("WaitForDialog: IsDialogAbort\n");
+      break;
+    }
+    if (readsDevice && !host.ReadIn(record, block, sizeof block)) {
+      dbg::DebugPrint("WaitForDialog: ReadIn fail\n");
+      break;
+    }
+    if (watchesPath && !host.DevicePathResolves(record)) {
+      dbg::DebugPrint("WaitForDialog: GetSymbolicLink fail\n");
+      record->dwOffline = 1;
+      answer = msgid::kStop;
+      break;
+    }
+    if (host.StopRequested(record)) {
+      dbg::DebugPrint("WaitForDialog: Job is closing\n");
+      answer = msgid::kStop;
+      break;
+    }
+    clk::Sleep(kDialogPollMs);
+  }
+  msgdlg::Delete(msgId);
+  if (answer != msgid::kStop) UpdateErrorString(record, msgid::kNoError);
+  return answer;
+}
+
+bool IsDialogAbort(DVDATAREC* record, std::uint32_t msgId, std::int32_t* answer, DeviceHost& host) {
+  if (record == nullptr) {
+    dbg::DebugPrint("IsDialogAbort: lpDataRec is NULL\n");
+    return false;
+  }
+  switch (msgId) {
+    case msgid::kNotReady: return host.DeviceOpens(record);
+    case msgid::kWaitCartridge:
+    case msgid::kWaitInk: return CartridgeDialogAbort(record, msgId, answer, host);
+    case msgid::kAlignmentError:
+    case msgid::kAlignScanSheet:
+    case msgid::kAligning: return ScanDialogAbort(record, msgId, answer, host);
+    default: break;
+  }
+  const bool known =
+      NeverEnds(msgId) || (Library().dialogs == DialogSet::kStatusMonitor && msgId == msgid::kUnsupportedPhoto);
+  if (!known) dbg::DebugPrint("Unknown dwMsgId: %lu\n", static_cast<unsigned long>(msgId));
+  return false;
+}
+
+void OfflineThread() {
+  if (!msgdlg::Show(msgid::kOffline, nullptr)) {
+    dbg::DebugPrint("OfflineThread: ShowMsgDlg fail\n");
+    return;
+  }
+  std::int32_t answer = 0;
+  while (!msgdlg::Peek(msgid::kOffline, &answer)) clk::Sleep(kDialogPollMs);
+  msgdlg::Delete(msgid::kOffline);
+}
+
+bool CheckStatusInPrinting(DVDATAREC* record, DeviceHost& host) {
+  std::uint8_t block[reply::kReplyBytes] = {};
+  const bool delayed = record->dwReadDelayOn != 0;
+  if (delayed) host.TakePortFree(record, kPortFreeWaitMs);
+  const bool read = host.ReadIn(record, block, sizeof block);
+  if (delayed) host.GivePortFree(record);
+  if (!read) {
+    dbg::DebugPrint("CheckStatusInPrinting: ReadIn fail\n");
+    return RoundFails(record, host);
+  }
+  if (reply::IsFlowControl(block)) {
+    if (block[2] == 0xAA) host.SetBufferReady(record, true);
+    if (block[2] == 0xCC) host.SetBufferReady(record, false);
+    return true;
+  }
+  if (block[0] != 0x1B) {
+    dbg::DebugPrint("CheckStatusInPrinting: Got strange result\n");
+    LogReadBuf("CheckStatusInPrinting: ", block);
+    return RoundFails(record, host);
+  }
+  if (block[1] != 0x91) {
+    dbg::DebugPrint("CheckStatusInPrinting: Oops, I eat a 0x1B%x\n", static_cast<unsigned>(block[1]));
+    return true;
+  }
+  std::uint32_t discarded = 0;
+  if (!HandleAlert(record, block, &discarded, host)) {
+    dbg::DebugPrint("CheckStatusInPrinting: HandleAlert fail\n");
+    return RoundFails(record, host);
+  }
+  if (record->dwOffline) return RoundFails(record, host);
+  const bool leftGone = !LeftPresent(block) && record->bLeftCart != kCartNone;
+  const bool rightGone = !RightPresent(block) && record->bRightCart != kCartNone;
+  if (leftGone) {
+    const bool noneLeft = !RightPresent(block);
+    WaitForDialog(noneLeft && record->bRightCart != kCartNone ? msgid::kNoCartridge : msgid::kLeftMissing, record,
+                  0xFFFFFFFFu, host);
+    return RoundFails(record, host);
+  }
+  if (rightGone) {
+    WaitForDialog(msgid::kRightMissing, record, 0xFFFFFFFFu, host);
+    return RoundFails(record, host);
+  }
+  return true;
+}
+
+}  // namespace langmon::proto

@@ -1,0 +1,253 @@
+// The spooler's and the despooling host's fixture of the tests that run
+// langmon.dll.
+#include "printer/devlib/tests/host_fixture.h"
+
+#include <fstream>
+
+#include "platform/winspool/admin/spooladmin.h"
+#include "printer/devlib/tests/devlib_fixture.h"
+
+namespace lmtest {
+namespace {
+
+DWORD WINAPI RunHost(void* arg) { return static_cast<DWORD>(static_cast<qhost::Host*>(arg)->Run()); }
+
+// The file the monitor writes in Write2Prn mode.
+constexpr const wchar_t* kPrnFile = L"C:\\RNCOut.prn";
+
+}  // namespace
+
+std::wstring SystemFile(const wchar_t* name) {
+  wchar_t system[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  return std::wstring(system, n) + L"\\" + name;
+}
+
+std::vector<std::string> Lines(const std::wstring& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path.c_str());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& start) {
+  for (const std::string& l : lines)
+    if (l.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+Worker::Worker(std::function<int()> body) : body_(std::move(body)) {
+  thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+}
+
+int Worker::Result() {
+  if (thread_ != nullptr) {
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
+  }
+  return result_;
+}
+
+DWORD WINAPI Worker::Run(void* self) {
+  auto* w = static_cast<Worker*>(self);
+  w->result_ = w->body_();
+  return 0;
+}
+
+OtherHolder::OtherHolder() {
+  const std::wstring ready = L"langmon_maintain_holder_" + std::to_wstring(GetCurrentProcessId());
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
+  std::wstring command = L"\"" + BinFolder() + L"devlib_lock_holder.exe\" " + ready;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
+    HANDLE waits[] = {event, process_.hProcess};
+    holding_ = WaitForMultipleObjects(2, waits, FALSE, 20000) == WAIT_OBJECT_0;
+  }
+  CloseHandle(event);
+}
+
+OtherHolder::~OtherHolder() {
+  if (process_.hProcess == nullptr) return;
+  TerminateProcess(process_.hProcess, 9);
+  WaitForSingleObject(process_.hProcess, INFINITE);
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+}
+
+void SpoolTest::SetUp() {
+  SimTest::SetUp();
+  SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", L"1");
+  RemoveLingua();
+  InstallColorpipe(L"langmon_colorpipe_standin.dll");
+}
+
+void SpoolTest::TearDown() {
+  if (printer_ != nullptr) ClosePrinter(printer_);
+  InstallColorpipe(nullptr);
+  SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
+  SimTest::TearDown();
+}
+
+void SpoolTest::InstallColorpipe(const wchar_t* standIn) {
+  const std::wstring installed = DriverFolder() + L"colorpipe.dll";
+  DeleteFileW(installed.c_str());
+  if (standIn != nullptr) {
+    ASSERT_TRUE(CopyFileW((BinFolder() + standIn).c_str(), installed.c_str(), FALSE));
+  }
+}
+
+DWORD SpoolTest::NewJob(const wchar_t* document) {
+  if (printer_ == nullptr && !OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer_, nullptr)) return 0;
+  // One document per handle: the last test job ends here.
+  if (docOpen_) EndDocPrinter(printer_);
+  docOpen_ = false;
+  DOC_INFO_1W doc = {const_cast<wchar_t*>(document), nullptr, const_cast<wchar_t*>(L"RAW")};
+  const DWORD id = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&doc));
+  std::uint8_t byte = 0;
+  DWORD written = 0;
+  docOpen_ = id != 0;
+  if (id == 0 || !StartPagePrinter(printer_) || !WritePrinter(printer_, &byte, 1, &written) || !EndPagePrinter(printer_))
+    return 0;
+  return id;
+}
+
+DWORD SpoolTest::JobStatus(DWORD job) {
+  qspool::Job record;
+  return spooladmin::GetJob(job, &record) ? record.status : ~DWORD{0};
+}
+
+std::string SpoolTest::SimReport() {
+  std::string report;
+  sim.With([&](const psim::Device& device) { report = device.Report(); });
+  return report;
+}
+
+std::string SpoolTest::SimReportLine(const std::string& start) {
+  const std::string report = "\n" + SimReport();
+  const std::size_t at = report.find("\n" + start);
+  if (at == std::string::npos) return std::string();
+  return report.substr(at + 1, report.find('\n', at + 1) - at - 1);
+}
+
+bool SpoolTest::LockFreeForOthers() {
+  const std::wstring exe = BinFolder() + L"devlib_lock_holder.exe";
+  std::wstring command = L"\"" + exe + L"\" --try";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  WaitForSingleObject(process.hProcess, 20000);
+  DWORD code = 99;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code == 0;
+}
+
+void ThroughHost::SetUp() {
+  // The display is set up by this thread before any other loads langmon.dll
+  // (the host, a caller of the Mon exports): Wine sets it up once per process
+  // under the loader lock, which a thread loading a DLL holds while the DLL
+  // registers its window classes, so this thread's first window call and
+  // such a load must not meet.
+  ReleaseDC(nullptr, GetDC(nullptr));
+  EnumWindows([](HWND, LPARAM) { return FALSE; }, 0);
+  SpoolTest::SetUp();
+  ASSERT_TRUE(CopyFileW((BinFolder() + L"langmon.dll").c_str(), SystemFile(L"langmon.dll").c_str(), FALSE));
+  folder = BinFolder() + L"langmon_host_" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(folder.c_str(), nullptr);
+  for (const wchar_t* f : {L"\\calls.txt", L"\\dialogs.txt"}) DeleteFileW((folder + f).c_str());
+  // The library's own clock and dialogs follow the test program.
+  SetEnvironmentVariableW(L"QTEST_VIRTUAL_TIME", L"1");
+  Script("* 1\n");
+  SetEnvironmentVariableW(L"QTEST_MSGDLG_LOG", (folder + L"\\dialogs.txt").c_str());
+  DeleteFileW(kPrnFile);
+}
+
+void ThroughHost::TearDown() {
+  StopHost();
+  // Every release of the device lock matched a take of the releasing
+  // thread, through the whole job and its ports' close.
+  EXPECT_FALSE(capture.Contains("ReleaseMutex fail")) << capture.Text();
+  EXPECT_FALSE(capture.Contains("is not held by this thread")) << capture.Text();
+  for (const wchar_t* v : {L"QTEST_VIRTUAL_TIME", L"QTEST_MSGDLG_SCRIPT", L"QTEST_MSGDLG_LOG"})
+    SetEnvironmentVariableW(v, nullptr);
+  DeleteFileW(SystemFile(L"langmon.dll").c_str());
+  DeleteFileW(kPrnFile);
+  SpoolTest::TearDown();
+}
+
+// The library reads a script when its name changes: each script a new file.
+void ThroughHost::Script(const std::string& text) {
+  const std::wstring path = folder + L"\\script" + std::to_wstring(++scripts_) + L".txt";
+  std::ofstream(path.c_str()) << text;
+  SetEnvironmentVariableW(L"QTEST_MSGDLG_SCRIPT", path.c_str());
+  DeleteFileW((folder + L"\\dialogs.txt").c_str());
+}
+
+std::vector<std::string> ThroughHost::Shown() {
+  std::vector<std::string> shown;
+  for (const std::string& l : Dialogs())
+    if (l.rfind("show ", 0) == 0) shown.push_back(l.substr(5));
+  return shown;
+}
+
+int ThroughHost::DocumentsNamed(const std::string& name) {
+  int n = 0;
+  for (const std::string& l : Calls())
+    if (l.rfind("StartDocPort(", 0) == 0 && l.find("{\"" + name + "\", RAW}") != std::string::npos) ++n;
+  return n;
+}
+
+void ThroughHost::StartHost() {
+  qhost::HostOptions options;
+  options.callLog = folder + L"\\calls.txt";
+  host = std::make_unique<qhost::Host>(options);
+  thread = CreateThread(nullptr, 0, RunHost, host.get(), 0, nullptr);
+}
+
+void ThroughHost::StopHost() {
+  if (!host) return;
+  host->Stop();
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  host.reset();
+}
+
+DWORD ThroughHost::SubmitJob(const std::vector<std::uint8_t>& bytes, const wchar_t* document) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(const_cast<wchar_t*>(kPrinter), &h, nullptr)) return 0;
+  DOC_INFO_1W doc = {const_cast<wchar_t*>(document), nullptr, const_cast<wchar_t*>(L"RAW")};
+  const DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+  DWORD written = 0;
+  const bool ok =
+      id && StartPagePrinter(h) &&
+      WritePrinter(h, const_cast<std::uint8_t*>(bytes.data()), static_cast<DWORD>(bytes.size()), &written) &&
+      EndPagePrinter(h) && EndDocPrinter(h);
+  ClosePrinter(h);
+  return ok ? id : 0;
+}
+
+bool ThroughHost::WaitDialogLine(const std::string& line) {
+  for (int round = 0; round < 2000; ++round) {
+    for (const std::string& l : Dialogs())
+      if (l == line) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+bool ThroughHost::WaitDone(DWORD job) {
+  for (int round = 0; round < 1500; ++round) {
+    const DWORD status = JobStatus(job);
+    if (status == ~DWORD{0} || ((status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR)) && !(status & JOB_STATUS_PRINTING)))
+      return true;
+    Sleep(20);
+  }
+  return false;
+}
+
+}  // namespace lmtest

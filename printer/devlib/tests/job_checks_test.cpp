@@ -1,0 +1,240 @@
+// The checks and dialog waits over scripted replies: what stops printing
+// and what each status publishes, the once-per-document warnings, the
+// cartridge wizard, and the dialog waits that never end by themselves.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/testsupport/debug_capture.h"
+#include "printer/devlib/core/alerts.h"
+#include "printer/devlib/core/job_checks.h"
+#include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/tests/fake_host.h"
+#include "shared/clock.h"
+#include "shared/page_info.h"
+
+namespace {
+
+using lmtest::Block;
+using lmtest::Status;
+using Log = std::vector<std::string>;
+
+class Checks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clk::UseVirtualTime(true);
+    record.wTransport = dvrec::PT_DEVICE;
+    record.wModel = 0x40;
+    record.pPageInfo = &info;
+    langmon::msgdlg::UseScript("* 2");
+  }
+  void TearDown() override {
+    langmon::msgdlg::ClearScript();
+    clk::UseVirtualTime(false);
+  }
+  // The dialogs shown so far.
+  Log Shown() {
+    Log shown;
+    for (const std::string& l : langmon::msgdlg::ScriptLog())
+      if (l.rfind("show ", 0) == 0) shown.push_back(l.substr(5));
+    return shown;
+  }
+
+  DVDATAREC record = {};
+  PageInfo info = {};
+  lmtest::FakeHost host;
+  testsupport::DebugCapture capture;
+};
+
+TEST_F(Checks, WhatStopsPrintingAndWhatItPublishes) {
+  // bytes 8, 9, 10, 11; result; status published; error kind; dialog; box
+  const struct {
+    std::uint8_t b8, b9, b10, b11;
+    bool ok;
+    std::uint32_t status, kind;
+    const char* dialog;
+    bool box;
+  } cases[] = {
+      {0x01, 0x00, 0, 0x42, true, 0, 0, nullptr, false},
+      {0x01, 0x80, 0, 0x42, false, 0, 0, nullptr, false},
+      {0x01, 0x04, 0, 0x02, true, 0, 0, nullptr, false},  // a fault without the cartridge
+      {0x01, 0x08, 0, 0x42, false, 0x100000, 0, "0x100000", false},
+      {0x20, 0x00, 0, 0x42, false, 0x60000, 2, "0x60000", false},
+      {0x10, 0x00, 0x35, 0x42, false, 0x60000, 1, "0x60000", false},
+      {0x00, 0x10, 0, 0x42, false, 0x60000, 4, "0x60000", false},
+      {0x00, 0x20, 0, 0x42, false, 0x60000, 8, "0x60000", false},
+      {0x80, 0x10, 0, 0x42, false, 0, 0, nullptr, true},  // swath error first
+      {0x01, 0x40, 0, 0x42, false, 0, 0, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    for (bool interactive : {true, false}) {
+      record.bWarnShown = 0;
+      record.dwErrorKind = 0;
+      info.dwStatus = 0;
+      host = lmtest::FakeHost();
+      host.replies.assign(8, lmtest::Flow());
+      langmon::msgdlg::UseScript("* 2");
+      Block s = Status(c.b8, c.b9, c.b11);
+      s[10] = c.b10;
+      EXPECT_EQ(langmon::proto::CheckAbortStatus(&record, s.data(), interactive, host), c.ok) << int(c.b8);
+      // A dialog answered 2 puts the status back to no error.
+      EXPECT_EQ(info.dwStatus, interactive && c.dialog ? 0x10000u : c.status) << std::hex << int(c.b8) << " " << int(c.b9);
+      EXPECT_EQ(Shown(), interactive && c.dialog ? Log{c.dialog} : Log{}) << int(c.b8) << " " << int(c.b9);
+      EXPECT_EQ(record.dwErrorKind, interactive ? c.kind : 0u);
+      if (interactive && c.kind == 1) {
+        EXPECT_EQ(record.bErrorCode, 0x35);
+      }
+      EXPECT_EQ(host.boxes.size(), interactive && c.box ? 1u : 0u);
+    }
+  }
+  // Once per document: the second error publishes without a dialog.
+  host.replies.assign(8, lmtest::Flow());
+  langmon::msgdlg::UseScript("* 2");
+  const Block err = Status(0x20);
+  EXPECT_FALSE(langmon::proto::CheckAbortStatus(&record, err.data(), true, host));
+  EXPECT_FALSE(langmon::proto::CheckAbortStatus(&record, err.data(), true, host));
+  EXPECT_EQ(Shown(), Log{"0x60000"});
+}
+
+TEST_F(Checks, InkWarningsOncePerDocument) {
+  host.replies.assign(20, lmtest::Flow());
+  // byte 12, dialog, result (the script answers 2), warnings-shown bits
+  const Block both = Status(0x01, 0, 0x42, 0x14), colour = Status(0x01, 0, 0x42, 0x04);
+  EXPECT_TRUE(langmon::proto::CheckInkLow(&record, both.data(), host));
+  EXPECT_TRUE(langmon::proto::CheckInkLow(&record, colour.data(), host));
+  EXPECT_EQ(record.bWarnShown, 0x3);
+  EXPECT_EQ(Shown(), Log{"0x10"});
+  record.bWarnShown = 0;
+  langmon::msgdlg::UseScript("4 1");
+  EXPECT_FALSE(langmon::proto::CheckInkLow(&record, colour.data(), host)) << "the answer 1 stops";
+
+  // Ink out: the dialog once, the waiting dialog after 2; FALSE each time.
+  langmon::msgdlg::UseScript("* 2\n0x160000 never");
+  record.bWarnShown = 0;
+  const Block out = Status(0x01, 0, 0x42, 0x28);
+  host.replies.assign(4, lmtest::Flow());
+  host.replies.push_back(Status(0x01, 0, 0x42, 0x00));  // ink back: the wait ends
+  EXPECT_FALSE(langmon::proto::CheckInkOut(&record, out.data(), host));
+  EXPECT_FALSE(langmon::proto::CheckInkOut(&record, out.data(), host));
+  EXPECT_EQ(Shown(), (Log{"0x140000", "0x160000"}));
+}
+
+TEST_F(Checks, TheCartridgeWizardWhenBothAreFaulty) {
+  langmon::msgdlg::UseScript("* 2");
+  // 0xc0000 and 0xd0000, the cover closed with the colour one still faulty,
+  // 0xe0000, then both still faulty.
+  host.replies = {lmtest::Flow(), lmtest::Flow(), Status(0x02, 0x0C), Status(0x01, 0x0C), lmtest::Flow(),
+                  Status(0x01, 0x0C), lmtest::Flow()};
+  const Block s = Status(0x01, 0x0C);
+  EXPECT_FALSE(langmon::proto::ShowPenFaultDialog(&record, s.data(), host));
+  EXPECT_EQ(Shown(), (Log{"0xC0000", "0xD0000", "0xE0000", "0x110000"}));
+  EXPECT_EQ(info.dwStatus, 0x10000u) << "answered 2: the status is cleared again";
+
+  langmon::msgdlg::UseScript("* 2\n0xD0000 1");
+  host.replies.assign(4, lmtest::Flow());
+  EXPECT_FALSE(langmon::proto::ShowPenFaultDialog(&record, s.data(), host));
+  EXPECT_EQ(Shown(), (Log{"0xC0000", "0xD0000"})) << "1 ends the wizard";
+  const Block none = Status(0x01, 0x0C, 0x00);
+  EXPECT_TRUE(langmon::proto::ShowPenFaultDialog(&record, none.data(), host));
+}
+
+class WaitHost : public lmtest::FakeHost {
+ public:
+  int offline = 0;
+  void StartOfflineThread() override { ++offline; }
+};
+
+TEST_F(Checks, DialogWaits) {
+  WaitHost wait;
+  EXPECT_EQ(langmon::proto::WaitForDialog(0x40000, nullptr, 0xFFFFFFFF, wait), 1);
+  EXPECT_TRUE(capture.Has("WaitForDialog: lpDataRec is NULL\n"));
+  EXPECT_EQ(langmon::proto::WaitForDialog(0x20000, &record, 0xFFFFFFFF, wait), 1);
+  EXPECT_EQ(wait.offline, 1);
+  EXPECT_TRUE(Shown().empty()) << "the thread shows it";
+
+  // The device read fails: answer 1 without a dialog.
+  EXPECT_EQ(langmon::proto::WaitForDialog(0x50000, &record, 0xFFFFFFFF, wait), 1);
+  EXPECT_TRUE(capture.Has("WaitForDialog: ReadIn fail\n"));
+  // The busy dialog reads nothing; answered 2, the status back to no error.
+  EXPECT_EQ(langmon::proto::WaitForDialog(0x80000, &record, 0xFFFFFFFF, wait), 2);
+  EXPECT_EQ(info.dwStatus, 0x10000u);
+
+  // Ids that never end by themselves, and unknown ones.
+  std::int32_t answer = 7;
+  for (std::uint32_t id : {1u, 16u, 0x20000u, 0x40000u, 0xa0000u, 0x140000u, 0x180000u, 0x200000u, 0x220000u,
+                           0x260000u, 0x280000u, 0x300000u}) {
+    capture.Clear();
+    EXPECT_FALSE(langmon::proto::IsDialogAbort(&record, id, &answer, wait)) << std::hex << id;
+    EXPECT_TRUE(capture.Lines().empty()) << std::hex << id;
+  }
+  for (std::uint32_t id : {0u, 3u, 0x10000u, 0x270000u, 0x310000u, 0x20001u}) {
+    capture.Clear();
+    EXPECT_FALSE(langmon::proto::IsDialogAbort(&record, id, &answer, wait));
+    EXPECT_EQ(capture.Lines(), Log{"Unknown dwMsgId: " + std::to_string(id) + "\n"});
+  }
+  EXPECT_EQ(answer, 7);
+  EXPECT_FALSE(langmon::proto::IsDialogAbort(nullptr, 0x30000, &answer, wait));
+  EXPECT_TRUE(capture.Has("IsDialogAbort: lpDataRec is NULL\n"));
+}
+
+// Records the no-alert event's changes and the wrong-size flag at each read.
+class AlertHost : public lmtest::FakeHost {
+ public:
+  std::vector<bool> noAlert;
+  std::vector<std::uint32_t> wrongSizeAtRead;
+  void SetNoAlert(DVDATAREC*, bool set) override { noAlert.push_back(set); }
+  bool ReadIn(DVDATAREC* record, std::uint8_t* buffer, std::uint32_t count) override {
+    wrongSizeAtRead.push_back(record->dwWrongSizeAlert);
+    return FakeHost::ReadIn(record, buffer, count);
+  }
+};
+
+TEST_F(Checks, HandleAlertWaitsForTheNextAlert) {
+  langmon::msgdlg::UseScript("0x90000 2 after 1");
+  AlertHost alert;
+  // Wrong size: a reply swallowed, another 1B packet logged, Resume after
+  // the second poll, then ready.
+  const Block wrong = Status(0x40, 0, 0x42, 0, true);
+  alert.replies = {Status(0x01), lmtest::MakeBlock({0x1B, 0xC1}), lmtest::Flow(), Status(0x01, 0, 0x42, 0, true)};
+  std::uint32_t discarded = 9;
+  Block a = wrong;
+  EXPECT_TRUE(langmon::proto::HandleAlert(&record, a.data(), &discarded, alert));
+  EXPECT_EQ(discarded, 1u);
+  EXPECT_EQ(alert.noAlert, (std::vector<bool>{false, true}));
+  EXPECT_EQ(alert.wrongSizeAtRead, (std::vector<std::uint32_t>{1, 1, 1, 1}));
+  EXPECT_EQ(record.dwWrongSizeAlert, 0u);
+  EXPECT_EQ(record.dwReplayPage, 1u);
+  EXPECT_EQ(alert.writes, (std::vector<Block>{{0x1B, 0x90, 0x11, 0, 0, 0, 0, 0xA1}}));
+  EXPECT_EQ(lmtest::CountPrefix(capture.Lines(), "HandleAlert: Discard this command, ReadBuf[56] = [1B "), 2);
+  EXPECT_EQ(info.dwStatus, 0x10000u);
+
+  // What ends the wait without ready: the condition again, a cancelling
+  // device, trash, a failed read. Each aborts.
+  const struct {
+    Block next;
+    const char* line;
+    std::uint32_t status;
+  } ends[] = {{Status(0x04, 0, 0x42, 0, true), "HandleAlert: PaperOutMask, alert nested\n", 0x50000},
+              {Status(0x00, 0x80, 0x42, 0, true), nullptr, 0x270000},
+              {Status(0x00, 0x00, 0x42, 0, true), "HandleAlert: No flag?\n", 0x50000},
+              {Status(0x00, 0x10, 0x42, 0, true), "HandleAlert: Alert nested\n", 0x60000},
+              {lmtest::MakeBlock({0x42}), "HandleAlert: Trash get, ReadBuf[56] = [42 ", 0x50000},
+              {Block(), "HandleAlert: ReadIn fail\n", 0x50000}};
+  for (const auto& e : ends) {
+    langmon::msgdlg::UseScript("0x50000 never");
+    alert = AlertHost();
+    if (!e.next.empty()) alert.replies = {e.next};
+    record.dwDeviceAbort = 0;
+    capture.Clear();
+    Block po = Status(0x04, 0, 0x42, 0, true);
+    EXPECT_FALSE(langmon::proto::HandleAlert(&record, po.data(), &discarded, alert));
+    EXPECT_EQ(record.dwDeviceAbort, 1u);
+    EXPECT_EQ(info.dwStatus, e.status);
+    if (e.line) {
+      EXPECT_EQ(lmtest::CountPrefix(capture.Lines(), e.line), 1) << capture.Text();
+    }
+    EXPECT_EQ(langmon::msgdlg::ScriptLog().back(), "delete 0x50000");
+  }
+}
+
+}  // namespace
