@@ -91,7 +91,7 @@ TEST(LeadBytes, RangesOfTheFourCodePages) {
     EXPECT_EQ(n, p.count) << p.cp;
     if (p.count > 0) {
       EXPECT_TRUE(lead.lead[p.first] && lead.lead[p.last]) << p.cp;
-      EXPECT_FALSE(lead.lead[0x80] || lead.lead[0xFF] || lead.lead['A']) << p.cp;
+      EXPECT_FALSE(lead.lead[0x80] || lead.lead[0xFF] || lead.lead[static_cast<unsigned char>('A')]) << p.cp;
     }
   }
   EXPECT_FALSE(LeadBytesForCodePage(932).lead[0xA0]);
