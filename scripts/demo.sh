@@ -57,9 +57,9 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES=winspool.drv=n QSPOO
 wine="$top/cmake/wine-run.sh"
 printer="TX6200 Demo"
 
-winestart= sim= host= emf=
+winestart= sim= host= emf= pictured=
 cleanup() {
-  for p in $host $sim $emf $winestart; do kill "$p" 2>/dev/null || true; done
+  for p in $host $sim $emf $winestart $pictured; do kill "$p" 2>/dev/null || true; done
   WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
 }
@@ -91,13 +91,13 @@ step "building the Windows programs" cmake --build build/win64 -- -j"$jobs" rast
   inkcolor Halftone rasterpack langmon spoolhost printersim jobwatch Lingua
 report "built" "$t"
 
-echo "== the picture"
-t=$(now)
+# The sample page is made beside the printer's set-up, which does not need it.
+t_picture=$(now)
 if [ -z "$picture" ]; then
-  "$rel/testpage" "$out/sample-page.png"
   picture="$out/sample-page.png"
+  "$rel/testpage" "$picture" >"$out/testpage.txt" 2>&1 &
+  pictured=$!
 fi
-report "picture ready" "$t"
 
 echo "== the driver's data files, the printer on USB001 with langmon, the device"
 t=$(now)
@@ -124,6 +124,16 @@ done
 cp "$win/langmon.dll" "$WINEPREFIX/drive_c/windows/system32/langmon.dll"
 "$wine" "$win/spooladmin.exe" device tx6200 --port 1 --link '\\.\pipe\tx6200' >/dev/null
 report "printer set up" "$t"
+
+echo "== the picture"
+if [ -n "$pictured" ]; then
+  wait "$pictured" || { echo "demo: the sample page was not made:" >&2; cat "$out/testpage.txt" >&2; exit 1; }
+  pictured=
+  cat "$out/testpage.txt"
+  report "picture ready" "$t_picture"
+else
+  echo "   $picture (given)"
+fi
 
 # The EMF road's jobs, one a line: what the job is, then emfspool's
 # description of it (a poster is a whole job's setting, so it is a job of
