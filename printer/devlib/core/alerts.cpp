@@ -215,9 +215,11 @@ std::int32_t WaitForDialog(std::uint32_t msgId, DVDATAREC* record, std::uint32_t
     host.StartOfflineThread();
     return msgid::kStop;
   }
-  // The status monitor's alignment values dialog leaves the device alone
-  // and only watches that it is still there.
-  const bool watchesPath = StatusMonitorKind() && msgId == msgid::kAlignValues;
+  // The alignment values dialog asks the device for its values from its
+  // own thread, and writes them there: a read here could take the reply it
+  // waits for. The wait leaves the device alone and only watches that it is
+  // still there.
+  const bool watchesPath = msgId == msgid::kAlignValues;
   const bool readsDevice = msgId != msgid::kNotReady && msgId != msgid::kBusy && !watchesPath;
   std::uint8_t block[reply::kReplyBytes];
   if (readsDevice && !host.ReadIn(record, block, sizeof block)) {

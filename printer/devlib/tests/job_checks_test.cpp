@@ -177,6 +177,37 @@ TEST_F(Checks, DialogWaits) {
   EXPECT_TRUE(capture.Has("IsDialogAbort: lpDataRec is NULL\n"));
 }
 
+class PathHost : public lmtest::FakeHost {
+ public:
+  int linkChecks = 0;
+  int linkFailsAt = -1;  // the check that finds the device path gone
+  bool DevicePathResolves(const DVDATAREC*) override { return ++linkChecks != linkFailsAt; }
+};
+
+// The alignment values dialog asks the device for its values from its own
+// thread while the caller waits for its answer: the wait reads nothing, so
+// the reply stays for the dialog; it only watches that the device is there.
+TEST_F(Checks, TheAlignmentValuesWaitLeavesTheDeviceToTheDialog) {
+  langmon::msgdlg::UseScript("0x250000 2 after 3\n0x250000 never");
+  const Block dialogsReply = lmtest::MakeBlock({0x1B, 0x81, 0x04});
+  PathHost there;
+  there.replies = {dialogsReply};
+  EXPECT_EQ(langmon::proto::WaitForDialog(0x250000, &record, 0xFFFFFFFF, there), 2);
+  EXPECT_EQ(there.replies.size(), 1u) << "the dialog's reply was taken by the wait";
+  EXPECT_EQ(there.linkChecks, 3) << "a check at every poll without an answer";
+  EXPECT_EQ(record.dwOffline, 0u);
+
+  // The device is gone: the wait ends without an answer, the record off-line.
+  PathHost gone;
+  gone.linkFailsAt = 2;
+  gone.replies = {dialogsReply};
+  EXPECT_EQ(langmon::proto::WaitForDialog(0x250000, &record, 0xFFFFFFFF, gone), 1);
+  EXPECT_EQ(gone.replies.size(), 1u);
+  EXPECT_EQ(record.dwOffline, 1u);
+  EXPECT_TRUE(capture.Has("WaitForDialog: GetSymbolicLink fail\n"));
+  EXPECT_EQ(Shown(), (Log{"0x250000", "0x250000"}));
+}
+
 // Records the no-alert event's changes and the wrong-size flag at each read.
 class AlertHost : public lmtest::FakeHost {
  public:

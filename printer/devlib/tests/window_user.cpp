@@ -210,6 +210,12 @@ void TypeAlignmentValues(HWND values, const char* const (&typed)[4]) {
   }
 }
 
+std::vector<std::string> AlignmentValuesShown(HWND values) {
+  std::vector<std::string> shown;
+  for (int id : kValueEdits) shown.push_back(ItemText(values, id));
+  return shown;
+}
+
 void Screenshot(HWND window, const std::string& name, std::initializer_list<int> drawn) {
   // Both only asked of the window's thread, never waited for: that thread
   // may itself be waiting (SendMessageTimeout below bounds the wait).

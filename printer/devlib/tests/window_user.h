@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace lmtest {
 
@@ -44,6 +45,8 @@ bool BarMoves(HWND progress);
 // once its bar has moved; null when none came.
 HWND ShownProgress(DWORD pid, const std::string& title, const std::string& shot);
 void TypeAlignmentValues(HWND values, const char* const (&typed)[4]);
+// The four alignment values A to D as their dialog shows them.
+std::vector<std::string> AlignmentValuesShown(HWND values);
 
 // The window as it stands on the screen, brought to the top first, written
 // to the tree's screenshots folder as `name`.bmp and checked: the window is

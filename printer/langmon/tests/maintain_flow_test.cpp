@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,17 @@ class InkPageMaintenance : public ThroughHost {
     return WaitWindow(GetCurrentProcessId(), title, button);
   }
   HWND Progress(const std::string& title) { return WaitWindowWith(GetCurrentProcessId(), title, kBar); }
+  // The blocks the host has read from the device so far. A read counts once
+  // the simulator has seen it end: a reply read last has left its queue.
+  std::uint64_t DeviceReads() {
+    EXPECT_TRUE(sim.WaitFor([](const psim::Device& d) { return d.Pending().kind == psim::BlockKind::kFlow; }, 10000));
+    std::uint64_t reads = 0;
+    sim.With([&](const psim::Device& d) {
+      const psim::Counters& c = d.counters();
+      reads = c.flowBlocks + c.replies + c.alerts + c.emptyBlocks;
+    });
+    return reads;
+  }
   std::size_t CleanPages() {
     std::size_t clean = 0;
     sim.With([&](const psim::Device& d) {
@@ -100,9 +112,10 @@ class InkPageMaintenance : public ThroughHost {
 // The nozzle check: the test page asked first (polling paused meanwhile),
 // its progress up until the page is out (the host starts only once it
 // shows), the page judged as wanting alignment, the alignment sheet with its
-// progress, and the values typed in by hand, which reach the printer.
+// progress, and the values typed in by hand over the device's own, which
+// reach the printer.
 TEST_F(InkPageMaintenance, NozzleCheckThenAlignmentByHand) {
-  StartDevice("at eject=2 chart", L"USB001", 1, L"langmon");
+  StartDevice("set alignment 11 6 21 13\nat eject=2 chart", L"USB001", 1, L"langmon");
   Worker check([] { return InkPageCall("MonCheckNozzle"); });
 
   HWND ask = Dialog("Check Print Quality", "Print");
@@ -142,8 +155,13 @@ TEST_F(InkPageMaintenance, NozzleCheckThenAlignmentByHand) {
   ASSERT_TRUE(Press(placed, "Manual Alignment"));
   HWND values = Dialog("Align Print Head", "OK");
   ASSERT_NE(values, nullptr);
+  // The dialog asked the device from its own thread while the maintenance
+  // waited for its answer: no read of that wait may take the dialog's reply.
+  EXPECT_EQ(AlignmentValuesShown(values), (std::vector<std::string>{"11", "6", "21", "13"}));
+  const std::uint64_t readsAtShow = DeviceReads();
   TypeAlignmentValues(values, {"9", "4", "30", "15"});
   Screenshot(values, "langmon_flow_7_values_typed", {kValuesPicture});
+  EXPECT_EQ(DeviceReads(), readsAtShow) << "the device was read while the values dialog was open";
   ASSERT_TRUE(Press(values, "OK"));
   ExpectAlignmentStored(9, 4, 30, 15);
 
