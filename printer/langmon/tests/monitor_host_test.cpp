@@ -37,6 +37,16 @@ TEST_F(ThroughHost, JobStartsAndEnds) {
   EXPECT_EQ(queries.find(" status 0 "), std::string::npos) << queries;
 }
 
+// Waits up to 20 s until no thread holds langmon.dll any more: the host has
+// unloaded it, and a dialog shown from a thread of its own (which keeps the
+// library loaded until it ends) has been answered and closed.
+bool LibraryReleased() {
+  const std::wstring path = SystemFile(L"langmon.dll");
+  for (int round = 0; round < 2000; ++round, Sleep(10))
+    if (GetModuleHandleW(path.c_str()) == nullptr) return true;
+  return false;
+}
+
 TEST_F(ThroughHost, WrongPortAndNoDevice) {
   struct Case {
     const wchar_t* port;
@@ -47,7 +57,7 @@ TEST_F(ThroughHost, WrongPortAndNoDevice) {
   // printer's port, device attached on USB001 -> message box line, dialogs
   const Case cases[] = {
       {L"USB002", true, "MessageBox: Set the printer port to USB001 and try to print again.", {}},
-      {L"USB001", false, nullptr, {"show 0x20000"}},
+      {L"USB001", false, nullptr, {"0x20000"}},
   };
   for (const Case& c : cases) {
     capture.Clear();
@@ -69,10 +79,10 @@ TEST_F(ThroughHost, WrongPortAndNoDevice) {
     if (c.line != nullptr) {
       EXPECT_TRUE(capture.Has(c.line)) << capture.Text();
     }
-    std::vector<std::string> shown;
-    for (const std::string& l : Dialogs())
-      if (l.rfind("show ", 0) == 0) shown.push_back(l);
-    EXPECT_EQ(shown, c.dialogs);
+    // The off-line dialog shows from a thread of its own, which may still be
+    // starting when the job has gone.
+    EXPECT_TRUE(LibraryReleased());
+    EXPECT_EQ(Shown(), c.dialogs);
     sim.Stop();
     spooladmin::Reset();
   }
