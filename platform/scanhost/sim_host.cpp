@@ -298,7 +298,11 @@ void Simulator::Drive() {
     return;
   }
   if (busy_ && GetTickCount() - busySince_ > kPressTimeoutMs) busy_ = false;
-  if (busy_ || panel_ == nullptr || actionsDone || !IsWindowVisible(panel_)) return;
+  // A close ends with the panel's window: until it is gone the window still
+  // shows what the closing panel held, and the next press waits for the
+  // next panel.
+  if (closing_ != nullptr && !IsWindow(closing_)) closing_ = nullptr;
+  if (busy_ || closing_ != nullptr || panel_ == nullptr || actionsDone || !IsWindowVisible(panel_)) return;
   // A press on a control that does not show yet is tried again at the next
   // ticks for a while: the panel may still be handling the press before.
   if (!retrying_) pressSince_ = GetTickCount();

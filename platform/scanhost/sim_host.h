@@ -77,6 +77,7 @@ class Simulator {
   HWND panel_ = nullptr;
   std::size_t next_ = 0;        // the next action
   bool busy_ = false;           // a press waits for the host's part
+  HWND closing_ = nullptr;      // the panel a close press ended, until its window is gone
   DWORD busySince_ = 0;
   bool retrying_ = false;       // the next press waits for its control
   DWORD pressSince_ = 0;
