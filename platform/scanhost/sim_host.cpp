@@ -222,7 +222,7 @@ void Simulator::DeliverPreview() {
   Log("preview-done answer %ld", static_cast<long>(Notify(panel::EN_PREVIEW_DONE, 0)));
 }
 
-bool Simulator::ScanOneJob(const std::uint8_t* block, std::uint32_t size, int index) {
+bool Simulator::ScanOneJob(const std::uint8_t* block, std::uint32_t size, int index, std::string* path) {
   panel::ScanJobEntry entry;
   std::memcpy(&entry, block + sizeof(panel::ScanRequestHeader) + sizeof(panel::ScanJobEntry) * index, sizeof(entry));
   const panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
@@ -243,9 +243,9 @@ bool Simulator::ScanOneJob(const std::uint8_t* block, std::uint32_t size, int in
   std::memcpy(&header, block, sizeof(header));
   Orient(header.rotation, header.mirror, &image);
   const bool tiff = image.bits == 16;
-  const std::string path = TargetPath(index, tiff ? ".tif" : ".bmp");
-  const bool written = !path.empty() && WriteWholeFile(path, tiff ? TiffFile(image) : BmpFile(image));
-  Log("delivered %s %u %u %d %d", written ? path.c_str() : "nothing", image.width, image.height, image.channels,
+  *path = TargetPath(index, tiff ? ".tif" : ".bmp");
+  const bool written = !path->empty() && WriteWholeFile(*path, tiff ? TiffFile(image) : BmpFile(image));
+  Log("delivered %s %u %u %d %d", written ? path->c_str() : "nothing", image.width, image.height, image.channels,
       image.bits);
   return written;
 }
@@ -266,13 +266,18 @@ void Simulator::DeliverScan() {
     Log("scan-request %u %u %.1f %u size %u host [%s]", header.entryCount, header.sourceType, header.rotation,
         header.mirror, request.Size(), name);
     const std::uint64_t need = sizeof(header) + static_cast<std::uint64_t>(sizeof(panel::ScanJobEntry)) * header.entryCount;
+    std::string first;
     for (int j = 0; need <= request.Size() && j < header.entryCount; ++j) {
-      ScanOneJob(request.View(), request.Size(), j);
+      std::string path;
+      if (ScanOneJob(request.View(), request.Size(), j, &path) && j == 0) first = path;
       if (script_.failure == Failure::kCancel) {
         Log("cancelled answer %ld", static_cast<long>(Notify(panel::EN_CLOSE, 0)));
         return;
       }
     }
+    AppBaseInfo target;
+    std::vector<std::uint8_t> extra;
+    if (!first.empty() && Job0Target(&target, &extra) && target.dwClass == appcat::kClassWallpaper) SetWallpaper(first);
   }
   Log("scan-done answer %ld", static_cast<long>(Notify(panel::EN_SCAN_DONE, 0)));
 }

@@ -99,6 +99,8 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
   } else if (action == "force-close") {
     PostMessageA(panel_, WM_CLOSE, 0, 0);
     closing_ = panel_;
+  } else if (action == "wizard-notify") {
+    Log("wizard-notify answer %ld", static_cast<long>(Notify(panel::EN_WIZARD_NOTIFY, 0)));
   } else if (action == "status") {
     char text[160] = {};
     GetDlgItemTextA(panel_, 733, text, sizeof(text));  // the preview window
