@@ -1,11 +1,12 @@
 // The simulator's files: HWInfo.DAT, dsinfo.dat, splash.dat and the target
 // of job 0 in InTargetApp.dat (what the panel's scan-to page would commit),
-// and the delivered images.
+// the delivered images, and a wallpaper scan set on the desktop.
 #include <cstring>
 
 #include "platform/scanhost/sim_host.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/core/target_records.h"
+#include "scanner/panel/core/target_wallpaper.h"
 #include "scanner/panel/shell/ole_stream_files.h"
 #include "scanner/targetapp/targetapp_api.h"
 #include "shared/win/proc_lookup.h"
@@ -94,28 +95,67 @@ bool Simulator::WriteTargetRecord() {
   AppBaseInfo installed = record;
   installed.dwExtraSize = sizeof(paths);
   installed.pExtraData = &paths;
+  // The wallpaper target, installed on every system: the host delivers a
+  // wallpaper scan to the same file and sets it on the desktop.
+  AppBaseInfo wallpaper = record;
+  wallpaper.dwClass = appcat::kClassWallpaper;
+  wallpaper.wTargetId = 4300;
+  std::strncpy(wallpaper.szDisplayName, "Wallpaper", sizeof(wallpaper.szDisplayName) - 1);
   const std::string file = data_ + targetapp::api::kInstalledFile;
   if (open(catalog.Handle(), file.c_str(), targetapp::api::kOpenCreate) < 0) return false;
-  const bool ok = set(catalog.Handle(), &record, 0) >= 0 && write(catalog.Handle(), &installed) >= 0;
+  const bool ok = set(catalog.Handle(), &record, 0) >= 0 && write(catalog.Handle(), &installed) >= 0 &&
+                  write(catalog.Handle(), &wallpaper) >= 0;
+  close(catalog.Handle());
+  return ok;
+}
+
+bool Simulator::Job0Target(AppBaseInfo* record, std::vector<std::uint8_t>* extra) {
+  Catalog catalog(install_);
+  auto open = catalog.Proc<targetapp::api::PFN_OpenApFile>("OpenApFile");
+  auto info = catalog.Proc<targetapp::api::PFN_Index2Info>("Index2Info");
+  auto extraData = catalog.Proc<targetapp::api::PFN_Index2ExtData>("Index2ExtData");
+  auto close = catalog.Proc<targetapp::api::PFN_CloseFile>("CloseFile");
+  if (!open || !info || !extraData || !close) return false;
+  const std::string file = data_ + targetapp::api::kInstalledFile;
+  if (open(catalog.Handle(), file.c_str(), targetapp::api::kOpenRead) < 0) return false;
+  *record = {};
+  bool ok = info(catalog.Handle(), 0, record) >= 0;
+  extra->assign(ok ? record->dwExtraSize : 0, 0);
+  if (!extra->empty()) ok = extraData(catalog.Handle(), 0, extra->data(), static_cast<std::uint32_t>(extra->size())) >= 0;
   close(catalog.Handle());
   return ok;
 }
 
 std::string Simulator::TargetPath(int index, const char* extension) {
-  Catalog catalog(install_);
-  auto open = catalog.Proc<targetapp::api::PFN_OpenApFile>("OpenApFile");
-  auto info = catalog.Proc<targetapp::api::PFN_Index2Info>("Index2Info");
-  auto close = catalog.Proc<targetapp::api::PFN_CloseFile>("CloseFile");
-  if (!open || !info || !close) return std::string();
-  const std::string file = data_ + targetapp::api::kInstalledFile;
-  if (open(catalog.Handle(), file.c_str(), targetapp::api::kOpenRead) < 0) return std::string();
-  AppBaseInfo record = {};
-  const bool ok = info(catalog.Handle(), 0, &record) >= 0;
-  close(catalog.Handle());
-  if (!ok || record.szFileName[0] == 0) return std::string();
+  AppBaseInfo record;
+  std::vector<std::uint8_t> extra;
+  if (!Job0Target(&record, &extra) || record.szFileName[0] == 0) return std::string();
   std::string path = std::string(record.szFolder) + record.szFileName;
   if (index > 0) path += "-" + std::to_string(index);
   return path + extension;
+}
+
+void Simulator::SetWallpaper(const std::string& path) {
+  AppBaseInfo record;
+  std::vector<std::uint8_t> extra;
+  panel::WallpaperOptions options = {panel::kStyleStretch, 0};
+  if (Job0Target(&record, &extra) && extra.size() == sizeof(options)) std::memcpy(&options, extra.data(), sizeof(options));
+  // The style first, as the desktop reads it when the wallpaper changes.
+  HKEY key = nullptr;
+  bool ok = RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                            nullptr) == ERROR_SUCCESS;
+  if (ok) {
+    const auto write = [&](const char* name, const std::string& value) {
+      return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                            static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+    };
+    ok = write("TileWallpaper", options.style == panel::kStyleTile ? "1" : "0");
+    if (options.style != panel::kStyleTile) ok = write("WallpaperStyle", std::to_string(options.style)) && ok;
+    RegCloseKey(key);
+  }
+  ok = SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, const_cast<char*>(path.c_str()),
+                             SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE) && ok;
+  Log("wallpaper %s style %u %s", path.c_str(), options.style, ok ? "set" : "not set");
 }
 
 }  // namespace scanhost

@@ -222,7 +222,7 @@ void Simulator::DeliverPreview() {
   Log("preview-done answer %ld", static_cast<long>(Notify(panel::EN_PREVIEW_DONE, 0)));
 }
 
-bool Simulator::ScanOneJob(const std::uint8_t* block, std::uint32_t size, int index) {
+bool Simulator::ScanOneJob(const std::uint8_t* block, std::uint32_t size, int index, std::string* path) {
   panel::ScanJobEntry entry;
   std::memcpy(&entry, block + sizeof(panel::ScanRequestHeader) + sizeof(panel::ScanJobEntry) * index, sizeof(entry));
   const panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
@@ -243,9 +243,9 @@ bool Simulator::ScanOneJob(const std::uint8_t* block, std::uint32_t size, int in
   std::memcpy(&header, block, sizeof(header));
   Orient(header.rotation, header.mirror, &image);
   const bool tiff = image.bits == 16;
-  const std::string path = TargetPath(index, tiff ? ".tif" : ".bmp");
-  const bool written = !path.empty() && WriteWholeFile(path, tiff ? TiffFile(image) : BmpFile(image));
-  Log("delivered %s %u %u %d %d", written ? path.c_str() : "nothing", image.width, image.height, image.channels,
+  *path = TargetPath(index, tiff ? ".tif" : ".bmp");
+  const bool written = !path->empty() && WriteWholeFile(*path, tiff ? TiffFile(image) : BmpFile(image));
+  Log("delivered %s %u %u %d %d", written ? path->c_str() : "nothing", image.width, image.height, image.channels,
       image.bits);
   return written;
 }
@@ -266,13 +266,18 @@ void Simulator::DeliverScan() {
     Log("scan-request %u %u %.1f %u size %u host [%s]", header.entryCount, header.sourceType, header.rotation,
         header.mirror, request.Size(), name);
     const std::uint64_t need = sizeof(header) + static_cast<std::uint64_t>(sizeof(panel::ScanJobEntry)) * header.entryCount;
+    std::string first;
     for (int j = 0; need <= request.Size() && j < header.entryCount; ++j) {
-      ScanOneJob(request.View(), request.Size(), j);
+      std::string path;
+      if (ScanOneJob(request.View(), request.Size(), j, &path) && j == 0) first = path;
       if (script_.failure == Failure::kCancel) {
         Log("cancelled answer %ld", static_cast<long>(Notify(panel::EN_CLOSE, 0)));
         return;
       }
     }
+    AppBaseInfo target;
+    std::vector<std::uint8_t> extra;
+    if (!first.empty() && Job0Target(&target, &extra) && target.dwClass == appcat::kClassWallpaper) SetWallpaper(first);
   }
   Log("scan-done answer %ld", static_cast<long>(Notify(panel::EN_SCAN_DONE, 0)));
 }
@@ -298,7 +303,11 @@ void Simulator::Drive() {
     return;
   }
   if (busy_ && GetTickCount() - busySince_ > kPressTimeoutMs) busy_ = false;
-  if (busy_ || panel_ == nullptr || actionsDone || !IsWindowVisible(panel_)) return;
+  // A close ends with the panel's window: until it is gone the window still
+  // shows what the closing panel held, and the next press waits for the
+  // next panel.
+  if (closing_ != nullptr && !IsWindow(closing_)) closing_ = nullptr;
+  if (busy_ || closing_ != nullptr || panel_ == nullptr || actionsDone || !IsWindowVisible(panel_)) return;
   // A press on a control that does not show yet is tried again at the next
   // ticks for a while: the panel may still be handling the press before.
   if (!retrying_) pressSince_ = GetTickCount();

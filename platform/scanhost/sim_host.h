@@ -10,6 +10,7 @@
 
 #include "platform/scanhost/core/sim_script.h"
 #include "scanner/panel/core/host_records.h"
+#include "shared/app_base_info.h"
 
 namespace scanhost {
 
@@ -44,7 +45,8 @@ class Simulator {
   bool Press(const std::string& action, bool first, bool lastTry);
   void DeliverPreview();
   void DeliverScan();
-  bool ScanOneJob(const std::uint8_t* block, std::uint32_t size, int index);
+  // Scans job `index` of the request and writes it to its file (`path`).
+  bool ScanOneJob(const std::uint8_t* block, std::uint32_t size, int index, std::string* path);
   // A visible control of the panel's windows (the top-level windows of its
   // thread and their descendants); null when none shows.
   HWND PanelControl(int id);
@@ -61,7 +63,13 @@ class Simulator {
   // Clicks the mouse at a point of a shown control given as fractions of
   // its width and height.
   bool ClickAt(int id, double fx, double fy, bool lastTry);
+  // The target the panel committed for job 0, with its extra data; false
+  // when the catalog cannot be read.
+  bool Job0Target(AppBaseInfo* record, std::vector<std::uint8_t>* extra);
   std::string TargetPath(int index, const char* extension);
+  // Sets a delivered image as the desktop's wallpaper with the style the
+  // wallpaper target's options give.
+  void SetWallpaper(const std::string& path);
   LRESULT Notify(std::uint32_t code, std::uint32_t size);
   void Screenshot(const std::string& path);
   // Keeps a copy of a block the panel sent, beside the log.
@@ -77,6 +85,7 @@ class Simulator {
   HWND panel_ = nullptr;
   std::size_t next_ = 0;        // the next action
   bool busy_ = false;           // a press waits for the host's part
+  HWND closing_ = nullptr;      // the panel a close press ended, until its window is gone
   DWORD busySince_ = 0;
   bool retrying_ = false;       // the next press waits for its control
   DWORD pressSince_ = 0;

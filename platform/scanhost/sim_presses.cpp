@@ -95,8 +95,12 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
     PostMessageA(panel_, WM_COMMAND, MAKEWPARAM(32792, BN_CLICKED), 0);
   } else if (action == "close") {
     PostMessageA(panel_, WM_COMMAND, MAKEWPARAM(8003, BN_CLICKED), 0);
+    closing_ = panel_;
   } else if (action == "force-close") {
     PostMessageA(panel_, WM_CLOSE, 0, 0);
+    closing_ = panel_;
+  } else if (action == "wizard-notify") {
+    Log("wizard-notify answer %ld", static_cast<long>(Notify(panel::EN_WIZARD_NOTIFY, 0)));
   } else if (action == "status") {
     char text[160] = {};
     GetDlgItemTextA(panel_, 733, text, sizeof(text));  // the preview window

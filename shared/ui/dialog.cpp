@@ -88,9 +88,10 @@ INT_PTR Dialog::RunModal(const Source& source, HWND owner) {
   // The owner is disabled before the dialog is made, as OnInitDialog expects.
   const bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  disabledOwner_ = ownerWasEnabled ? owner : nullptr;
   HWND window = Make(source, owner);
   if (window == nullptr) {
-    if (ownerWasEnabled) EnableWindow(owner, TRUE);
+    EnableOwner();
     g_innermost.Set(outerModal_);
     modal_ = false;
     return -1;
@@ -102,13 +103,16 @@ INT_PTR Dialog::RunModal(const Source& source, HWND owner) {
   }
   detail::UnregisterThreadDialog(window);
   g_innermost.Set(outerModal_);
-  if (ownerWasEnabled) {
-    EnableWindow(owner, TRUE);
-    SetActiveWindow(owner);
-  }
+  EnableOwner();
+  if (ownerWasEnabled) SetActiveWindow(owner);
   if (IsWindow(window)) DestroyWindow(window);
   modal_ = false;
   return result_;
+}
+
+void Dialog::EnableOwner() {
+  if (disabledOwner_ != nullptr) EnableWindow(disabledOwner_, TRUE);
+  disabledOwner_ = nullptr;
 }
 
 void Dialog::RunModalLoop() {
@@ -137,8 +141,16 @@ void Dialog::EndDialog(INT_PTR result) {
   result_ = result;
   ended_ = true;
   if (modal_) {
-    // Wakes the loop when the dialog ends from outside a message.
-    if (Handle() != nullptr) PostMessage(Handle(), WM_NULL, 0, 0);
+    // As Windows' EndDialog does: the owner takes input again and the
+    // dialog leaves the screen at once, though its window lasts until the
+    // loop ends (its destruction may still save, for one).
+    EnableOwner();
+    if (Handle() != nullptr) {
+      SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      // Wakes the loop when the dialog ends from outside a message.
+      PostMessage(Handle(), WM_NULL, 0, 0);
+    }
   } else if (Handle() != nullptr) {
     DestroyWindow(Handle());
   }

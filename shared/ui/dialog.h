@@ -38,8 +38,9 @@ class Dialog : public Window {
   INT_PTR DoModalIndirect(const DLGTEMPLATE* dialogTemplate, HINSTANCE instance, HWND owner = nullptr);
   bool CreateIndirect(const DLGTEMPLATE* dialogTemplate, HINSTANCE instance, HWND owner = nullptr);
 
-  // Ends a modal dialog with `result` (DoModal returns once the current
-  // message is handled); destroys a modeless one.
+  // Ends a modal dialog with `result`: the owner is enabled and the dialog
+  // hidden at once, and DoModal returns once the current message is handled.
+  // Destroys a modeless one.
   void EndDialog(INT_PTR result);
 
   bool IsModal() const { return modal_; }
@@ -65,6 +66,8 @@ class Dialog : public Window {
   INT_PTR RunModal(const Source& source, HWND owner);
   bool MakeModeless(const Source& source, HWND owner);
   void RunModalLoop();
+  // Gives input back to the owner that the modal run disabled (once).
+  void EnableOwner();
   static INT_PTR CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
   static LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam);
 
@@ -73,6 +76,7 @@ class Dialog : public Window {
   bool ended_ = false;
   INT_PTR result_ = -1;
   Dialog* outerModal_ = nullptr;
+  HWND disabledOwner_ = nullptr;  // the owner a modal run disabled, until it is enabled again
 };
 
 // Hands one message of the calling thread to the window layer: the

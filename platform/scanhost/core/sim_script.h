@@ -29,7 +29,8 @@ struct Script {
   std::string target;          // job 0's output file, without extension
   int panelMode = 0;           // the device record's layout: 2 wizard, 4 classic, 0 as generated
   // Presses in the panel, each after the previous one ended: "preview",
-  // "zoom", "scan", "calibrate", "foreign-done", "foreign-close", "close".
+  // "zoom", "scan", "calibrate", "wizard-notify", "foreign-done",
+  // "foreign-close", "close" (see the README for the rest).
   std::vector<std::string> actions;
 };
 

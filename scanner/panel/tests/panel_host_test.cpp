@@ -29,6 +29,7 @@
 #include "scanner/panel/shell/ole_stream_files.h"
 #include "scanner/panel/shell/preview_files.h"
 #include "scanner/panel/shell/windows_environment.h"
+#include "scanner/panel/tests/desktop_values.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/panelgen/panelgen.h"
 #include "tools/tonefilegen/tonefilegen.h"
@@ -99,15 +100,16 @@ class PanelHostTest : public testing::Test {
   }
 
   // Both layouts' job files: one job of `depth` at 60 dpi over the colour
-  // chart (2 x 1.5 in), with the option flags, source, invert flag and
-  // image type given.
+  // chart (2 x 1.5 in), with the option flags, source, invert flag, image
+  // type and job occasion given.
   static bool WriteLayoutFiles(std::uint16_t depth, std::uint16_t optionFlags = 0,
                                std::uint16_t source = panel::kSourceReflective, std::uint32_t invert = 0,
-                               std::uint16_t imageType = panel::kTypeColor) {
+                               std::uint16_t imageType = panel::kTypeColor, std::uint16_t occasion = 0) {
     panel::shell::OleStreamFiles files;
     panel::CommonInfoRecord common = panelgen::DefaultCommon();
     common.optionFlags = optionFlags;
     common.sourceType = source;
+    common.occasion = occasion;
     panel::JobRecord job = panelgen::DefaultJob();
     job.depth = depth;
     job.invert = invert;
@@ -587,6 +589,43 @@ TEST_F(PanelHostTest, AUserSessionFromSavedJobsToAScanAndBackAgain) {
   ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kDocument, entry.job, table, 1u << 24, &expected));
   ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(work_ + "\\session.bmp"), &got));
   EXPECT_TRUE(got.samples == expected.samples);
+}
+
+// The wallpaper occasion in the wizard layout: the host sets the scan as
+// the desktop's wallpaper, and its EN_WIZARD_NOTIFY makes the wallpaper page
+// take the one the scan replaced as the one to restore. "Restore", pressed
+// once before the scan (which disables it), is enabled again only by that
+// notification and puts the former wallpaper back, through the registry
+// (Wine has no Active Desktop).
+TEST_F(PanelHostTest, AfterAWallpaperScanTheHostsNotificationOffersTheFormerOneBack) {
+  panel_test::DesktopValues keep;
+  const std::string former = work_ + "\\former_wallpaper.bmp";
+  scanhost::ScannedImage tiny;
+  tiny.width = tiny.height = 2;
+  tiny.samples.assign(12, 200);
+  const std::vector<std::uint8_t> bmp = scanhost::BmpFile(tiny);
+  std::ofstream(former, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
+                                                static_cast<std::streamsize>(bmp.size()));
+  panel_test::DesktopValues::Write("Wallpaper", former);
+  panel_test::DesktopValues::Write("TileWallpaper", "1");
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8, 0, panel::kSourceReflective, 0, panel::kTypeColor, 4));
+  const std::string shot = testsupport::ScreenshotPath("scanpanel_wallpaper_after_scan.bmp");
+  const std::string log = RunHost("wallpaper", "layout wizard\n" + Target("wallpaper") +
+                                                   "action click 9062\naction scan\naction wizard-notify\n"
+                                                   "action shot " + shot + "\naction click 9062\naction close\n");
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+  const std::string scanned = work_ + "\\wallpaper.bmp";
+  EXPECT_TRUE(Has(log, "scan-request 1 1 0.0 0 size 2400 host [Wallpaper]")) << log;
+  // Tiled, as the desktop was when the page committed the target.
+  EXPECT_TRUE(Has(log, "wallpaper " + scanned + " style 1 set")) << log;
+  EXPECT_TRUE(Has(log, "wizard-notify answer 1")) << log;
+  EXPECT_TRUE(Has(log, "shot " + shot + " 1")) << log;
+  EXPECT_EQ(Count(log, "click 9062 clicked"), 2) << log;
+  EXPECT_TRUE(Has(log, "result 1")) << log;
+  EXPECT_EQ(former, panel_test::DesktopValues::Read("Wallpaper").second);
+  EXPECT_EQ("1", panel_test::DesktopValues::Read("TileWallpaper").second);
+  scanhost::ScannedImage got;
+  EXPECT_TRUE(scanhost::ReadBmp(ReadBytes(scanned), &got)) << log;
 }
 
 TEST_F(PanelHostTest, AutomaticOriginalSetsTheSourceType) {

@@ -18,11 +18,14 @@
 #include "scanner/panel/shell/target_mail_page.h"
 #include "scanner/panel/shell/target_printer_page.h"
 #include "scanner/panel/shell/target_wallpaper_page.h"
+#include "scanner/panel/tests/desktop_values.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "shared/win/proc_lookup.h"
 
 namespace panel::shell {
 namespace {
+
+using panel_test::DesktopValues;
 
 // A dialog that holds one page, as the occasion page does, and keeps what
 // the page sends up.
@@ -262,51 +265,6 @@ TEST_F(TargetPagesTest, PrinterPageLeavesOutFaxPrintersAndReportsTheResolution) 
   EXPECT_STREQ("Photo Jet", job.szExePath);
   EXPECT_EQ(std::vector<std::uint8_t>(8, 7), extra);
 }
-
-// The desktop values of the test's user, put back when the test ends.
-class DesktopValues {
- public:
-  DesktopValues() {
-    for (const char* name : kNames) saved_[name] = Read(name);
-  }
-  ~DesktopValues() {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-      return;
-    for (const auto& value : saved_) {
-      if (value.second.first)
-        RegSetValueExA(key, value.first.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.second.second.c_str()),
-                       static_cast<DWORD>(value.second.second.size() + 1));
-      else
-        RegDeleteValueA(key, value.first.c_str());
-    }
-    RegCloseKey(key);
-  }
-  static void Write(const char* name, const std::string& text) {
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0,
-                                             KEY_SET_VALUE, nullptr, &key, nullptr));
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>(text.size() + 1));
-    RegCloseKey(key);
-  }
-  static std::pair<bool, std::string> Read(const char* name) {
-    char text[300] = {};
-    DWORD size = sizeof(text) - 1;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-      return {false, ""};
-    const bool found =
-        RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return {found, text};
-  }
-
- private:
-  static constexpr const char* kNames[] = {"Wallpaper", "TileWallpaper", "WallpaperStyle"};
-  std::map<std::string, std::pair<bool, std::string>> saved_;
-};
 
 TEST_F(TargetPagesTest, WallpaperPageAppliesAndRestoresThroughTheRegistry) {
   DesktopValues keep;

@@ -103,10 +103,14 @@ TEST(Dialog, ModelessDialogRunsInTheCallersLoop) {
   EXPECT_EQ(nullptr, d.Handle());
 }
 
+// Ending the inner dialog gives the outer one its input back and takes the
+// inner one off the screen at once, while its window lasts until its loop
+// ends, as Windows' EndDialog does.
 TEST(Dialog, ModalDialogWithoutOwnerDisablesTheDialogItsThreadShows) {
   ScriptDialog outer;
   HWND innerOwner = nullptr;
   BOOL outerEnabledDuring = TRUE, outerEnabledAfter = FALSE;
+  BOOL innerExistsAtEnd = FALSE, innerVisibleAtEnd = TRUE, outerEnabledAtEnd = FALSE;
   outer.init = [](ScriptDialog& s) { SetTimer(s.Handle(), 1, 10, nullptr); };
   outer.timer = [&](ScriptDialog& s) {
     KillTimer(s.Handle(), 1);
@@ -116,7 +120,12 @@ TEST(Dialog, ModalDialogWithoutOwnerDisablesTheDialogItsThreadShows) {
       outerEnabledDuring = IsWindowEnabled(s.Handle());
       PostMessage(i.Handle(), WM_APP, 0, 0);
     };
-    inner.app = [](ScriptDialog& i) { i.EndDialog(3); };
+    inner.app = [&](ScriptDialog& i) {
+      i.EndDialog(3);
+      innerExistsAtEnd = IsWindow(i.Handle());
+      innerVisibleAtEnd = IsWindowVisible(i.Handle());
+      outerEnabledAtEnd = IsWindowEnabled(s.Handle());
+    };
     EXPECT_EQ(3, inner.DoModal());
     outerEnabledAfter = IsWindowEnabled(s.Handle());
     s.EndDialog(4);
@@ -124,6 +133,9 @@ TEST(Dialog, ModalDialogWithoutOwnerDisablesTheDialogItsThreadShows) {
   EXPECT_EQ(4, outer.DoModal());
   EXPECT_NE(nullptr, innerOwner);
   EXPECT_FALSE(outerEnabledDuring);
+  EXPECT_TRUE(innerExistsAtEnd);
+  EXPECT_FALSE(innerVisibleAtEnd);
+  EXPECT_TRUE(outerEnabledAtEnd);
   EXPECT_TRUE(outerEnabledAfter);
 }
 
