@@ -197,10 +197,17 @@ std::vector<PortPage> PortPagesWithSettings(DWORD job) {
   return pages;
 }
 
-// The paper index the printer is sent each page for: the job's record
-// stream on the port played through colorpipe's language-monitor mode (the
-// engines linked in) as the language monitor plays it, the device record's
-// paper read once each page's start (its paper load) has gone out.
+// What the printer is sent each page for: the job's record stream on the
+// port played through colorpipe's language-monitor mode (the engines linked
+// in) as the language monitor plays it; the device record's paper index
+// read once each page's start (its paper load) has gone out, and the paper
+// in pixels colorpipe took from the page's settings.
+struct AtThePrinter {
+  std::vector<int> papers;
+  std::vector<lmhost::PagePaper> sizes;
+  std::string error;
+};
+
 DVDATAREC* g_record = nullptr;
 PFN_CHR_StartPage g_start_page = nullptr;
 std::vector<int>* g_papers = nullptr;
@@ -211,22 +218,23 @@ int DV_STDCALL StartPageNotingThePaper(void* handle) {
   return ok;
 }
 
-std::vector<int> PapersAtThePrinter(DWORD job, std::string* error) {
-  std::vector<int> papers;
+AtThePrinter PrintAtThePrinter(DWORD job) {
+  AtThePrinter out;
   std::vector<std::uint8_t> bytes;
-  if (!spooladmin::ReadPortBytes(job, &bytes)) return papers;
+  if (!spooladmin::ReadPortBytes(job, &bytes)) return out;
   lmhost::DirectHost host;
   host.InstallGeneratedTables();
   lmhost::HostJob printer;
   lmhost::ChrApi api = lmhost::DirectChrApi(host);
   g_record = printer.record();
   g_start_page = api.StartPage;
-  g_papers = &papers;
+  g_papers = &out.papers;
   api.StartPage = &StartPageNotingThePaper;
   testsupport::DebugCapture capture;
   const lmhost::PlayResult played = lmhost::Play(bytes.data(), bytes.size(), api, printer);
-  if (!played.ok) *error = played.error + "\n" + capture.Text();
-  return papers;
+  if (!played.ok) out.error = played.error + "\n" + capture.Text();
+  out.sizes = played.papers;
+  return out;
 }
 
 class EmfRoad : public ::testing::Test {
@@ -343,8 +351,14 @@ TEST_F(EmfRoad, PagesPerSheetFollowThePaperRunsEachPageOnce) {
     EXPECT_GE(pages[p].bands.back().bottom, papers[p].length) << "sheet " << p + 1;
   }
   // The printer is sent the A5 sheet for A5's paper (index 7; A4's is 6).
-  std::string error;
-  EXPECT_EQ(PapersAtThePrinter(id, &error), (std::vector<int>{6, 7})) << error;
+  const AtThePrinter printed = PrintAtThePrinter(id);
+  EXPECT_TRUE(printed.error.empty()) << printed.error;
+  EXPECT_EQ(printed.papers, (std::vector<int>{6, 7}));
+  ASSERT_EQ(printed.sizes.size(), 2u);
+  for (std::size_t p = 0; p < 2; ++p) {
+    EXPECT_EQ(printed.sizes[p].width, static_cast<std::uint32_t>(papers[p].width)) << "sheet " << p + 1;
+    EXPECT_EQ(printed.sizes[p].length, static_cast<std::uint32_t>(papers[p].length)) << "sheet " << p + 1;
+  }
 }
 
 TEST_F(EmfRoad, TheAutomaticWatermarkLooksTheSameOnEveryKindOfSheet) {
