@@ -342,6 +342,58 @@ TEST_F(PrintPath, UncollatedCopiesRepeatEachPage) {
   EXPECT_EQ(info->dwCurCopy, 3u);
 }
 
+// The job with a settings record put before page `page` (from 1), as the
+// driver writes one when GDI resets its device for a page of other settings.
+Bytes WithSettingsBefore(const Bytes& job, int page, const QUINCEDEVMODE& dm) {
+  Bytes out;
+  auto put = [&](std::uint32_t tag, const void* payload, std::uint32_t length) {
+    const std::uint32_t head[2] = {tag, length};
+    const auto* h = reinterpret_cast<const std::uint8_t*>(head);
+    const auto* p = static_cast<const std::uint8_t*>(payload);
+    out.insert(out.end(), h, h + sizeof head);
+    out.insert(out.end(), p, p + length);
+  };
+  tagstream::Reader reader(job.data(), job.size());
+  tagstream::Record r;
+  int pages = 0;
+  while (reader.Next(&r) == tagstream::ReadStatus::kOk) {
+    if (r.tag == tagstream::TAG_STPG && ++pages == page) put(tagstream::TAG_DVMD, &dm, sizeof dm);
+    put(r.tag, r.payload, r.length);
+  }
+  return out;
+}
+
+// A paper change inside the document: langmon hands the settings record to
+// colorpipe, which releases and loads its engines again for the new paper
+// (the print mode kept). Both pages print: the first as without the change,
+// the second within a few dots of it (A4 and A5 take the same commands on
+// plain paper; the halftone engine starts the page afresh, without the
+// errors the first page left).
+TEST_F(PrintPath, APaperChangeInsideTheDocumentPrintsOn) {
+  const QUINCEDEVMODE dm = lmhost::SampleSettings(300);
+  const Bytes job = lmhost::RenderSampleStream(testpage::kA4At300, dm, 120, kRows, 2);
+  ASSERT_FALSE(job.empty());
+  QUINCEDEVMODE a5 = dm;
+  a5.dmPublic.dmPaperSize = 11;
+  a5.dmPublic.dmPaperWidth = 1480;
+  a5.dmPublic.dmPaperLength = 2100;
+  StartDevice("", L"USB001", 1, L"langmon");
+  EXPECT_EQ(Print(job), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  EXPECT_EQ(Print(WithSettingsBefore(job, 2, a5)), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_EQ(pages.size(), 4u);
+  for (const psim::PageRecord& page : pages) {
+    EXPECT_TRUE(page.printed) << page.number << " " << page.dropped;
+    EXPECT_TRUE(page.errors.empty()) << page.number << " " << page.errors[0];
+  }
+  EXPECT_EQ(pages[2].dots, pages[0].dots);
+  ASSERT_EQ(pages[3].dots.size(), pages[1].dots.size());
+  for (std::size_t i = 0; i < pages[1].dots.size(); ++i) {
+    const std::uint64_t without = pages[1].dots[i], with = pages[3].dots[i];
+    EXPECT_LE(with > without ? with - without : without - with, without / 1000) << pages[1].inks[i];
+  }
+}
+
 // Cancel through the shared record, as the job status window's button sets
 // it: the print data stops, the spooler job goes, the device lock is free
 // and the job-active flag cleared.
