@@ -361,6 +361,29 @@ TEST_F(EmfRoad, PagesPerSheetFollowThePaperRunsEachPageOnce) {
   }
 }
 
+TEST_F(EmfRoad, APrintQualityChangeReachesThePrinter) {
+  // A draft page, then one at 600 dpi: the driver's device is reset to the
+  // second page's resolution, and the printer side plays both.
+  const DWORD id = Submit("pages=2 quality=-1,-4");
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(spooladmin::WaitForJob(id, 120000));
+  EXPECT_EQ(Status(id), static_cast<DWORD>(JOB_STATUS_PRINTED));
+  const std::vector<PortPage> pages = PortPagesWithSettings(id);
+  ASSERT_EQ(pages.size(), 2u);
+  const std::int16_t resolutions[] = {300, 600};
+  const std::uint32_t widths[] = {2480, 4960}, lengths[] = {3507, 7015};
+  const AtThePrinter printed = PrintAtThePrinter(id);
+  EXPECT_TRUE(printed.error.empty()) << printed.error;
+  ASSERT_EQ(printed.sizes.size(), 2u);
+  for (std::size_t p = 0; p < 2; ++p) {
+    EXPECT_EQ(pages[p].settings.dmPublic.dmYResolution, resolutions[p]) << "page " << p + 1;
+    ASSERT_FALSE(pages[p].bands.empty()) << "page " << p + 1;
+    EXPECT_EQ(static_cast<std::uint32_t>(pages[p].bands[0].right), widths[p]) << "page " << p + 1;
+    EXPECT_EQ(printed.sizes[p].width, widths[p]) << "page " << p + 1;
+    EXPECT_EQ(printed.sizes[p].length, lengths[p]) << "page " << p + 1;
+  }
+}
+
 TEST_F(EmfRoad, TheAutomaticWatermarkLooksTheSameOnEveryKindOfSheet) {
   // The pages draw in their upper left corner only, so that none of the
   // watermark under them is hidden.
