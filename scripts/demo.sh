@@ -145,7 +145,7 @@ emf_jobs="5 pages 4-up with page borders over the watermark, A4 then A5|pages=5 
 
 # sheets SPL PRN PREFIX: the language-monitor side on one EMF job's stream
 # (lanmonhost), then the decoder's composite pictures PREFIX-p<N>-composite.png
-# in the print mode lanmonhost chose.
+# in the print mode lanmonhost chose, each page on its paper.
 sheets() {
   mode=$("$rel/lanmonhost" "$1" "$2" --tables "$out/data")
   planes=$(echo "$mode" | sed -n 's/.*planes \([0-9]*\).*/\1/p')
@@ -153,8 +153,9 @@ sheets() {
   media=$(echo "$mode" | sed -n 's/.*media \([0-9]*\).*/\1/p')
   paper=$(echo "$mode" | sed -n 's/.*paper \([0-9]*\).*/\1/p')
   width=$(echo "$mode" | sed -n 's/.*swath width \([0-9]*\).*/\1/p')
+  page=$(echo "$mode" | sed -n 's/^page [0-9]*: \([0-9]*\) x \([0-9]*\) pixels$/\1x\2/p' | paste -sd, -)
   "$rel/cmddecode" "$2" --width "$width" --planes "$planes" --res "$res" --media "$media" \
-    --paper "$paper" --png "$3" --composite-only
+    --paper "$paper" --page "$page" --png "$3" --composite-only
 }
 
 # The EMF road, beside the main job's despooling: its lines and the list of

@@ -7,6 +7,8 @@
 // cancel.
 #include <windows.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/gdihost/gdihost.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/jobproc/jobproc_api.h"
+#include "printer/pageexport/core/sheet_plan.h"
 #include "printer/pageexport/pageexport_api.h"
 #include "printer/pagelayout/pagelayout_api.h"
 #include "shared/debug_print.h"
@@ -99,6 +102,66 @@ void HoldForTest(std::uint32_t sheet) {
   if (go != nullptr) CloseHandle(go);
 }
 
+// A copy of a settings record (DEVMODE with its private part).
+class Settings {
+ public:
+  // False, keeping what it held, for no record.
+  bool Take(const DEVMODEW* devmode) {
+    if (devmode == nullptr || devmode->dmSize < offsetof(DEVMODEW, dmFields)) return false;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(devmode);
+    bytes_.assign(bytes, bytes + std::size_t{devmode->dmSize} + devmode->dmDriverExtra);
+    return true;
+  }
+  bool Same(const DEVMODEW* devmode) const {
+    return devmode != nullptr && std::size_t{devmode->dmSize} + devmode->dmDriverExtra == bytes_.size() &&
+           std::memcmp(devmode, bytes_.data(), bytes_.size()) == 0;
+  }
+  const DEVMODEW* get() const { return reinterpret_cast<const DEVMODEW*>(bytes_.data()); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+// The settings of a spool page (from 1), or null.
+const DEVMODEW* PageSettings(JobHold& hold, std::uint32_t spool_page) {
+  DEVMODEW* current = nullptr;
+  DEVMODEW* last = nullptr;
+  return hold.gdi.fn().GetDevmodeForPage(hold.spool, spool_page, &current, &last) ? current : nullptr;
+}
+
+// The spool page whose device each sheet was composed against, by the
+// composition's own walk over pagelayout's records; empty when the layout
+// cannot be read.
+std::vector<std::uint32_t> SheetPages(JobHold& hold) {
+  Library layout(L"pagelayout.dll");
+  auto count = layout.Get<PFN_GetMaxPageNum>("GetMaxPageNum");
+  auto lay_out = layout.Get<PFN_GetPrintFuncParaEx>("GetPrintFuncParaEx");
+  auto judge = layout.Get<PFN_GetWMAndBGJudge>("GetWMAndBGJudge");
+  if (count == nullptr || lay_out == nullptr || judge == nullptr) return {};
+  const std::uint32_t capacity = count(hold.spool);
+  std::vector<PageLayoutRecord> records(capacity);
+  std::uint32_t pages = 0, sheets = 0;
+  if (capacity == 0 || !lay_out(hold.spool, hold.file, records.data(), capacity, &pages, &sheets)) return {};
+  std::int32_t watermark = 0, background = 0, watermark_index = 0, background_index = 0;
+  judge(hold.spool, &watermark, &background, &watermark_index, &background_index);
+  return pageexport::SheetSpoolPages(
+      pageexport::PlanSheets(records.data(), capacity, pageexport::FirstSpoolPage(background)));
+}
+
+// As Windows resets a printer DC whose page brings other settings, the
+// driver's device is reset when a sheet's settings differ from those it
+// prints with; a page without settings keeps them. False when the driver
+// refuses the reset.
+bool UseSettings(gdihost::Host& host, const DEVMODEW* sheet, Settings* printing) {
+  if (sheet == nullptr || printing->Same(sheet)) return true;
+  if (!host.Reset(sheet)) {
+    dbg::DebugPrint("PrintEMFJob: the driver was not reset to the sheet's settings, %ls\n", host.error().c_str());
+    return false;
+  }
+  printing->Take(sheet);
+  return true;
+}
+
 // Draws one sheet into the page and hands it to the driver; false when the
 // driver fails.
 bool PrintSheet(ProcessorJob* job, gdihost::Host& host, const std::wstring& sheet, std::uint32_t number) {
@@ -152,16 +215,22 @@ int PrintJob(ProcessorJob* job, wchar_t* document) {
     }
   }
   for (std::uint32_t s = 0; s < sheets; ++s) hold.sheets.push_back(names.data() + s * pageexport::api::kNameChars);
+  const std::vector<std::uint32_t> sheet_pages = SheetPages(hold);
+  if (sheet_pages.size() != sheets) {
+    dbg::DebugPrint("PrintEMFJob: the sheets' pages are not known, %u\n", sheets);
+    return 0;
+  }
 
-  // The driver prints the sheets with the settings the document's pages
-  // were laid out with (spool page 1 carries the first page's), not the
-  // printer's defaults.
-  DEVMODEW* settings = static_cast<DEVMODEW*>(job->devmode);
-  DEVMODEW* first = nullptr;
-  DEVMODEW* before = nullptr;
-  if (hold.gdi.fn().GetDevmodeForPage(hold.spool, 1, &first, &before) && first != nullptr) settings = first;
+  // The driver prints each sheet with the settings of the page its device
+  // was made from (the job's when that page has none).
+  Settings printing;
+  if (!printing.Take(PageSettings(hold, sheet_pages[0])) &&
+      !printing.Take(static_cast<const DEVMODEW*>(job->devmode))) {
+    dbg::DebugPrint("PrintEMFJob: no settings for the first sheet\n");
+    return 0;
+  }
   gdihost::Host host;
-  if (!host.Open(reinterpret_cast<const wchar_t*>(job->printer_name), settings) ||
+  if (!host.Open(reinterpret_cast<const wchar_t*>(job->printer_name), printing.get()) ||
       !host.StartDoc(reinterpret_cast<const wchar_t*>(job->document ? job->document : u"EMF job"))) {
     dbg::DebugPrint("PrintEMFJob: the printer's driver did not start, %lu\n", GetLastError());
     return 0;
@@ -171,7 +240,8 @@ int PrintJob(ProcessorJob* job, wchar_t* document) {
     for (std::uint32_t s = 0; ok && s < sheets; ++s) {
       WaitWhilePaused(job);
       if (Aborted(job)) break;
-      ok = PrintSheet(job, host, hold.sheets[s], s + 1);
+      ok = UseSettings(host, PageSettings(hold, sheet_pages[s]), &printing) &&
+           PrintSheet(job, host, hold.sheets[s], s + 1);
     }
   }
   ok = host.EndDoc() && ok;

@@ -49,7 +49,9 @@ bool Host::Open(const std::wstring& printer, const DEVMODEW* devmode) {
   auto enable = qwin::ProcAddress<PFN_DrvEnableDriver>(driver_, "DrvEnableDriver");
   if (!enable) return Fail(L"DrvEnableDriver missing");
   if (!enable(DDI_DRIVER_VERSION_NT5, sizeof enable_, &enable_)) return Fail(L"DrvEnableDriver");
-  if (!EnableDevice(devmode, &dhpdev_)) return false;
+  Device device;
+  if (!EnableDevice(devmode, &device)) return false;
+  Take(device);
 
   auto enable_surface = Function<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface);
   hsurf_ = enable_surface ? enable_surface(dhpdev_) : nullptr;
@@ -58,20 +60,27 @@ bool Host::Open(const std::wstring& printer, const DEVMODEW* devmode) {
   return surface_ != nullptr || Fail(L"EngLockSurface");
 }
 
-bool Host::EnableDevice(const DEVMODEW* devmode, DHPDEV* out) {
+bool Host::EnableDevice(const DEVMODEW* devmode, Device* out) {
   auto enable_pdev = Function<PFN_DrvEnablePDEV>(INDEX_DrvEnablePDEV);
   auto complete = Function<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV);
   if (!enable_pdev || !complete) return Fail(L"driver functions missing");
   HSURF patterns[HS_DDI_MAX] = {};
-  HDEV hdev = reinterpret_cast<HDEV>(static_cast<ULONG_PTR>(0x1000 + ++device_count_));
-  DHPDEV dhpdev = enable_pdev(const_cast<DEVMODEW*>(devmode), nullptr, HS_DDI_MAX, patterns, sizeof caps_, &caps_,
-                              sizeof devinfo_, &devinfo_, hdev, nullptr, printer_);
-  if (!dhpdev) return Fail(L"DrvEnablePDEV");
-  complete(dhpdev, hdev);
-  qwin::ProcAddress<BindDeviceFn>(engine_, "GdiEngBindDevice")(hdev, dhpdev);
-  hdev_ = hdev;
-  *out = dhpdev;
+  Device device;
+  device.hdev = reinterpret_cast<HDEV>(static_cast<ULONG_PTR>(0x1000 + ++device_count_));
+  device.dhpdev = enable_pdev(const_cast<DEVMODEW*>(devmode), nullptr, HS_DDI_MAX, patterns, sizeof device.caps,
+                              &device.caps, sizeof device.devinfo, &device.devinfo, device.hdev, nullptr, printer_);
+  if (!device.dhpdev) return Fail(L"DrvEnablePDEV");
+  complete(device.dhpdev, device.hdev);
+  qwin::ProcAddress<BindDeviceFn>(engine_, "GdiEngBindDevice")(device.hdev, device.dhpdev);
+  *out = device;
   return true;
+}
+
+void Host::Take(const Device& device) {
+  dhpdev_ = device.dhpdev;
+  hdev_ = device.hdev;
+  caps_ = device.caps;
+  devinfo_ = device.devinfo;
 }
 
 void Host::Close() {
@@ -202,28 +211,30 @@ bool Host::Draw(const Op& op, const POINTL& origin) {
 }
 
 bool Host::Reset(const DEVMODEW* devmode) {
-  DHPDEV fresh = nullptr;
-  HDEV old_hdev = hdev_;
+  Device fresh;
   if (!EnableDevice(devmode, &fresh)) return false;
   auto reset = Function<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV);
   auto disable_pdev = Function<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV);
-  if (!reset(dhpdev_, fresh)) {
-    disable_pdev(fresh);
-    qwin::ProcAddress<BindDeviceFn>(engine_, "GdiEngBindDevice")(hdev_, nullptr);
-    hdev_ = old_hdev;
-    return Fail(L"DrvResetPDEV");
+  auto bind = qwin::ProcAddress<BindDeviceFn>(engine_, "GdiEngBindDevice");
+  if (!reset(dhpdev_, fresh.dhpdev)) {
+    // The old device goes on as it was, with its capabilities.
+    const bool failed = Fail(L"DrvResetPDEV");
+    disable_pdev(fresh.dhpdev);
+    bind(fresh.hdev, nullptr);
+    return failed;
   }
   // The new device takes over: a new surface for it, the old device goes.
   auto disable_surface = Function<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface);
   auto enable_surface = Function<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface);
   disable_surface(dhpdev_);
   disable_pdev(dhpdev_);
-  qwin::ProcAddress<BindDeviceFn>(engine_, "GdiEngBindDevice")(old_hdev, nullptr);
-  dhpdev_ = fresh;
+  bind(hdev_, nullptr);
+  Take(fresh);
   hsurf_ = enable_surface(dhpdev_);
+  surface_ = nullptr;
   if (!hsurf_) return Fail(L"DrvEnableSurface");
   surface_ = qwin::ProcAddress<LockSurfaceFn>(engine_, "EngLockSurface")(hsurf_);
-  return true;
+  return surface_ != nullptr || Fail(L"EngLockSurface");
 }
 
 void Host::ForgetPictures() {

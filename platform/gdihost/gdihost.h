@@ -55,7 +55,9 @@ class Host {
   bool PrintPage(const Page& page);
   bool EndDoc();
 
-  // New settings within the document: a new device, reset from the old one.
+  // New settings within the document (ResetDC): a new device, reset from the
+  // old one, with a surface of its own. When the driver refuses, the old
+  // device, its surface and its capabilities stay.
   bool Reset(const DEVMODEW* devmode);
 
   // Bands the driver asked for on the last page (origins as it gave them).
@@ -79,8 +81,18 @@ class Host {
   }
 
  private:
+  // A device the driver enabled, with what it reported.
+  struct Device {
+    DHPDEV dhpdev = nullptr;
+    HDEV hdev = nullptr;
+    GDIINFO caps{};
+    DEVINFO devinfo{};
+  };
+
   bool Fail(const std::wstring& what);
-  bool EnableDevice(const DEVMODEW* devmode, DHPDEV* out);
+  bool EnableDevice(const DEVMODEW* devmode, Device* out);
+  // The device becomes the host's.
+  void Take(const Device& device);
   bool Draw(const Op& op, const POINTL& origin);
 
   HANDLE printer_ = nullptr;

@@ -155,9 +155,18 @@ struct Picture {
   std::vector<std::uint8_t> pixels;
 };
 
+// The paper of a page in pixels of the page (the band rows' width and the
+// page's rows, as the driver rendered it); 0 when not known.
+struct PaperPixels {
+  int width = 0;
+  int height = 0;
+};
+
 // A page as pictures: per ink its coverage in gray (white = no dot), and
 // the composite of the inks' colours. A pixel covers `scale` dots along the
 // line (0: about 2000 pixels across) and as many lines as keep it square.
+// With the paper known the pictures show the paper, no more and no less;
+// otherwise the whole line and down to the last line with dots.
 struct PagePictures {
   std::vector<std::string> inks;
   std::vector<Picture> planes;
@@ -165,7 +174,7 @@ struct PagePictures {
   int scale = 1;    // dots per pixel along the line
   int scale_y = 1;  // lines per pixel
 };
-PagePictures RenderPage(const Page& page, const PrintMode& mode, int scale = 0);
+PagePictures RenderPage(const Page& page, const PrintMode& mode, int scale = 0, PaperPixels paper = {});
 
 // ---------------------------------------------------------------- compare
 

@@ -3,7 +3,7 @@
 //
 //   cmddecode FILE --width W [--planes N] [--res R] [--media M] [--paper P]
 //             [--align-d D] [--list] [--swaths] [--png PREFIX [--composite-only]] [--scale N]
-//             [--advance after|before] [--fine-shift table|direct|mirror]
+//             [--page WxH[,WxH...]] [--advance after|before] [--fine-shift table|direct|mirror]
 //             [--vertical paper|interleave]
 //             [--compare PICTURE.png --area WxH]
 #include <algorithm>
@@ -25,7 +25,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: cmddecode FILE --width W [--planes 1|3|4|6] [--res 0|2|3|4|6|8] [--media M] [--paper P]\n"
                "                 [--align-d D] [--list] [--swaths] [--png PREFIX [--composite-only]] [--scale N]\n"
-               "                 [--advance after|before] [--fine-shift table|direct|mirror]\n"
+               "                 [--page WxH[,WxH...]] [--advance after|before] [--fine-shift table|direct|mirror]\n"
                "                 [--vertical paper|interleave] [--compare PICTURE.png --area WxH]\n");
   return 2;
 }
@@ -56,8 +56,8 @@ bool WritePicture(const cmddec::Picture& picture, const std::string& path) {
 }
 
 bool WritePictures(const cmddec::Page& page, const cmddec::PrintMode& mode, const std::string& prefix, int index,
-                   int scale, bool compositeOnly) {
-  const cmddec::PagePictures pictures = cmddec::RenderPage(page, mode, scale);
+                   int scale, cmddec::PaperPixels paper, bool compositeOnly) {
+  const cmddec::PagePictures pictures = cmddec::RenderPage(page, mode, scale, paper);
   const std::string base = prefix + "-p" + std::to_string(index) + "-";
   for (std::size_t p = 0; p < pictures.planes.size() && !compositeOnly; ++p) {
     const std::string path = base + pictures.inks[p] + ".png";
@@ -100,6 +100,21 @@ bool ParseInt(const char* s, int* out) {
   return true;
 }
 
+// "WxH[,WxH...]": each page's paper in its pixels, the last one repeating.
+bool ParsePapers(const char* s, std::vector<cmddec::PaperPixels>* out) {
+  out->clear();
+  for (const char* p = s;;) {
+    cmddec::PaperPixels paper;
+    int used = 0;
+    if (std::sscanf(p, "%7dx%7d%n", &paper.width, &paper.height, &used) != 2 || paper.width <= 0 || paper.height <= 0)
+      return false;
+    out->push_back(paper);
+    p += used;
+    if (*p == 0) return true;
+    if (*p++ != ',') return false;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +125,7 @@ int main(int argc, char** argv) {
   cmddec::Readings readings;
   bool list = false, swaths = false, have_res = false, have_planes = false, composite_only = false;
   int scale = 0;
+  std::vector<cmddec::PaperPixels> papers;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -128,6 +144,7 @@ int main(int argc, char** argv) {
     else if (a == "--paper") ok = number(&mode.paper);
     else if (a == "--align-d") ok = number(&mode.align_d);
     else if (a == "--scale") ok = number(&scale);
+    else if (a == "--page" && v) ok = ParsePapers(argv[++i], &papers);
     else if (a == "--png" && v) png = argv[++i];
     else if (a == "--composite-only") composite_only = true;
     else if (a == "--compare" && v) picture = argv[++i];
@@ -183,6 +200,13 @@ int main(int argc, char** argv) {
               cmddec::LineBytes(mode), seconds);
   for (const std::string& note : d.notes) std::printf("note %s\n", note.c_str());
   std::vector<std::string> inks = cmddec::InkNames(mode.planes);
+  // Pages of several papers are drawn at one scale, so that their pictures
+  // compare as the papers do: about 2000 pixels across the widest.
+  if (scale == 0 && !papers.empty()) {
+    int widest = 0;
+    for (const cmddec::PaperPixels& paper : papers) widest = std::max(widest, paper.width);
+    scale = std::max(1, (widest * cmddec::DotsPerPixel(mode) + 1999) / 2000);
+  }
   bool compared_ok = true;
   for (std::size_t i = 0; i < d.pages.size(); ++i) {
     const cmddec::Page& p = d.pages[i];
@@ -197,7 +221,8 @@ int main(int argc, char** argv) {
                     w.offset, w.code, w.forward ? "forward" : "backward", w.compressed ? "compressed" : "raw",
                     w.columns, w.left_byte, w.fine_shift, w.first_line, w.paper_pos,
                     static_cast<unsigned long long>(w.dots));
-    if (!png.empty() && !WritePictures(p, mode, png, static_cast<int>(i + 1), scale, composite_only)) return 1;
+    const cmddec::PaperPixels paper = papers.empty() ? cmddec::PaperPixels{} : papers[std::min(i, papers.size() - 1)];
+    if (!png.empty() && !WritePictures(p, mode, png, static_cast<int>(i + 1), scale, paper, composite_only)) return 1;
     if (!picture.empty() && !ComparePage(p, mode, picture, area_w, area_h)) compared_ok = false;
   }
   for (const cmddec::Error& e : d.errors)

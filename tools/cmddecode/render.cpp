@@ -18,12 +18,17 @@ const InkTint kTints[] = {
 
 }  // namespace
 
-PagePictures RenderPage(const Page& page, const PrintMode& mode, int scale) {
+PagePictures RenderPage(const Page& page, const PrintMode& mode, int scale, PaperPixels paper) {
   PagePictures out;
   out.inks = InkNames(mode.planes);
   int lines = 0;
   for (const DotPlane& p : page.planes) lines = std::max(lines, p.line_count());
-  const int bits = LineBytes(mode) * 8;
+  const int line_bits = LineBytes(mode) * 8;
+  int bits = line_bits;
+  if (paper.width > 0 && paper.height > 0) {
+    bits = paper.width * DotsPerPixel(mode);
+    lines = paper.height * LinesPerRow(mode);
+  }
   if (scale <= 0) scale = std::max(1, (bits + 1999) / 2000);
   // Square pixels: dots along the line are 9600 / u per inch (u carriage
   // units per byte of 8 dots, 1200 units per inch), lines 600 per inch below
@@ -39,13 +44,13 @@ PagePictures RenderPage(const Page& page, const PrintMode& mode, int scale) {
   std::vector<double> rgb(static_cast<std::size_t>(w) * h * 3, 1.0);
   for (std::size_t p = 0; p < page.planes.size() && p < out.inks.size(); ++p) {
     std::vector<std::uint32_t> count(static_cast<std::size_t>(w) * h, 0);
-    for (int line = 0; line < page.planes[p].line_count(); ++line) {
+    for (int line = 0; line < std::min(lines, page.planes[p].line_count()); ++line) {
       const std::uint8_t* row = page.planes[p].Row(line);
       if (!row) continue;
       std::uint32_t* cells = count.data() + static_cast<std::size_t>(line / scale_y) * w;
-      for (int b = 0; b < bits / 8; ++b)
+      for (int b = 0; b < std::min(bits + 7, line_bits) / 8; ++b)
         if (row[b])
-          for (int t = 0; t < 8; ++t)
+          for (int t = 0; t < 8 && 8 * b + t < bits; ++t)
             if ((row[b] >> (7 - t)) & 1) ++cells[(8 * b + t) / scale];
     }
     Picture ink;

@@ -226,6 +226,10 @@ int main(int argc, char** argv) {
     if (!g_verbose) std::fprintf(stderr, "last debug lines:\n%s", g_last_lines.c_str());
     return 1;
   }
+  for (std::size_t p = 0; p < result.papers.size(); ++p) {
+    std::printf("page %zu: %u x %u pixels\n", p + 1, static_cast<unsigned>(result.papers[p].width),
+                static_cast<unsigned>(result.papers[p].length));
+  }
   const DVDATAREC& rec = *job.record();
   std::printf("wrote %s: %zu bytes, %u page(s), %u band(s) in %.2f s; ", out_path.c_str(),
               static_cast<std::size_t>(job.streamBytes), result.pages, result.bands, seconds);

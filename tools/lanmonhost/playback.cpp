@@ -133,6 +133,10 @@ PlayResult Play(RecordSource& reader, const ChrApi& api, HostJob& job, PlayObser
         break;
       }
       case tagstream::TAG_ENPG:
+        if (onejob->hChrData) {
+          const auto* chr = static_cast<const CHRDATA*>(onejob->hChrData);
+          result.papers.push_back({chr->wPageWidth, chr->wPageLength});
+        }
         if (!api.EndPage(onejob->hChrData)) fail(At(rec, "CHR_EndPage fail"));
         page->dwRowsDone = page->dwPaperLength;
         break;

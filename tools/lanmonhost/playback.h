@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shared/chrdata.h"
 #include "shared/tag_stream.h"
@@ -25,11 +26,19 @@ struct ChrApi {
   PFN_CHR_WritePrinter WritePrinter = nullptr;
 };
 
+// A page's paper in pixels of its band rows, as colorpipe took it: the
+// rows' width and the page's length.
+struct PagePaper {
+  std::uint32_t width = 0;
+  std::uint32_t length = 0;
+};
+
 struct PlayResult {
   bool ok = false;
-  std::string error;        // what failed, with the record's offset
-  std::uint32_t pages = 0;  // pages started
-  std::uint32_t bands = 0;  // bands written
+  std::string error;              // what failed, with the record's offset
+  std::uint32_t pages = 0;        // pages started
+  std::uint32_t bands = 0;        // bands written
+  std::vector<PagePaper> papers;  // of each page ended
   bool documentEnded = false;
 };
 

@@ -24,6 +24,9 @@
 #include "tools/emfspool/job_submit.h"
 #include "tools/emfspool/page_marks.h"
 #include "tools/emfspool/page_recorder.h"
+#include "tools/lanmonhost/direct_engines.h"
+#include "tools/lanmonhost/job_host.h"
+#include "tools/lanmonhost/playback.h"
 
 namespace {
 
@@ -171,6 +174,69 @@ bool PortSettingsInRange(DWORD job, std::string* lines) {
 
 int PortPages(DWORD job) { return static_cast<int>(PortPageDigests(job).size()); }
 
+// One page of the record stream on the port: the settings in force when it
+// started (the last DVMD before its STPG) and its bands' rectangles.
+struct PortPage {
+  QUINCEDEVMODE settings{};
+  std::vector<tagstream::MidbHeader> bands;
+};
+
+std::vector<PortPage> PortPagesWithSettings(DWORD job) {
+  std::vector<PortPage> pages;
+  QUINCEDEVMODE settings{};
+  for (const auto& [tag, data] : PortRecords(job)) {
+    if (tag == tagstream::TAG_DVMD && data.size() == sizeof settings) std::memcpy(&settings, data.data(), data.size());
+    if (tag == tagstream::TAG_STPG) pages.push_back({settings, {}});
+    tagstream::MidbHeader band;
+    if (tag == tagstream::TAG_MIDB && !pages.empty() &&
+        tagstream::ReadMidbHeader(data.data(), static_cast<std::uint32_t>(data.size()), &band) ==
+            tagstream::MidbStatus::kOk) {
+      pages.back().bands.push_back(band);
+    }
+  }
+  return pages;
+}
+
+// What the printer is sent each page for: the job's record stream on the
+// port played through colorpipe's language-monitor mode (the engines linked
+// in) as the language monitor plays it; the device record's paper index
+// read once each page's start (its paper load) has gone out, and the paper
+// in pixels colorpipe took from the page's settings.
+struct AtThePrinter {
+  std::vector<int> papers;
+  std::vector<lmhost::PagePaper> sizes;
+  std::string error;
+};
+
+DVDATAREC* g_record = nullptr;
+PFN_CHR_StartPage g_start_page = nullptr;
+std::vector<int>* g_papers = nullptr;
+
+int DV_STDCALL StartPageNotingThePaper(void* handle) {
+  const int ok = g_start_page(handle);
+  g_papers->push_back(g_record->bPaper);
+  return ok;
+}
+
+AtThePrinter PrintAtThePrinter(DWORD job) {
+  AtThePrinter out;
+  std::vector<std::uint8_t> bytes;
+  if (!spooladmin::ReadPortBytes(job, &bytes)) return out;
+  lmhost::DirectHost host;
+  host.InstallGeneratedTables();
+  lmhost::HostJob printer;
+  lmhost::ChrApi api = lmhost::DirectChrApi(host);
+  g_record = printer.record();
+  g_start_page = api.StartPage;
+  g_papers = &out.papers;
+  api.StartPage = &StartPageNotingThePaper;
+  testsupport::DebugCapture capture;
+  const lmhost::PlayResult played = lmhost::Play(bytes.data(), bytes.size(), api, printer);
+  if (!played.ok) out.error = played.error + "\n" + capture.Text();
+  out.sizes = played.papers;
+  return out;
+}
+
 class EmfRoad : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -264,6 +330,58 @@ TEST_F(EmfRoad, PagesPerSheetFollowThePaperRunsEachPageOnce) {
   std::string lines;
   EXPECT_TRUE(PortSettingsInRange(id, &lines)) << lines;
   EXPECT_EQ(LeftFolders(), 0);
+
+  // Each sheet prints on its own paper: the driver is reset to the A5
+  // sheet's settings, whose record comes before its page and whose bands
+  // are A5's (at 300 dpi: 2480 x 3507 dots for A4, 1748 x 2480 for A5;
+  // bands of 800 rows, the last one starting inside the page).
+  struct Paper {
+    std::int16_t size;
+    std::int32_t width, length;
+  };
+  const Paper papers[] = {{9, 2480, 3507}, {11, 1748, 2480}};
+  const std::vector<PortPage> pages = PortPagesWithSettings(id);
+  ASSERT_EQ(pages.size(), 2u);
+  for (std::size_t p = 0; p < 2; ++p) {
+    EXPECT_EQ(pages[p].settings.dmPublic.dmPaperSize, papers[p].size) << "sheet " << p + 1;
+    ASSERT_FALSE(pages[p].bands.empty()) << "sheet " << p + 1;
+    for (const tagstream::MidbHeader& band : pages[p].bands)
+      EXPECT_EQ(band.right, papers[p].width) << "sheet " << p + 1;
+    EXPECT_LT(pages[p].bands.back().top, papers[p].length) << "sheet " << p + 1;
+    EXPECT_GE(pages[p].bands.back().bottom, papers[p].length) << "sheet " << p + 1;
+  }
+  // The printer is sent the A5 sheet for A5's paper (index 7; A4's is 6).
+  const AtThePrinter printed = PrintAtThePrinter(id);
+  EXPECT_TRUE(printed.error.empty()) << printed.error;
+  EXPECT_EQ(printed.papers, (std::vector<int>{6, 7}));
+  ASSERT_EQ(printed.sizes.size(), 2u);
+  for (std::size_t p = 0; p < 2; ++p) {
+    EXPECT_EQ(printed.sizes[p].width, static_cast<std::uint32_t>(papers[p].width)) << "sheet " << p + 1;
+    EXPECT_EQ(printed.sizes[p].length, static_cast<std::uint32_t>(papers[p].length)) << "sheet " << p + 1;
+  }
+}
+
+TEST_F(EmfRoad, APrintQualityChangeReachesThePrinter) {
+  // A draft page, then one at 600 dpi: the driver's device is reset to the
+  // second page's resolution, and the printer side plays both.
+  const DWORD id = Submit("pages=2 quality=-1,-4");
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(spooladmin::WaitForJob(id, 120000));
+  EXPECT_EQ(Status(id), static_cast<DWORD>(JOB_STATUS_PRINTED));
+  const std::vector<PortPage> pages = PortPagesWithSettings(id);
+  ASSERT_EQ(pages.size(), 2u);
+  const std::int16_t resolutions[] = {300, 600};
+  const std::uint32_t widths[] = {2480, 4960}, lengths[] = {3507, 7015};
+  const AtThePrinter printed = PrintAtThePrinter(id);
+  EXPECT_TRUE(printed.error.empty()) << printed.error;
+  ASSERT_EQ(printed.sizes.size(), 2u);
+  for (std::size_t p = 0; p < 2; ++p) {
+    EXPECT_EQ(pages[p].settings.dmPublic.dmYResolution, resolutions[p]) << "page " << p + 1;
+    ASSERT_FALSE(pages[p].bands.empty()) << "page " << p + 1;
+    EXPECT_EQ(static_cast<std::uint32_t>(pages[p].bands[0].right), widths[p]) << "page " << p + 1;
+    EXPECT_EQ(printed.sizes[p].width, widths[p]) << "page " << p + 1;
+    EXPECT_EQ(printed.sizes[p].length, lengths[p]) << "page " << p + 1;
+  }
 }
 
 TEST_F(EmfRoad, TheAutomaticWatermarkLooksTheSameOnEveryKindOfSheet) {

@@ -140,6 +140,8 @@ int ChrResetPDEV(Host& host, void* handle, const void* devmode, void* printer) {
     }
     chr->hPrinter = printer;
   }
+  // The swath width tells the resolution the engines print at.
+  const std::uint16_t swath = chr->lpDvData ? chr->lpDvData->wSwathWidth : 0;
   if (!InitChrData(host, chr, devmode)) {
     dbg::DebugPrint("CHR_ResetPDEV: InitCHRDATA fail\n");
     return 0;
@@ -158,9 +160,20 @@ int ChrResetPDEV(Host& host, void* handle, const void* devmode, void* printer) {
     }
     return 1;
   }
+  // The device takes the resolution class at the start of a printer job:
+  // another resolution ends the job and starts the next one.
+  const bool new_job = chr->lpDvData->wSwathWidth != swath;
+  if (new_job && !lanmon::EndDocument(host, chr)) {
+    dbg::DebugPrint("CHR_ResetPDEV: RNCEndDoc fail\n");
+    return 0;
+  }
   lanmon::FreeModules(host, chr);
   if (!lanmon::LoadModules(host, chr)) {
     dbg::DebugPrint("CHR_ResetPDEV: LoadCHRModules fail\n");
+    return 0;
+  }
+  if (new_job && !lanmon::StartDocument(host, chr)) {
+    dbg::DebugPrint("CHR_ResetPDEV: RNCStartDoc fail\n");
     return 0;
   }
   return 1;

@@ -1,6 +1,7 @@
 // The print half of the device record: swath width, media and paper, and
-// once per job the print mode (quality code, planes, type), fitted to the
-// cartridges that are installed, asking the user through langmon's dialogs.
+// once per job (again for another resolution) the print mode (quality code,
+// planes, type), fitted to the cartridges that are installed, asking the
+// user through langmon's dialogs.
 #include "printer/colorpipe/core/lanmon_internal.h"
 #include "printer/colorpipe/core/lanmon_seam.h"
 #include "printer/colorpipe/core/lanmon_tables.h"
@@ -104,6 +105,8 @@ bool SetPrintHalf(Host& host, CHRDATA* chr) {
     dbg::DebugPrint("InitDVDATAREC: Unsupported dmYResolution\n");
     return false;
   }
+  const bool settled = (chr->dwFlags & chr::CHR_DVDATA_SET) != 0;
+  const bool new_resolution = settled && rec->wSwathWidth != width;
   rec->wSwathWidth = width;
   rec->lPrintQuality = dm.dmPublic.dmPrintQuality;
   rec->bHeadCode = 1;
@@ -116,10 +119,24 @@ bool SetPrintHalf(Host& host, CHRDATA* chr) {
   const int paper = PaperIndexOf(dm.dmPublic.dmPaperSize);
   if (paper >= 0) rec->bPaper = static_cast<std::uint8_t>(paper);
 
-  // A settings record later in the document keeps the job's print mode.
-  if (chr->dwFlags & chr::CHR_DVDATA_SET) return true;
+  // A settings record later in the document keeps the job's print mode,
+  // unless it brings another resolution: a quality code holds for one
+  // resolution only, and the halftone engine and rasterpack of the other
+  // would refuse it or disagree on the line. The mode is then taken for the
+  // new resolution with the cartridges the job started with, whose
+  // questions were answered then.
+  if (settled && !new_resolution) return true;
 
   SetPrintMode(chr, dm);
+
+  if (new_resolution) {
+    if (rec->bLeftCart != 0 && rec->bRightCart != 0) {
+      if (IsPhotoCartridge(rec->bRightCart)) AdjustForPhotoHead(chr, dm);
+    } else {
+      AdjustForCartridges(chr, dm);
+    }
+    return true;
+  }
 
   if (chr->lpPort->dwFlags & cport::PH_WRITE2PRN) {
     std::uint32_t six_colour = 0;

@@ -196,4 +196,47 @@ TEST(LanmonPrintMode, SettingsInsideTheDocumentKeepThePrintMode) {
   EXPECT_EQ(colorpipe::ChrResetPDEV(lm.host, nullptr, &next, nullptr), 1);
 }
 
+TEST(LanmonPrintMode, AnotherResolutionInsideTheDocumentIsANewPrinterJob) {
+  // quality before and after, cartridges, then the mode after the change
+  const struct {
+    int from, to;
+    std::uint8_t left, right;
+    int quality, planes, type;
+    std::uint16_t swath;
+  } cases[] = {
+      {-1, -2, 3, 1, 3, 4, 2, 5200},  // not 300 dpi's code 0, which 600 dpi has not
+      {-2, -1, 3, 1, 0, 4, 2, 2608},
+      {-1, -4, 5, 6, 6, 6, 3, 5200},  // the photo cartridge
+      {-1, -2, 0, 4, 3, 1, 0, 5200},  // no colour cartridge: black only, asked once
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.from) + " to " + std::to_string(c.to) + ", right " +
+                             std::to_string(c.right) + ", left " + std::to_string(c.left);
+    Lanmon lm;
+    lm.job.dm = Settings(c.from);
+    lm.job.Cartridges(c.left, c.right);
+    ASSERT_NE(lm.Start(), nullptr) << name;
+    const std::vector<std::uint32_t> asked = lm.job.dialogs;
+    Fakes().log.clear();
+    DebugCapture capture;
+    ASSERT_EQ(lm.ResetPDEV(Settings(c.to)), 1) << name << "\n" << capture.Text();
+    const DVDATAREC& rec = lm.job.rec();
+    EXPECT_EQ(rec.wSwathWidth, c.swath) << name;
+    EXPECT_EQ(rec.bQuality, c.quality) << name;
+    EXPECT_EQ(rec.bColorPlanes, c.planes) << name;
+    EXPECT_EQ(lm.chr->iPrintModeType, c.type) << name;
+    EXPECT_EQ(lm.job.dialogs, asked) << name;
+    // The printer job of the old resolution ends before the engines go, the
+    // next one starts once they are loaded for the new one.
+    EXPECT_EQ(Fakes().log,
+              (std::vector<std::string>{"RNCEndDoc", "ColorEndPage", "free inkcolor.dll", "HalftoneEndPage",
+                                        "free Halftone.dll", "PGEndDoc", "free rasterpack.dll", "load inkcolor.dll",
+                                        "ColorStartPage", "load Halftone.dll", "HalftoneStartPage",
+                                        "load rasterpack.dll", "PGStartDoc", "RNCStartDoc"}))
+        << name;
+    EXPECT_EQ(lm.StartPage(), 1) << name;
+    EXPECT_EQ(lm.EndPage(), 1) << name;
+  }
+}
+
 }  // namespace

@@ -342,6 +342,96 @@ TEST_F(PrintPath, UncollatedCopiesRepeatEachPage) {
   EXPECT_EQ(info->dwCurCopy, 3u);
 }
 
+void PutRecord(Bytes* out, std::uint32_t tag, const void* payload, std::uint32_t length) {
+  const std::uint32_t head[2] = {tag, length};
+  const auto* h = reinterpret_cast<const std::uint8_t*>(head);
+  const auto* p = static_cast<const std::uint8_t*>(payload);
+  out->insert(out->end(), h, h + sizeof head);
+  out->insert(out->end(), p, p + length);
+}
+
+// The job with a settings record put before page `page` (from 1), as the
+// driver writes one when GDI resets its device for a page of other settings.
+Bytes WithSettingsBefore(const Bytes& job, int page, const QUINCEDEVMODE& dm) {
+  Bytes out;
+  tagstream::Reader reader(job.data(), job.size());
+  tagstream::Record r;
+  int pages = 0;
+  while (reader.Next(&r) == tagstream::ReadStatus::kOk) {
+    if (r.tag == tagstream::TAG_STPG && ++pages == page) PutRecord(&out, tagstream::TAG_DVMD, &dm, sizeof dm);
+    PutRecord(&out, r.tag, r.payload, r.length);
+  }
+  return out;
+}
+
+// Two documents as one: the second's settings record and pages after the
+// first's pages.
+Bytes Joined(const Bytes& first, const Bytes& second) {
+  Bytes out;
+  tagstream::Record r;
+  tagstream::Reader one(first.data(), first.size());
+  while (one.Next(&r) == tagstream::ReadStatus::kOk && r.tag != tagstream::TAG_CDNE)
+    PutRecord(&out, r.tag, r.payload, r.length);
+  tagstream::Reader two(second.data(), second.size());
+  while (two.Next(&r) == tagstream::ReadStatus::kOk)
+    if (r.tag != tagstream::TAG_JOB && r.tag != tagstream::TAG_CDTS) PutRecord(&out, r.tag, r.payload, r.length);
+  return out;
+}
+
+// A paper change inside the document: langmon hands the settings record to
+// colorpipe, which releases and loads its engines again for the new paper
+// (the print mode kept). Both pages print: the first as without the change,
+// the second within a few dots of it (A4 and A5 take the same commands on
+// plain paper; the halftone engine starts the page afresh, without the
+// errors the first page left).
+TEST_F(PrintPath, APaperChangeInsideTheDocumentPrintsOn) {
+  const QUINCEDEVMODE dm = lmhost::SampleSettings(300);
+  const Bytes job = lmhost::RenderSampleStream(testpage::kA4At300, dm, 120, kRows, 2);
+  ASSERT_FALSE(job.empty());
+  QUINCEDEVMODE a5 = dm;
+  a5.dmPublic.dmPaperSize = 11;
+  a5.dmPublic.dmPaperWidth = 1480;
+  a5.dmPublic.dmPaperLength = 2100;
+  StartDevice("", L"USB001", 1, L"langmon");
+  EXPECT_EQ(Print(job), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  EXPECT_EQ(Print(WithSettingsBefore(job, 2, a5)), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_EQ(pages.size(), 4u);
+  for (const psim::PageRecord& page : pages) {
+    EXPECT_TRUE(page.printed) << page.number << " " << page.dropped;
+    EXPECT_TRUE(page.errors.empty()) << page.number << " " << page.errors[0];
+  }
+  EXPECT_EQ(pages[2].dots, pages[0].dots);
+  ASSERT_EQ(pages[3].dots.size(), pages[1].dots.size());
+  for (std::size_t i = 0; i < pages[1].dots.size(); ++i) {
+    const std::uint64_t without = pages[1].dots[i], with = pages[3].dots[i];
+    EXPECT_LE(with > without ? with - without : without - with, without / 1000) << pages[1].inks[i];
+  }
+}
+
+// Pages of two resolutions in one document, as the driver writes them when
+// GDI resets its device for a page of another print quality: colorpipe ends
+// the printer job of the first resolution and starts one of the second, and
+// the printer takes each page in its own resolution class (draft code 0,
+// then code 4 at 600 dpi).
+TEST_F(PrintPath, AResolutionChangeInsideTheDocumentStartsANewPrinterJob) {
+  QUINCEDEVMODE fine = lmhost::SampleSettings(600);
+  fine.dmPublic.dmPrintQuality = -4;
+  const Bytes job = Joined(PageJob(), lmhost::RenderSampleStream(testpage::kA4At600, fine, 400, 2 * kRows));
+  StartDevice("", L"USB001", 1, L"langmon");
+  EXPECT_EQ(Print(job), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_EQ(pages.size(), 2u);
+  const int codes[] = {0, 4};
+  for (std::size_t p = 0; p < 2; ++p) {
+    EXPECT_TRUE(pages[p].printed) << p + 1 << " " << pages[p].dropped;
+    EXPECT_TRUE(pages[p].errors.empty()) << p + 1 << " " << pages[p].errors[0];
+    EXPECT_EQ(pages[p].outside, 0u) << p + 1;
+    EXPECT_EQ(pages[p].mode.resolution, codes[p]) << p + 1;
+    EXPECT_GT(pages[p].swaths, 0u) << p + 1;
+  }
+}
+
 // Cancel through the shared record, as the job status window's button sets
 // it: the print data stops, the spooler job goes, the device lock is free
 // and the job-active flag cleared.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "printer/overlay/core/plan.h"
+#include "printer/pageexport/core/sheet_plan.h"
 #include "shared/debug_print.h"
 
 namespace pageexport {
@@ -11,9 +12,6 @@ namespace {
 
 // Narrower than this a rotated frame has collapsed (a frame of -1s).
 constexpr float kFrameEpsilon = 1.0f / 8388608.0f;  // 2^-23
-
-bool IsGroup(const PageLayoutRecord& r) { return r.pagesPerSheet >= 2; }
-bool IsPoster(const PageLayoutRecord& r) { return r.posterTiles > 1; }
 
 RectF RectOfWatermark(const LayoutRect& r) { return AsRectF(r); }
 
@@ -41,19 +39,16 @@ class Composer {
   // True when exactly the job's sheets were laid out and every one of them
   // was recorded.
   bool Run() {
-    while (i_ < job_.recordCount) {
-      const PageLayoutRecord& r = job_.records[i_];
-      haveDevice_ = platform_.CreatePageDevice(spoolPage_, &device_);
-      if (!IsGroup(r) && haveDevice_) ExportOverlays();
+    for (const SheetStep& step : PlanSheets(job_.records, job_.recordCount, job_.firstSpoolPage)) {
+      haveDevice_ = platform_.CreatePageDevice(step.spoolPage, &device_);
+      if (step.kind != SheetKind::kGroup && haveDevice_) ExportOverlays();
       {
         ScopedImage watermark(platform_, watermarkFile_);
         ScopedImage background(platform_, backgroundFile_);
-        if (IsPoster(r)) {
-          Poster(r.posterTiles, watermark.get(), background.get());
-        } else if (IsGroup(r)) {
-          Group(r.pagesPerSheet, background.get());
-        } else {
-          Single(watermark.get(), background.get());
+        switch (step.kind) {
+          case SheetKind::kPoster: Poster(step, watermark.get(), background.get()); break;
+          case SheetKind::kGroup: Group(step, background.get()); break;
+          case SheetKind::kSingle: Single(step, watermark.get(), background.get()); break;
         }
       }
       RemoveOverlays();
@@ -101,13 +96,8 @@ class Composer {
     ++sheet_;
   }
 
-  std::u16string PageFile() const {
-    return page_ < job_.pageFiles.size() ? job_.pageFiles[page_] : std::u16string();
-  }
-
-  void NextPage() {
-    ++page_;
-    ++spoolPage_;
+  std::u16string PageFile(std::uint32_t page) const {
+    return page < job_.pageFiles.size() ? job_.pageFiles[page] : std::u16string();
   }
 
   void DrawBackground(SheetCanvas& canvas, ImageId background, const RectF& dest) {
@@ -129,11 +119,11 @@ class Composer {
     }
   }
 
-  // One sheet per tile; the tile shows its part of page j. The frame fields
-  // of a tile hold sizes, not a border, and are not drawn.
-  void Poster(std::int32_t tiles, ImageId watermark, ImageId background) {
-    for (std::int32_t k = 0; k < tiles && i_ < job_.recordCount; ++k, ++i_) {
-      const PageLayoutRecord& r = job_.records[i_];
+  // One sheet per tile; the tile shows its part of the step's page. The
+  // frame fields of a tile hold sizes, not a border, and are not drawn.
+  void Poster(const SheetStep& step, ImageId watermark, ImageId background) {
+    for (std::uint32_t k = 0; k < step.records; ++k) {
+      const PageLayoutRecord& r = job_.records[step.firstRecord + k];
       SheetCanvas* canvas = BeginSheet();
       if (canvas != nullptr) {
         const RectF dest = RotatedBounds(r.sheet, r.rotation);
@@ -141,13 +131,12 @@ class Composer {
         DrawBackground(*canvas, background, dest);
         DrawWatermarkImage(*canvas, kWatermarkUnder, watermark, dest, WatermarkPartOf(r.source));
         canvas->SetClip(AsRectF(r.sheet));
-        DrawPage(*canvas, dest, r.source);
+        DrawPage(*canvas, step.firstPage, dest, r.source);
         DrawWatermarkImage(*canvas, kWatermarkOver, watermark, dest, RectOfWatermark(watermarkRect_));
         canvas->ResetWorld();
       }
       EndSheet(canvas);
     }
-    NextPage();
   }
 
   // The watermark's part under a tile: the larger left and top, the smaller
@@ -163,8 +152,8 @@ class Composer {
     return out;
   }
 
-  void DrawPage(SheetCanvas& canvas, const RectF& dest, const LayoutRect& source) {
-    ScopedImage page(platform_, PageFile());
+  void DrawPage(SheetCanvas& canvas, std::uint32_t page_index, const RectF& dest, const LayoutRect& source) {
+    ScopedImage page(platform_, PageFile(page_index));
     if (page.get() != 0) canvas.DrawImageRect(page.get(), dest, AsRectF(source));
   }
 
@@ -175,34 +164,28 @@ class Composer {
     }
   }
 
-  // Up to n records on one sheet, each with the watermark text fitted to
-  // its cell. A paper run ends its sheet: its last record has pages per
-  // sheet 1, and the next run starts again at the first cell.
-  void Group(std::int32_t n, ImageId background) {
+  // The step's records on one sheet, each with the watermark text fitted to
+  // its cell.
+  void Group(const SheetStep& step, ImageId background) {
     SheetCanvas* canvas = BeginSheet();
-    bool runEnds = false;
-    for (std::int32_t k = 0; k < n && i_ < job_.recordCount && !runEnds; ++k, ++i_) {
-      const PageLayoutRecord& r = job_.records[i_];
-      runEnds = !IsGroup(r);
-      if (canvas != nullptr) {
-        const RectF dest = RotatedBounds(r.sheet, r.rotation);
-        DrawBackground(*canvas, background, dest);
-        if (job_.watermark == kWatermarkUnder) AutoWatermarkText(*canvas, r);
-        canvas->RotateWorld(static_cast<float>(r.rotation));
-        canvas->SetClip(dest);
-        DrawPage(*canvas, dest, r.source);
-        canvas->ResetClip();
-        DrawFrame(*canvas, r);
-        canvas->ResetWorld();
-        if (job_.watermark == kWatermarkOver) AutoWatermarkText(*canvas, r);
-      }
-      NextPage();
+    for (std::uint32_t k = 0; k < step.records && canvas != nullptr; ++k) {
+      const PageLayoutRecord& r = job_.records[step.firstRecord + k];
+      const RectF dest = RotatedBounds(r.sheet, r.rotation);
+      DrawBackground(*canvas, background, dest);
+      if (job_.watermark == kWatermarkUnder) AutoWatermarkText(*canvas, r);
+      canvas->RotateWorld(static_cast<float>(r.rotation));
+      canvas->SetClip(dest);
+      DrawPage(*canvas, step.firstPage + k, dest, r.source);
+      canvas->ResetClip();
+      DrawFrame(*canvas, r);
+      canvas->ResetWorld();
+      if (job_.watermark == kWatermarkOver) AutoWatermarkText(*canvas, r);
     }
     EndSheet(canvas);
   }
 
-  void Single(ImageId watermark, ImageId background) {
-    const PageLayoutRecord& r = job_.records[i_];
+  void Single(const SheetStep& step, ImageId watermark, ImageId background) {
+    const PageLayoutRecord& r = job_.records[step.firstRecord];
     SheetCanvas* canvas = BeginSheet();
     if (canvas != nullptr) {
       const RectF dest = RotatedBounds(r.sheet, r.rotation);
@@ -210,23 +193,18 @@ class Composer {
       DrawBackground(*canvas, background, dest);
       DrawWatermarkImage(*canvas, kWatermarkUnder, watermark, dest, RectOfWatermark(watermarkRect_));
       canvas->SetClip(dest);
-      DrawPage(*canvas, dest, r.source);
+      DrawPage(*canvas, step.firstPage, dest, r.source);
       DrawFrame(*canvas, r);
       DrawWatermarkImage(*canvas, kWatermarkOver, watermark, dest, RectOfWatermark(watermarkRect_));
       canvas->ResetWorld();
     }
     EndSheet(canvas);
-    ++i_;
-    NextPage();
   }
 
   const ComposeJob& job_;
   ComposePlatform& platform_;
-  std::uint32_t i_ = 0;
   std::uint32_t sheet_ = 0;     // sheets laid out
   std::uint32_t recorded_ = 0;  // of them, recorded
-  std::uint32_t page_ = 0;
-  std::uint32_t spoolPage_ = job_.firstSpoolPage;
   PageDevice device_;
   bool haveDevice_ = false;
   std::u16string watermarkFile_, backgroundFile_;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "printer/pageexport/core/sheet_plan.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"
 
@@ -90,7 +91,7 @@ int ExportSheets(const NameArray& out, emfspool::ByteSource* spool_file, ExportP
     return 0;
   }
   layout->WMAndBGJudge(&job.watermark, &job.background, &job.watermarkIndex, &job.backgroundIndex);
-  job.firstSpoolPage = job.background != 0 ? 3 : 2;
+  job.firstSpoolPage = FirstSpoolPage(job.background);
   if (!platform.BindOverlay() || !platform.Files().Create()) return 0;
   if (!ExtractSpoolPages(*spool_file, pages, job.background != 0, platform.Files(), &job.pageFiles)) return 0;
   if (!platform.StartGraphics()) return 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "printer/pageexport/core/export_job.h"
+#include "printer/pageexport/core/sheet_plan.h"
 #include "printer/pageexport/tests/fake_export.h"
 #include "shared/memory.h"
 
@@ -324,6 +325,43 @@ TEST(ExportSheets, APaperRunEndsItsSheet) {
       std::sort(places.begin(), places.end());
       EXPECT_EQ(std::unique(places.begin(), places.end()), places.end()) << what << ", sheet " << s + 1;
     }
+  }
+}
+
+// The spool page whose device each sheet was begun against.
+std::vector<std::uint32_t> SheetDevices(const ExportRun& run) {
+  std::vector<std::uint32_t> pages;
+  std::uint32_t device = 0;
+  for (const std::string& line : run.platform.log) {
+    if (line.rfind("device ", 0) == 0) device = static_cast<std::uint32_t>(std::stoul(line.substr(7)));
+    if (line.rfind("begin ", 0) == 0) pages.push_back(device);
+  }
+  return pages;
+}
+
+TEST(SheetPlan, EachSheetHasTheDeviceOfItsFirstPage) {
+  // The job, and the spool page of each sheet: the plan the printing side
+  // reads each sheet's settings by is the walk the composition recorded.
+  struct Case {
+    const char* job;
+    std::vector<std::uint32_t> pages;
+  } cases[] = {
+      {"pages=5 nup=4 paper=9,9,9,11", {2, 5}},
+      {"pages=5 nup=2 paper=9,11", {2, 3, 5}},
+      {"pages=3 paper=9,11,9", {2, 3, 4}},
+      {"pages=2 poster=2", {2, 2, 2, 2, 3, 3, 3, 3}},
+      {"pages=2 background=1:3", {3, 4}},
+  };
+  for (const Case& c : cases) {
+    ExportRun run(c.job, 32);
+    ASSERT_EQ(run.Export(), 1) << c.job;
+    const std::vector<PageLayoutRecord> records = run.Records();
+    std::int32_t watermark = 0, background = 0, watermarkIndex = 0, backgroundIndex = 0;
+    pagelayout::WMAndBGJudge(run.job.spool, &watermark, &background, &watermarkIndex, &backgroundIndex);
+    const std::vector<std::uint32_t> planned = pageexport::SheetSpoolPages(pageexport::PlanSheets(
+        records.data(), static_cast<std::uint32_t>(records.size()), pageexport::FirstSpoolPage(background)));
+    EXPECT_EQ(planned, c.pages) << c.job;
+    EXPECT_EQ(SheetDevices(run), c.pages) << c.job;
   }
 }
 

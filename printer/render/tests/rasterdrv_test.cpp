@@ -218,8 +218,15 @@ TEST_F(RasterdrvTest, ResetBetweenTwoPrintersIsRefused) {
   ASSERT_TRUE(host.Open(kPrinter, AsDevmode(dm))) << host.error();
   ASSERT_NE(Log(0), nullptr);
   ASSERT_TRUE(host.StartDoc(L"reset"));
+  // Refused: the old device prints on, as it reported itself.
+  const ULONG width = host.caps().ulHorzRes, height = host.caps().ulVertRes;
   QUINCEDEVMODE other = Record(L"Another printer");
+  other.dmPublic.dmPaperSize = 11;  // A5
+  other.dmPublic.dmPaperWidth = 1480;
+  other.dmPublic.dmPaperLength = 2100;
   EXPECT_FALSE(host.Reset(AsDevmode(other)));
+  EXPECT_EQ(host.caps().ulHorzRes, width);
+  EXPECT_EQ(host.caps().ulVertRes, height);
   QUINCEDEVMODE landscape = Record();
   landscape.dmPublic.dmOrientation = 2;
   EXPECT_TRUE(host.Reset(AsDevmode(landscape))) << host.error();

@@ -1,9 +1,11 @@
 // Dot placement: nozzle maps, column compression, swath positions and whole
-// streams built from known dots in every print mode.
+// streams built from known dots in every print mode, and the pictures of a
+// page.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "shared/command_packet.h"
@@ -239,6 +241,36 @@ TEST(CmdDecodeRoundTrip, EveryPrintModeDecodesToItsDots) {
     cmddec::Comparison cmp = cmddec::Compare(d.pages[0], mode, lines);
     EXPECT_TRUE(cmp.same()) << name << ": " << cmp.Summary();
     EXPECT_TRUE(d.notes.empty()) << name << ": " << d.notes[0];
+  }
+}
+
+// A page's pictures: as far as the line and its dots go, or its paper
+// exactly (dots beyond the paper left out, white below the last dot).
+TEST(CmdDecodePictures, ThePaperSizesThePicture) {
+  const PrintMode mode = Mode(1, 0, 0, 64);  // a dot a pixel, two lines a row
+  cmddec::Page page;
+  page.planes.emplace_back(cmddec::LineBytes(mode));
+  page.planes[0].Set(0, 0);
+  page.planes[0].Set(10, 40);
+  page.planes[0].Set(30, 60);
+  // Paper (pixels of the page), then the picture's size and its inked pixels.
+  struct Case {
+    cmddec::PaperPixels paper;
+    int width, height, inked;
+  } cases[] = {
+      {{0, 0}, 64, 16, 3},    // the line, down to line 30
+      {{32, 10}, 32, 10, 1},  // only the dot at (0, 0) lies on the paper
+      {{100, 50}, 100, 50, 3},
+  };
+  for (const Case& c : cases) {
+    const cmddec::PagePictures pictures = cmddec::RenderPage(page, mode, 1, c.paper);
+    const cmddec::Picture& p = pictures.composite;
+    const std::string what = std::to_string(c.paper.width) + " x " + std::to_string(c.paper.height);
+    EXPECT_EQ(p.width, c.width) << what;
+    EXPECT_EQ(p.height, c.height) << what;
+    int inked = 0;
+    for (std::size_t i = 0; i + 2 < p.pixels.size(); i += 3) inked += p.pixels[i] != 255 ? 1 : 0;
+    EXPECT_EQ(inked, c.inked) << what;
   }
 }
 
