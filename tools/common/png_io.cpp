@@ -63,6 +63,9 @@ bool ReadRGB(const std::string& path, Image* image, std::string* error) {
     *error = "cannot read " + path + ": " + img.message;
     return false;
   }
+  // A 16-bit file without gamma information is sRGB, as every viewer and
+  // the GDI host take it (libpng would take it as linear light).
+  img.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   // An alpha channel or a transparent colour (tRNS) is read as RGBA and laid
   // over white here: libpng would lay it over the buffer's black.
   const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
