@@ -23,6 +23,9 @@ server_running() {
   return 1
 }
 
+# The subshell below ends with this status when it started the server.
+started_here=3
+started=
 if ! server_running; then
   mkdir -p "$WINEPREFIX"
   (
@@ -66,8 +69,23 @@ if ! server_running; then
         sleep 1
         tries=$((tries + 1))
       done
+      exit $started_here
     fi
   ) 9>"$WINEPREFIX.lock"
+  [ $? -eq $started_here ] && started=1
+fi
+
+# A build step (Q_WINE_STEP set) leaves nothing running: the server it
+# started ends with its program, and Wine's services and device processes
+# with the server.
+if [ -n "${Q_WINE_STEP:-}" ]; then
+  "$wine" "$@"
+  status=$?
+  if [ -n "$started" ]; then
+    "$server" -k </dev/null >/dev/null 2>&1
+    "$server" -w </dev/null >/dev/null 2>&1
+  fi
+  exit $status
 fi
 
 # A program that starts others (a set-up starting the status monitor) hands

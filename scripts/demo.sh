@@ -27,13 +27,26 @@
 # and the job status window are windows). Each stage prints a line with its
 # time as it ends.
 set -eu
+[ $# -le 1 ] || { echo "usage: sh scripts/demo.sh [picture.png]" >&2; exit 2; }
 top=$(cd "$(dirname "$0")/.." && pwd)
-cd "$top"
+# The picture's path is the user's, read where the user is.
 picture=${1:-}
 if [ -n "$picture" ]; then
-  picture=$(cd "$(dirname "$picture")" && pwd)/$(basename "$picture")
-  [ -f "$picture" ] || { echo "demo: no such file: $1" >&2; exit 2; }
+  [ -e "$picture" ] || { echo "demo: no such file: $1" >&2; exit 2; }
+  [ -f "$picture" ] || { echo "demo: not a file: $1" >&2; exit 2; }
+  [ -r "$picture" ] || { echo "demo: cannot read $1" >&2; exit 2; }
+  picture=$(readlink -f -- "$picture")
+  # Only a PNG is compared with the printed page: anything else is refused
+  # before it is printed, by what its first bytes say it is.
+  case "$(od -An -tx1 -N8 -- "$picture" | tr -d ' \n')" in
+    89504e470d0a1a0a) ;;
+    ffd8ff*) echo "demo: $1 is a JPEG picture, not a PNG: give a PNG picture" >&2; exit 2 ;;
+    424d*) echo "demo: $1 is a BMP picture, not a PNG: give a PNG picture" >&2; exit 2 ;;
+    47494638*) echo "demo: $1 is a GIF picture, not a PNG: give a PNG picture" >&2; exit 2 ;;
+    *) echo "demo: $1 is not a PNG picture: give a PNG picture" >&2; exit 2 ;;
+  esac
 fi
+cd "$top"
 
 now() { date +%s.%N; }
 since() { awk -v a="$(now)" -v b="$1" 'BEGIN { printf "%.1f", a - b }'; }
@@ -48,22 +61,70 @@ jobs=$(nproc)
 out="$top/build/demo"
 prefix="$out/wineprefix"
 mkdir -p "$out"
-# Everything of the last run goes but the prefix.
-find "$out" -mindepth 1 -maxdepth 1 ! -name wineprefix ! -name wineprefix.lock -exec rm -rf {} +
-mkdir -p "$out/data" "$out/spooldb" "$out/patterns" "$out/printer"
 rel="$top/build/release/bin"
 win="$top/build/win64/bin"
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES=winspool.drv=n QSPOOL_DIR="Z:$out/spooldb"
 wine="$top/cmake/wine-run.sh"
 printer="TX6200 Demo"
 
-winestart= sim= host= emf= pictured=
+# stop_tree PID: ends a process and, below it, all it started (the EMF road
+# runs its decoders below it), the process stopped while its children are
+# listed so that it starts no more; prints the ids it ended.
+stop_tree() {
+  kill -STOP "$1" 2>/dev/null || return 0
+  set -- "$1" $(pgrep -P "$1" || true)
+  kill -TERM "$1" 2>/dev/null || true
+  kill -CONT "$1" 2>/dev/null || true
+  echo "$1"
+  shift
+  for child; do stop_tree "$child"; done
+}
+winestart= sim= host= emf= pictured= given= given_as=
 cleanup() {
-  for p in $host $sim $emf $winestart $pictured; do kill "$p" 2>/dev/null || true; done
+  stopped=
+  for p in $host $sim $emf $winestart $pictured; do stopped="$stopped $(stop_tree "$p")"; done
   WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  # Nothing the demo started outlives it: the server, its own children and
+  # the rest watched until gone (5 s at most).
+  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w 2>/dev/null || true
+  for p in $host $sim $emf $winestart $pictured; do wait "$p" 2>/dev/null || true; done
+  tries=0
+  for p in $stopped; do
+    while kill -0 "$p" 2>/dev/null && [ $tries -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
+  done
+  [ -n "$given" ] && rm -f "$given"
+  if [ -n "${xvfb:-}" ]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
 }
 trap cleanup EXIT
+
+# A given picture is printed through build/demo/picture.png, a link to it:
+# the Windows programs read a path Wine takes in any locale (it reads a
+# path's letters beyond ASCII in the Unix locale's encoding). A picture among
+# the last run's outputs, which go now, is kept aside and moved there.
+source=$picture
+if [ -n "$picture" ]; then
+  case "$source" in
+    "$(readlink -f "$out")"/wineprefix/*) ;;
+    "$(readlink -f "$out")"/*)
+      given=$(mktemp "$top/build/demo-picture.XXXXXX")
+      cp "$source" "$given" ;;
+  esac
+  picture="$out/picture.png"
+fi
+# Everything of the last run goes but the prefix.
+find "$out" -mindepth 1 -maxdepth 1 ! -name wineprefix ! -name wineprefix.lock -exec rm -rf {} +
+if [ -n "$given" ]; then
+  mv "$given" "$picture"
+  given=
+  given_as="a copy of $source, one of the last run's outputs"
+elif [ -n "$source" ]; then
+  ln -s "$source" "$picture"
+  given_as="a link to $source"
+fi
+mkdir -p "$out/data" "$out/spooldb" "$out/patterns" "$out/printer"
 . "$top/scripts/xvfb.sh"
 
 # Wine's start goes on while the programs are built and the native steps
@@ -132,7 +193,7 @@ if [ -n "$pictured" ]; then
   cat "$out/testpage.txt"
   report "picture ready" "$t_picture"
 else
-  echo "   $picture (given)"
+  echo "   $source (given)"
 fi
 
 # The EMF road's jobs, one a line: what the job is, then emfspool's
@@ -219,9 +280,17 @@ emf_road() {
 }
 echo "== printing through the graphics driver (GDI host, rasterdrv, colorpipe)"
 t=$(now)
-printed=$("$wine" "$win/gdihost.exe" "$printer" "$(zpath "$picture")" --doc "demo page" | tr -d '\r')
+if ! "$wine" "$win/gdihost.exe" "$printer" "$(zpath "$picture")" --doc "demo page" >"$out/gdihost.txt" \
+  2>"$out/gdihost-errors.txt"; then
+  echo "demo: the picture was not printed (${source:-the sample page}):" >&2
+  tr -d '\r' <"$out/gdihost-errors.txt" >&2
+  exit 1
+fi
+printed=$(tr -d '\r' <"$out/gdihost.txt")
 echo "$printed"
-area=$(echo "$printed" | sed -n 's/.*: \([0-9]*\) x \([0-9]*\) dots at.*/\1x\2/p')
+# Read as bytes, whatever the letters of the paths in the line.
+area=$(echo "$printed" | LC_ALL=C sed -n 's/.*: \([0-9]*\) x \([0-9]*\) dots at.*/\1x\2/p')
+[ -n "$area" ] || { echo "demo: the GDI host did not say what it printed" >&2; exit 1; }
 job=$("$wine" "$win/spooladmin.exe" jobs "$printer" | awk 'NR == 1 { print $1 }')
 "$wine" "$win/spooladmin.exe" job-bytes "$job" "$(zpath "$out/job.spl")" >/dev/null
 t_driver=$(since "$t")
@@ -248,16 +317,52 @@ until grep -q serving "$out/printersim.txt" 2>/dev/null; do
   sleep 0.1
 done
 
+# job_stopped: one line on how the main job ended early: the monitor's call
+# that failed, the port's first error (langmon's debug lines name it) and the
+# printer's last page; the calls, the debug lines and the host's output stay
+# in their files.
+job_stopped() {
+  call=$(tr -d '\r' <"$out/calls.txt" 2>/dev/null | grep -m 1 -e '-> 0' || true)
+  stage=${call%%(*}
+  port=$(tr -d '\r' <"$out/debug.txt" 2>/dev/null |
+    sed -n 's/.*Port fail, BytesTo\(Read\|Write\) .*, error \([0-9]*\)$/\1 \2/p' | head -1)
+  what=
+  if [ -n "$port" ]; then
+    error=${port#* }
+    case $error in
+      109 | 232) why="the device went away" ;;
+      121 | 1460) why="the device did not answer in time" ;;
+      2 | 3) why="no device at the port" ;;
+      *) why="the port failed" ;;
+    esac
+    what="the port's $(echo "${port% *}" | tr 'RW' 'rw') failed with error $error ($why)"
+  fi
+  page=$(tr -d '\r' <"$out/printer/log.txt" 2>/dev/null | sed -n 's/^ *[0-9]* page \([0-9]*\) loaded.*/\1/p' | tail -1)
+  where=${stage:+" in $stage"}${page:+", the printer at page $page"}
+  if [ -n "$what" ]; then
+    echo "demo: the job stopped$where: $what; the monitor's calls and debug lines: $out/calls.txt, debug.txt" >&2
+  elif [ -n "$stage" ]; then
+    error=$(echo "$call" | sed -n 's/.*-> 0, error \([0-9]*\).*/\1/p')
+    first=$(tr -d '\r' <"$out/debug.txt" 2>/dev/null | grep -m 1 ' fail' || true)
+    echo "demo: the job stopped$where: $stage failed (error ${error:-?})${first:+", langmon's first failure: $first"};" \
+      "the monitor's calls and debug lines: $out/calls.txt, debug.txt" >&2
+  else
+    echo "demo: the despooling host ended before the printer had the job$where; its output: $out/spoolhost.txt" >&2
+  fi
+}
+
 echo "== despooling (langmon, colorpipe with inkcolor, Halftone, rasterpack, the USB port, the simulator)"
 t_despool=$(now)
 "$wine" "$win/spoolhost.exe" --jobs 1 --call-log "$(zpath "$out/calls.txt")" \
   --times "$(zpath "$out/times.txt")" --debug-log "$(zpath "$out/debug.txt")" >"$out/spoolhost.txt" 2>&1 &
 host=$!
-# Progress as it comes: the monitor's job start, the printer's page, the
-# whole job in the printer; then langmon's EndDocPort pauses 8 s, which the
-# next stages do not wait for.
+# Progress as it comes: the monitor's job start, the printer's page (and a
+# page it dropped: a jam, paper out, ...; langmon prints it again from its
+# copy once the user has cleared the printer), the whole job in the
+# printer; then langmon's EndDocPort pauses 8 s, which the next stages do
+# not wait for.
 log="$out/printer/log.txt"
-shown=
+shown= drops=0
 while :; do
   if [ -z "$shown" ] && grep -q '^StartDocPort' "$out/calls.txt" 2>/dev/null; then
     report "StartDocPort (job start, device checks)" "$t_despool"
@@ -267,13 +372,19 @@ while :; do
     report "page 1 loaded by the printer" "$t_despool"
     shown=page
   fi
+  dropped=$(tr -d '\r' <"$log" 2>/dev/null | sed -n 's/^ *[0-9]* page \([0-9]*\) dropped: \(.*\)/page \1 dropped by the printer (\2)/p')
+  while [ "$(printf '%s' "$dropped" | grep -c .)" -gt $drops ]; do
+    drops=$((drops + 1))
+    report "$(printf '%s\n' "$dropped" | sed -n "${drops}p")" "$t_despool"
+  done
   if grep -q 'rx job end' "$log" 2>/dev/null; then
     report "the whole job in the printer" "$t_despool"
     break
   fi
   if ! kill -0 "$host" 2>/dev/null; then
-    echo "demo: the despooling host ended before the printer had the job:" >&2
-    cat "$out/calls.txt" "$out/spoolhost.txt" >&2 2>/dev/null || true
+    wait "$host" || true
+    host=
+    job_stopped
     exit 1
   fi
   sleep 0.1
@@ -281,17 +392,23 @@ done
 
 echo "== the decoded page beside the picture (coarse grid)"
 t=$(now)
-# The print mode the printer took for the page (its log line at the eject).
-mode=$(sed -n 's/.* ejected; mode planes \([0-9]*\) res \([0-9]*\) media \([0-9]*\) paper \([0-9]*\) width \([0-9]*\) align-d \([0-9]*\).*/--planes \1 --res \2 --media \3 --paper \4 --width \5 --align-d \6/p' "$log" | head -1 | tr -d '\r')
+# The page of the picture is the one the printer finished (ejected): the
+# last, after any it dropped. Its print mode is in its log line at the eject.
+ejected=$(tr -d '\r' <"$log" | sed -n 's/^ *[0-9]* page \([0-9]*\) ejected; mode planes \([0-9]*\) res \([0-9]*\) media \([0-9]*\) paper \([0-9]*\) width \([0-9]*\) align-d \([0-9]*\).*/\1 --planes \2 --res \3 --media \4 --paper \5 --width \6 --align-d \7/p' | tail -1)
+[ -n "$ejected" ] || { echo "demo: the printer finished no page (printer/log.txt)" >&2; exit 1; }
+finished=${ejected%% *}
+mode=${ejected#* }
+# The decoder compares every page the stream holds, in the printer's order.
 # shellcheck disable=SC2086
 compared=$("$rel/cmddecode" "$out/printer/print.bin" $mode --compare "$picture" --area "$area" \
   2>"$out/decode-errors.txt" | grep "grid comparison" || true)
-echo "$compared"
 if [ -s "$out/decode-errors.txt" ]; then
   echo "demo: the printer's data does not decode cleanly:" >&2
   head -3 "$out/decode-errors.txt" >&2
   exit 1
 fi
+compared=$(printf '%s\n' "$compared" | sed -n "${finished}p")
+[ "$finished" = 1 ] && echo "$compared" || echo "$compared (the printer's page $finished)"
 case "$compared" in
   *passed) ;;
   *) echo "demo: the decoded page does not follow the picture" >&2; exit 1 ;;
@@ -307,14 +424,18 @@ cat "$out/emf-road.txt"
 
 echo "== the end of the main job's document (langmon's EndDocPort and its 8 s pause)"
 t=$(now)
-wait "$host" || { echo "demo: the despooling host failed:" >&2; cat "$out/spoolhost.txt" >&2; exit 1; }
+host_ok=0
+wait "$host" || host_ok=1
 host=
 "$wine" "$win/printersim.exe" --send tx6200 quit >/dev/null 2>&1 || true
 wait "$sim" || true
 sim=
-grep -q "EndDocPort(USB001) -> 1" "$out/calls.txt" || { echo "demo: the job did not print:" >&2; cat "$out/calls.txt" >&2; exit 1; }
+if [ $host_ok != 0 ] || ! grep -q "EndDocPort(USB001) -> 1" "$out/calls.txt"; then
+  job_stopped
+  exit 1
+fi
 [ -s "$out/printer/pages.txt" ] || { echo "demo: the printer recorded no page" >&2; exit 1; }
-cp "$out/printer/page-1-composite.png" "$out/decoded-p1-composite.png"
+cp "$out/printer/page-$finished-composite.png" "$out/decoded-p1-composite.png"
 report "waited for the despooling host" "$t"
 report "job despooled and printed" "$t_despool"
 
@@ -337,10 +458,19 @@ printf '    %-52s %6s s\n' "the whole main job, building included" "$(since "$st
 
 echo
 echo "outputs in $out:"
-echo "  $(basename "$picture") (the picture), job.spl (the spool job's record stream),"
+if [ -n "$source" ]; then
+  echo "  picture.png (the picture, $given_as),"
+  echo "  job.spl (the spool job's record stream),"
+else
+  echo "  $(basename "$picture") (the picture), job.spl (the spool job's record stream),"
+fi
 echo "  printer/received.bin (what the printer received), printer/print.bin (its print data),"
-echo "  decoded-p1-composite.png (what the page printed, as the simulator decoded it),"
-echo "  printer/page-1-<ink>.png (each ink's dots), printer/pages.txt, printer/log.txt,"
+if [ "$finished" = 1 ]; then
+  echo "  decoded-p1-composite.png (what the page printed, as the simulator decoded it),"
+else
+  echo "  decoded-p1-composite.png (what the page printed, as the simulator decoded it: the printer's page $finished),"
+fi
+echo "  printer/page-$finished-<ink>.png (each ink's dots), printer/pages.txt, printer/log.txt,"
 echo "  calls.txt (the monitor's calls), times.txt, debug.txt (debug lines of the despooling host),"
 echo "  the EMF road's sheets and their jobs' streams (emf-job<id>.spl/.prn):"
 cat "$out/emf-sheets.txt"

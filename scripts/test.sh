@@ -9,6 +9,18 @@ cd "$top"
 sh scripts/install-deps.sh
 jobs=$(nproc)
 
+# Every Wine prefix the build and the tests used (the tests' own, the set-up
+# tests') has its server ended, so that nothing is left running, also when
+# a build fails.
+xvfb=
+cleanup() {
+  for prefix in "$top"/build/win64/*prefix; do
+    [ -d "$prefix" ] && WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  done
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+
 # The i686 tree builds what ships (its import check reads nothing else).
 for tree in native win64 win32; do
   sh scripts/configure.sh $tree
@@ -24,16 +36,6 @@ done
 . "$top/scripts/xvfb.sh"
 
 export WINEPREFIX="$top/build/win64/wineprefix"
-# Every Wine prefix the build and the tests used (the tests' own, the set-up
-# tests') has its server ended, so that nothing is left running.
-cleanup() {
-  for prefix in "$top"/build/win64/*prefix; do
-    [ -d "$prefix" ] && WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
-  done
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-
 status=0
 echo "== native tests"
 ctest --test-dir build/native --output-on-failure -j"$jobs" || status=1

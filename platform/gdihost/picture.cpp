@@ -5,6 +5,7 @@
 #include <gdiplus.h>
 
 #include "platform/gdihost/gdihost.h"
+#include "tools/common/on_white.h"
 
 namespace gdihost {
 
@@ -21,19 +22,33 @@ bool LoadPicture(const std::wstring& path, Picture* out, std::wstring* error) {
     if (bitmap.GetLastStatus() != Gdiplus::Ok) {
       *error = L"cannot decode " + path;
     } else {
-      Gdiplus::Rect rect(0, 0, static_cast<INT>(bitmap.GetWidth()), static_cast<INT>(bitmap.GetHeight()));
-      Gdiplus::BitmapData data;
-      if (bitmap.LockBits(&rect, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &data) == Gdiplus::Ok) {
-        out->width = rect.Width;
-        out->height = rect.Height;
-        out->bgr.resize(static_cast<size_t>(rect.Width) * 3 * rect.Height);
-        for (int y = 0; y < rect.Height; ++y)
-          memcpy(&out->bgr[static_cast<size_t>(y) * 3 * rect.Width],
-                 static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride, 3 * static_cast<size_t>(rect.Width));
+      const INT width = static_cast<INT>(bitmap.GetWidth());
+      const INT height = static_cast<INT>(bitmap.GetHeight());
+      out->width = width;
+      out->height = height;
+      out->bgr.resize(static_cast<size_t>(width) * 3 * height);
+      // Read as ARGB (not premultiplied), so that transparent parts are laid
+      // over white paper: GDI+'s own 24-bit conversion drops the alpha and
+      // keeps the colour under it, black in most pictures. A strip of rows at
+      // a time keeps the converted copy small beside a large picture.
+      const INT strip = 256;
+      ok = true;
+      for (INT top = 0; top < height; top += strip) {
+        Gdiplus::Rect rect(0, top, width, height - top < strip ? height - top : strip);
+        Gdiplus::BitmapData data;
+        if (bitmap.LockBits(&rect, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
+          *error = L"cannot read the pixels of " + path;
+          ok = false;
+          break;
+        }
+        for (INT y = 0; y < rect.Height; ++y) {
+          const BYTE* from = static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
+          BYTE* to = &out->bgr[static_cast<size_t>(top + y) * 3 * width];
+          for (INT x = 0; x < width; ++x, from += 4, to += 3) {
+            for (int c = 0; c < 3; ++c) to[c] = pixel::OverWhite(from[c], from[3]);
+          }
+        }
         bitmap.UnlockBits(&data);
-        ok = true;
-      } else {
-        *error = L"cannot read the pixels of " + path;
       }
     }
   }

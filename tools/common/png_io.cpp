@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "tools/common/on_white.h"
+
 namespace pngio {
 namespace {
 
@@ -61,7 +63,13 @@ bool ReadRGB(const std::string& path, Image* image, std::string* error) {
     *error = "cannot read " + path + ": " + img.message;
     return false;
   }
-  img.format = PNG_FORMAT_RGB;
+  // A 16-bit file without gamma information is sRGB, as every viewer and
+  // the GDI host take it (libpng would take it as linear light).
+  img.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+  // An alpha channel or a transparent colour (tRNS) is read as RGBA and laid
+  // over white here: libpng would lay it over the buffer's black.
+  const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  img.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   image->width = static_cast<int>(img.width);
   image->height = static_cast<int>(img.height);
   image->channels = 3;
@@ -70,6 +78,17 @@ bool ReadRGB(const std::string& path, Image* image, std::string* error) {
     *error = "cannot decode " + path + ": " + img.message;
     png_image_free(&img);
     return false;
+  }
+  if (alpha) {
+    // In place, front to back: each RGB triple lands at or before its RGBA.
+    std::uint8_t* p = image->pixels.data();
+    const std::size_t count = static_cast<std::size_t>(image->width) * image->height;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint8_t a = p[4 * i + 3];
+      for (int c = 0; c < 3; ++c) p[3 * i + c] = pixel::OverWhite(p[4 * i + c], a);
+    }
+    image->pixels.resize(3 * count);
+    image->pixels.shrink_to_fit();
   }
   return true;
 }

@@ -16,7 +16,7 @@ struct Image {
 
 // Writes the image; false with a message in *error on failure.
 bool Write(const std::string& path, const Image& image, std::string* error);
-// Reads any PNG as 8-bit RGB.
+// Reads any PNG as 8-bit RGB; transparent parts are laid over white.
 bool ReadRGB(const std::string& path, Image* image, std::string* error);
 
 }  // namespace pngio

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/gdihost/gdihost.h"
+#include "tools/common/tests/alpha_pictures.h"
 
 namespace {
 
@@ -43,6 +46,63 @@ TEST(GdiHost, DecodesAPngWithGdiPlus) {
   EXPECT_EQ(pic.bgr[9], 0);        // black
   EXPECT_EQ(pic.bgr[15], 255);     // white
   DeleteFileW(path.c_str());
+}
+
+// Transparent parts print on white paper, as the comparison with the
+// picture reads them (the same files, tools/common/tests).
+TEST(GdiHost, LaysTransparentPartsOverWhite) {
+  for (const alphapics::Case& c : alphapics::kCases) {
+    SCOPED_TRACE(c.name);
+    std::wstring path = WriteTemp(L"gdihost-test-alpha.png", c.png, static_cast<DWORD>(c.size));
+    gdihost::Picture pic;
+    std::wstring error;
+    ASSERT_TRUE(gdihost::LoadPicture(path, &pic, &error)) << std::string(error.begin(), error.end());
+    DeleteFileW(path.c_str());
+    ASSERT_EQ(pic.width, c.width);
+    ASSERT_EQ(pic.height, 1);
+    for (int x = 0; x < c.width; ++x) {
+      for (int k = 0; k < 3; ++k)  // B, G, R
+        EXPECT_EQ(int{pic.bgr[3 * x + k]}, int{c.rgb[x][2 - k]}) << "pixel " << x << ", sample " << k;
+    }
+  }
+}
+
+// A picture taller than the rows read at a time: every row in its place.
+TEST(GdiHost, ReadsEveryRowOfATallPicture) {
+  const int width = 2, height = 700, stride = 8;  // 6 bytes a row, padded to 4
+  std::vector<BYTE> bmp(54 + static_cast<size_t>(stride) * height);
+  auto put32 = [&](size_t at, DWORD v) { memcpy(&bmp[at], &v, 4); };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<DWORD>(bmp.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, width);
+  put32(22, height);  // bottom-up
+  bmp[26] = 1;
+  bmp[28] = 24;
+  for (int y = 0; y < height; ++y) {
+    BYTE* row = &bmp[54 + static_cast<size_t>(stride) * (height - 1 - y)];
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<BYTE>(y & 0xFF);
+      row[3 * x + 1] = static_cast<BYTE>(y >> 8);
+      row[3 * x + 2] = static_cast<BYTE>(x * 200);
+    }
+  }
+  std::wstring path = WriteTemp(L"gdihost-test-tall.bmp", bmp.data(), static_cast<DWORD>(bmp.size()));
+  gdihost::Picture pic;
+  std::wstring error;
+  ASSERT_TRUE(gdihost::LoadPicture(path, &pic, &error)) << std::string(error.begin(), error.end());
+  DeleteFileW(path.c_str());
+  ASSERT_EQ(pic.width, width);
+  ASSERT_EQ(pic.height, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const BYTE* p = &pic.bgr[(static_cast<size_t>(y) * width + x) * 3];
+      ASSERT_EQ(p[0] | p[1] << 8, y) << "row " << y;
+      ASSERT_EQ(p[2], x * 200) << "row " << y;
+    }
+  }
 }
 
 TEST(GdiHost, RefusesWhatIsNotAPicture) {

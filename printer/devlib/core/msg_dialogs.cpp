@@ -15,14 +15,16 @@
 namespace langmon::msgdlg {
 namespace {
 
+// A script lives while it answers or a dialog it opened is still open:
+// another thread may still be in a call when it is replaced.
+using Script = std::shared_ptr<ScriptedDialogs>;
+
 struct State {
   plat::ModuleLock lock;
-  ScriptedDialogs* testScript = nullptr;
-  ScriptedDialogs* envScript = nullptr;
+  Script testScript;
+  Script envScript;
   std::string envPath;
   std::atomic<Presenter*> windows{nullptr};
-  // Every script made stays alive: another thread may still be in a call.
-  std::vector<std::unique_ptr<ScriptedDialogs>> made;
 };
 
 State& Shared() {
@@ -30,8 +32,8 @@ State& Shared() {
   return *state;
 }
 
-ScriptedDialogs& DefaultDialogs() {
-  static ScriptedDialogs* dialogs = new ScriptedDialogs;
+const Script& DefaultDialogs() {
+  static Script* dialogs = new Script(std::make_shared<ScriptedDialogs>());  // used until the process ends
   return *dialogs;
 }
 
@@ -44,30 +46,24 @@ bool ReadFile(const std::string& path, std::string* text) {
   return true;
 }
 
-// Under the state's lock.
-ScriptedDialogs* Keep(State& s, std::vector<ScriptEntry> entries, std::string logFile) {
-  s.made.push_back(std::make_unique<ScriptedDialogs>(std::move(entries), std::move(logFile)));
-  return s.made.back().get();
-}
-
-ScriptedDialogs* LoadEnvironmentScript(State& s, const std::string& path) {
+Script LoadEnvironmentScript(const std::string& path) {
   std::string text;
   std::vector<ScriptEntry> entries;
   std::string error = "cannot be read";
   if (!ReadFile(path, &text) || !ParseDialogScript(text, &entries, &error))
     dbg::DebugPrint("DialogScript: %s: %s\n", path.c_str(), error.c_str());
-  return Keep(s, std::move(entries), qtest::Switch("QTEST_MSGDLG_LOG"));
+  return std::make_shared<ScriptedDialogs>(std::move(entries), qtest::Switch("QTEST_MSGDLG_LOG"));
 }
 
 // The script that answers now, or null.
-ScriptedDialogs* ActiveScript() {
+Script ActiveScript() {
   State& s = Shared();
   const std::string path = qtest::Switch("QTEST_MSGDLG_SCRIPT");
   plat::LockGuard guard(s.lock);
   if (s.testScript != nullptr) return s.testScript;
   if (path.empty()) return nullptr;
   if (path != s.envPath || s.envScript == nullptr) {
-    s.envScript = LoadEnvironmentScript(s, path);
+    s.envScript = LoadEnvironmentScript(path);
     s.envPath = path;
   }
   return s.envScript;
@@ -76,8 +72,8 @@ ScriptedDialogs* ActiveScript() {
 // A scripted dialog: shows, answers and deletions go to the script.
 class ScriptedDialog : public OpenDialog {
  public:
-  ScriptedDialog(ScriptedDialogs* script, std::uint32_t msgId, std::shared_ptr<AnswerCell> answer)
-      : script_(script), msgId_(msgId), answer_(std::move(answer)) {
+  ScriptedDialog(Script script, std::uint32_t msgId, std::shared_ptr<AnswerCell> answer)
+      : script_(std::move(script)), msgId_(msgId), answer_(std::move(answer)) {
     script_->Show(msgId_);
   }
   void Poll() override {
@@ -91,7 +87,7 @@ class ScriptedDialog : public OpenDialog {
   bool Ended() override { return true; }
 
  private:
-  ScriptedDialogs* script_;
+  Script script_;
   std::uint32_t msgId_;
   std::shared_ptr<AnswerCell> answer_;
 };
@@ -101,10 +97,10 @@ class Router : public Presenter {
  public:
   std::unique_ptr<OpenDialog> Open(DialogClass cls, std::uint32_t msgId, DVDATAREC* record,
                                    std::shared_ptr<AnswerCell> answer) override {
-    if (ScriptedDialogs* script = ActiveScript()) return std::make_unique<ScriptedDialog>(script, msgId, answer);
+    if (Script script = ActiveScript()) return std::make_unique<ScriptedDialog>(std::move(script), msgId, answer);
     if (Presenter* windows = Shared().windows.load()) return windows->Open(cls, msgId, record, answer);
     dbg::DebugPrint("ShowMsgDlg: no dialog windows, dwMsgId %lu answers 1\n", static_cast<unsigned long>(msgId));
-    return std::make_unique<ScriptedDialog>(&DefaultDialogs(), msgId, answer);
+    return std::make_unique<ScriptedDialog>(DefaultDialogs(), msgId, answer);
   }
 };
 
@@ -139,20 +135,24 @@ bool UseScript(const std::string& script) {
   std::vector<ScriptEntry> entries;
   std::string error;
   if (!ParseDialogScript(script, &entries, &error)) return false;
+  Script made = std::make_shared<ScriptedDialogs>(std::move(entries));
   State& s = Shared();
   plat::LockGuard guard(s.lock);
-  s.testScript = Keep(s, std::move(entries), std::string());
+  // The script replaced leaves through `made`, after the lock; it is freed
+  // once no dialog it opened is left.
+  s.testScript.swap(made);
   return true;
 }
 
 void ClearScript() {
+  Script old;
   State& s = Shared();
   plat::LockGuard guard(s.lock);
-  s.testScript = nullptr;
+  s.testScript.swap(old);
 }
 
 std::vector<std::string> ScriptLog() {
-  ScriptedDialogs* script = ActiveScript();
+  const Script script = ActiveScript();
   return script != nullptr ? script->Log() : std::vector<std::string>{};
 }
 

@@ -217,6 +217,20 @@ TEST_F(Seam, ScriptedDialogsFollowTheInterfaceRules) {
   EXPECT_EQ(langmon::msgdlg::ScriptLog(), (Log{"show 0x1", "delete 0x1"})) << "the skipped warning shows nothing";
 }
 
+// A dialog shown under a script goes on answering from it after a test has
+// put another script in its place.
+TEST_F(Seam, AnOpenDialogKeepsItsScript) {
+  ASSERT_TRUE(langmon::msgdlg::UseScript("0x50000 3 after 1\n"));
+  ASSERT_EQ(langmon::msgdlg::Show(0x50000, nullptr), 1);
+  ASSERT_TRUE(langmon::msgdlg::UseScript("0x50000 5\n"));
+  std::int32_t answer = -1;
+  EXPECT_EQ(langmon::msgdlg::Peek(0x50000, &answer), 0);
+  EXPECT_EQ(langmon::msgdlg::Peek(0x50000, &answer), 1);
+  EXPECT_EQ(answer, 3);
+  EXPECT_EQ(langmon::msgdlg::Delete(0x50000), 1);
+  EXPECT_EQ(ShowAndPeek(0x50000), 5);
+}
+
 TEST_F(Seam, EnvironmentScriptAndLogFile) {
   const std::string script = TempPath("langmon_script_");
   const std::string log = TempPath("langmon_log_");
