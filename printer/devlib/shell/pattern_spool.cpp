@@ -1,5 +1,6 @@
 // A pattern job through the spooler, waited for until it is done with (or
-// given up), and the alignment chart's printed check.
+// given up), the box that tells the user what became of a page that did
+// not print, and the alignment chart's printed check.
 #include "printer/devlib/shell/pattern_spool.h"
 
 #include <winspool.h>
@@ -8,6 +9,7 @@
 #include "printer/devlib/core/pattern_table.h"
 #include "printer/devlib/core/status_packet.h"
 #include "printer/devlib/shell/devlib_options.h"
+#include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/shell/mlg.h"
 #include "printer/devlib/shell/setup_message_box.h"
 #include "printer/devlib/shell/status.h"
@@ -24,6 +26,13 @@ constexpr DWORD kJobPollYieldMs = 20;
 constexpr int kChartReads = 5;
 constexpr DWORD kChartReadPauseMs = 250;
 
+static_assert(pattern::jobstatus::kPaused == JOB_STATUS_PAUSED && pattern::jobstatus::kError == JOB_STATUS_ERROR &&
+              pattern::jobstatus::kDeleting == JOB_STATUS_DELETING &&
+              pattern::jobstatus::kPrinting == JOB_STATUS_PRINTING &&
+              pattern::jobstatus::kPrinted == JOB_STATUS_PRINTED &&
+              pattern::jobstatus::kDeleted == JOB_STATUS_DELETED &&
+              pattern::jobstatus::kComplete == JOB_STATUS_COMPLETE);
+
 BOOL WriteJobData(HANDLE printer, DWORD pattern) {
   std::uint8_t data[pattern::kJobBytes];
   pattern::JobData(pattern, data);
@@ -34,52 +43,90 @@ BOOL WriteJobData(HANDLE printer, DWORD pattern) {
   return TRUE;
 }
 
-// The job given up: it goes, so that it does not print unasked later, and
-// the user learns why the maintenance stopped.
-void GiveUp(HANDLE printer, DWORD jobId, DWORD status) {
-  dbg::DebugPrint("MakePatternJob: job %lu still waits after %lu s, status 0x%lX\n", static_cast<unsigned long>(jobId),
-                  static_cast<unsigned long>(kPatternJobPatienceMs / 1000), static_cast<unsigned long>(status));
-  if (!SetJobW(printer, jobId, 0, nullptr, JOB_CONTROL_DELETE))
-    dbg::DebugPrint("MakePatternJob: SetJob fail, error %lu\n", static_cast<unsigned long>(GetLastError()));
-  const options::Text text =
-      GetLocalString(options::FromBytes("The maintenance page could not be printed: it waited too long in the "
-                                        "printer's queue and has been cancelled.").c_str()) +
-      options::FromBytes("\n\n") +
-      GetLocalString(options::FromBytes("Please make sure that the printer is not paused and that no other job "
-                                        "is held before it, then try again.").c_str());
-  const options::Text title = GetLocalString(options::FromBytes("Vantor TX6200 Series").c_str());
-  SetupMessageBox(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+// A spooler query's answer in a block of SMALL_MALLOC, null when it fails.
+template <typename Query>
+void* QueryBlock(Query query) {
+  DWORD needed = 0;
+  query(nullptr, 0, &needed);
+  if (needed == 0) return nullptr;
+  void* block = mem::SmallAlloc(needed);
+  if (block != nullptr && !query(static_cast<BYTE*>(block), needed, &needed)) {
+    mem::SmallFree(block);
+    return nullptr;
+  }
+  return block;
 }
 
-// Once a second until the job is done with: gone from the queue, or kept
-// there printed or complete (a printer that keeps printed jobs). In error or
-// deleted, it failed. Its patience runs while it neither prints nor moves
-// up in the queue.
-PatternJob WaitJobDone(HANDLE printer, DWORD jobId) {
-  std::uint32_t since = clk::TickMs();
-  DWORD lastPosition = 0;
+// Whether one of the jobs before `position` keeps the port.
+bool PrintingBefore(HANDLE printer, DWORD position) {
+  if (position <= 1) return false;
+  DWORD count = 0;
+  void* block = QueryBlock([&](BYTE* out, DWORD size, DWORD* needed) {
+    return EnumJobsW(printer, 0, position - 1, 1, out, size, needed, &count);
+  });
+  if (block == nullptr) return false;
+  bool printing = false;
+  const auto* jobs = static_cast<const JOB_INFO_1W*>(block);
+  for (DWORD i = 0; i < count; ++i) printing = printing || pattern::KeepsThePort(jobs[i].Status);
+  mem::SmallFree(block);
+  return printing;
+}
+
+bool PrinterPaused(HANDLE printer) {
+  void* block = QueryBlock(
+      [&](BYTE* out, DWORD size, DWORD* needed) { return GetPrinterW(printer, 2, out, size, needed); });
+  if (block == nullptr) return false;
+  const bool paused = (static_cast<const PRINTER_INFO_2W*>(block)->Status & PRINTER_STATUS_PAUSED) != 0;
+  mem::SmallFree(block);
+  return paused;
+}
+
+// The job the shared job record names: the language monitor's last (or
+// present) job whose pages it played; 0 without the record.
+DWORD RecordedJob() {
+  const JobDataView view(false);
+  return view.get() != nullptr ? __atomic_load_n(&view.get()->dwJobId, __ATOMIC_ACQUIRE) : 0;
+}
+
+// Once a second until the job is done with (pattern::JobWatch). The record
+// names a job of ours only when it did not already name a job of that id
+// when ours was made (the spooler may reuse ids).
+PatternJob WaitJobDone(HANDLE printer, DWORD jobId, DWORD recordedBefore) {
+  pattern::JobWatch watch(clk::TickMs());
   for (;;) {
-    auto* info = static_cast<JOB_INFO_1W*>(SpoolJobInfo(printer, jobId, 1));
-    if (info == nullptr) return PatternJob::kPrinted;
-    const DWORD status = info->Status;
-    const DWORD position = info->Position;
-    mem::SmallFree(info);
-    if (status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) {
-      dbg::DebugPrint((status & JOB_STATUS_DELETING) ? "MakePatternJob: JOB_STATUS_DELETING\n"
-                                                     : "MakePatternJob: JOB_STATUS_DELETED\n");
-      return PatternJob::kFailed;
+    pattern::QueueLook look;
+    if (auto* info = static_cast<JOB_INFO_1W*>(SpoolJobInfo(printer, jobId, 1))) {
+      look.present = true;
+      look.status = info->Status;
+      look.printingBefore = PrintingBefore(printer, info->Position);
+      look.printerPaused = look.printingBefore && PrinterPaused(printer);
+      mem::SmallFree(info);
     }
-    if (status & JOB_STATUS_ERROR) {
-      dbg::DebugPrint("MakePatternJob: JOB_STATUS_ERROR\n");
-      return PatternJob::kFailed;
-    }
-    const bool printing = (status & JOB_STATUS_PRINTING) != 0;
-    if ((status & (JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE)) && !printing) return PatternJob::kPrinted;
-    if (printing || position != lastPosition) since = clk::TickMs();
-    lastPosition = position;
-    if (clk::TickMs() - since >= kPatternJobPatienceMs) {
-      GiveUp(printer, jobId, status);
-      return PatternJob::kGivenUp;
+    look.namedInRecord = jobId != recordedBefore && RecordedJob() == jobId;
+    const PatternJob end = watch.Look(look, clk::TickMs());
+    switch (end) {
+      case PatternJob::kWaiting:
+        break;
+      case PatternJob::kDeleted:
+        if (!look.present)
+          dbg::DebugPrint("MakePatternJob: job %lu left the queue unprinted\n", static_cast<unsigned long>(jobId));
+        else
+          dbg::DebugPrint((look.status & JOB_STATUS_DELETING) ? "MakePatternJob: JOB_STATUS_DELETING\n"
+                                                              : "MakePatternJob: JOB_STATUS_DELETED\n");
+        return end;
+      case PatternJob::kInError:
+        dbg::DebugPrint("MakePatternJob: JOB_STATUS_ERROR\n");
+        return end;
+      case PatternJob::kGivenUp:
+        // It goes, so that it does not print unasked later.
+        dbg::DebugPrint("MakePatternJob: job %lu still waits after %lu s, status 0x%lX\n",
+                        static_cast<unsigned long>(jobId), static_cast<unsigned long>(pattern::kPatienceMs / 1000),
+                        static_cast<unsigned long>(look.status));
+        if (!SetJobW(printer, jobId, 0, nullptr, JOB_CONTROL_DELETE))
+          dbg::DebugPrint("MakePatternJob: SetJob fail, error %lu\n", static_cast<unsigned long>(GetLastError()));
+        return end;
+      default:
+        return end;
     }
     clk::Sleep(kJobPollMs);
     if (clk::VirtualTime()) Sleep(kJobPollYieldMs);
@@ -116,18 +163,21 @@ void* SpoolJobInfo(HANDLE printer, DWORD jobId, DWORD level) {
 }
 
 PatternJob PrintPatternJob(const wchar_t* printerName, const wchar_t* documentName, DWORD pattern) {
+  PatternJob end = PatternJob::kFailed;
   HANDLE printer = nullptr;
   if (!OpenPrinterW(const_cast<wchar_t*>(printerName), &printer, nullptr)) {
     dbg::DebugPrint("OpenPrinter fail\n");
-    return PatternJob::kFailed;
+    return end;
   }
   DOC_INFO_1W doc = {const_cast<wchar_t*>(documentName), nullptr, const_cast<wchar_t*>(L"RAW")};
   const DWORD jobId = StartDocPrinterW(printer, 1, reinterpret_cast<BYTE*>(&doc));
   if (jobId == 0) {
     dbg::DebugPrint("StartDocPrinter fail\n");
     ClosePrinter(printer);
-    return PatternJob::kFailed;
+    return end;
   }
+  // Before the job has its pattern, the record can name no page of it.
+  const DWORD recordedBefore = RecordedJob();
   BOOL ok = TRUE;
   if (!StartPagePrinter(printer)) {
     dbg::DebugPrint("StartPagePrinter fail\n");
@@ -146,9 +196,18 @@ PatternJob PrintPatternJob(const wchar_t* printerName, const wchar_t* documentNa
     dbg::DebugPrint("EndDocPrinter fail\n");
     ok = FALSE;
   }
-  const PatternJob outcome = ok ? WaitJobDone(printer, jobId) : PatternJob::kFailed;
+  if (ok) end = WaitJobDone(printer, jobId, recordedBefore);
   ClosePrinter(printer);
-  return outcome;
+  return end;
+}
+
+void TellPatternJobEnd(PatternJob end) {
+  const pattern::EndMessage* message = pattern::MessageFor(end);
+  if (message == nullptr) return;
+  const options::Text text = GetLocalString(options::FromBytes(message->what).c_str()) + options::FromBytes("\n\n") +
+                             GetLocalString(options::FromBytes(message->advice).c_str());
+  const options::Text title = GetLocalString(options::FromBytes("Vantor TX6200 Series").c_str());
+  SetupMessageBox(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
 BOOL MakePatternJob(const wchar_t* printerName, const wchar_t* documentName, DWORD pattern) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "printer/devlib/core/pattern_wait.h"
 #include "shared/dvdatarec.h"
 
 namespace langmon {
@@ -20,20 +21,15 @@ inline constexpr JobPiece kJobPieces[] = {{0, 8}, {8, 4}, {12, 8}, {20, 4}};
 // with its line).
 void* SpoolJobInfo(HANDLE printer, DWORD jobId, DWORD level);
 
-// What became of a pattern job.
-enum class PatternJob {
-  kPrinted,   // gone from the queue, or kept there printed
-  kFailed,    // not made, deleted or in error
-  kGivenUp,   // still waiting after kPatternJobPatienceMs: deleted, the user told
-};
-
-// Ten minutes in which the job neither starts printing nor moves up in the
-// queue (a paused queue, a job held before it).
-constexpr DWORD kPatternJobPatienceMs = 10 * 60 * 1000;
+// What became of a pattern job (pattern::JobEnd; never kWaiting here).
+using PatternJob = pattern::JobEnd;
 
 // A RAW spooler job of the 24 bytes, waited for once a second until it is
-// done with.
+// done with; the wait deletes a job it gives up.
 PatternJob PrintPatternJob(const wchar_t* printerName, const wchar_t* documentName, DWORD pattern);
+// The message box that tells the user what became of a page that did not
+// print (none for kPrinted); shown once the step's progress has closed.
+void TellPatternJobEnd(PatternJob end);
 // The same as TRUE when printed.
 BOOL MakePatternJob(const wchar_t* printerName, const wchar_t* documentName, DWORD pattern);
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/winspool/admin/spooladmin.h"
+#include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/tests/devlib_fixture.h"
 
 namespace lmtest {
@@ -156,6 +157,12 @@ void ThroughHost::SetUp() {
   ReleaseDC(nullptr, GetDC(nullptr));
   EnumWindows([](HWND, LPARAM) { return FALSE; }, 0);
   SpoolTest::SetUp();
+  // Each test's spooler starts afresh, its job ids from 1 again: so does
+  // the monitor's shared job record, which this process keeps between tests.
+  {
+    const langmon::JobDataView record(true);
+    if (record.get() != nullptr) *record.get() = PageInfo{};
+  }
   ASSERT_TRUE(CopyFileW((BinFolder() + L"langmon.dll").c_str(), SystemFile(L"langmon.dll").c_str(), FALSE));
   folder = BinFolder() + L"langmon_host_" + std::to_wstring(GetCurrentProcessId());
   CreateDirectoryW(folder.c_str(), nullptr);
@@ -238,6 +245,15 @@ bool ThroughHost::WaitDialogLine(const std::string& line) {
     Sleep(10);
   }
   return false;
+}
+
+DWORD ThroughHost::WaitWrittenJob() {
+  for (int round = 0; round < 1000; ++round) {
+    const std::vector<DWORD> jobs = spooladmin::JobIds(kPrinter);
+    if (!jobs.empty() && !(JobStatus(jobs.back()) & JOB_STATUS_SPOOLING)) return jobs.back();
+    Sleep(20);
+  }
+  return 0;
 }
 
 bool ThroughHost::WaitDone(DWORD job) {

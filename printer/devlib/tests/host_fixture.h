@@ -87,6 +87,9 @@ class ThroughHost : public SpoolTest {
   DWORD SubmitJob(const std::vector<std::uint8_t>& bytes, const wchar_t* document = L"Report");
   // Waits until the job has left the queue or is printed or in error.
   bool WaitDone(DWORD job);
+  // The last job of kPrinter's queue once it is written whole (a job that
+  // a user can delete outright), waited for up to 20 s; 0 when none came.
+  DWORD WaitWrittenJob();
   std::vector<std::string> Calls() { return Lines(folder + L"\\calls.txt"); }
   std::vector<std::string> Dialogs() { return Lines(folder + L"\\dialogs.txt"); }
   // Waits up to 20 s for a line of the dialog log (dialogs such as the

@@ -127,6 +127,12 @@ HWND WaitWindowWith(DWORD pid, const std::string& title, int item, DWORD ms) {
   return FindWindowOf({pid, title, std::string(), item, nullptr, {}}, ms);
 }
 
+HWND ShownNow(DWORD pid, const std::string& title) {
+  WindowSearch search{pid, title, std::string(), 0, nullptr, {}};
+  EnumWindows(&VisitWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 bool WaitGone(HWND window, DWORD ms) {
   const DWORD start = GetTickCount();
   while (IsWindow(window) && IsWindowVisible(window)) {

@@ -18,6 +18,9 @@ namespace lmtest {
 HWND WaitWindow(DWORD pid, const std::string& title, const std::string& button = std::string(), DWORD ms = 60000);
 // The same for a window with a control of id `item` (a progress dialog's bar).
 HWND WaitWindowWith(DWORD pid, const std::string& title, int item, DWORD ms = 60000);
+// Such a window shown now, or null (no failure: a window that must not be
+// there).
+HWND ShownNow(DWORD pid, const std::string& title);
 // Waits until `window` is gone or hidden.
 bool WaitGone(HWND window, DWORD ms = 60000);
 

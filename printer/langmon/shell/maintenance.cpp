@@ -61,18 +61,20 @@ PatternJob PrintPattern(DVDATAREC* record, COneJob* job, DWORD pattern) {
   // Without the lock back the steps must not talk to the device.
   if (!LockUSB(kForever)) {
     dbg::DebugPrint("PrintPattern: LockUSB fail\n");
-    return PatternJob::kGivenUp;
+    return PatternJob::kFailed;
   }
   return outcome;
 }
 
-// The answer that ends a step whose pattern did not print, or 0 when the
-// step goes on: a given-up job ends the maintenance, a failed insertion
-// into a job stops; a pattern job that failed in the spooler still leaves
-// the questions to the user.
+// After the pattern's progress has closed: the answer that ends a step whose
+// pattern did not print, or 0 when the step goes on. Outside a job the user
+// is told what became of the pattern job and the maintenance ends; a failed
+// insertion into a job stops.
 int AfterPattern(PatternJob outcome, COneJob* job) {
-  if (outcome == PatternJob::kGivenUp) return kPatternJobGivenUp;
-  return outcome == PatternJob::kFailed && job != nullptr ? kStop : 0;
+  if (outcome == PatternJob::kPrinted) return 0;
+  if (job != nullptr) return kStop;
+  TellPatternJobEnd(outcome);
+  return kPatternNotPrinted;
 }
 
 // The manual values or the scan and its result; returns the step's answer.
@@ -136,7 +138,7 @@ int DoTestPageJob(DVDATAREC* record, BOOL askFirst, COneJob* job) {
     if (answer == kStop || answer == kClean || answer == kAlign) return answer;
     clk::Sleep(kPauseMs);
     const int cleaned = DoCleanNozzleJob(record, TRUE, FALSE, job);
-    if (cleaned == kStop || cleaned == kPatternJobGivenUp) return cleaned;
+    if (cleaned == kStop || cleaned == kPatternNotPrinted) return cleaned;
     const int aligned = DoAlignHeadJob(record, TRUE, FALSE, job);
     if (aligned != kGoOn) return aligned;
   }
@@ -163,10 +165,10 @@ int DoAlignHeadJob(DVDATAREC* record, BOOL afterNewCartridge, BOOL skipPrinting,
     msgdlg::Show(kPrintingChart, record);
     const PatternJob outcome = PrintPattern(record, job, pattern::kAlignment);
     BOOL printed = outcome == PatternJob::kPrinted;
-    if (job == nullptr && outcome != PatternJob::kGivenUp) printed = IsAlignmentChartPrinted(record);
+    if (job == nullptr && printed) printed = IsAlignmentChartPrinted(record);
     msgdlg::Delete(kPrintingChart);
     clk::Sleep(kPauseMs);
-    if (outcome == PatternJob::kGivenUp) return kPatternJobGivenUp;
+    if (const int stop = AfterPattern(outcome, job)) return stop;
     if (!printed) return kStop;
   }
   const DWORD closing = afterNewCartridge ? kAllDone : kAlignmentDone;

@@ -15,10 +15,11 @@ namespace langmon {
 class COneJob;
 class CPort;
 
-// Ends a step like 1, after the step's pattern job waited in the spooler
-// past its patience and was given up (the user was told): the maintenance
-// stops and the export that runs it fails.
-constexpr int kPatternJobGivenUp = -1;
+// Ends a step like 1, after the step's pattern job did not print in the
+// spooler (deleted, in error, given up after waiting past its patience, or
+// not made; the user was told which): the maintenance stops and the export
+// that runs it fails.
+constexpr int kPatternNotPrinted = -1;
 
 int DoAlignHeadJob(DVDATAREC* record, BOOL afterNewCartridge, BOOL skipPrinting, COneJob* job);
 int DoCleanNozzleJob(DVDATAREC* record, BOOL noClosingDialog, BOOL skipPrinting, COneJob* job);
@@ -37,7 +38,7 @@ void StartAlignmentThread(DVDATAREC* record);
 
 // The maintenance exports' work: the device lock, PausePolling and the
 // loop of steps (type 1 test page, 2 cleaning, 3 alignment); FALSE when the
-// lock or the device could not be had, or a pattern job was given up.
+// lock or the device could not be had, or a pattern job did not print.
 BOOL MonDoMaintain(const wchar_t* printerName, DWORD type);
 
 }  // namespace langmon

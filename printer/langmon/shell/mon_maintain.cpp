@@ -38,7 +38,7 @@ void SetPausePolling(DWORD value) {
 }
 
 // Test page, cleaning or alignment until an answer of 0 or 1; false when a
-// pattern job was given up.
+// pattern job did not print.
 bool RunSteps(DVDATAREC* record, DWORD type) {
   BOOL askFirst = TRUE;
   for (;;) {
@@ -57,7 +57,7 @@ bool RunSteps(DVDATAREC* record, DWORD type) {
       askFirst = FALSE;
       type = kTestPage;
     }
-    if (answer == kPatternJobGivenUp) return false;
+    if (answer == kPatternNotPrinted) return false;
     if (answer == 0 || answer == 1) return true;
   }
 }

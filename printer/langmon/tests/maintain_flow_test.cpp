@@ -203,6 +203,45 @@ TEST_F(InkPageMaintenance, CleaningThenTheTestPage) {
   EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
 }
 
+// The test page deleted from the printer's queue while its progress shows
+// (as the user does in the queue's window, before the printer took it): the
+// guide ends with a box that says so, instead of asking about a page that
+// never came out, and the maintenance ends with nothing printed.
+TEST_F(InkPageMaintenance, TestPageDeletedFromTheQueue) {
+  StartDevice("", L"USB001", 1, L"langmon");
+  Worker check([] { return InkPageCall("MonCheckNozzle"); });
+  HWND ask = Dialog("Check Print Quality", "Print");
+  ASSERT_NE(ask, nullptr);
+  ASSERT_TRUE(Press(ask, "Print"));
+  HWND printing = Progress("Print Test Page");
+  ASSERT_NE(printing, nullptr);
+  const DWORD job = WaitWrittenJob();
+  ASSERT_NE(job, 0u);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr));
+  EXPECT_TRUE(SetJobW(printer, job, 0, nullptr, JOB_CONTROL_DELETE));
+  ClosePrinter(printer);
+
+  HWND box = Dialog("Vantor TX6200 Series", "OK");
+  if (box == nullptr) {
+    // The guide went on as if the page had printed: end it.
+    if (HWND look = Dialog("Check Print Quality", "Finish")) Press(look, "Finish");
+    FAIL() << "no box after the page was deleted";
+  }
+  EXPECT_FALSE(IsWindowVisible(printing)) << "the progress closes before the box";
+  const std::string text = ItemText(box, 0xFFFF);
+  EXPECT_EQ(text.rfind("The maintenance page has not been printed: it was deleted from the printer's queue.", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("\n\nThe maintenance has been stopped."), std::string::npos) << text;
+  EXPECT_EQ(text.find("paused"), std::string::npos) << text;
+  Screenshot(box, "langmon_flow_test_page_deleted");
+  ASSERT_TRUE(Press(box, "OK"));
+  EXPECT_EQ(check.Result(), 0);
+  EXPECT_EQ(CleanPages(), 0u);
+  EXPECT_EQ(PausePolling(), 0u);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
 // The alignment cancelled at its first question: the confirmation speaks of
 // the alignment, and Yes ends the maintenance with nothing printed.
 TEST_F(InkPageMaintenance, AlignmentCancelled) {

@@ -5,6 +5,8 @@
 
 #include "printer/devlib/core/langmon_api.h"
 #include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/pattern_wait.h"
+#include "printer/devlib/shell/pattern_spool.h"
 #include "printer/devlib/shell/registry.h"
 #include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/devlib/tests/host_fixture.h"
@@ -235,36 +237,101 @@ TEST_F(Maintain, PatternJobWaitsForThePrintJobBeforeIt) {
   EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1A0000", "0x1B0000", "0x1C0000"}));
 }
 
-// A pattern job the spooler deletes or leaves in error fails, but the
-// maintenance dialog sequence goes on.
-TEST_F(Maintain, PatternJobDeletedOrInErrorFailsButTheDialogsGoOn) {
+// A pattern page that does not print ends the guide with a box that says
+// what became of it, instead of asking the user to judge a page that never
+// came out; the export fails with the polling pause taken back.
+TEST_F(Maintain, APatternPageThatDoesNotPrintEndsTheGuideSayingWhy) {
+  enum class Fate { kDeletedInTheQueue, kDeleting, kInError, kNotQueued };
   const struct {
-    DWORD status;
-    const char* line;
+    const char* name;
+    Fate fate;
+    const char* line;  // the wait's debug line (a start of it)
+    const char* box;   // the start of the message box's text
   } cases[] = {
-      {JOB_STATUS_DELETING, "MakePatternJob: JOB_STATUS_DELETING\n"},
-      {JOB_STATUS_ERROR, "MakePatternJob: JOB_STATUS_ERROR\n"},
+      {"deleted in the queue as the user does", Fate::kDeletedInTheQueue, "MakePatternJob: job ",
+       "The maintenance page has not been printed: it was deleted from the printer's queue."},
+      {"being deleted", Fate::kDeleting, "MakePatternJob: JOB_STATUS_DELETING\n",
+       "The maintenance page has not been printed: it was deleted from the printer's queue."},
+      {"in error", Fate::kInError, "MakePatternJob: JOB_STATUS_ERROR\n",
+       "The maintenance page could not be printed: its print job stopped with an error."},
+      {"not sent to the queue", Fate::kNotQueued, "WritePrinter fail\n",
+       "The maintenance page could not be printed: it could not be sent to the printer's queue."},
   };
   Start("", false);
   for (const auto& c : cases) {
     Script("0x1a0000 2\n0x1c0000 1\n");
     capture.Clear();
-    Worker run([&] { return mon.check(kPrinter, L"USB001"); });
-    std::vector<DWORD> jobs;
-    for (int round = 0; round < 2000 && jobs.empty(); ++round) {
-      jobs = QueuedJobs();
-      Sleep(10);
+    if (c.fate == Fate::kNotQueued) {
+      qspool::Faults faults;
+      faults.write_fail_at = 0;
+      ASSERT_TRUE(spooladmin::SetFaults(kPrinter, faults));
     }
-    ASSERT_EQ(jobs.size(), 1u) << c.line;
-    ASSERT_TRUE(spooladmin::SetJobStatus(jobs[0], c.status, 0));
-    EXPECT_EQ(run.Result(), 1) << c.line;
-    EXPECT_TRUE(capture.Has(c.line)) << capture.Text();
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1A0000", "0x1B0000", "0x1C0000"})) << c.line;
+    Worker run([&] { return mon.check(kPrinter, L"USB001"); });
+    if (c.fate != Fate::kNotQueued) {
+      const DWORD job = WaitWrittenJob();
+      ASSERT_NE(job, 0u) << c.name;
+      EXPECT_EQ(QueuedJobs().size(), 1u) << c.name;
+      if (c.fate == Fate::kDeletedInTheQueue) {
+        HANDLE printer = nullptr;
+        ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr));
+        EXPECT_TRUE(SetJobW(printer, job, 0, nullptr, JOB_CONTROL_DELETE)) << c.name;
+        ClosePrinter(printer);
+      } else {
+        const DWORD status = c.fate == Fate::kDeleting ? JOB_STATUS_DELETING : JOB_STATUS_ERROR;
+        ASSERT_TRUE(spooladmin::SetJobStatus(job, status, 0));
+      }
+    }
+    EXPECT_EQ(run.Result(), 0) << c.name;
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0x1A0000", "0x1B0000"})) << c.name;
+    bool said = false;
+    for (const std::string& l : capture.Lines()) said = said || l.rfind(c.line, 0) == 0;
+    EXPECT_TRUE(said) << c.name << "\n" << capture.Text();
+    EXPECT_TRUE(capture.Contains(std::string("MessageBox: ") + c.box)) << c.name << "\n" << capture.Text();
+    EXPECT_EQ(SettingDword(langmon::reg::kPausePolling), 0u) << c.name;
+    EXPECT_TRUE(LockFreeForOthers()) << c.name;
+    ASSERT_TRUE(spooladmin::SetFaults(kPrinter, qspool::Faults{}));
     HANDLE printer = nullptr;
     ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr));
-    SetJobW(printer, jobs[0], 0, nullptr, JOB_CONTROL_DELETE);
+    for (DWORD job : QueuedJobs()) SetJobW(printer, job, 0, nullptr, JOB_CONTROL_DELETE);
     ClosePrinter(printer);
   }
+}
+
+// A pattern page queued behind a job that prints for longer than the
+// pattern job's patience waits for it, and prints after it: only time in
+// which it could have printed counts. (The device library's own copy of
+// the wait, on the test program's virtual clock, which only the wait
+// advances here: no host runs while the job before it "prints".)
+TEST_F(Maintain, APatternPageBehindALongPrintJobWaitsForIt) {
+  Start("", false);
+  const std::vector<std::uint8_t> empty = {'J', 'O', 'B', 0, 4, 0, 0, 0, 2, 0, 0, 0};
+  const DWORD before = SubmitJob(empty);
+  ASSERT_NE(before, 0u);
+  ASSERT_TRUE(spooladmin::SetJobStatus(before, JOB_STATUS_PRINTING, 0));
+  capture.Clear();
+  const std::uint64_t slept = clk::SleptMs();
+  volatile LONG done = 0;
+  Worker run([&] {
+    const langmon::PatternJob end = langmon::PrintPatternJob(kPrinter, L"Print Test Pattern", 1);
+    InterlockedExchange(&done, 1);
+    return static_cast<int>(end);
+  });
+  // Well past the patience, counted in the wait's own sleeps.
+  const std::uint64_t pastPatience = langmon::pattern::kPatienceMs + 2 * 60 * 1000;
+  for (int round = 0; round < 12000 && !done && clk::SleptMs() - slept < pastPatience; ++round) Sleep(10);
+  EXPECT_GE(clk::SleptMs() - slept, pastPatience);
+  EXPECT_EQ(QueuedJobs().size(), 2u) << "the pattern job still waits\n" << capture.Text();
+  // The job before it done with, the pattern job prints.
+  ASSERT_TRUE(spooladmin::SetJobStatus(before, 0, JOB_STATUS_PRINTING));
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr));
+  EXPECT_TRUE(SetJobW(printer, before, 0, nullptr, JOB_CONTROL_DELETE));
+  ClosePrinter(printer);
+  StartHost();
+  EXPECT_EQ(run.Result(), static_cast<int>(langmon::PatternJob::kPrinted)) << capture.Text();
+  EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 1);
+  EXPECT_EQ(CleanPages(), 1u);
+  EXPECT_FALSE(capture.Contains("MessageBox: ")) << capture.Text();
 }
 
 // A printer that keeps its printed jobs: the pattern job is done with once

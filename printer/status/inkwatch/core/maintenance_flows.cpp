@@ -40,6 +40,8 @@ constexpr int kScanStarted = langmon::msgid::kScanRunning;
 constexpr int kSheetGone = langmon::msgid::kScanFailed;
 constexpr int kScanFailed = langmon::msgid::kScanError;
 
+using langmon::pattern::JobEnd;
+
 constexpr std::uint32_t kPauseMs = 500;
 constexpr std::uint32_t kNoTimeOut = 0xFFFFFFFF;
 
@@ -124,6 +126,12 @@ int ScanOrByHand(DVDATAREC* record, int answer, const Flows& flows) {
   }
 }
 
+// A pattern page that did not print ends the flow, the user told why.
+int NotPrinted(langmon::pattern::JobEnd end, const Flows& flows) {
+  flows.services.TellNotPrinted(end);
+  return kStop;
+}
+
 struct CheckPrintQuality {
   explicit CheckPrintQuality(DVDATAREC* r) : record(r) { record->dwCheckPrintQuality = 1; }
   ~CheckPrintQuality() { record->dwCheckPrintQuality = 0; }
@@ -134,12 +142,12 @@ struct CheckPrintQuality {
 
 int DoCleanNozzleJob(DVDATAREC* record, bool alreadyDone, const Flows& flows) {
   if (!alreadyDone) {
-    bool printed = false;
+    JobEnd end = JobEnd::kPrinted;
     {
       const Progress progress(kCleaning, record, flows);
-      printed = flows.services.PrintPattern(record, langmon::pattern::kCleaning);
+      end = flows.services.PrintPattern(record, langmon::pattern::kCleaning);
     }
-    if (!printed) return kStop;
+    if (end != JobEnd::kPrinted) return NotPrinted(end, flows);
     clk::Sleep(kPauseMs);
     if (record->dwCheckPrintQuality != 0) return 0;
   }
@@ -153,12 +161,12 @@ int DoTestPageJob(DVDATAREC* record, bool askFirst, const Flows& flows) {
     clk::Sleep(kPauseMs);
   }
   for (;;) {
-    bool printed = false;
+    JobEnd end = JobEnd::kPrinted;
     {
       const Progress progress(kPrintingTestPage, record, flows);
-      printed = flows.services.PrintPattern(record, langmon::pattern::kNozzleCheck);
+      end = flows.services.PrintPattern(record, langmon::pattern::kNozzleCheck);
     }
-    if (!printed) return kStop;
+    if (end != JobEnd::kPrinted) return NotPrinted(end, flows);
     clk::Sleep(kPauseMs);
     const int answer = Ask(kLookAtTestPage, record, flows);
     if (answer == kStop || answer == kClean || answer == kAlign) return answer;
@@ -173,12 +181,15 @@ int DoAlignHeadJob(DVDATAREC* record, bool sheetPrinted, const Flows& flows) {
   if (!sheetPrinted) {
     if (Ask(kAskAlignment, record, flows) == kStop) return kStop;
     clk::Sleep(kPauseMs);
+    JobEnd end = JobEnd::kPrinted;
     bool printed = false;
     {
       const Progress progress(kPrintingSheet, record, flows);
-      printed = flows.services.PrintPattern(record, langmon::pattern::kAlignment) && flows.services.ChartPrinted(record);
+      end = flows.services.PrintPattern(record, langmon::pattern::kAlignment);
+      printed = end == JobEnd::kPrinted && flows.services.ChartPrinted(record);
     }
     clk::Sleep(kPauseMs);
+    if (end != JobEnd::kPrinted) return NotPrinted(end, flows);
     if (!printed) return kStop;
   }
   const int answer = Ask(kAlignScanSheet, record, flows);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "printer/devlib/core/device_host.h"
+#include "printer/devlib/core/pattern_wait.h"
 #include "shared/dvdatarec.h"
 
 namespace inkwatch {
@@ -22,10 +23,12 @@ class FlowServices {
   virtual void AttachJobData(DVDATAREC* record) = 0;
   virtual void ReleaseJobData(DVDATAREC* record) = 0;
   // A maintenance print job of `pattern` (langmon::pattern::Number) for
-  // the record's printer, the device lock released while it runs; false
-  // when the job was given up after waiting too long in the spooler (the
-  // user has been told), which ends the flow.
-  virtual bool PrintPattern(DVDATAREC* record, std::uint32_t pattern) = 0;
+  // the record's printer, the device lock released while it runs: kPrinted,
+  // or why the page did not print (not made, deleted, in error or given up
+  // in the spooler), which ends the flow.
+  virtual langmon::pattern::JobEnd PrintPattern(DVDATAREC* record, std::uint32_t pattern) = 0;
+  // Tells the user why a page did not print, once its progress has closed.
+  virtual void TellNotPrinted(langmon::pattern::JobEnd end) = 0;
   // The device reports the alignment chart printed.
   virtual bool ChartPrinted(DVDATAREC* record) = 0;
   // The scan command sent and the printer seen scanning.

@@ -93,17 +93,20 @@ void ProgramServices::AlignThroughLangmon(DVDATAREC*) {
   FreeLibrary(langmon);
 }
 
-bool ProgramServices::PrintPattern(DVDATAREC* record, std::uint32_t pattern) {
+langmon::PatternJob ProgramServices::PrintPattern(DVDATAREC* record, std::uint32_t pattern) {
   const std::wstring document = qwin::WideFromAnsi(langmon::pattern::DocumentName(pattern));
   // The despooling side of the job takes the device lock to print it.
   langmon::UnlockUSB();
   const langmon::PatternJob outcome = langmon::PrintPatternJob(record->szPrinterName, document.c_str(), pattern);
+  // The lock not had back (its object refused to us): the flow ends.
   if (!langmon::LockUSB(kForever)) {
     dbg::DebugPrint("PrintPattern: LockUSB fail\n");
-    return false;
+    return langmon::PatternJob::kFailed;
   }
-  return outcome != langmon::PatternJob::kGivenUp;
+  return outcome;
 }
+
+void ProgramServices::TellNotPrinted(langmon::PatternJob end) { langmon::TellPatternJobEnd(end); }
 
 bool ProgramServices::ChartPrinted(DVDATAREC* record) { return langmon::IsAlignmentChartPrinted(record) != FALSE; }
 

@@ -27,7 +27,8 @@ class ProgramServices : public CycleServices, public FlowServices {
   void MaintenanceWizard(DVDATAREC* record) override;
   void AlignThroughLangmon(DVDATAREC* record) override;
 
-  bool PrintPattern(DVDATAREC* record, std::uint32_t pattern) override;
+  langmon::pattern::JobEnd PrintPattern(DVDATAREC* record, std::uint32_t pattern) override;
+  void TellNotPrinted(langmon::pattern::JobEnd end) override;
   bool ChartPrinted(DVDATAREC* record) override;
   bool ScanChart(DVDATAREC* record) override;
 

@@ -4,6 +4,7 @@
 // the despooling host to the printer simulator, and a picture of each dialog
 // as it stood (build/<tree>/screenshots/inkwatch_flow_*.bmp).
 #include <windows.h>
+#include <winspool.h>
 
 #include <string>
 
@@ -98,6 +99,59 @@ TEST_F(FlowWindows, PanelCleaningThenTheTestPageGuide) {
   EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 1);
   EXPECT_EQ(DocumentsNamed("Clean Nozzles"), 1);
   EXPECT_EQ(Sent(iwtest::kPanelCancel), 0);
+}
+
+// The test page of the guide deleted from the printer's queue while its
+// progress shows (as the user does in the queue's window): once the
+// progress has closed, a box says so, and the guide ends instead of asking
+// about a page that never came out; the status monitor goes back to
+// watching the printer (a new panel cleaning shows its progress).
+TEST_F(FlowWindows, TestPageDeletedFromTheQueueEndsTheGuide) {
+  StartWatching("set byte 13 2", false);
+  HWND cleaning = Progress("Clean Print Head");
+  ASSERT_NE(cleaning, nullptr);
+  Sim("set byte 13 0");
+  HWND cleaned = Dialog("Clean Print Head", "Print");
+  ASSERT_NE(cleaned, nullptr);
+  ASSERT_TRUE(lmtest::Press(cleaned, "Print"));
+  HWND ask = Dialog("Check Print Quality", "Print");
+  ASSERT_NE(ask, nullptr);
+  ASSERT_TRUE(lmtest::Press(ask, "Print"));
+  HWND printing = Progress("Print Test Page");
+  ASSERT_NE(printing, nullptr);
+  const DWORD job = WaitWrittenJob();
+  ASSERT_NE(job, 0u);
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(lmtest::kPrinter), &printer, nullptr));
+  EXPECT_TRUE(SetJobW(printer, job, 0, nullptr, JOB_CONTROL_DELETE));
+  ClosePrinter(printer);
+
+  HWND box = Dialog("Vantor TX6200 Series", "OK");
+  if (box == nullptr) {
+    // The guide went on as if the page had printed: end it.
+    if (HWND look = Dialog("Check Print Quality", "Finish")) lmtest::Press(look, "Finish");
+    FAIL() << "no box after the page was deleted";
+  }
+  EXPECT_FALSE(IsWindowVisible(printing)) << "the progress closes before the box";
+  const std::string text = lmtest::ItemText(box, 0xFFFF);
+  EXPECT_EQ(text.rfind("The maintenance page has not been printed: it was deleted from the printer's queue.", 0), 0u)
+      << text;
+  EXPECT_EQ(text.find("paused"), std::string::npos) << text;
+  lmtest::Screenshot(box, "inkwatch_flow_test_page_deleted");
+  ASSERT_TRUE(lmtest::Press(box, "OK"));
+  EXPECT_TRUE(lmtest::WaitGone(box));
+
+  Sim("set byte 13 2");
+  HWND again = Progress("Clean Print Head");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(lmtest::ShownNow(program.dwProcessId, "Check Print Quality"), nullptr) << "the guide went on";
+  Sim("set byte 13 0");
+  HWND end = Dialog("Clean Print Head", "Finish");
+  ASSERT_NE(end, nullptr);
+  ASSERT_TRUE(lmtest::Press(end, "Finish"));
+  EXPECT_TRUE(lmtest::WaitGone(end));
+  EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 0);
+  EXPECT_EQ(Pages(), 0u);
 }
 
 // Alignment started on the panel: the progress while the sheet prints,

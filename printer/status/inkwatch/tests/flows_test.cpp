@@ -27,7 +27,10 @@ class Services : public inkwatch::FlowServices {
  public:
   Log jobs;
   bool chartPrinted = true;
-  bool givenUp = false;  // every pattern job waits past its patience
+  // How every pattern job ends, and what the user was told, each with the
+  // last dialog step before it.
+  langmon::pattern::JobEnd end = langmon::pattern::JobEnd::kPrinted;
+  Log told;
   bool scanStarts = true;
   int scans = 0;
   std::vector<std::uint32_t> qualityFlagAtJob;
@@ -37,11 +40,15 @@ class Services : public inkwatch::FlowServices {
 
   void AttachJobData(DVDATAREC* r) override { r->pPageInfo = &jobData; }
   void ReleaseJobData(DVDATAREC* r) override { r->pPageInfo = nullptr; }
-  bool PrintPattern(DVDATAREC* r, std::uint32_t pattern) override {
+  langmon::pattern::JobEnd PrintPattern(DVDATAREC* r, std::uint32_t pattern) override {
     jobs.push_back(std::to_string(pattern));
     qualityFlagAtJob.push_back(r->dwCheckPrintQuality);
     attachedAtJob.push_back(r->pPageInfo == &jobData);
-    return !givenUp;
+    return end;
+  }
+  void TellNotPrinted(langmon::pattern::JobEnd e) override {
+    const Log dialogs = langmon::msgdlg::ScriptLog();
+    told.push_back(std::to_string(static_cast<int>(e)) + " after " + (dialogs.empty() ? "" : dialogs.back()));
   }
   bool ChartPrinted(DVDATAREC*) override { return chartPrinted; }
   bool ScanChart(DVDATAREC*) override {
@@ -214,6 +221,37 @@ TEST_F(Flows, AlignmentSheetNotPrintedOrScanNotStarted) {
   EXPECT_EQ(inkwatch::DoAlignHeadJob(&record, true, flows()), 1);
   EXPECT_TRUE(capture.Has("DoAlignHeadJob: ScanAlignmentChart fail\n")) << capture.Text();
   EXPECT_EQ(Shown(), Log({"0x210000"}));
+}
+
+// A page that did not print ends its flow with no question about it; the
+// user is told why once the page's progress has closed.
+TEST_F(Flows, APageThatDidNotPrintEndsTheFlowOnceItsProgressClosed) {
+  using langmon::pattern::JobEnd;
+  struct Case {
+    const char* name;
+    const char* script;
+    JobEnd end;
+    Log shown, told;
+  } cases[] = {
+      {"test page deleted", "0x1a0000 2\n0x1c0000 1\n", JobEnd::kDeleted, {"0x1A0000", "0x1B0000"},
+       {"3 after delete 0x1B0000"}},
+      {"cleaning in error", "0x1e0000 1\n", JobEnd::kInError, {"0x1D0000"}, {"4 after delete 0x1D0000"}},
+      {"alignment sheet given up", "0x200000 2\n0x210000 1\n", JobEnd::kGivenUp, {"0x200000", "0x230000"},
+       {"5 after delete 0x230000"}},
+  };
+  for (const Case& c : cases) {
+    Script(c.script);
+    services.end = c.end;
+    services.told.clear();
+    const std::string name = c.name;
+    const int result = name.rfind("test", 0) == 0    ? inkwatch::DoTestPageJob(&record, true, flows())
+                       : name.rfind("clean", 0) == 0 ? inkwatch::DoCleanNozzleJob(&record, false, flows())
+                                                     : inkwatch::DoAlignHeadJob(&record, false, flows());
+    EXPECT_EQ(result, 1) << c.name;
+    EXPECT_EQ(Shown(), c.shown) << c.name;
+    EXPECT_EQ(services.told, c.told) << c.name;
+    EXPECT_EQ(record.pPageInfo, nullptr) << c.name;
+  }
 }
 
 TEST_F(Flows, CleaningEndsWithItsDialogOutsideTheTestPage) {
