@@ -249,7 +249,10 @@ int HostLink::FinishPreview() {
   ctx_.previewArea[1] = block.top;
   ctx_.previewArea[2] = block.right;
   ctx_.previewArea[3] = block.bottom;
-  ctx_.SetPreviewResolution(ctx_.fullPreviewResolution);
+  // The full preview's resolution changes with its pixels only: a zoom
+  // leaves both, and a resolution chosen for a refused full preview waits
+  // for the next one.
+  if (!ctx_.zoom) ctx_.SetPreviewResolution(ctx_.fullPreviewResolution);
   ctx_.previewImage.width = static_cast<std::int32_t>(block.width);
   ctx_.previewImage.height = static_cast<std::int32_t>(block.height);
   ctx_.previewImage.imageSize = ColorRowBytes(block.width) * block.height;

@@ -187,17 +187,23 @@ int HostLink::BuildScanRequest() {
     header.mirror = 0;
   }
 
-  // The tables are made from the full preview, not from a zoom.
+  // The tables are made from the full preview, not from a zoom; the jobs'
+  // areas are measured on it from the bed's corner, where it starts.
   const bool zoomed = ctx_.zoom != 0;
+  double zoomArea[5];
+  std::memcpy(zoomArea, ctx_.previewArea, sizeof(zoomArea));
   if (zoomed) {
     ctx_.zoom = 0;
     store_.LoadCache(false);
+    const double bed[5] = {0, 0, ctx_.GetBedWidth(), ctx_.GetBedHeight(), 0};
+    std::memcpy(ctx_.previewArea, bed, sizeof(bed));
   }
   int written = 0;
   const int ok = FillScanEntries(view, &written);
   if (zoomed) {
     ctx_.zoom = 1;
     store_.LoadCache(false);
+    std::memcpy(ctx_.previewArea, zoomArea, sizeof(zoomArea));
   }
   if (!ok) {
     ctx_.requestBlock.Release();

@@ -174,6 +174,13 @@ void PreviewResolutionDialog::Show() {
 }
 
 void PreviewResolutionDialog::OnOK() {
+  // A typed number outside the range is refused with the range, as the
+  // edit does when it loses the focus: the bar would otherwise answer for
+  // it with its last position.
+  if (!edit_.InRange()) {
+    edit_.ReportRange();
+    return;
+  }
   // The next full preview is taken at the new resolution; the preview shown
   // keeps its own until that one arrives.
   if (context_) context_->fullPreviewResolution = static_cast<std::int16_t>(value_);

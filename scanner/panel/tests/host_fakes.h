@@ -103,6 +103,13 @@ struct FakeStore : panel::PreviewStore {
   std::vector<std::string> calls;  // "load", "load-remove", "save", "detect", "tables<n>"
   panel::ScanContext* context = nullptr;
   std::vector<int> zoomAtLoad;
+  // The preview's origin (bed inches) and resolution each job's tables
+  // measured its area from.
+  struct Measure {
+    double left, top;
+    int dpi;
+  };
+  std::vector<Measure> measures;
   bool tables = true;
   int LoadCache(bool remove) override {
     calls.push_back(remove ? "load-remove" : "load");
@@ -113,6 +120,7 @@ struct FakeStore : panel::PreviewStore {
   void DetectAfterPreview() override { calls.push_back("detect"); }
   bool MakeJobTables(int index) override {
     calls.push_back("tables" + std::to_string(index));
+    if (context) measures.push_back({context->previewArea[0], context->previewArea[1], context->GetPreviewResolution()});
     return tables;
   }
 };

@@ -171,6 +171,35 @@ TEST(HostLinkPreview, FinishedPreviewTakesTheScannedArea) {
   EXPECT_DOUBLE_EQ(g.Ctx().previewArea[2], 8.5);
 }
 
+// A preview resolution chosen in its dialog waits for the full preview
+// taken at it: a refused one (no paper) leaves it waiting, and a zoom in
+// the meantime keeps the full preview's own resolution in the record, so
+// that the cached 30-dpi preview is not read at 90 dpi afterwards.
+TEST(HostLinkPreview, AZoomAfterARefusedPreviewKeepsTheFullPreviewsResolution) {
+  LinkFixture f;
+  panel::JobRecord* job = f.Ctx().Job(-1);
+  job->outLeft = job->outTop = 1;
+  job->outRight = job->outBottom = 3;
+  f.Ctx().fullPreviewResolution = 90;
+  f.windows.answer = 0;
+  f.link->FullPreview();
+  EXPECT_TRUE(f.window.enabled);
+  f.windows.answer = 1;
+  f.link->ZoomPreview();
+  ASSERT_TRUE(f.link->OnCopyData(kHostWindow, panel::EN_PREVIEW_DONE, 0));
+  EXPECT_EQ(f.Ctx().zoom, 1);
+  EXPECT_EQ(f.Ctx().GetPreviewResolution(), 126);
+  EXPECT_EQ(+f.Ctx().Common().previewReflective, 30);
+  f.Ctx().zoom = 0;  // the full preview shown again
+  EXPECT_EQ(f.Ctx().GetPreviewResolution(), 30);
+  // The next full preview is taken at 90 and, once there, read at 90.
+  f.link->FullPreview();
+  EXPECT_EQ(+Block(f).resolution, 90);
+  ASSERT_TRUE(f.link->OnCopyData(kHostWindow, panel::EN_PREVIEW_DONE, 0));
+  EXPECT_EQ(f.Ctx().GetPreviewResolution(), 90);
+  EXPECT_EQ(+f.Ctx().Common().previewReflective, 90);
+}
+
 // After a preview a job going to the printer has its printer's settings
 // read again; another target does not.
 TEST(HostLinkPreview, AFinishedPreviewRechecksThePrinterOfAPrinterJob) {

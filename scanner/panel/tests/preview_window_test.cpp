@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/testsupport/debug_capture.h"
 #include "scanner/panel/core/host_link.h"
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/panel_menu_rules.h"
@@ -278,6 +279,11 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
 }
 
 int Edit(HWND dialog, int id) { return static_cast<int>(GetDlgItemInt(dialog, id, nullptr, TRUE)); }
+std::string ShownText(HWND dialog, int id) {
+  char text[64] = {};
+  GetDlgItemTextA(dialog, id, text, sizeof(text));
+  return text;
+}
 int Bar(HWND dialog, int id) { return GetScrollPos(GetDlgItem(dialog, id), SB_CTL); }
 void Scroll(HWND dialog, int bar, int request) {
   SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(request, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, bar)));
@@ -379,6 +385,57 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
   ASSERT_EQ(app.Link()->FinishPreview(), 1);
   EXPECT_EQ(ctx.GetPreviewResolution(), 90);
   EXPECT_EQ(ctx.previewImage.width, 765);
+}
+
+// A typed preview resolution outside the range is refused at OK, pressed
+// with the Enter key or clicked: the range's message, the dialog stays with
+// the last good value shown, and the next preview is not asked at a value
+// the user did not see. A value in the range then closes it.
+TEST_F(MainWindowTest, PreviewResolutionOutsideItsRangeIsRefusedAtOk) {
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  PanelLayouts parts;
+  ASSERT_EQ(LoadJobFile(ctx, install_ + kDefaultJobFile, nullptr), 1);  // 30..150 dpi
+  for (const std::string how : {"enter", "click"}) {
+    bool stayed = false, ok = false, refusal = false;
+    std::string typed, shown;
+    int bar = 0, chosenWhileOpen = 0;
+    ctx.fullPreviewResolution = 30;
+    testsupport::DebugCapture capture;
+    WithModal([&] { ok = parts.RunDialog(PanelDialogKind::kPreviewResolution, nullptr); }, [&] {
+      HWND d = FindWindowA(nullptr, "Preview Resolution");
+      if (d == nullptr) return;
+      HWND edit = GetDlgItem(d, IDC_PREVIEW_RESOLUTION);
+      SetFocus(edit);
+      SendMessageA(edit, EM_SETSEL, 0, -1);
+      for (char c : std::string("900")) SendMessageA(edit, WM_CHAR, c, 0);
+      typed = ShownText(d, IDC_PREVIEW_RESOLUTION);
+      if (how == "enter")
+        SendMessageA(d, WM_COMMAND, IDOK, 0);
+      else
+        SendDlgItemMessageA(d, IDOK, BM_CLICK, 0, 0);
+      stayed = IsWindowVisible(d) != FALSE;
+      shown = ShownText(d, IDC_PREVIEW_RESOLUTION);
+      bar = Bar(d, IDC_PREVIEW_RESOLUTION_BAR);
+      chosenWhileOpen = ctx.fullPreviewResolution;
+      refusal = capture.Contains("MessageBox: A value between 30 and 150 is required!");
+      if (stayed) {
+        RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Screenshot(d, "scanpanel_preview_resolution_refused_" + how + ".bmp");
+      }
+      SetDlgItemTextA(d, IDC_PREVIEW_RESOLUTION, "120");
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    SCOPED_TRACE(how);
+    EXPECT_EQ(typed, "900");
+    EXPECT_TRUE(refusal) << capture.Text();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(shown, "30");
+    EXPECT_EQ(bar, 30);
+    EXPECT_EQ(chosenWhileOpen, 30);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ctx.fullPreviewResolution, 120);
+  }
 }
 
 }  // namespace

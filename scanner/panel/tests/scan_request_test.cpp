@@ -2,6 +2,7 @@
 // catalog, the printer question, and the checks before a scan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "scanner/panel/tests/host_fakes.h"
@@ -166,6 +167,31 @@ TEST(ScanRequest, DecliningThePrinterAfterAZoomRestoresTheZoom) {
   EXPECT_EQ(f.Ctx().requestBlock.View(), nullptr);
   f.link->Scan();
   EXPECT_TRUE(f.windows.sent.empty());
+}
+
+// A zoom shown over (0.63, 0.3) of the bed: the scan's tables are made
+// from the full preview, on which the job (1, 1)-(2, 2) lies at pixels
+// 30..60, not at 11,21..41,51 as measured from the zoom's corner; the zoom
+// and its area come back afterwards.
+TEST(ScanRequest, AScanDuringAZoomMeasuresTheJobsOnTheFullPreview) {
+  ScanFixture f;
+  panel::JobRecord& job = *f.Ctx().Job(0);
+  job.areaLeft = job.areaTop = 1;
+  job.areaRight = job.areaBottom = 2;
+  const double zoomArea[5] = {1 - 11 / 30.0, 1 - 21 / 30.0, 1 - 11 / 30.0 + 256 / 126.0, 1 - 21 / 30.0 + 352 / 126.0,
+                              0};
+  std::copy(zoomArea, zoomArea + 5, f.Ctx().previewArea);
+  f.Ctx().zoom = 1;
+  f.Ctx().zoomPreviewResolution = 126;
+  ASSERT_EQ(f.link->BuildScanRequest(), 1);
+  ASSERT_EQ(f.store.measures.size(), 1u);
+  const FakeStore::Measure m = f.store.measures[0];
+  EXPECT_EQ(m.dpi, 30);
+  EXPECT_EQ(m.left, 0.0);
+  EXPECT_EQ(m.top, 0.0);
+  EXPECT_EQ(f.store.zoomAtLoad, (std::vector<int>{0, 1}));
+  EXPECT_EQ(f.Ctx().zoom, 1);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(f.Ctx().previewArea[i], zoomArea[i]) << i;
 }
 
 TEST(ScanChecks, RowWidths) {
