@@ -76,24 +76,6 @@ int MainWindow::OnCreate(CREATESTRUCT* create) {
   return result;
 }
 
-void MainWindow::SetScaling() {
-  PanelScaling& scaling = app_.Scaling();
-  RECT units = {0, 0, 4, 8};
-  MapDialogRect(Handle(), &units);
-  LOGFONTA font = {};
-  HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(Handle(), WM_GETFONT, 0, 0));
-  const bool largeFont =
-      dialogFont && GetObjectA(dialogFont, sizeof(font), &font) && (font.lfHeight < -12 || font.lfHeight > 12);
-  // The skin and the pages' place on it are in pixels, the pages in dialog
-  // units: a dialog font wider than the one the skin was drawn for would
-  // carry the pages past the window's edge.
-  if (context_->IsThaiLocale())
-    scaling = ThaiScaling(units.right, units.bottom);
-  else if (!largeFont)
-    scaling = SkinScaling(units.right, units.bottom);
-  scaling.largeFont = largeFont ? 1 : 0;
-}
-
 bool MainWindow::LoadJobs() {
   if (!context_->InsideHost()) context_->DeviceRecord().panelMode = kModeClassic;
   if (LoadJobFile(*context_, JobFile(PanelMode()), nullptr)) return true;
@@ -111,7 +93,7 @@ void MainWindow::ReadTitle() {
 }
 
 BOOL MainWindow::OnInitDialog() {
-  SetScaling();
+  app_.Scaling() = DialogScaling(Handle(), context_->IsThaiLocale());
   app_.ApplyPanelFont(Handle());
   SetWindowLongA(Handle(), GWL_STYLE, GetWindowLongA(Handle(), GWL_STYLE) | WS_SYSMENU);
   icon_ = static_cast<HICON>(LoadImageA(qui::ResourceInstance(), MAKEINTRESOURCEA(kWindowIcon), IMAGE_ICON, 0, 0, 0));

@@ -60,6 +60,7 @@ class FilmAdjustTest : public MainWindowTest {
     frame_ = CreateWindowExA(0, "STATIC", "Film Adjust", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 360, nullptr,
                              nullptr, GetModuleHandleA(nullptr), nullptr);
     host_.SubclassWindow(frame_);
+    UseMainWindowScaling();
     ASSERT_TRUE(page_.Create(frame_));
     FitFrame(frame_, page_.Handle());
     ShowWindow(page_.Handle(), SW_SHOW);

@@ -16,6 +16,7 @@
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/job_settings_page.h"
 #include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/window_looks.h"
 #include "tools/panelgen/panelgen.h"
 
 namespace panel::shell {
@@ -87,6 +88,7 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   Host host;
   host.SubclassWindow(frame);
   CJobSettingsPage page;
+  UseMainWindowScaling();
   ASSERT_TRUE(page.Create(frame));
   FitFrame(frame, page.Handle());
   HWND p = page.Handle();

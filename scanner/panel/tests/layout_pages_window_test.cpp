@@ -23,6 +23,7 @@
 #include "scanner/panel/shell/wizard_page.h"
 #include "scanner/panel/shell/wizard_setting_dialog.h"
 #include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/window_looks.h"
 #include "scanner/panel/tests/test_preview.h"
 #include "tools/panelgen/panelgen.h"
 
@@ -75,9 +76,7 @@ class PageHost : public qui::Dialog {
  protected:
   BOOL OnInitDialog() override {
     // The main window's scaling, which the pages' places in pixels assume.
-    RECT units = {0, 0, 4, 8};
-    MapDialogRect(Handle(), &units);
-    TheApp()->Scaling() = SkinScaling(units.right, units.bottom);
+    UseMainWindowScaling();
     made = page_.Create(Handle());
     if (made) ShowWindow(page_.Handle(), SW_SHOW);
     return TRUE;
