@@ -2,9 +2,12 @@
 #include "scanner/panel/shell/main_window.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "scanner/panel/core/host_link.h"
+#include "scanner/panel/core/panel_menu_rules.h"
+#include "scanner/panel/core/preview_view.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_app.h"
@@ -69,7 +72,13 @@ int MainWindow::OnCreate(CREATESTRUCT* create) {
   if (!translator.Bound() && translator.BindPolyglot(*context_->Environment().loader, (install + "\\Polyglot.DLL").c_str()))
     translator.LoadMessageFile((install + "\\UI.msg").c_str());
   if (status_.Create(Handle(), kStatusBar)) {
-    status_.SetPanes(kPaneWidths, 6);
+    // The zoom pane's 30 pixels hold the largest zoom in the font the skin
+    // was drawn for; a wider font gets the room it needs.
+    int widths[6];
+    std::copy(std::begin(kPaneWidths), std::end(kPaneWidths), widths);
+    const std::string largest = FormatZoom(LoadPanelString(9162), static_cast<int>(kMaxPreviewZoom * 100));
+    widths[2] = std::max(widths[2], status_.TextWidth(largest) + 4);
+    status_.SetPanes(widths, 6);
     status_.SetPaneText(0, LoadPanelString(kHelpHint));
     for (const auto& icon : kPaneIcons) status_.SetPaneIcon(icon[0], icon[1]);
   }

@@ -87,6 +87,8 @@ class CPanelStatusBar : public qui::Window {
   std::string PaneText(int pane) const;
   // Index 0-9 takes the icon id (0 none); the index is the result.
   int SetPaneIcon(int index, int iconId);
+  // The width of `text` in the bar's font, in pixels.
+  int TextWidth(const std::string& text) const;
 
  protected:
   bool OnPaint() override;
