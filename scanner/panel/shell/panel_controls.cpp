@@ -50,6 +50,12 @@ void TellSaturationTableMissing(HWND owner, ScanContext& ctx) {
   qwin::MessageBoxSeamA(owner, text.c_str(), nullptr, style);
 }
 
+bool IsGroupBox(HWND control) {
+  char name[16] = {};
+  GetClassNameA(control, name, sizeof(name));
+  return lstrcmpiA(name, "Button") == 0 && (GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
 std::string LoadPanelString(int entry, std::size_t capacity) {
   char text[1024] = {};
   LoadStringA(qui::ResourceInstance(), static_cast<UINT>(entry), text, sizeof(text));

@@ -126,6 +126,11 @@ class CPanelToolTip {
   HWND tip_ = nullptr;
 };
 
+// True for a group box. A group box clears the ground under its caption
+// with the brush its parent answers for statics: a hollow one leaves the
+// frame line through the caption, so pages answer their solid brush.
+bool IsGroupBox(HWND control);
+
 // A string of the resource module translated, at most `capacity` - 1 bytes.
 std::string LoadPanelString(int entry, std::size_t capacity = 260);
 // A text translated in place into at most `capacity` - 1 bytes.

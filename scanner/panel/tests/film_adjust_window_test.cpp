@@ -127,6 +127,7 @@ TEST_F(FilmAdjustTest, ScenarioComparedThenAppliedToEveryJob) {
   EXPECT_EQ(JobsHolding(ctx, 1), 2);
   EXPECT_TRUE(host_.up.empty());
   Screenshot(frame_, "scanpanel_film_adjust.bmp");
+  EXPECT_EQ(HintsCut(frame_, page_.Handle(), {9218}), std::vector<std::string>());
 
   SendMessageA(page_.Handle(), WM_COMMAND, MAKEWPARAM(IDC_FILM_APPLY, BN_CLICKED), 0);
   Pump();

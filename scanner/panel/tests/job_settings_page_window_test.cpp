@@ -105,6 +105,7 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   EXPECT_STREQ(text, "2.0000");
   GetDlgItemTextA(p, IDC_JOB_UNIT, text, sizeof(text));
   EXPECT_STREQ(text, "Inch");
+  EXPECT_EQ(TextsCut(p), std::vector<std::string>());
   // Each row's picture shows: an icon of its own, drawn beside its row.
   ShotPicture shot;
   ASSERT_TRUE(ReadShot(Screenshot(frame, "scanpanel_job_page.bmp"), &shot));

@@ -148,6 +148,22 @@ RECT GroupBox(HWND page, const char* caption) {
   return find.r;
 }
 
+// The hints (string entries) the pages show in their hint boxes: the
+// wizard page's own, the scan-to pages' (in the wizard and the Job Occasion
+// page), the Common Job Settings page's and the colour pages'.
+const std::vector<int> kWizardHints = {9177, 9178, 9179, 9180, 9181, 9182};
+const std::vector<int> kScanToHints = {9183, 9184, 9187, 9188, 9189, 9190, 9191, 9192,
+                                       9194, 9195, 9196, 9197, 9219, 9266, 9267};
+const std::vector<int> kJobPageHints = {9014, 9024, 9025, 9074, 9075, 9077, 9078, 9081, 9132, 9133};
+const std::vector<int> kColorHints = {9212, 9213, 9214, 9215, 9216, 9217};
+
+// The screen rectangle of the hint box of `page`.
+RECT HintBox(HWND page) {
+  RECT r = {};
+  GetWindowRect(GetDlgItem(page, IDC_HINT), &r);
+  return r;
+}
+
 // The scan-to pages that lie outside `inside` (below its caption, within
 // its frame lines) or over `clear`.
 std::vector<int> PagesAstray(ScanToPages& pages, RECT inside, RECT clear) {
@@ -337,7 +353,7 @@ TEST_F(LayoutPagesTest, WizardPresetsPrinterClampAndResourceTypes) {
         // Every occasion's page lies inside "Occasion Information", clear of
         // the hint, on the wizard's colour.
         EXPECT_EQ(std::vector<int>(), PagesAstray(page.Pages(), GroupBox(page.Handle(), "Occasion Information"),
-                                                  GroupBox(page.Handle(), "Hint")));
+                                                  HintBox(page.Handle())));
         RedrawWindow(page.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         HDC dc = GetDC(page.Pages().Page(0)->Handle());
         EXPECT_EQ(GetPixel(dc, 1, 1), RGB(253, 226, 133));
@@ -544,7 +560,9 @@ TEST_F(LayoutPagesTest, ClassicContainerFilmTabFollowsTheSource) {
 
 // The main window with the real layout pages: the wizard page inside the
 // host, then the classic container after the layout switch, each with its
-// scan-to pages and every control inside the window.
+// scan-to pages, every control inside the window and every text whole,
+// covering the skin's pane; the wizard's "Setting" button inside "Scan
+// Option".
 TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
   PanelApp& app = App();
   app.Context()->DeviceRecord().panelMode = kModeWizard;
@@ -563,8 +581,25 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
             EXPECT_EQ(8, SendDlgItemMessageA(wizard->Handle(), IDC_WIZARD_OCCASIONS, CB_GETCOUNT, 0, 0));
             EXPECT_TRUE(wizard->Pages().Made());
             EXPECT_EQ(std::vector<std::string>(), ChildrenOutside(w.Handle()));
+            EXPECT_EQ(std::vector<std::string>(), TextsCut(w.Handle()));
             EXPECT_EQ(std::vector<int>(), PagesAstray(wizard->Pages(), GroupBox(wizard->Handle(), "Occasion Information"),
-                                                      GroupBox(wizard->Handle(), "Hint")));
+                                                      HintBox(wizard->Handle())));
+            for (int occasion = 0; occasion < kOccasionCount; ++occasion) {
+              wizard->Pages().Show(occasion);
+              EXPECT_EQ(std::vector<std::string>(), TextsCut(w.Handle())) << "occasion " << occasion;
+            }
+            wizard->Pages().Show(0);
+            EXPECT_EQ(std::vector<std::string>(), HintsCut(w.Handle(), wizard->Handle(), kWizardHints));
+            EXPECT_EQ(std::vector<std::string>(), HintsCut(w.Handle(), wizard->Handle(), kScanToHints));
+            ExpectCoversPane(w.Handle(), wizard->Handle(), 407);
+            RECT option = GroupBox(wizard->Handle(), "Scan Option"), button, inside;
+            GetWindowRect(GetDlgItem(wizard->Handle(), IDC_WIZARD_SETTING), &button);
+            InflateRect(&option, -2, -2);  // within the frame lines
+            IntersectRect(&inside, &button, &option);
+            EXPECT_TRUE(EqualRect(&inside, &button));
+            ShotPicture shot;
+            ASSERT_TRUE(ReadShot(Screenshot(w.Handle(), "scanpanel_wizard_window.bmp"), &shot));
+            EXPECT_EQ(std::vector<std::string>(), CaptionsCrossed(shot, w.Handle(), wizard->Handle(), RGB(253, 226, 133)));
             PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
           },
           [&] {
@@ -576,6 +611,23 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
             EXPECT_TRUE(container->OccasionPage()->Pages().Made());
             EXPECT_EQ(3u, container->Tabs().size());
             EXPECT_EQ(std::vector<std::string>(), ChildrenOutside(w.Handle()));
+            EXPECT_EQ(std::vector<std::string>(), TextsCut(w.Handle()));
+            ExpectCoversPane(w.Handle(), container->Handle(), 467);
+            Screenshot(w.Handle(), "scanpanel_classic_window.bmp");
+            // Every tab's page whole, its hint box holding the longest of
+            // its hints.
+            const std::pair<ClassicPage, std::vector<int>> hinted[] = {
+                {ClassicPage::kJobSettings, kJobPageHints},
+                {ClassicPage::kColorAdjust, kColorHints},
+                {ClassicPage::kJobOccasion, kScanToHints},
+            };
+            for (int tab = 0; tab < 3; ++tab) {
+              container->SelectTab(tab);
+              EXPECT_EQ(std::vector<std::string>(), TextsCut(w.Handle())) << "tab " << tab;
+              EXPECT_EQ(std::vector<std::string>(),
+                        HintsCut(w.Handle(), container->Page(hinted[tab].first)->Handle(), hinted[tab].second));
+            }
+            container->SelectTab(0);
           }});
 }
 

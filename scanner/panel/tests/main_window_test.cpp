@@ -554,8 +554,8 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheToolbarAndFromModalDialogs) {
 }
 
 // Mirrored, the window still reads left to right: the status panes' texts,
-// the resolution in its list and the area's size in its edits show whole
-// and unmirrored.
+// the resolution in its list, the area's size in its edits and the scale's
+// labels show whole and unmirrored; the page covers the skin's pane.
 TEST_F(MainWindowTest, HebrewMirrorsTheWindowAndItsTextsReadRight) {
   facts_.language = 0x040D;
   PanelApp& app = App();
@@ -576,6 +576,8 @@ TEST_F(MainWindowTest, HebrewMirrorsTheWindowAndItsTextsReadRight) {
       {"300 dpi", IDC_JOB_RESOLUTION, ink, field},
       {"8.5000", IDC_JOB_WIDTH, ink, field},
       {"11.7000", IDC_JOB_HEIGHT, ink, field},
+      {"25%", IDC_JOB_SCALE_LOW, ink, RGB(173, 207, 247)},
+      {"800%", IDC_JOB_SCALE_HIGH, ink, RGB(173, 207, 247)},
   };
   std::vector<std::string> unread;
   Run(w, {[&] {
@@ -587,6 +589,7 @@ TEST_F(MainWindowTest, HebrewMirrorsTheWindowAndItsTextsReadRight) {
       if (!ShowsText(shot, RectInShot(control, w.Handle()), control, s.text, s.colour, s.background))
         unread.push_back(s.text);
     }
+    ExpectCoversPane(w.Handle(), w.ActivePage()->Window(), 467);
   }});
   EXPECT_TRUE(exStyle & WS_EX_LAYOUTRTL);
   EXPECT_FALSE(previewStyle & WS_EX_LAYOUTRTL);

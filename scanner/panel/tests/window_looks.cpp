@@ -10,6 +10,7 @@
 
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_app.h"
+#include "scanner/panel/shell/panel_controls.h"
 #include "shared/ui/module.h"
 
 namespace panel::shell {
@@ -268,6 +269,28 @@ bool ShowsText(const ShotPicture& shot, RECT area, HWND window, const std::strin
       if (same) return true;
     }
   return false;
+}
+
+std::vector<std::string> CaptionsCrossed(const ShotPicture& shot, HWND shotWindow, HWND window, COLORREF background) {
+  struct Walk {
+    const ShotPicture& shot;
+    HWND shotWindow;
+    COLORREF background;
+    std::vector<std::string> crossed;
+  } walk = {shot, shotWindow, background, {}};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        Walk& w = *reinterpret_cast<Walk*>(data);
+        const std::string caption = TextOf(child);
+        if (!IsWindowVisible(child) || !IsGroupBox(child) || caption.empty()) return TRUE;
+        if (!ShowsText(w.shot, RectInShot(child, w.shotWindow), child, caption, GetSysColor(COLOR_WINDOWTEXT),
+                       w.background))
+          w.crossed.push_back(caption);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&walk));
+  return walk.crossed;
 }
 
 }  // namespace panel::shell

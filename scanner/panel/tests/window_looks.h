@@ -51,4 +51,9 @@ void ExpectCoversPane(HWND mainWindow, HWND page, int skin);
 bool ShowsText(const ShotPicture& shot, RECT area, HWND window, const std::string& text, COLORREF colour,
                COLORREF background);
 
+// The captions of the visible group boxes inside `window` that `shot` (a
+// shot of `shotWindow`) does not show whole in window-text colour on
+// `background`: a frame line drawn through a caption shows here.
+std::vector<std::string> CaptionsCrossed(const ShotPicture& shot, HWND shotWindow, HWND window, COLORREF background);
+
 }  // namespace panel::shell
