@@ -94,12 +94,13 @@ void AddRound(std::vector<PanelPictureSpec>& out, const int ids[4], std::uint8_t
 }
 
 // A label drawn with AND then XOR: the mask (white around a black letter)
-// in the upper half, the letter on black in the lower.
+// in the upper half, the letter on black in the lower. The letter stands
+// at the picture's right end.
 Canvas MaskedLabel(const PanelPictureSpec& p) {
   const int half = p.height / 2;
   Canvas c(p.width, p.height, kWhite);
   c.FillRect(0, half, p.width, half, kBlack);
-  const int x = std::max(0, (p.width - Canvas::TextWidth(p.label, 1)) / 2), y = (half - 7) / 2;
+  const int x = std::max(0, p.width - Canvas::TextWidth(p.label, 1)), y = (half - 7) / 2;
   c.Text(x, y, p.label, 1, kBlack);
   c.Text(x, half + y, p.label, 1, kDarkGrey);
   return c;
@@ -138,9 +139,12 @@ const std::vector<PanelPictureSpec>& PanelPictures() {
     AddRound(p, setting, 221, "SET", 30);
     AddToolbarPictures(p);
     AddColourButtons(p);
-    // The HSL page's wheel labels, from red counter-clockwise.
+    // The HSL page's wheel labels, from red counter-clockwise. Red's corner
+    // lies 6 pixels inside the wheel's right edge: its picture is wider, so
+    // its letter stands clear of the wheel.
     static const char* const kWheelLabels[6] = {"R", "Y", "G", "C", "B", "M"};
-    for (int i = 0; i < 6; ++i) p.push_back({536 + i, 10, 20, PanelShape::kMaskedLabel, kWhite, 0, kWheelLabels[i]});
+    for (int i = 0; i < 6; ++i)
+      p.push_back({536 + i, i == 0 ? 16 : 10, 20, PanelShape::kMaskedLabel, kWhite, 0, kWheelLabels[i]});
     // The wallpaper page's display styles.
     p.push_back({498, 80, 60, PanelShape::kRoundButton, 2, 0, "TILE"});
     p.push_back({499, 80, 60, PanelShape::kRoundButton, 2, 0, "FIT"});
