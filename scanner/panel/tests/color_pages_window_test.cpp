@@ -161,9 +161,11 @@ TEST_F(ColorPagesTest, EveryTextFitsItsControlAtTheWindowsScaling) {
     EXPECT_EQ(TextsCut(frame_), std::vector<std::string>()) << "tab " << tab;
   }
   // The hint's caption stands clear of the frame line.
-  ShotPicture shot;
-  ASSERT_TRUE(ReadShot(Screenshot(frame_, "scanpanel_color_widest.bmp"), &shot));
-  EXPECT_EQ(CaptionsCrossed(shot, frame_, container_.Handle(), RGB(173, 207, 247)), std::vector<std::string>());
+  EXPECT_EQ(MissesOnceShown(frame_, "scanpanel_color_widest.bmp",
+                            [&](const ShotPicture& shot) {
+                              return CaptionsCrossed(shot, frame_, container_.Handle(), RGB(173, 207, 247));
+                            }),
+            std::vector<std::string>());
   ctx.SetJobImageType(kTypeBlackWhite, -1, 1);
   SendMessageA(container_.Handle(), kCodeDown, 90, 0);
   Redraw(frame_);

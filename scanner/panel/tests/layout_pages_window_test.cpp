@@ -597,9 +597,10 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
             InflateRect(&option, -2, -2);  // within the frame lines
             IntersectRect(&inside, &button, &option);
             EXPECT_TRUE(EqualRect(&inside, &button));
-            ShotPicture shot;
-            ASSERT_TRUE(ReadShot(Screenshot(w.Handle(), "scanpanel_wizard_window.bmp"), &shot));
-            EXPECT_EQ(std::vector<std::string>(), CaptionsCrossed(shot, w.Handle(), wizard->Handle(), RGB(253, 226, 133)));
+            EXPECT_EQ(std::vector<std::string>(),
+                      MissesOnceShown(w.Handle(), "scanpanel_wizard_window.bmp", [&](const ShotPicture& shot) {
+                        return CaptionsCrossed(shot, w.Handle(), wizard->Handle(), RGB(253, 226, 133));
+                      }));
             PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
           },
           [&] {

@@ -562,7 +562,6 @@ TEST_F(MainWindowTest, HebrewMirrorsTheWindowAndItsTextsReadRight) {
   PanelLayouts parts;
   TestWindow w(app, 0, &parts);
   LONG exStyle = 0, previewStyle = 0;
-  ShotPicture shot;
   struct Seen {
     const char* text;
     int id;  // the control it stands in (0: the status bar)
@@ -583,12 +582,15 @@ TEST_F(MainWindowTest, HebrewMirrorsTheWindowAndItsTextsReadRight) {
   Run(w, {[&] {
     exStyle = GetWindowLongA(w.Handle(), GWL_EXSTYLE);
     previewStyle = GetWindowLongA(w.Preview()->Window(), GWL_EXSTYLE);
-    ASSERT_TRUE(ReadShot(Screenshot(w.Handle(), "scanpanel_classic_rtl.bmp"), &shot));
-    for (const Seen& s : seen) {
-      HWND control = s.id ? Descendant(w.Handle(), s.id) : w.StatusBar().Handle();
-      if (!ShowsText(shot, RectInShot(control, w.Handle()), control, s.text, s.colour, s.background))
-        unread.push_back(s.text);
-    }
+    unread = MissesOnceShown(w.Handle(), "scanpanel_classic_rtl.bmp", [&](const ShotPicture& shot) {
+      std::vector<std::string> missed;
+      for (const Seen& s : seen) {
+        HWND control = s.id ? Descendant(w.Handle(), s.id) : w.StatusBar().Handle();
+        if (!ShowsText(shot, RectInShot(control, w.Handle()), control, s.text, s.colour, s.background))
+          missed.push_back(s.text);
+      }
+      return missed;
+    });
     ExpectCoversPane(w.Handle(), w.ActivePage()->Window(), 467);
   }});
   EXPECT_TRUE(exStyle & WS_EX_LAYOUTRTL);

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,15 @@ void ExpectCoversPane(HWND mainWindow, HWND page, int skin);
 // right, not mirrored, and whole.
 bool ShowsText(const ShotPicture& shot, RECT area, HWND window, const std::string& text, COLORREF colour,
                COLORREF background);
+
+// Takes checked shots of `window` under `name` (CheckedScreenshot) until
+// `misses` finds nothing missing in one, at most 20, dispatching this
+// thread's pending messages and waiting 50 ms between them: a control that
+// repaints after an erase, or a picture Wine hands to the screen late,
+// shows in a later shot, a text drawn wrong in none. The last shot's
+// misses.
+std::vector<std::string> MissesOnceShown(HWND window, const std::string& name,
+                                         const std::function<std::vector<std::string>(const ShotPicture&)>& misses);
 
 // The captions of the visible group boxes inside `window` that `shot` (a
 // shot of `shotWindow`) does not show whole in window-text colour on
