@@ -38,8 +38,11 @@ Canvas Skin(const PanelPictureSpec& p) {
   c.FillRect(3, 3, kSkinW - 6, 36, wizard ? kWizardDark : kClassicDark);
   CentredText(c, 14, p.label, 2, kWhite);  // clear of the window buttons in either direction
   c.FillRect(70, 78, 282, 378, kScreenArea);  // behind the preview and its rulers
-  c.FrameRect(404, 45, 284, 359, 2, wizard ? kWizardDark : kClassicDark);
-  c.FillRect(406, 47, 280, 355, kPageArea);
+  // The pane the layout pages cover: 276 pixels wide, so a page 273 wide
+  // fits with at most 2 pixels of the pane beside it whether it stands at
+  // x 408 or, mirrored, ends 20 pixels from the right edge.
+  c.FrameRect(404, 45, 280, 359, 2, wizard ? kWizardDark : kClassicDark);
+  c.FillRect(406, 47, 276, 355, kPageArea);
   return c;
 }
 
@@ -83,19 +86,21 @@ void AddSeries(std::vector<PanelPictureSpec>& out, const int firsts[4], int layo
 }
 
 // Round page buttons: normal, pressed, disabled, hover ids and the index
-// their window region leaves out.
-void AddRound(std::vector<PanelPictureSpec>& out, const int ids[4], std::uint8_t transparent, const char* label) {
+// their window region leaves out, `side` pixels square.
+void AddRound(std::vector<PanelPictureSpec>& out, const int ids[4], std::uint8_t transparent, const char* label,
+              int side) {
   const int states[4] = {0, 2, 3, 1};
-  for (int i = 0; i < 4; ++i) out.push_back({ids[i], 40, 40, PanelShape::kRoundButton, transparent, states[i], label});
+  for (int i = 0; i < 4; ++i) out.push_back({ids[i], side, side, PanelShape::kRoundButton, transparent, states[i], label});
 }
 
 // A label drawn with AND then XOR: the mask (white around a black letter)
-// in the upper half, the letter on black in the lower.
+// in the upper half, the letter on black in the lower. The letter stands
+// at the picture's right end.
 Canvas MaskedLabel(const PanelPictureSpec& p) {
   const int half = p.height / 2;
   Canvas c(p.width, p.height, kWhite);
   c.FillRect(0, half, p.width, half, kBlack);
-  const int x = std::max(0, (p.width - Canvas::TextWidth(p.label, 1)) / 2), y = (half - 7) / 2;
+  const int x = std::max(0, p.width - Canvas::TextWidth(p.label, 1)), y = (half - 7) / 2;
   c.Text(x, y, p.label, 1, kBlack);
   c.Text(x, half + y, p.label, 1, kDarkGrey);
   return c;
@@ -126,14 +131,20 @@ const std::vector<PanelPictureSpec>& PanelPictures() {
     AddSeries(p, wizard, 0);
     AddSeries(p, classic, 1);
     const int autoButton[4] = {556, 557, 559, 558}, printer[4] = {568, 561, 567, 562}, setting[4] = {569, 565, 564, 566};
-    AddRound(p, autoButton, 238, "AUTO");
-    AddRound(p, printer, 238, "PRN");
-    AddRound(p, setting, 221, "SET");
+    AddRound(p, autoButton, 238, "AUTO", 40);
+    AddRound(p, printer, 238, "PRN", 40);
+    // The wizard page's "Setting" button stands at (218, 135) inside "Scan
+    // Option", which ends above "Occasion Information" and the scan-to pages
+    // 181 pixels down: 30 pixels round.
+    AddRound(p, setting, 221, "SET", 30);
     AddToolbarPictures(p);
     AddColourButtons(p);
-    // The HSL page's wheel labels, from red counter-clockwise.
+    // The HSL page's wheel labels, from red counter-clockwise. Red's corner
+    // lies 6 pixels inside the wheel's right edge: its picture is wider, so
+    // its letter stands clear of the wheel.
     static const char* const kWheelLabels[6] = {"R", "Y", "G", "C", "B", "M"};
-    for (int i = 0; i < 6; ++i) p.push_back({536 + i, 10, 20, PanelShape::kMaskedLabel, kWhite, 0, kWheelLabels[i]});
+    for (int i = 0; i < 6; ++i)
+      p.push_back({536 + i, i == 0 ? 16 : 10, 20, PanelShape::kMaskedLabel, kWhite, 0, kWheelLabels[i]});
     // The wallpaper page's display styles.
     p.push_back({498, 80, 60, PanelShape::kRoundButton, 2, 0, "TILE"});
     p.push_back({499, 80, 60, PanelShape::kRoundButton, 2, 0, "FIT"});

@@ -321,7 +321,8 @@ LRESULT CColorAdjustPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetBkColor(dc, kClassicBackground);
-      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Handle(), IDC_HINT))
+      const HWND control = reinterpret_cast<HWND>(lParam);
+      if (control == GetDlgItem(Handle(), IDC_HINT) || IsGroupBox(control))
         return reinterpret_cast<LRESULT>(modeBrush_);
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
       SetBkMode(dc, TRANSPARENT);

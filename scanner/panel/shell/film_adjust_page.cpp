@@ -129,7 +129,7 @@ bool CFilmAdjustPage::OnPaint() {
 }
 
 LRESULT CFilmAdjustPage::ControlColour(HDC dc, HWND control, UINT message) {
-  if (control == GetDlgItem(Handle(), IDC_HINT)) {
+  if (control == GetDlgItem(Handle(), IDC_HINT) || IsGroupBox(control)) {
     SetBkColor(dc, kClassicBackground);
     return reinterpret_cast<LRESULT>(modeBrush_);
   }

@@ -2,9 +2,12 @@
 #include "scanner/panel/shell/main_window.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "scanner/panel/core/host_link.h"
+#include "scanner/panel/core/panel_menu_rules.h"
+#include "scanner/panel/core/preview_view.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_app.h"
@@ -69,29 +72,17 @@ int MainWindow::OnCreate(CREATESTRUCT* create) {
   if (!translator.Bound() && translator.BindPolyglot(*context_->Environment().loader, (install + "\\Polyglot.DLL").c_str()))
     translator.LoadMessageFile((install + "\\UI.msg").c_str());
   if (status_.Create(Handle(), kStatusBar)) {
-    status_.SetPanes(kPaneWidths, 6);
+    // The zoom pane's 30 pixels hold the largest zoom in the font the skin
+    // was drawn for; a wider font gets the room it needs.
+    int widths[6];
+    std::copy(std::begin(kPaneWidths), std::end(kPaneWidths), widths);
+    const std::string largest = FormatZoom(LoadPanelString(9162), static_cast<int>(kMaxPreviewZoom * 100));
+    widths[2] = std::max(widths[2], status_.TextWidth(largest) + 4);
+    status_.SetPanes(widths, 6);
     status_.SetPaneText(0, LoadPanelString(kHelpHint));
     for (const auto& icon : kPaneIcons) status_.SetPaneIcon(icon[0], icon[1]);
   }
   return result;
-}
-
-void MainWindow::SetScaling() {
-  PanelScaling& scaling = app_.Scaling();
-  RECT units = {0, 0, 4, 8};
-  MapDialogRect(Handle(), &units);
-  LOGFONTA font = {};
-  HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(Handle(), WM_GETFONT, 0, 0));
-  const bool largeFont =
-      dialogFont && GetObjectA(dialogFont, sizeof(font), &font) && (font.lfHeight < -12 || font.lfHeight > 12);
-  // The skin and the pages' place on it are in pixels, the pages in dialog
-  // units: a dialog font wider than the one the skin was drawn for would
-  // carry the pages past the window's edge.
-  if (context_->IsThaiLocale())
-    scaling = ThaiScaling(units.right, units.bottom);
-  else if (!largeFont)
-    scaling = SkinScaling(units.right, units.bottom);
-  scaling.largeFont = largeFont ? 1 : 0;
 }
 
 bool MainWindow::LoadJobs() {
@@ -111,7 +102,7 @@ void MainWindow::ReadTitle() {
 }
 
 BOOL MainWindow::OnInitDialog() {
-  SetScaling();
+  app_.Scaling() = DialogScaling(Handle(), context_->IsThaiLocale());
   app_.ApplyPanelFont(Handle());
   SetWindowLongA(Handle(), GWL_STYLE, GetWindowLongA(Handle(), GWL_STYLE) | WS_SYSMENU);
   icon_ = static_cast<HICON>(LoadImageA(qui::ResourceInstance(), MAKEINTRESOURCEA(kWindowIcon), IMAGE_ICON, 0, 0, 0));

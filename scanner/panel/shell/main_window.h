@@ -91,7 +91,6 @@ class MainWindow : public PanelDialog, public PanelWindow {
 
  private:
   // Opening.
-  void SetScaling();
   bool LoadJobs();
   void ReadTitle();
   void MakeButtons();

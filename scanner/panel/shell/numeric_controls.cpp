@@ -22,6 +22,12 @@ bool RightToLeftSystem() {
 
 // CNumericEdit ---------------------------------------------------------------
 
+void CNumericEdit::PreSubclassWindow() {
+  // A number reads left to right in a mirrored dialog as well.
+  const LONG ex = GetWindowLongA(Handle(), GWL_EXSTYLE);
+  if (ex & WS_EX_LAYOUTRTL) SetWindowLongA(Handle(), GWL_EXSTYLE, ex & ~WS_EX_LAYOUTRTL);
+}
+
 void CNumericEdit::Setup(const NumericValue& value, const NumericValue& minimum, const NumericValue& maximum,
                          const NumericValue& fallback) {
   type_ = IsKnownType(value.type) ? value.type : kNumInt32;
@@ -194,6 +200,12 @@ void CDisableComboBox::DrawItem(const DRAWITEMSTRUCT& item) {
       text = buffer.data();
     }
   }
+  // Only the item's rectangle is drawn on. The clip Wine hands a mirrored
+  // combo box for its field is mirrored once more (it covers the button
+  // instead of the text's end), so the clip is made here from the item.
+  const int saved = SaveDC(item.hDC);
+  SelectClipRgn(item.hDC, nullptr);
+  IntersectClipRect(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom);
   if (item.itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
     const bool usable = IsWindowEnabled(Handle()) && (item.itemID == static_cast<UINT>(-1) ||
                                                       (item.itemState & ODS_COMBOBOXEDIT) ||
@@ -202,10 +214,14 @@ void CDisableComboBox::DrawItem(const DRAWITEMSTRUCT& item) {
     SetTextColor(item.hDC, lit ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                : (usable ? GetSysColor(COLOR_WINDOWTEXT) : RGB(128, 128, 128)));
     SetBkColor(item.hDC, lit ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_WINDOW));
-    ExtTextOutA(item.hDC, item.rcItem.left + 2, item.rcItem.top + 2, ETO_OPAQUE, &item.rcItem, text.c_str(),
-                static_cast<UINT>(text.size()), nullptr);
+    ExtTextOutA(item.hDC, 0, 0, ETO_OPAQUE, &item.rcItem, "", 0, nullptr);
+    RECT t = item.rcItem;
+    t.left += 2;
+    t.top += 2;
+    DrawTextA(item.hDC, text.c_str(), static_cast<int>(text.size()), &t, DT_SINGLELINE | DT_NOPREFIX);
   }
   if (item.itemAction & ODA_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
+  RestoreDC(item.hDC, saved);
 }
 
 LRESULT CDisableComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -32,6 +32,7 @@ class CNumericEdit : public qui::Window {
   int reportRange = 1;
 
  protected:
+  void PreSubclassWindow() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:

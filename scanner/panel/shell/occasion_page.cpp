@@ -111,7 +111,8 @@ LRESULT JobOccasionPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       SetBkColor(dc, kStaticBackground);
-      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Handle(), IDC_HINT) && modeBrush_)
+      const HWND control = reinterpret_cast<HWND>(lParam);
+      if ((control == GetDlgItem(Handle(), IDC_HINT) || IsGroupBox(control)) && modeBrush_)
         return reinterpret_cast<LRESULT>(modeBrush_);
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
       SetBkMode(dc, TRANSPARENT);

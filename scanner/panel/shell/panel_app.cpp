@@ -49,6 +49,25 @@ BOOL CALLBACK ScaleChild(HWND child, LPARAM data) {
 
 }  // namespace
 
+PanelScaling DialogScaling(HWND dialog, bool thai) {
+  RECT units = {0, 0, 4, 8};
+  MapDialogRect(dialog, &units);
+  LOGFONTA font = {};
+  HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+  const bool largeFont =
+      dialogFont && GetObjectA(dialogFont, sizeof(font), &font) && (font.lfHeight < -12 || font.lfHeight > 12);
+  // The skin and the pages' place on it are in pixels, the pages in dialog
+  // units: a dialog font wider than the one the skin was drawn for would
+  // carry the pages past the window's edge.
+  PanelScaling scaling;
+  if (thai)
+    scaling = ThaiScaling(units.right, units.bottom);
+  else if (!largeFont)
+    scaling = SkinScaling(units.right, units.bottom);
+  scaling.largeFont = largeFont ? 1 : 0;
+  return scaling;
+}
+
 void ProcessPreviewStore::Open(ScanContext& context, HostLink& link) {
   store_.reset(new PreviewImageStore(context, files_));
   store_->Attach(&link);

@@ -72,6 +72,10 @@ class PanelApp : public qui::App {
   PanelScaling scaling_;
 };
 
+// The scaling a dialog's pages get (the main window's, made once it has its
+// font): the Thai factors, else the skin's unless the font is large.
+PanelScaling DialogScaling(HWND dialog, bool thai);
+
 // The one application object (null before the library's load finished).
 PanelApp* TheApp();
 

@@ -50,6 +50,12 @@ void TellSaturationTableMissing(HWND owner, ScanContext& ctx) {
   qwin::MessageBoxSeamA(owner, text.c_str(), nullptr, style);
 }
 
+bool IsGroupBox(HWND control) {
+  char name[16] = {};
+  GetClassNameA(control, name, sizeof(name));
+  return lstrcmpiA(name, "Button") == 0 && (GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
 std::string LoadPanelString(int entry, std::size_t capacity) {
   char text[1024] = {};
   LoadStringA(qui::ResourceInstance(), static_cast<UINT>(entry), text, sizeof(text));
@@ -297,6 +303,18 @@ int CPanelStatusBar::SetPaneIcon(int index, int iconId) {
   return index;
 }
 
+int CPanelStatusBar::TextWidth(const std::string& text) const {
+  HDC dc = GetDC(Handle());
+  if (dc == nullptr) return 0;
+  SIZE size = {};
+  {
+    qui::SelectGuard font(dc, font_);
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  }
+  ReleaseDC(Handle(), dc);
+  return size.cx;
+}
+
 bool CPanelStatusBar::OnPaint() {
   qui::PaintDC paint(Handle());
   RECT client;
@@ -305,8 +323,12 @@ bool CPanelStatusBar::OnPaint() {
   qui::Bitmap picture(CreateCompatibleBitmap(paint.Get(), client.right, client.bottom));
   {
     qui::SelectGuard select(memory.Get(), picture.Get());
+    // In a mirrored window the panes run right to left while the text still
+    // reads left to right: the picture is painted with the window's layout
+    // and copied as it stands, never mirrored a second time.
+    SetLayout(memory.Get(), GetLayout(paint.Get()));
     Paint(memory.Get(), client);
-    BitBlt(paint.Get(), 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY);
+    BitBlt(paint.Get(), 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY | NOMIRRORBITMAP);
   }
   return true;
 }

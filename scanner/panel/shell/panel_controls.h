@@ -87,6 +87,8 @@ class CPanelStatusBar : public qui::Window {
   std::string PaneText(int pane) const;
   // Index 0-9 takes the icon id (0 none); the index is the result.
   int SetPaneIcon(int index, int iconId);
+  // The width of `text` in the bar's font, in pixels.
+  int TextWidth(const std::string& text) const;
 
  protected:
   bool OnPaint() override;
@@ -123,6 +125,11 @@ class CPanelToolTip {
 
   HWND tip_ = nullptr;
 };
+
+// True for a group box. A group box clears the ground under its caption
+// with the brush its parent answers for statics: a hollow one leaves the
+// frame line through the caption, so pages answer their solid brush.
+bool IsGroupBox(HWND control);
 
 // A string of the resource module translated, at most `capacity` - 1 bytes.
 std::string LoadPanelString(int entry, std::size_t capacity = 260);

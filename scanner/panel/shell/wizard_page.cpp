@@ -230,6 +230,7 @@ LRESULT WizardPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       const int id = GetDlgCtrlID(control);
       bool layout = id == IDC_HINT;
       for (int picture : kPictureStatics) layout = layout || id == picture;
+      if (IsGroupBox(control) && brush_) return reinterpret_cast<LRESULT>(brush_);
       if (layout && brush_) {
         InvalidateRect(Item(IDC_WIZARD_OCCASIONS), nullptr, FALSE);
         InvalidateRect(Item(IDC_WIZARD_RESOURCES), nullptr, FALSE);

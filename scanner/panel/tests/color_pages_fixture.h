@@ -17,6 +17,7 @@
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/color_adjust_page.h"
 #include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/window_looks.h"
 #include "scanner/panel/tests/test_preview.h"
 
 namespace panel::shell {
@@ -97,6 +98,7 @@ class ColorPagesTest : public MainWindowTest {
     frame_ = CreateWindowExA(0, "STATIC", "Color Adjust", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 360, nullptr,
                              nullptr, GetModuleHandleA(nullptr), nullptr);
     host_.SubclassWindow(frame_);
+    UseMainWindowScaling();
     ASSERT_TRUE(container_.Create(frame_));
     FitFrame(frame_, container_.Handle());
     ShowWindow(container_.Handle(), SW_SHOW);

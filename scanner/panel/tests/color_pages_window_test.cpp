@@ -146,6 +146,32 @@ TEST_F(ColorPagesTest, TabsFollowTheImageTypeAndEveryPageReportsItsChange) {
   EXPECT_EQ(ctx.GetJobThreshold(0), 128);
 }
 
+// At the main window's scaling and the panel's font every text of every
+// page fits its control, with the widest values the edits take.
+TEST_F(ColorPagesTest, EveryTextFitsItsControlAtTheWindowsScaling) {
+  ScanContext& ctx = Jobs();
+  ctx.SetJobBrightContrast(-100, -100, -1, 1);
+  const ToneBalanceRecord most[3] = {{-100, -100, -100}, {-100, -100, -100}, {-100, -100, -100}};
+  ctx.SetJobBalance(most, -1, 1);
+  ctx.SetJobHsl(DegreesToHue(359), 1.0, 1.0, -1, 1);
+  ctx.SetJobThreshold(255, -1, 1);
+  Open();
+  for (int tab = 0; tab < Tabs(); ++tab) {
+    Show(tab);
+    EXPECT_EQ(TextsCut(frame_), std::vector<std::string>()) << "tab " << tab;
+  }
+  // The hint's caption stands clear of the frame line.
+  EXPECT_EQ(MissesOnceShown(frame_, "scanpanel_color_widest.bmp",
+                            [&](const ShotPicture& shot) {
+                              return CaptionsCrossed(shot, frame_, container_.Handle(), RGB(173, 207, 247));
+                            }),
+            std::vector<std::string>());
+  ctx.SetJobImageType(kTypeBlackWhite, -1, 1);
+  SendMessageA(container_.Handle(), kCodeDown, 90, 0);
+  Redraw(frame_);
+  EXPECT_EQ(TextsCut(frame_), std::vector<std::string>()) << "threshold";
+}
+
 // The job's area (columns 30..59) is half gray 40, half gray 200.
 TEST_F(ColorPagesTest, AutoButtonsDragsAndTheBalanceRange) {
   ScanContext& ctx = Jobs();

@@ -2,6 +2,10 @@
 // fault: the curve through its points, the level and gamma markers where
 // the page says, histogram bars over a code-made preview, the wheel's red
 // at its right edge; a screenshot of each page.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "scanner/panel/core/color_config.h"
 #include "scanner/panel/tests/color_pages_fixture.h"
 #include "scanner/tonegrid/core/table_ids.h"
@@ -90,6 +94,21 @@ TEST_F(ColorPagesTest, PagesDrawWhereTheirModelsSay) {
   const COLORREF green = WindowPixel(hsl->Handle(), c.x - 24, c.y - 42);  // 120 degrees
   EXPECT_GT(GetGValue(green), 200);
   EXPECT_LT(GetRValue(green), 40);
+  // The wheel's outer ring is all strong colour: no letter of the labels
+  // around it (drawn gray) lies on the wheel.
+  std::vector<POINT> grey;
+  for (int i = -50; i < 50; ++i) {
+    const int j = static_cast<int>(std::sqrt(2500.0 - i * i));
+    for (int k = -j; k < j; ++k) {
+      if (i * i + k * k < 40 * 40) continue;
+      const COLORREF p = WindowPixel(hsl->Handle(), c.x + i, c.y + k);
+      const int high = std::max({GetRValue(p), GetGValue(p), GetBValue(p)});
+      const int low = std::min({GetRValue(p), GetGValue(p), GetBValue(p)});
+      if (high - low < 64) grey.push_back({i, k});
+    }
+  }
+  EXPECT_EQ(grey.size(), 0u) << (grey.empty() ? "" : "the first at " + std::to_string(grey[0].x) + "," +
+                                                        std::to_string(grey[0].y));
 
   ctx.SetJobImageType(kTypeBlackWhite, -1, 1);
   SendMessageA(container.Handle(), kCodeDown, 51, 0);

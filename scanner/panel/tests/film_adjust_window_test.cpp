@@ -60,6 +60,7 @@ class FilmAdjustTest : public MainWindowTest {
     frame_ = CreateWindowExA(0, "STATIC", "Film Adjust", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 360, nullptr,
                              nullptr, GetModuleHandleA(nullptr), nullptr);
     host_.SubclassWindow(frame_);
+    UseMainWindowScaling();
     ASSERT_TRUE(page_.Create(frame_));
     FitFrame(frame_, page_.Handle());
     ShowWindow(page_.Handle(), SW_SHOW);
@@ -126,6 +127,7 @@ TEST_F(FilmAdjustTest, ScenarioComparedThenAppliedToEveryJob) {
   EXPECT_EQ(JobsHolding(ctx, 1), 2);
   EXPECT_TRUE(host_.up.empty());
   Screenshot(frame_, "scanpanel_film_adjust.bmp");
+  EXPECT_EQ(HintsCut(frame_, page_.Handle(), {9218}), std::vector<std::string>());
 
   SendMessageA(page_.Handle(), WM_COMMAND, MAKEWPARAM(IDC_FILM_APPLY, BN_CLICKED), 0);
   Pump();

@@ -16,6 +16,7 @@
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/job_settings_page.h"
 #include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/window_looks.h"
 #include "tools/panelgen/panelgen.h"
 
 namespace panel::shell {
@@ -87,6 +88,7 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   Host host;
   host.SubclassWindow(frame);
   CJobSettingsPage page;
+  UseMainWindowScaling();
   ASSERT_TRUE(page.Create(frame));
   FitFrame(frame, page.Handle());
   HWND p = page.Handle();
@@ -103,6 +105,7 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   EXPECT_STREQ(text, "2.0000");
   GetDlgItemTextA(p, IDC_JOB_UNIT, text, sizeof(text));
   EXPECT_STREQ(text, "Inch");
+  EXPECT_EQ(TextsCut(p), std::vector<std::string>());
   // Each row's picture shows: an icon of its own, drawn beside its row.
   ShotPicture shot;
   ASSERT_TRUE(ReadShot(Screenshot(frame, "scanpanel_job_page.bmp"), &shot));

@@ -23,6 +23,7 @@
 #include "scanner/panel/shell/wizard_page.h"
 #include "scanner/panel/shell/wizard_setting_dialog.h"
 #include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/window_looks.h"
 #include "scanner/panel/tests/test_preview.h"
 #include "tools/panelgen/panelgen.h"
 
@@ -75,9 +76,7 @@ class PageHost : public qui::Dialog {
  protected:
   BOOL OnInitDialog() override {
     // The main window's scaling, which the pages' places in pixels assume.
-    RECT units = {0, 0, 4, 8};
-    MapDialogRect(Handle(), &units);
-    TheApp()->Scaling() = SkinScaling(units.right, units.bottom);
+    UseMainWindowScaling();
     made = page_.Create(Handle());
     if (made) ShowWindow(page_.Handle(), SW_SHOW);
     return TRUE;
@@ -147,6 +146,22 @@ RECT GroupBox(HWND page, const char* caption) {
       },
       reinterpret_cast<LPARAM>(&find));
   return find.r;
+}
+
+// The hints (string entries) the pages show in their hint boxes: the
+// wizard page's own, the scan-to pages' (in the wizard and the Job Occasion
+// page), the Common Job Settings page's and the colour pages'.
+const std::vector<int> kWizardHints = {9177, 9178, 9179, 9180, 9181, 9182};
+const std::vector<int> kScanToHints = {9183, 9184, 9187, 9188, 9189, 9190, 9191, 9192,
+                                       9194, 9195, 9196, 9197, 9219, 9266, 9267};
+const std::vector<int> kJobPageHints = {9014, 9024, 9025, 9074, 9075, 9077, 9078, 9081, 9132, 9133};
+const std::vector<int> kColorHints = {9212, 9213, 9214, 9215, 9216, 9217};
+
+// The screen rectangle of the hint box of `page`.
+RECT HintBox(HWND page) {
+  RECT r = {};
+  GetWindowRect(GetDlgItem(page, IDC_HINT), &r);
+  return r;
 }
 
 // The scan-to pages that lie outside `inside` (below its caption, within
@@ -338,7 +353,7 @@ TEST_F(LayoutPagesTest, WizardPresetsPrinterClampAndResourceTypes) {
         // Every occasion's page lies inside "Occasion Information", clear of
         // the hint, on the wizard's colour.
         EXPECT_EQ(std::vector<int>(), PagesAstray(page.Pages(), GroupBox(page.Handle(), "Occasion Information"),
-                                                  GroupBox(page.Handle(), "Hint")));
+                                                  HintBox(page.Handle())));
         RedrawWindow(page.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         HDC dc = GetDC(page.Pages().Page(0)->Handle());
         EXPECT_EQ(GetPixel(dc, 1, 1), RGB(253, 226, 133));
@@ -545,7 +560,9 @@ TEST_F(LayoutPagesTest, ClassicContainerFilmTabFollowsTheSource) {
 
 // The main window with the real layout pages: the wizard page inside the
 // host, then the classic container after the layout switch, each with its
-// scan-to pages and every control inside the window.
+// scan-to pages, every control inside the window and every text whole,
+// covering the skin's pane; the wizard's "Setting" button inside "Scan
+// Option".
 TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
   PanelApp& app = App();
   app.Context()->DeviceRecord().panelMode = kModeWizard;
@@ -564,8 +581,26 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
             EXPECT_EQ(8, SendDlgItemMessageA(wizard->Handle(), IDC_WIZARD_OCCASIONS, CB_GETCOUNT, 0, 0));
             EXPECT_TRUE(wizard->Pages().Made());
             EXPECT_EQ(std::vector<std::string>(), ChildrenOutside(w.Handle()));
+            EXPECT_EQ(std::vector<std::string>(), TextsCut(w.Handle()));
             EXPECT_EQ(std::vector<int>(), PagesAstray(wizard->Pages(), GroupBox(wizard->Handle(), "Occasion Information"),
-                                                      GroupBox(wizard->Handle(), "Hint")));
+                                                      HintBox(wizard->Handle())));
+            for (int occasion = 0; occasion < kOccasionCount; ++occasion) {
+              wizard->Pages().Show(occasion);
+              EXPECT_EQ(std::vector<std::string>(), TextsCut(w.Handle())) << "occasion " << occasion;
+            }
+            wizard->Pages().Show(0);
+            EXPECT_EQ(std::vector<std::string>(), HintsCut(w.Handle(), wizard->Handle(), kWizardHints));
+            EXPECT_EQ(std::vector<std::string>(), HintsCut(w.Handle(), wizard->Handle(), kScanToHints));
+            ExpectCoversPane(w.Handle(), wizard->Handle(), 407);
+            RECT option = GroupBox(wizard->Handle(), "Scan Option"), button, inside;
+            GetWindowRect(GetDlgItem(wizard->Handle(), IDC_WIZARD_SETTING), &button);
+            InflateRect(&option, -2, -2);  // within the frame lines
+            IntersectRect(&inside, &button, &option);
+            EXPECT_TRUE(EqualRect(&inside, &button));
+            EXPECT_EQ(std::vector<std::string>(),
+                      MissesOnceShown(w.Handle(), "scanpanel_wizard_window.bmp", [&](const ShotPicture& shot) {
+                        return CaptionsCrossed(shot, w.Handle(), wizard->Handle(), RGB(253, 226, 133));
+                      }));
             PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
           },
           [&] {
@@ -577,6 +612,23 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
             EXPECT_TRUE(container->OccasionPage()->Pages().Made());
             EXPECT_EQ(3u, container->Tabs().size());
             EXPECT_EQ(std::vector<std::string>(), ChildrenOutside(w.Handle()));
+            EXPECT_EQ(std::vector<std::string>(), TextsCut(w.Handle()));
+            ExpectCoversPane(w.Handle(), container->Handle(), 467);
+            Screenshot(w.Handle(), "scanpanel_classic_window.bmp");
+            // Every tab's page whole, its hint box holding the longest of
+            // its hints.
+            const std::pair<ClassicPage, std::vector<int>> hinted[] = {
+                {ClassicPage::kJobSettings, kJobPageHints},
+                {ClassicPage::kColorAdjust, kColorHints},
+                {ClassicPage::kJobOccasion, kScanToHints},
+            };
+            for (int tab = 0; tab < 3; ++tab) {
+              container->SelectTab(tab);
+              EXPECT_EQ(std::vector<std::string>(), TextsCut(w.Handle())) << "tab " << tab;
+              EXPECT_EQ(std::vector<std::string>(),
+                        HintsCut(w.Handle(), container->Page(hinted[tab].first)->Handle(), hinted[tab].second));
+            }
+            container->SelectTab(0);
           }});
 }
 

@@ -23,6 +23,7 @@
 #include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "scanner/panel/tests/test_preview.h"
+#include "scanner/panel/tests/window_looks.h"
 #include "tools/panelgen/panelgen.h"
 
 namespace panel::shell {
@@ -552,19 +553,49 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheToolbarAndFromModalDialogs) {
   EXPECT_TRUE(optionsOpened);
 }
 
-TEST_F(MainWindowTest, HebrewMirrorsTheWindow) {
+// Mirrored, the window still reads left to right: the status panes' texts,
+// the resolution in its list, the area's size in its edits and the scale's
+// labels show whole and unmirrored; the page covers the skin's pane.
+TEST_F(MainWindowTest, HebrewMirrorsTheWindowAndItsTextsReadRight) {
   facts_.language = 0x040D;
   PanelApp& app = App();
   PanelLayouts parts;
   TestWindow w(app, 0, &parts);
   LONG exStyle = 0, previewStyle = 0;
+  struct Seen {
+    const char* text;
+    int id;  // the control it stands in (0: the status bar)
+    COLORREF colour, background;
+  };
+  const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT), field = GetSysColor(COLOR_WINDOW);
+  const Seen seen[] = {
+      // text, control, text colour, background
+      {"Press F1 for help", 0, GetSysColor(COLOR_BTNTEXT), RGB(248, 242, 213)},
+      {"100%", 0, GetSysColor(COLOR_BTNTEXT), RGB(248, 242, 213)},
+      {"300 dpi", IDC_JOB_RESOLUTION, ink, field},
+      {"8.5000", IDC_JOB_WIDTH, ink, field},
+      {"11.7000", IDC_JOB_HEIGHT, ink, field},
+      {"25%", IDC_JOB_SCALE_LOW, ink, RGB(173, 207, 247)},
+      {"800%", IDC_JOB_SCALE_HIGH, ink, RGB(173, 207, 247)},
+  };
+  std::vector<std::string> unread;
   Run(w, {[&] {
     exStyle = GetWindowLongA(w.Handle(), GWL_EXSTYLE);
     previewStyle = GetWindowLongA(w.Preview()->Window(), GWL_EXSTYLE);
-    Screenshot(w.Handle(), "scanpanel_classic_rtl.bmp");
+    unread = MissesOnceShown(w.Handle(), "scanpanel_classic_rtl.bmp", [&](const ShotPicture& shot) {
+      std::vector<std::string> missed;
+      for (const Seen& s : seen) {
+        HWND control = s.id ? Descendant(w.Handle(), s.id) : w.StatusBar().Handle();
+        if (!ShowsText(shot, RectInShot(control, w.Handle()), control, s.text, s.colour, s.background))
+          missed.push_back(s.text);
+      }
+      return missed;
+    });
+    ExpectCoversPane(w.Handle(), w.ActivePage()->Window(), 467);
   }});
   EXPECT_TRUE(exStyle & WS_EX_LAYOUTRTL);
   EXPECT_FALSE(previewStyle & WS_EX_LAYOUTRTL);
+  EXPECT_EQ(unread, std::vector<std::string>());
 }
 
 }  // namespace

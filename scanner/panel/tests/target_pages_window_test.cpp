@@ -20,6 +20,7 @@
 #include "scanner/panel/shell/target_wallpaper_page.h"
 #include "scanner/panel/tests/desktop_values.h"
 #include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/window_looks.h"
 #include "shared/win/proc_lookup.h"
 
 namespace panel::shell {
@@ -39,6 +40,7 @@ class PageHost : public qui::Dialog {
  protected:
   BOOL OnInitDialog() override {
     CatalogSession session(*TheApp()->Context(), catalog_);
+    UseMainWindowScaling();  // the page at the size it has in the window
     made = session.Open() && page_.Create(Handle());
     if (made) ShowWindow(page_.Handle(), SW_SHOW);
     return TRUE;
