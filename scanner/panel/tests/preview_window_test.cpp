@@ -388,9 +388,12 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
 }
 
 // A typed preview resolution outside the range is refused at OK, pressed
-// with the Enter key or clicked: the range's message, the dialog stays with
-// the last good value shown, and the next preview is not asked at a value
-// the user did not see. A value in the range then closes it.
+// with the Enter key or clicked: the range's message, the last good value
+// shown, and the next preview is never asked at a value the user did not
+// see. With Enter the dialog stays, and a value in the range then closes it.
+// A click moves the focus first: the edit refuses the number as it loses it
+// (a real message box then takes the click; the test's box does not, so the
+// dialog closes with the value it shows).
 TEST_F(MainWindowTest, PreviewResolutionOutsideItsRangeIsRefusedAtOk) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
@@ -423,18 +426,20 @@ TEST_F(MainWindowTest, PreviewResolutionOutsideItsRangeIsRefusedAtOk) {
         RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Screenshot(d, "scanpanel_preview_resolution_refused_" + how + ".bmp");
       }
+      if (!stayed) return;
       SetDlgItemTextA(d, IDC_PREVIEW_RESOLUTION, "120");
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
     SCOPED_TRACE(how);
+    const bool byEnter = how == "enter";
     EXPECT_EQ(typed, "900");
     EXPECT_TRUE(refusal) << capture.Text();
-    EXPECT_TRUE(stayed);
+    EXPECT_EQ(stayed, byEnter);
     EXPECT_EQ(shown, "30");
     EXPECT_EQ(bar, 30);
     EXPECT_EQ(chosenWhileOpen, 30);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(ctx.fullPreviewResolution, 120);
+    EXPECT_EQ(ctx.fullPreviewResolution, byEnter ? 120 : 30);
   }
 }
 
