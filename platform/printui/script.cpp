@@ -8,7 +8,7 @@
 #include <utility>
 #include <sstream>
 
-#include "platform/testsupport/screenshot.h"
+#include "platform/testsupport/window_shot.h"
 #include "shared/win/utf8.h"
 
 namespace printui {
@@ -182,11 +182,10 @@ std::string RunStep(const Step& step, const SheetView& view) {
     case Step::kShot: {
       const std::string path = qwin::Utf8(view.shots.c_str()) + "\\" + step.name + ".bmp";
       HWND shown = view.dialog ? view.dialog : view.sheet;
-      // Painted now, whatever the machine's load left for later: the shot
-      // reads the screen.
-      RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-      const bool saved = testsupport::SaveScreenshot(shown, path);
-      log << "shot " << step.name << (saved ? "" : " (failed)");
+      // Taken once painted, whatever the machine's load left for later, and
+      // checked: each fault follows the step's line.
+      log << "shot " << step.name;
+      for (const std::string& fault : testsupport::CheckedShot(shown, path)) log << " (" << fault << ")";
       break;
     }
     case Step::kWait:

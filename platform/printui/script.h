@@ -12,7 +12,8 @@
 //   context ID    right click on control ID (WM_CONTEXTMENU at its centre)
 //   helpbutton    the sheet's Help button (PSN_HELP to the current page)
 //   shot NAME     screenshot of the modal dialog, else of the sheet, as NAME.bmp
-//                 in the shots folder
+//                 in the shots folder, taken once painted; the log line names
+//                 what the picture lacks (testsupport::CheckedShot)
 //   wait MS       let MS milliseconds pass
 //   ok | cancel | apply   the sheet's buttons
 #pragma once

@@ -7,8 +7,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/scanhost/core/synthetic.h"
+#include "platform/testsupport/window_shot.h"
 
 namespace scanhost {
 namespace {
@@ -25,9 +27,6 @@ struct ShotRequest {
 // screen cannot be read in time.
 DWORD WINAPI CaptureWindow(void* data) {
   ShotRequest& shot = *static_cast<ShotRequest*>(data);
-  // The panel paints on its own thread: what it has left to paint (rows
-  // that arrived just before) is painted before the screen is read.
-  RedrawWindow(shot.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   RECT r;
   GetWindowRect(shot.window, &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
@@ -62,12 +61,15 @@ DWORD WINAPI CaptureWindow(void* data) {
 }  // namespace
 
 void Simulator::Screenshot(const std::string& path) {
-  // The panel paints anew and its thread comes back to its message loop,
-  // where Wine hands the picture to the screen, before the screen is read.
-  RedrawWindow(panel_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutA(panel_, WM_NULL, 0, 0, SMTO_NORMAL, 3000, &ignored);
-  Sleep(200);
+  // The panel paints anew, every window of it, and its picture goes to the
+  // screen before the screen is read; a picture of a panel that did not
+  // paint is not written.
+  const std::vector<std::string> unpainted = testsupport::PaintNow(panel_, 3000);
+  for (const std::string& window : unpainted) Log("shot unpainted %s", window.c_str());
+  if (!unpainted.empty()) {
+    Log("shot %s 0", path.c_str());
+    return;
+  }
   // Left to the thread when it runs late (the process's end takes it).
   ShotRequest* shot = new ShotRequest{panel_, path};
   HANDLE thread = CreateThread(nullptr, 0, CaptureWindow, shot, 0, nullptr);

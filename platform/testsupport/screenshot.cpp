@@ -1,7 +1,9 @@
 // Test helper (Windows): window screenshots and bitmaps as BMP files.
 #include "platform/testsupport/screenshot.h"
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <vector>
 
 namespace testsupport {
@@ -27,7 +29,7 @@ BITMAPINFOHEADER Header24(int width, int height) {
   BITMAPINFOHEADER h = {};
   h.biSize = sizeof h;
   h.biWidth = width;
-  h.biHeight = height;  // bottom-up, as BMP files store rows
+  h.biHeight = height;  // positive: bottom-up, as BMP files store rows
   h.biPlanes = 1;
   h.biBitCount = 24;
   h.biCompression = BI_RGB;
@@ -36,19 +38,21 @@ BITMAPINFOHEADER Header24(int width, int height) {
 
 }  // namespace
 
-bool SaveScreenshot(HWND window, const std::string& path) {
+bool CaptureScreen(HWND window, Picture* picture) {
   RECT r;
-  if (!GetWindowRect(window, &r)) return false;
-  int w = r.right - r.left, h = r.bottom - r.top;
+  if (window == GetDesktopWindow()) r = ScreenArea();
+  else if (!GetWindowRect(window, &r)) return false;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return false;
   // From the screen, not the window's own context: a mirrored window's
   // context would hand its picture over flipped.
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info = {};
-  info.bmiHeader = Header24(w, h);
+  info.bmiHeader = Header24(w, -h);  // top-down
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bool ok = bitmap != nullptr;
+  const bool ok = bitmap != nullptr;
   if (ok) {
     HGDIOBJ old = SelectObject(memory, bitmap);
     // The window is on top of an otherwise empty screen: what the screen
@@ -58,21 +62,47 @@ bool SaveScreenshot(HWND window, const std::string& path) {
     // that reaches beyond it (its full-screen area is taller than the
     // screen, so a window placed by it may). The rest stays black.
     RECT shown;
-    const RECT desktop = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                          GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                          GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const RECT desktop = ScreenArea();
     if (IntersectRect(&shown, &r, &desktop)) {
       BitBlt(memory, shown.left - r.left, shown.top - r.top, shown.right - shown.left, shown.bottom - shown.top, screen,
              shown.left, shown.top, SRCCOPY);
     }
     GdiFlush();
     SelectObject(memory, old);
+    const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
+    picture->width = w;
+    picture->height = h;
+    picture->pixels.assign(static_cast<std::size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = static_cast<const unsigned char*>(bits) + stride * y;
+      for (int x = 0; x < w; ++x)
+        picture->pixels[static_cast<std::size_t>(y) * w + x] = std::uint32_t{row[3 * x + 2]} << 16 | row[3 * x + 1] << 8 | row[3 * x];
+    }
+    DeleteObject(bitmap);
   }
-  if (ok) ok = WriteBmp(path, info.bmiHeader, bits);
-  if (bitmap != nullptr) DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return ok;
+}
+
+bool WritePicture(const Picture& picture, const std::string& path) {
+  if (picture.width <= 0 || picture.height <= 0) return false;
+  const std::size_t stride = (static_cast<std::size_t>(picture.width) * 3 + 3) & ~std::size_t{3};
+  std::vector<unsigned char> rows(stride * static_cast<std::size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y) {
+    unsigned char* row = &rows[stride * (picture.height - 1 - y)];
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint32_t c = picture.At(x, y);
+      row[3 * x] = static_cast<unsigned char>(c), row[3 * x + 1] = static_cast<unsigned char>(c >> 8);
+      row[3 * x + 2] = static_cast<unsigned char>(c >> 16);
+    }
+  }
+  return WriteBmp(path, Header24(picture.width, picture.height), rows.data());
+}
+
+bool SaveScreenshot(HWND window, const std::string& path) {
+  Picture picture;
+  return CaptureScreen(window, &picture) && WritePicture(picture, path);
 }
 
 bool SaveBitmap(HBITMAP bitmap, const std::string& path) {
@@ -86,6 +116,18 @@ bool SaveBitmap(HBITMAP bitmap, const std::string& path) {
   int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(record.bmHeight), bits.data(), &info, DIB_RGB_COLORS);
   ReleaseDC(nullptr, screen);
   return rows == record.bmHeight && WriteBmp(path, Header24(record.bmWidth, record.bmHeight), bits.data());
+}
+
+RECT ScreenArea() {
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+std::size_t Picture::ColoursIn(RECT r) const {
+  std::set<std::uint32_t> seen;
+  for (int y = std::max<int>(r.top, 0); y < r.bottom && y < height; ++y)
+    for (int x = std::max<int>(r.left, 0); x < r.right && x < width; ++x) seen.insert(At(x, y));
+  return seen.size();
 }
 
 std::string ScreenshotPath(const std::string& name) {

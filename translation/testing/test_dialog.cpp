@@ -132,12 +132,7 @@ TestDialog::~TestDialog() {
 void TestDialog::Show() {
   ShowWindow(window, SW_SHOWNORMAL);
   SetForegroundWindow(window);
-  UpdateWindow(window);
-  for (int i = 0; i < 20; ++i) {
-    Pump();
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Sleep(25);
-  }
+  Pump();
 }
 
 std::wstring WindowText(HWND window) {

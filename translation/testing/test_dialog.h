@@ -48,7 +48,8 @@ struct TestDialog {
   TestDialog(const TestDialog&) = delete;
   TestDialog& operator=(const TestDialog&) = delete;
 
-  // Shows the window and lets it paint.
+  // Shows the window on top and handles what that sends it (its picture
+  // is taken once it has painted: testsupport::CheckedShot).
   void Show();
 };
 

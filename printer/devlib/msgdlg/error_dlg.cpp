@@ -83,6 +83,9 @@ BOOL CErrorDlg::OnInitDialog() {
   }
   SetItemPieces(kErrText, content.text);
   PutBehind(kErrText);
+  // An empty picture control still lies over the text's place (0xc0000):
+  // above it, it would cut its place out of the text.
+  if (content.picture == msgdlg::PictureMode::kEmpty) PutBehind(kErrPicture);
   ShowExtras(content);
   ShowButtons(content, kErrLeft, kErrMiddle, kErrRight);
   FocusItem(kErrText);

@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <set>
 #include <vector>
 
-#include "platform/testsupport/screenshot.h"
-#include "platform/testsupport/test_files.h"
+#include "platform/testsupport/window_shot.h"
 
 namespace lmtest {
 namespace {
@@ -47,58 +44,6 @@ BOOL CALLBACK VisitWindow(HWND window, LPARAM data) {
     return TRUE;
   s->found = window;
   return FALSE;
-}
-
-// A 24-bit bottom-up BMP file as rows of 0xRRGGBB, top row first.
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-bool ReadShot(const std::string& path, Shot* out) {
-  const std::vector<std::uint8_t> b = testsupport::ReadFileBytes(std::wstring(path.begin(), path.end()));
-  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
-  auto u32 = [&](std::size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t{b[at + 3]} << 24; };
-  const std::uint32_t offset = u32(10);
-  out->width = static_cast<int>(u32(18));
-  out->height = static_cast<int>(u32(22));
-  if (b[28] != 24 || out->width <= 0 || out->height <= 0) return false;
-  const std::size_t stride = (static_cast<std::size_t>(out->width) * 3 + 3) & ~std::size_t{3};
-  if (b.size() < offset + stride * out->height) return false;
-  out->pixels.resize(static_cast<std::size_t>(out->width) * out->height);
-  for (int y = 0; y < out->height; ++y) {
-    const std::uint8_t* row = &b[offset + stride * (out->height - 1 - y)];
-    for (int x = 0; x < out->width; ++x)
-      out->pixels[static_cast<std::size_t>(y) * out->width + x] = row[3 * x + 2] << 16 | row[3 * x + 1] << 8 | row[3 * x];
-  }
-  return true;
-}
-
-// How many colours the part `r` (window coordinates) of the picture shows.
-std::size_t ColoursIn(const Shot& p, RECT r) {
-  std::set<std::uint32_t> seen;
-  for (int y = r.top < 0 ? 0 : r.top; y < r.bottom && y < p.height; ++y)
-    for (int x = r.left < 0 ? 0 : r.left; x < r.right && x < p.width; ++x) seen.insert(p.At(x, y));
-  return seen.size();
-}
-
-struct ChildCheck {
-  HWND parent;
-  RECT client;  // screen coordinates
-  std::vector<std::string> outside;
-};
-
-BOOL CALLBACK CheckChildInside(HWND child, LPARAM data) {
-  auto* c = reinterpret_cast<ChildCheck*>(data);
-  if (GetParent(child) != c->parent || !IsWindowVisible(child)) return TRUE;
-  RECT r, shown;
-  GetWindowRect(child, &r);
-  // One wholly outside shows nothing (the cancel confirmation's separator
-  // stays below its small window); one cut off by the edge is a fault.
-  if (!IntersectRect(&shown, &r, &c->client)) return TRUE;
-  if (!EqualRect(&shown, &r)) c->outside.push_back(std::to_string(GetDlgCtrlID(child)) + " \"" + TextOf(child) + "\"");
-  return TRUE;
 }
 
 HWND FindWindowOf(WindowSearch search, DWORD ms) {
@@ -223,36 +168,15 @@ std::vector<std::string> AlignmentValuesShown(HWND values) {
 }
 
 void Screenshot(HWND window, const std::string& name, std::initializer_list<int> drawn) {
-  // Both only asked of the window's thread, never waited for: that thread
-  // may itself be waiting (SendMessageTimeout below bounds the wait).
+  // Only asked of the window's thread, never waited for: that thread may
+  // itself be waiting (the picture waits for its painting through messages
+  // that time out).
   SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
-  Settle(window);
-  const std::string path = testsupport::ScreenshotPath(name + ".bmp");
-  ASSERT_TRUE(testsupport::SaveScreenshot(window, path)) << name;
-  Shot picture;
-  ASSERT_TRUE(ReadShot(path, &picture)) << path;
-  RECT whole = {0, 0, picture.width, picture.height};
-  EXPECT_GT(ColoursIn(picture, whole), 1u) << name << ": one colour";
-
-  ChildCheck children = {window, {}, {}};
-  GetClientRect(window, &children.client);
-  MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&children.client), 2);
-  EnumChildWindows(window, &CheckChildInside, reinterpret_cast<LPARAM>(&children));
-  EXPECT_TRUE(children.outside.empty()) << name << ": outside the window: "
-                                        << ::testing::PrintToString(children.outside);
-
-  RECT frame;
-  GetWindowRect(window, &frame);
-  for (int id : drawn) {
-    RECT r;
-    if (!GetWindowRect(GetDlgItem(window, id), &r)) {
-      ADD_FAILURE() << name << ": no control " << id;
-      continue;
-    }
-    OffsetRect(&r, -frame.left, -frame.top);
-    EXPECT_GT(ColoursIn(picture, r), 1u) << name << ": control " << id << " is of one colour";
-  }
+  testsupport::ShotRules rules;
+  rules.detailed = drawn;
+  EXPECT_EQ(testsupport::CheckedShot(window, testsupport::ScreenshotPath(name + ".bmp"), rules),
+            std::vector<std::string>())
+      << name;
 }
 
 }  // namespace lmtest

@@ -51,10 +51,11 @@ void TypeAlignmentValues(HWND values, const char* const (&typed)[4]);
 // The four alignment values A to D as their dialog shows them.
 std::vector<std::string> AlignmentValuesShown(HWND values);
 
-// The window as it stands on the screen, brought to the top first, written
-// to the tree's screenshots folder as `name`.bmp and checked: the window is
-// not of one colour, no visible child is cut off by its edge, and the
-// controls `drawn` (pictures, progress bars) show more than one colour.
+// The window as the screen shows it once painted, brought to the top first,
+// written to the tree's screenshots folder as `name`.bmp and checked
+// (testsupport::CheckedShot): the window is not of one colour, no visible
+// child is cut off by its edge or shows one colour, and the controls
+// `drawn` (pictures, progress bars) show more than one colour.
 void Screenshot(HWND window, const std::string& name, std::initializer_list<int> drawn = {});
 
 }  // namespace lmtest

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
-#include "platform/testsupport/screenshot.h"
+#include "platform/testsupport/window_shot.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/ui/core/dialog_template.h"
 #include "printer/ui/driverui_api.h"
@@ -354,16 +354,17 @@ TEST_F(FrameTest, HelpPopupsAndTheHostsHelpRequest) {
 class ShotDialog : public qui::Dialog {
  public:
   explicit ShotDialog(const char* shot) : shot_(shot) {}
+  std::vector<std::string> faults = {"no picture"};
 
  protected:
-  // The picture is taken a little after the dialog has shown itself.
+  // The picture is taken from the dialog's first turn in its modal loop.
   BOOL OnInitDialog() override {
-    SetTimer(Handle(), 1, 200, nullptr);
+    SetTimer(Handle(), 1, 0, nullptr);
     return TRUE;
   }
   void OnTimer(UINT_PTR) override {
     KillTimer(Handle(), 1);
-    if (shot_ != nullptr) testsupport::SaveScreenshot(Handle(), testsupport::ScreenshotPath(shot_));
+    if (shot_ != nullptr) faults = testsupport::CheckedShot(Handle(), testsupport::ScreenshotPath(shot_));
     EndDialog(7);
   }
 
@@ -380,9 +381,7 @@ TEST_F(FrameTest, ModalDialogsOfTheMainPageInBothLanguages) {
   for (const auto& c : cases) {
     ShotDialog shot(c.shot);
     EXPECT_EQ(RunDialog(Ui().resources, c.id, nullptr, shot, c.language), 7) << c.shot;
-    EXPECT_NE(GetFileAttributesW(qwin::Wide(testsupport::ScreenshotPath(c.shot).c_str()).c_str()),
-              INVALID_FILE_ATTRIBUTES)
-        << c.shot;
+    EXPECT_EQ(shot.faults, std::vector<std::string>()) << c.shot;
   }
   ShotDialog none(nullptr);
   EXPECT_EQ(RunDialog(Ui().resources, 106, nullptr, none, kEnglish), -1) << "no such template";

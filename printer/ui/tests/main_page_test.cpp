@@ -16,7 +16,7 @@
 
 #include "platform/printui/host.h"
 #include "platform/testsupport/debug_capture.h"
-#include "platform/testsupport/screenshot.h"
+#include "platform/testsupport/window_shot.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/ui/resources/resource_ids.h"
 #include "printer/ui/shell/main_page.h"
@@ -210,6 +210,7 @@ TEST_F(MainPageTest, CustomSizeThenColourDialogBothReachTheRecord) {
   std::wstring mm, inch;
   int line = 0, minimum = 0, maximum = 0, page = 0;
   BOOL sheetEnabled = TRUE;
+  std::vector<std::string> shotFaults = {"no picture"};
   testing::OnNextDialog(host.sheet(), [&](HWND d) {
     sheetEnabled = IsWindowEnabled(host.sheet());
     mm = DialogText(d, IDC_WIDTH_LABEL);
@@ -219,11 +220,12 @@ TEST_F(MainPageTest, CustomSizeThenColourDialogBothReachTheRecord) {
     minimum = static_cast<int>(SendDlgItemMessageW(d, IDC_LENGTH, TBM_GETRANGEMIN, 0, 0));
     maximum = static_cast<int>(SendDlgItemMessageW(d, IDC_LENGTH, TBM_GETRANGEMAX, 0, 0));
     page = static_cast<int>(SendDlgItemMessageW(d, IDC_LENGTH, TBM_GETPAGESIZE, 0, 0));
-    testsupport::SaveScreenshot(d, testsupport::ScreenshotPath("driverui_custom_size_driven_en.bmp"));
+    shotFaults = testsupport::CheckedShot(d, testsupport::ScreenshotPath("driverui_custom_size_driven_en.bmp"));
     SendDlgItemMessageW(d, IDOK, BM_CLICK, 0, 0);
   });
   host.SelectData(IDC_PAPER, 256);
   EXPECT_FALSE(sheetEnabled) << "the page's sheet waits for the modal dialog";
+  EXPECT_EQ(shotFaults, std::vector<std::string>());
   EXPECT_TRUE(IsWindowEnabled(host.sheet()));
   EXPECT_EQ(mm, L" 215 mm");
   EXPECT_EQ(inch, L"   8.50\tinches");

@@ -1,7 +1,10 @@
 // The colour pages read back from the screen where a model cannot show the
 // fault: the curve through its points, the level and gamma markers where
 // the page says, histogram bars over a code-made preview, the wheel's red
-// at its right edge; a screenshot of each page.
+// at its right edge; a screenshot of each page, and the screenshot's check
+// failing on a page whose controls never drew.
+#include <gtest/gtest-spi.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -118,7 +121,39 @@ TEST_F(ColorPagesTest, PagesDrawWhereTheirModelsSay) {
   const double ts = (t.right - t.left) / 256.0;
   EXPECT_TRUE(Dark(WindowPixel(threshold->Handle(), t.left + static_cast<int>(200 * ts), t.bottom - 3)));
   EXPECT_EQ(WindowPixel(threshold->Handle(), t.left + static_cast<int>(100 * ts), t.bottom - 3), GetSysColor(COLOR_BTNFACE));
+}
 
+// A control that takes its paint and draws nothing (its frame aside).
+LRESULT CALLBACK Unpainted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) return 1;
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+    return 0;
+  }
+  return CallWindowProcW(reinterpret_cast<WNDPROC>(GetPropW(window, L"UnpaintedProc")), window, message, wParam, lParam);
+}
+
+BOOL CALLBACK LeaveUnpainted(HWND window, LPARAM) {
+  SetPropW(window, L"UnpaintedProc", reinterpret_cast<HANDLE>(GetWindowLongPtrW(window, GWLP_WNDPROC)));
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Unpainted));
+  return TRUE;
+}
+
+// The picture of a page whose controls never drew, in a window that never
+// showed anything else: its check fails.
+TEST_F(ColorPagesTest, TheScreenshotCheckFailsOnAPageWithABlankBody) {
+  Jobs();
+  frame_ = CreateWindowExA(0, "STATIC", "Color Adjust", WS_OVERLAPPEDWINDOW, 40, 40, 300, 360, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  host_.SubclassWindow(frame_);
+  ASSERT_TRUE(container_.Create(frame_));
+  FitFrame(frame_, container_.Handle());
+  EnumChildWindows(PageOf(kPageBrightContrast), &LeaveUnpainted, 0);
+  ShowWindow(container_.Handle(), SW_SHOW);
+  ShowWindow(frame_, SW_SHOW);
+  EXPECT_NONFATAL_FAILURE(CheckedScreenshot(frame_, "scanpanel_color_blank_body.bmp"), "not drawn");
 }
 
 }  // namespace

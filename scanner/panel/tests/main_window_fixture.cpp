@@ -127,28 +127,15 @@ INT_PTR MainWindowTest::RunModal(qui::Dialog& window, std::vector<std::function<
   return result;
 }
 
-std::string MainWindowTest::Screenshot(HWND window, const std::string& name) { return CheckedScreenshot(window, name); }
-
-std::string CheckedScreenshot(HWND window, const std::string& name) {
-  // The window painted as it stands now; Wine hands a window's picture to
-  // the screen when its thread next looks for messages.
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Sleep(60);
-  MSG message;
-  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-  const std::string path = testsupport::ScreenshotPath(name);
-  EXPECT_TRUE(testsupport::SaveScreenshot(window, path)) << name;
-  EXPECT_EQ(ChildrenOutside(window), std::vector<std::string>()) << name;
-  ShotPicture picture;
-  EXPECT_TRUE(ReadShot(path, &picture)) << name;
-  EXPECT_GT(picture.Colours(), 1u) << name << ": one colour";
-  return path;
+std::string MainWindowTest::Screenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules) {
+  return CheckedScreenshot(window, name, rules);
 }
 
-std::size_t ShotPicture::Colours() const {
-  std::vector<COLORREF> seen = pixels;
-  std::sort(seen.begin(), seen.end());
-  return static_cast<std::size_t>(std::unique(seen.begin(), seen.end()) - seen.begin());
+std::string CheckedScreenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules) {
+  const std::string path = testsupport::ScreenshotPath(name);
+  EXPECT_EQ(testsupport::CheckedShot(window, path, rules), std::vector<std::string>()) << name;
+  EXPECT_EQ(ChildrenOutside(window), std::vector<std::string>()) << name;
+  return path;
 }
 
 bool ReadShot(const std::string& path, ShotPicture* picture) {
@@ -171,6 +158,28 @@ bool ReadShot(const std::string& path, ShotPicture* picture) {
     for (int x = 0; x < w; ++x) picture->pixels[static_cast<std::size_t>(y) * w + x] = RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
   }
   return true;
+}
+
+std::vector<std::string> PreviewShows(const std::string& path, HWND window, HWND preview,
+                                      const std::vector<std::pair<POINT, COLORREF>>& points) {
+  ShotPicture picture;
+  if (!ReadShot(path, &picture)) return {"no picture at " + path};
+  RECT frame;
+  GetWindowRect(window, &frame);
+  std::vector<std::string> wrong;
+  for (const auto& [point, colour] : points) {
+    POINT at = point;
+    ClientToScreen(preview, &at);
+    const int x = at.x - frame.left, y = at.y - frame.top;
+    const COLORREF shown = x >= 0 && y >= 0 && x < picture.width && y < picture.height ? picture.At(x, y) : CLR_INVALID;
+    if (shown == colour) continue;
+    char line[96];
+    std::snprintf(line, sizeof(line), "(%ld,%ld) shows RGB(%d,%d,%d), not RGB(%d,%d,%d)", static_cast<long>(point.x),
+                  static_cast<long>(point.y), GetRValue(shown), GetGValue(shown), GetBValue(shown), GetRValue(colour),
+                  GetGValue(colour), GetBValue(colour));
+    wrong.push_back(line);
+  }
+  return wrong;
 }
 
 bool WriteInstalledCatalog(const std::string& path) {

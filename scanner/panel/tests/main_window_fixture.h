@@ -10,8 +10,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/testsupport/window_shot.h"
 #include "scanner/panel/shell/main_window.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/windows_environment.h"
@@ -56,11 +58,10 @@ class MainWindowTest : public testing::Test {
 
   // A fresh application object over the chosen facts, its device record read.
   PanelApp& App();
-  // Saves a picture of `window` as it shows on the screen and checks what
-  // every picture must show: each visible child window inside its
-  // parent's client area, however deep, and more than one colour. The
-  // file's path.
-  std::string Screenshot(HWND window, const std::string& name);
+  // Saves a picture of `window` as it shows on the screen once it and its
+  // children have painted, and checks what every picture must show (see
+  // CheckedScreenshot). The file's path.
+  std::string Screenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules = {});
 
   static std::string install_, data_;
   ChosenFacts facts_;
@@ -68,19 +69,26 @@ class MainWindowTest : public testing::Test {
   std::unique_ptr<PanelApp> app_;
 };
 
-// Saves a picture of `window` under `name` and checks what every picture
-// must show (see MainWindowTest::Screenshot); the file's path.
-std::string CheckedScreenshot(HWND window, const std::string& name);
+// Saves a picture of `window` under `name`, taken once the window and its
+// children have painted, and checks what every picture must show: more
+// than one colour, each visible child window inside its parent's client
+// area, however deep, and drawn (not of one colour), and what `rules` add
+// (testsupport::CheckedShot); the file's path.
+std::string CheckedScreenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules = {});
 
 // A screenshot file read back: its pixels top-down.
 struct ShotPicture {
   int width = 0, height = 0;
   std::vector<COLORREF> pixels;
   COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  // The number of distinct colours.
-  std::size_t Colours() const;
 };
 bool ReadShot(const std::string& path, ShotPicture* picture);
+
+// The points of `preview` (client coordinates) where the screenshot at
+// `path`, taken of `window`, does not show the colour given with them: the
+// preview's picture must be on the screen, not only in its window.
+std::vector<std::string> PreviewShows(const std::string& path, HWND window, HWND preview,
+                                      const std::vector<std::pair<POINT, COLORREF>>& points);
 
 // A pixel of the window's own picture, as drawn so far (the screen shows
 // it once the window's thread is idle again).

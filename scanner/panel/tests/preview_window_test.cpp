@@ -100,8 +100,13 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
         SendMessageA(preview, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         pointer = w.StatusBar().PaneText(1);
         hint = w.StatusBar().PaneText(0);
-        Screenshot(w.Handle(), "scanpanel_preview_frames.bmp");
-        Screenshot(preview, "scanpanel_preview_window.bmp");
+        // The grey preview outside both frames, on the screen.
+        const std::vector<std::pair<POINT, COLORREF>> grey = {
+            {{5, 5}, RGB(128, 128, 128)}, {{60, 200}, RGB(128, 128, 128)}, {{240, 300}, RGB(128, 128, 128)}};
+        EXPECT_EQ(PreviewShows(Screenshot(w.Handle(), "scanpanel_preview_frames.bmp"), w.Handle(), preview, grey),
+                  std::vector<std::string>());
+        EXPECT_EQ(PreviewShows(Screenshot(preview, "scanpanel_preview_window.bmp"), preview, preview, grey),
+                  std::vector<std::string>());
       },
       [&] {
         // The ants have moved on since the last step (the timer ran between).

@@ -52,6 +52,13 @@ POINT CentreOf(HWND preview, COLORREF colour) {
   return n == 0 ? POINT{-1, -1} : POINT{sx / n, sy / n};
 }
 
+// What the toolbar's picture must show besides: each of its 17 buttons, drawn.
+testsupport::ShotRules EveryButton() {
+  testsupport::ShotRules rules;
+  for (int i = 0; i < PreviewToolbar::kButtonCount; ++i) rules.detailed.push_back(PreviewToolbar::kFirstButton + i);
+  return rules;
+}
+
 // A main window that records the codes sent down to it.
 class RecordingWindow : public TestWindow {
  public:
@@ -98,7 +105,7 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
         region = GetWindowRgn(t->Handle(), rgn) == COMPLEXREGION;
         DeleteObject(rgn);
         selectTip = t->ToolTipOf(IDC_TOOL_SELECT);
-        Screenshot(t->Handle(), "scanpanel_toolbar.bmp");
+        Screenshot(t->Handle(), "scanpanel_toolbar.bmp", EveryButton());
       },
       [&] {
         // Copy at 27 jobs makes 28: Add and Copy grey, Delete and Next not.
@@ -216,7 +223,7 @@ TEST_F(MainWindowTest, ToolbarWearsTheLayoutsSkin) {
             auto* t = dynamic_cast<PreviewToolbar*>(w.Toolbar());
             ASSERT_NE(t, nullptr);
             skins[0] = t->Skin();
-            Screenshot(t->Handle(), "scanpanel_toolbar_wizard.bmp");
+            Screenshot(t->Handle(), "scanpanel_toolbar_wizard.bmp", EveryButton());
             PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
           },
           [&] { skins[1] = dynamic_cast<PreviewToolbar*>(w.Toolbar())->Skin(); }});
@@ -280,11 +287,15 @@ TEST_F(MainWindowTest, ToolbarTurnsAndFlipsThePreviewAndItsRulers) {
         UpdateWindow(preview);
         mirror[2] = ctx.Common().mirror;
         tail[2] = CentreOf(preview, RGB(0, 255, 0)), head[2] = CentreOf(preview, RGB(255, 0, 0));
-        RedrawWindow(w.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Screenshot(w.Handle(), "scanpanel_preview_turned.bmp");
+        // The arrow's tail and head where the preview drew them, on the screen.
+        const std::vector<std::pair<POINT, COLORREF>> arrow = {{tail[2], RGB(0, 255, 0)}, {head[2], RGB(255, 0, 0)}};
+        EXPECT_EQ(PreviewShows(Screenshot(w.Handle(), "scanpanel_preview_turned.bmp"), w.Handle(), preview, arrow),
+                  std::vector<std::string>());
         // The whole panel: the main window with its preview, frames and
         // rulers, and the palette beside it.
-        Screenshot(GetDesktopWindow(), "scanpanel_with_toolbar.bmp");
+        EXPECT_EQ(PreviewShows(Screenshot(GetDesktopWindow(), "scanpanel_with_toolbar.bmp"),
+                               GetDesktopWindow(), preview, arrow),
+                  std::vector<std::string>());
       },
   };
   Run(w, steps);

@@ -295,20 +295,11 @@ std::vector<std::string> CaptionsCrossed(const ShotPicture& shot, HWND shotWindo
 
 std::vector<std::string> MissesOnceShown(HWND window, const std::string& name,
                                          const std::function<std::vector<std::string>(const ShotPicture&)>& misses) {
-  std::vector<std::string> missed = {"no shot"};
-  for (int attempt = 0; attempt < 20 && !missed.empty(); ++attempt) {
-    if (attempt > 0) {
-      MSG message;
-      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-      }
-      Sleep(50);
-    }
-    ShotPicture shot;
-    missed = ReadShot(CheckedScreenshot(window, name), &shot) ? misses(shot) : std::vector<std::string>{"no shot"};
-  }
-  return missed;
+  // The shot is taken once the window and its children have painted, so
+  // one look tells: a text drawn wrong never shows.
+  ShotPicture shot;
+  if (!ReadShot(CheckedScreenshot(window, name), &shot)) return {"no shot"};
+  return misses(shot);
 }
 
 }  // namespace panel::shell

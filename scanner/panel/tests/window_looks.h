@@ -52,12 +52,8 @@ void ExpectCoversPane(HWND mainWindow, HWND page, int skin);
 bool ShowsText(const ShotPicture& shot, RECT area, HWND window, const std::string& text, COLORREF colour,
                COLORREF background);
 
-// Takes checked shots of `window` under `name` (CheckedScreenshot) until
-// `misses` finds nothing missing in one, at most 20, dispatching this
-// thread's pending messages and waiting 50 ms between them: a control that
-// repaints after an erase, or a picture Wine hands to the screen late,
-// shows in a later shot, a text drawn wrong in none. The last shot's
-// misses.
+// What `misses` finds missing in a checked shot of `window` under `name`
+// (CheckedScreenshot, taken once the window and its children painted).
 std::vector<std::string> MissesOnceShown(HWND window, const std::string& name,
                                          const std::function<std::vector<std::string>(const ShotPicture&)>& misses);
 

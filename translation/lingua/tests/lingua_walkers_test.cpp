@@ -8,12 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "shared/win/proc_lookup.h"
 #include "translation/lingua/lingua_api.h"
 #include "translation/testing/code_page_run.h"
 #include "translation/testing/expected_texts.h"
-#include "platform/testsupport/screenshot.h"
+#include "platform/testsupport/window_shot.h"
 #include "translation/testing/walker_checks.h"
 #include "translation/testing/test_dialog.h"
 
@@ -96,7 +97,7 @@ class LinguaWalkers : public ::testing::Test {
     ASSERT_EQ(w.listView(module_, d.listView, 2, file_), 1);
     if (screenshot != nullptr) {
       d.Show();
-      EXPECT_TRUE(testsupport::SaveScreenshot(d.window, screenshot)) << screenshot;
+      EXPECT_EQ(testsupport::CheckedShot(d.window, screenshot), std::vector<std::string>()) << screenshot;
     }
 
     trtest::ExpectTranslated(d, lang);

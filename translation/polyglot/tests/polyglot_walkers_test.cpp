@@ -8,12 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "shared/win/proc_lookup.h"
 #include "translation/polyglot/polyglot_api.h"
 #include "translation/testing/code_page_run.h"
 #include "translation/testing/fixture_dir.h"
-#include "platform/testsupport/screenshot.h"
+#include "platform/testsupport/window_shot.h"
 #include "translation/testing/walker_checks.h"
 
 namespace {
@@ -56,7 +57,7 @@ class PolyglotWalkers : public ::testing::Test {
     EXPECT_EQ(dialog_(table_, d.window), 0);
     EXPECT_EQ(listView_(table_, d.listView, 2), S_OK);
     d.Show();
-    EXPECT_TRUE(testsupport::SaveScreenshot(d.window, screenshot)) << screenshot;
+    EXPECT_EQ(testsupport::CheckedShot(d.window, screenshot), std::vector<std::string>()) << screenshot;
     trtest::ExpectTranslated(d, lang);
   }
 

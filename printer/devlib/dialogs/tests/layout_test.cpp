@@ -7,9 +7,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/testsupport/debug_capture.h"
-#include "platform/testsupport/screenshot.h"
+#include "platform/testsupport/window_shot.h"
 #include "printer/devlib/dialogs/dialog_layout.h"
 #include "printer/devlib/dialogs/dialog_services.h"
 #include "printer/devlib/dialogs/tests/controls_dialog.h"
@@ -84,7 +85,8 @@ TEST(Layout, DialogIsPlacedFontedAndTitledAtTheScreensPixelsPerInch) {
   EXPECT_EQ(0, GetWindowLongPtrW(d.Handle(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
   d.bar.SetPos(37);
   Drain();
-  EXPECT_TRUE(testsupport::SaveScreenshot(d.Handle(), testsupport::ScreenshotPath("lmdialogs_controls.bmp")));
+  EXPECT_EQ(testsupport::CheckedShot(d.Handle(), testsupport::ScreenshotPath("lmdialogs_controls.bmp")),
+            std::vector<std::string>());
   d.EndDialog(0);
 }
 
@@ -107,7 +109,8 @@ TEST(Layout, LanguageDecidesTheMirroring) {
     if (c.langId == 0x040D) {
       d.bar.SetPos(37);
       Drain();
-      EXPECT_TRUE(testsupport::SaveScreenshot(d.Handle(), testsupport::ScreenshotPath("lmdialogs_controls_rtl.bmp")));
+      EXPECT_EQ(testsupport::CheckedShot(d.Handle(), testsupport::ScreenshotPath("lmdialogs_controls_rtl.bmp")),
+                std::vector<std::string>());
     }
     d.EndDialog(0);
   }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/testsupport/screenshot.h"
+#include "platform/testsupport/window_shot.h"
 #include "printer/devlib/dialogs/dialog_services.h"
 #include "printer/devlib/msgdlg/services.h"
 
@@ -206,10 +206,9 @@ std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(),
 std::wstring TitleOf(const std::string& caption) { return Wide(caption) + L" - Vantor TX6200 Series"; }
 
 void Screenshot(HWND window, const std::string& name) {
-  // Painting is done once the thread has handled what is queued.
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Settle(window);
-  EXPECT_TRUE(testsupport::SaveScreenshot(window, testsupport::ScreenshotPath("msgdlg_" + name + ".bmp")));
+  EXPECT_EQ(testsupport::CheckedShot(window, testsupport::ScreenshotPath("msgdlg_" + name + ".bmp")),
+            std::vector<std::string>())
+      << name;
 }
 
 }  // namespace msgdlgtest

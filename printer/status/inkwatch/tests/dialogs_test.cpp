@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
-#include "platform/testsupport/screenshot.h"
+#include "platform/testsupport/window_shot.h"
 #include "printer/devlib/core/library.h"
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/dialogs/core/layout_rules.h"
@@ -62,9 +62,9 @@ std::string Text(HWND window) {
 }
 
 void Screenshot(HWND window, const std::string& name) {
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_BLOCK, 2000, nullptr);
-  EXPECT_TRUE(testsupport::SaveScreenshot(window, testsupport::ScreenshotPath("inkwatch_" + name + ".bmp")));
+  EXPECT_EQ(testsupport::CheckedShot(window, testsupport::ScreenshotPath("inkwatch_" + name + ".bmp")),
+            std::vector<std::string>())
+      << name;
 }
 
 class Dialogs : public ::testing::Test {

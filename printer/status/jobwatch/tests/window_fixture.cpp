@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/testsupport/screenshot.h"
+#include "platform/testsupport/window_shot.h"
 #include "printer/devlib/core/page_info_core.h"
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/status/jobwatch/shell/jobwatch_ids.h"
@@ -74,7 +74,7 @@ void WatchedDialog::HoldEnd() {
   endBarLeft = GetPixel(dc, client.left + 2, client.bottom / 2);
   endBarRight = GetPixel(dc, client.right - 3, client.bottom / 2);
   ReleaseDC(bar, dc);
-  endShot = testsupport::SaveScreenshot(Handle(), testsupport::ScreenshotPath("jobwatch_end.bmp"));
+  endFaults = testsupport::CheckedShot(Handle(), testsupport::ScreenshotPath("jobwatch_end.bmp"));
   CPrnStatDlg::HoldEnd();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "printer/status/jobwatch/shell/prn_stat_dlg.h"
 #include "shared/page_info.h"
@@ -50,11 +51,11 @@ class SpoolJob {
 class WatchedDialog : public jobwatch::CPrnStatDlg {
  public:
   std::atomic<int> beeps{0};
-  // The bar's colour near its left and right ends, and the screenshot
-  // written, as the window held its end (the bar already full).
+  // The bar's colour near its left and right ends, and the faults of the
+  // screenshot written, as the window held its end (the bar already full).
   COLORREF endBarLeft = CLR_INVALID;
   COLORREF endBarRight = CLR_INVALID;
-  bool endShot = false;
+  std::vector<std::string> endFaults;
 
  protected:
   void Beep() override { ++beeps; }

@@ -9,9 +9,10 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/testsupport/debug_capture.h"
-#include "platform/testsupport/screenshot.h"
+#include "platform/testsupport/window_shot.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/devlib/core/page_info_core.h"
 #include "printer/devlib/dialogs/dialog_layout.h"
@@ -190,7 +191,7 @@ TEST_F(JobWatch, FollowsTheRecordTickByTick) {
   EXPECT_TRUE(BarClimbsTo(dialog, 75)) << BarPosition(dialog);
   Sleep(300);
   EXPECT_EQ(75, BarPosition(dialog)) << "never beyond the record";
-  EXPECT_TRUE(testsupport::SaveScreenshot(dialog, testsupport::ScreenshotPath("jobwatch_printing.bmp")));
+  EXPECT_EQ(testsupport::CheckedShot(dialog, testsupport::ScreenshotPath("jobwatch_printing.bmp")), std::vector<std::string>());
 
   // Rows beyond the page are clamped in the record itself.
   SetCounters(3, 1, kPageRows * 2);
@@ -207,7 +208,7 @@ TEST_F(JobWatch, FollowsTheRecordTickByTick) {
   SetCounters(3, 2, kPageRows / 2);
   Sleep(500);
   EXPECT_EQ(83, BarPosition(dialog));
-  EXPECT_TRUE(testsupport::SaveScreenshot(dialog, testsupport::ScreenshotPath("jobwatch_error.bmp")));
+  EXPECT_EQ(testsupport::CheckedShot(dialog, testsupport::ScreenshotPath("jobwatch_error.bmp")), std::vector<std::string>());
   // The value went on behind the held bar (91 by now): once the error is
   // answered the bar moves with the next progress.
   langmon::UpdateErrorString(&device, pageinfo::kStatusNoError);
@@ -264,7 +265,7 @@ TEST_F(JobWatch, ButtonCancelsOnlyAnActiveJobKeysNeverCloseAndTheEndShowsFull) {
   // What the window showed as it held its end: the bar full to both ends.
   EXPECT_EQ(kBlue, window.Dialog().endBarLeft);
   EXPECT_EQ(kBlue, window.Dialog().endBarRight) << "the bar is full";
-  EXPECT_TRUE(window.Dialog().endShot);
+  EXPECT_EQ(window.Dialog().endFaults, std::vector<std::string>());
 }
 
 TEST_F(JobWatch, AlignmentJobIsNamedWithoutTheSpooler) {
@@ -306,7 +307,7 @@ TEST_F(JobWatch, MirroredOnlyInARightToLeftLanguage) {
       EXPECT_TRUE(WaitUntil(
           [&] { return ItemText(dialog, IDC_STATUS) == L"[0401] Printing Status: [0401] Printing"; }, 3000))
           << ItemText(dialog, IDC_STATUS);
-      EXPECT_TRUE(testsupport::SaveScreenshot(dialog, testsupport::ScreenshotPath("jobwatch_rtl.bmp")));
+      EXPECT_EQ(testsupport::CheckedShot(dialog, testsupport::ScreenshotPath("jobwatch_rtl.bmp")), std::vector<std::string>());
     }
     EXPECT_EQ(IDCANCEL, CloseByTitle(window, c.title));
   }
@@ -357,7 +358,7 @@ TEST_F(JobWatch, ProgramStartsFromTheDriverFolderAsLangmonStartsIt) {
     EXPECT_EQ(L"[0409] Document Name: [0409] Report.doc", ItemText(dialog, IDC_DOCUMENT));
     EXPECT_TRUE(BarClimbsTo(dialog, 41)) << BarPosition(dialog);
     EXPECT_EQ(41, BarPosition(dialog));
-    EXPECT_TRUE(testsupport::SaveScreenshot(dialog, testsupport::ScreenshotPath("jobwatch_program_120dpi.bmp")));
+    EXPECT_EQ(testsupport::CheckedShot(dialog, testsupport::ScreenshotPath("jobwatch_program_120dpi.bmp")), std::vector<std::string>());
     SendNotifyMessageW(dialog, WM_CLOSE, 0, 0);
   }
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, dialog != nullptr ? 5000 : 60000));

@@ -1,0 +1,197 @@
+// The checked picture of a window: taken once every child has painted, and
+// failing where a child shows nothing of its own (its paint held back, or
+// validated without drawing, on this thread or another), where a picture
+// control shows one colour and where a child is cut off.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/testsupport/window_shot.h"
+
+namespace {
+
+constexpr COLORREF kFace = RGB(173, 207, 247);
+
+// How a test child answers WM_PAINT.
+enum Paint : LONG_PTR {
+  kDraws,      // a border and a cross on white
+  kHeldBack,   // leaves its update region as it is
+  kValidates,  // validates without drawing (and erases nothing)
+};
+
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) {
+    RECT r;
+    GetClientRect(window, &r);
+    HBRUSH face = CreateSolidBrush(kFace);
+    FillRect(reinterpret_cast<HDC>(wParam), &r, face);
+    DeleteObject(face);
+    return 1;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto paint = static_cast<Paint>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_ERASEBKGND && paint != kDraws) return 1;
+  if (message == WM_PAINT) {
+    if (paint == kHeldBack) return 0;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    if (paint == kDraws) {
+      RECT r;
+      GetClientRect(window, &r);
+      FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      MoveToEx(dc, 0, 0, nullptr);
+      LineTo(dc, r.right, r.bottom);
+    }
+    EndPaint(window, &ps);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterClasses() {
+  static bool done = false;
+  if (done) return;
+  WNDCLASSW frame = {};
+  frame.lpfnWndProc = FrameProc;
+  frame.hInstance = GetModuleHandleW(nullptr);
+  frame.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  frame.lpszClassName = L"ShotTestFrame";
+  RegisterClassW(&frame);
+  WNDCLASSW child = frame;
+  child.lpfnWndProc = ChildProc;
+  child.lpszClassName = L"ShotTestChild";
+  RegisterClassW(&child);
+  done = true;
+}
+
+HWND Frame() {
+  RegisterClasses();
+  return CreateWindowExW(0, L"ShotTestFrame", L"Shot", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 320, 240, nullptr,
+                         nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+HWND Child(HWND parent, int id, Paint paint, int x, int y, int w = 80, int h = 50) {
+  HWND child = CreateWindowExW(0, L"ShotTestChild", L"", WS_CHILD | WS_VISIBLE, x, y, w, h, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  SetWindowLongPtrW(child, GWLP_USERDATA, paint);
+  return child;
+}
+
+std::string Path(const char* name) { return testsupport::ScreenshotPath(std::string("testsupport_") + name + ".bmp"); }
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return all;
+}
+
+TEST(WindowShot, PaintedChildrenPassAndTheirPictureIsWritten) {
+  HWND frame = Frame();
+  Child(frame, 101, kDraws, 10, 10);
+  HWND page = Child(frame, 102, kDraws, 100, 10, 180, 150);
+  Child(page, 201, kDraws, 20, 20, 60, 40);
+  // A text control without text draws nothing and is no fault.
+  CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 100, 60, 20, frame, nullptr, nullptr, nullptr);
+  const std::string path = Path("painted");
+  DeleteFileA(path.c_str());
+  EXPECT_EQ(testsupport::CheckedShot(frame, path, {{201}, {}}), std::vector<std::string>());
+  EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  DestroyWindow(frame);
+}
+
+TEST(WindowShot, FailsWhereAChildShowsNothingOfItsOwn) {
+  // children's paint (ids 1.. in place), rules, fault the check must name
+  const struct {
+    const char* name;
+    Paint paint[3];
+    testsupport::ShotRules rules;
+    const char* fault;
+  } cases[] = {
+      {"held_back", {kDraws, kHeldBack, kDraws}, {}, "2 ShotTestChild \"\" did not paint"},
+      {"validated", {kDraws, kDraws, kValidates}, {}, "3 ShotTestChild \"\" not drawn: all FFFFFF"},
+      // The body of a page blank: the page itself is not a fault, its parts are.
+      {"blank_body", {kValidates, kValidates, kValidates}, {{}, {1}}, "2 ShotTestChild \"\" not drawn"},
+      {"plain_picture", {kDraws, kDraws, kValidates}, {{3}, {}}, "3 ShotTestChild \"\" shows one colour"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND frame = Frame();
+    HWND page = Child(frame, 1, c.paint[0], 10, 10, 290, 180);
+    Child(page, 2, c.paint[1], 10, 10);
+    Child(page, 3, c.paint[2], 120, 10);
+    const std::string faults = Joined(testsupport::CheckedShot(frame, Path(c.name), c.rules));
+    EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
+    DestroyWindow(frame);
+  }
+}
+
+TEST(WindowShot, FailsOnAChildCutOffByItsParentsEdge) {
+  HWND frame = Frame();
+  Child(frame, 7, kDraws, 250, 10);  // reaches past the right edge
+  Child(frame, 8, kDraws, 400, 10);  // wholly outside: shows nothing
+  const std::string faults = Joined(testsupport::CheckedShot(frame, Path("cut_off")));
+  EXPECT_NE(faults.find("7 ShotTestChild \"\" cut off"), std::string::npos) << faults;
+  EXPECT_EQ(faults.find("8 ShotTestChild"), std::string::npos) << faults;
+  DestroyWindow(frame);
+}
+
+// A window of another thread that stops handling messages once shown: its
+// paint comes too late for the picture, which fails instead of showing it
+// blank.
+struct Busy {
+  HANDLE shown = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HWND frame = nullptr;
+  bool paint = false;  // the thread pumps its messages instead of blocking
+};
+
+DWORD WINAPI BusyThread(void* data) {
+  auto* b = static_cast<Busy*>(data);
+  b->frame = Frame();
+  Child(b->frame, 5, kDraws, 10, 10);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  SetEvent(b->shown);
+  for (;;) {
+    if (!b->paint) {
+      WaitForSingleObject(b->release, INFINITE);
+      break;
+    }
+    const DWORD woke = MsgWaitForMultipleObjects(1, &b->release, FALSE, INFINITE, QS_ALLINPUT);
+    if (woke == WAIT_OBJECT_0) break;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  DestroyWindow(b->frame);
+  return 0;
+}
+
+TEST(WindowShot, WindowsOfAnotherThreadAreWaitedFor) {
+  for (bool pumps : {true, false}) {
+    SCOPED_TRACE(pumps ? "pumping" : "blocked");
+    Busy busy;
+    busy.paint = pumps;
+    HANDLE thread = CreateThread(nullptr, 0, BusyThread, &busy, 0, nullptr);
+    ASSERT_EQ(WaitForSingleObject(busy.shown, 10000), WAIT_OBJECT_0);
+    const std::vector<std::string> faults =
+        testsupport::CheckedShot(busy.frame, Path(pumps ? "other_thread" : "other_thread_blocked"), {}, 1500);
+    SetEvent(busy.release);
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    CloseHandle(busy.shown);
+    CloseHandle(busy.release);
+    if (pumps) {
+      EXPECT_EQ(faults, std::vector<std::string>());
+    } else {
+      EXPECT_NE(Joined(faults).find("did not paint in time"), std::string::npos) << Joined(faults);
+    }
+  }
+}
+
+}  // namespace

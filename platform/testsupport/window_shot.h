@@ -1,0 +1,49 @@
+// Test helper (Windows): a window's picture taken once the window and every
+// child of it have painted, and checked for what such a picture must show.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/testsupport/screenshot.h"
+
+namespace testsupport {
+
+// What a window's picture must show besides what every one does.
+struct ShotRules {
+  // Controls (by id, at any depth) that must show more than one colour:
+  // pictures, progress bars, a preview.
+  std::vector<int> detailed;
+  // Controls that may show as one colour, as their surroundings: a swatch
+  // of the page's own colour, a frame kept empty.
+  std::vector<int> plain;
+};
+
+// Has `window` and every visible child of it paint anew and returns once
+// all have painted and the picture has gone to the screen (the windows of
+// this thread painted here; those of other threads by their own, waited for
+// through messages sent to them). What did not paint within `ms`, one line
+// per window; empty when all did. The desktop window stands for the visible
+// top-level windows of this process.
+std::vector<std::string> PaintNow(HWND window, DWORD ms = 10000);
+
+// The faults of `picture`, taken of `window`: a picture of one colour, a
+// visible child cut off by its parent's edge, a visible child whose area
+// shows one colour (not drawn: what an unpainted control shows), a
+// `detailed` control of one colour or not shown. Children with nothing to
+// draw (a static text control without text, a picture control without a
+// picture, a line) are passed over, and so are the parts of the picture
+// that other windows cover (a combo box's dropped list).
+std::vector<std::string> PictureFaults(HWND window, const Picture& picture, const ShotRules& rules = {});
+
+// PaintNow, then the picture written to `path` and its faults: empty when
+// it shows what it must. A window of another process flushes its picture to
+// the screen on its own thread's next wait for messages, which no message
+// of this one can await: its picture is taken once more, after another
+// round of messages, while it lacks something, up to `ms`.
+std::vector<std::string> CheckedShot(HWND window, const std::string& path, const ShotRules& rules = {},
+                                     DWORD ms = 10000);
+
+}  // namespace testsupport
