@@ -121,6 +121,14 @@ void CustomResolutionDialog::Typed(bool isY) {
 }
 
 void CustomResolutionDialog::OnOK() {
+  // A typed number outside the range is refused with the range; the bars
+  // would otherwise answer for it with their last positions.
+  for (CNumericEdit* edit : {&editX_, &editY_}) {
+    if (!edit->InRange()) {
+      edit->ReportRange();
+      return;
+    }
+  }
   accepted_ = true;
   pair_ = ResolutionPair(BarPos(Handle(), IDC_RESOLUTION_X_BAR), BarPos(Handle(), IDC_RESOLUTION_Y_BAR), min_, max_,
                          pair_.Sync());

@@ -448,5 +448,42 @@ TEST_F(MainWindowTest, PreviewResolutionOutsideItsRangeIsRefusedAtOk) {
   }
 }
 
+// The custom resolution dialog refuses a typed number outside its range at
+// OK in the same way: the range's message, the last good value shown in the
+// edit, and the dialog stays until a value in the range is given.
+TEST_F(MainWindowTest, CustomResolutionOutsideItsRangeIsRefusedAtOk) {
+  ASSERT_EQ(LoadJobFile(*App().Context(), install_ + kDefaultJobFile, nullptr), 1);
+  CustomResolutionDialog custom;
+  custom.SetValues(300, 300, 4800, 30);
+  bool stayed = false, refusal = false;
+  std::string shownX;
+  int barX = 0, x = 0, y = 0;
+  testsupport::DebugCapture capture;
+  WithModal([&] { custom.DoModal(nullptr); }, [&] {
+    HWND d = custom.Handle();
+    CheckDlgButton(d, IDC_RESOLUTION_SYNC, BST_UNCHECKED);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_RESOLUTION_SYNC, BN_CLICKED), 0);
+    HWND edit = GetDlgItem(d, IDC_RESOLUTION_X);
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    for (char c : std::string("9000")) SendMessageA(edit, WM_CHAR, c, 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    stayed = IsWindowVisible(d) != FALSE;
+    shownX = ShownText(d, IDC_RESOLUTION_X);
+    barX = Bar(d, IDC_RESOLUTION_X_BAR);
+    refusal = capture.Contains("MessageBox: A value between 30 and 4800 is required!");
+    if (!stayed) return;
+    SetDlgItemTextA(d, IDC_RESOLUTION_X, "600");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(refusal) << capture.Text();
+  EXPECT_EQ(shownX, "300");
+  EXPECT_EQ(barX, 300);
+  EXPECT_TRUE(custom.GetValues(&x, &y));
+  EXPECT_EQ(x, 600);
+  EXPECT_EQ(y, 300);
+}
+
 }  // namespace
 }  // namespace panel::shell
