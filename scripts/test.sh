@@ -37,10 +37,23 @@ done
 
 export WINEPREFIX="$top/build/win64/wineprefix"
 status=0
-echo "== native tests"
-ctest --test-dir build/native --output-on-failure -j"$jobs" || status=1
+# The native tests run one at a time beside the Windows tests, whose window
+# tests take turns on the X server and leave a core to spare; their output
+# follows the Windows tests'.
+echo "== native tests (beside the Windows tests)"
+rm -f build/native-tests.log build/native-tests.status
+(
+  rc=0
+  ctest --test-dir build/native --output-on-failure -j1 > build/native-tests.log 2>&1 || rc=1
+  echo $rc > build/native-tests.status
+) &
+native=$!
 echo "== win64 tests under Wine"
 ctest --test-dir build/win64 --output-on-failure -j"$jobs" || status=1
+wait $native || true
+echo "== native tests' output"
+cat build/native-tests.log
+[ "$(cat build/native-tests.status 2>/dev/null)" = 0 ] || status=1
 
 # The cores whose floating point decides bytes, their tests once more with
 # x87 arithmetic as the i686 deliverables compute (the x87 tree builds
