@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   static const bool setUp = (langmon::SetUpLibrary(langmon::kStatusMonitorLibrary), clk::UseVirtualTime(true), true);
   (void)setUp;
-  langmon::msgdlg::UseScript(data[0] & 1 ? "* 1" : "* 2");
+  langmon::msgdlg::UseScript(data[0] & 1 ? "* 1" : "* 2", langmon::msgdlg::ScriptLogging::kNone);
   DVDATAREC record = {};
   record.wTransport = dvrec::PT_DEVICE;
   record.wModel = 0x40;

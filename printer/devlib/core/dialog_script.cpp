@@ -93,8 +93,8 @@ bool ParseDialogScript(const std::string& text, std::vector<ScriptEntry>* out, s
   return true;
 }
 
-ScriptedDialogs::ScriptedDialogs(std::vector<ScriptEntry> script, std::string logFile)
-    : logFile_(std::move(logFile)) {
+ScriptedDialogs::ScriptedDialogs(std::vector<ScriptEntry> script, std::string logFile, ScriptLogging logging)
+    : logFile_(std::move(logFile)), keepLog_(logging == ScriptLogging::kKept) {
   for (const ScriptEntry& e : script) {
     if (e.anyId)
       anyId_.push_back(e);
@@ -119,7 +119,7 @@ void ScriptedDialogs::Record(std::string line) {
       std::fclose(f);
     }
   }
-  log_.push_back(std::move(line));
+  if (keepLog_) log_.push_back(std::move(line));
 }
 
 int ScriptedDialogs::Show(std::uint32_t msgId) {
@@ -127,7 +127,7 @@ int ScriptedDialogs::Show(std::uint32_t msgId) {
   Open& open = open_[msgId];
   open = Open{};
   open.entry = NextEntry(msgId);
-  Record("show " + Hex(msgId));
+  if (Logs()) Record("show " + Hex(msgId));
   return 1;
 }
 
@@ -140,14 +140,14 @@ int ScriptedDialogs::Peek(std::uint32_t msgId, std::int32_t* answer) {
   if (open.polls++ < open.entry.emptyPolls) return 0;
   open.answered = true;
   if (answer != nullptr) *answer = open.entry.answer;
-  Record("answer " + Hex(msgId) + " " + std::to_string(open.entry.answer));
+  if (Logs()) Record("answer " + Hex(msgId) + " " + std::to_string(open.entry.answer));
   return 1;
 }
 
 int ScriptedDialogs::Delete(std::uint32_t msgId) {
   plat::LockGuard guard(lock_);
   open_.erase(msgId);
-  Record("delete " + Hex(msgId));
+  if (Logs()) Record("delete " + Hex(msgId));
   return 1;
 }
 

@@ -32,11 +32,17 @@ struct ScriptEntry {
 // left empty.
 bool ParseDialogScript(const std::string& text, std::vector<ScriptEntry>* out, std::string* error);
 
+// Whether a script keeps its log lines for Log(). A script nobody reads
+// back (the default dialogs of a process, a fuzz target's) keeps none: it
+// would otherwise grow with every dialog for as long as it answers.
+enum class ScriptLogging : std::uint8_t { kKept, kNone };
+
 class ScriptedDialogs {
  public:
   // `logFile`, when not empty, also gets every log line (appended), so that
   // a test reads what another process showed.
-  explicit ScriptedDialogs(std::vector<ScriptEntry> script = {}, std::string logFile = {});
+  explicit ScriptedDialogs(std::vector<ScriptEntry> script = {}, std::string logFile = {},
+                           ScriptLogging logging = ScriptLogging::kKept);
   ScriptedDialogs(const ScriptedDialogs&) = delete;
   ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
@@ -45,7 +51,8 @@ class ScriptedDialogs {
   int Peek(std::uint32_t msgId, std::int32_t* answer);
   int Delete(std::uint32_t msgId);
 
-  // "show 0x40000", "answer 0x40000 2", "delete 0x40000", in call order.
+  // "show 0x40000", "answer 0x40000 2", "delete 0x40000", in call order;
+  // empty for a script that keeps no log.
   std::vector<std::string> Log() const;
 
  private:
@@ -55,6 +62,7 @@ class ScriptedDialogs {
     bool answered = false;
   };
   ScriptEntry NextEntry(std::uint32_t msgId);
+  bool Logs() const { return keepLog_ || !logFile_.empty(); }
   void Record(std::string line);
 
   mutable plat::ModuleLock lock_;
@@ -63,6 +71,7 @@ class ScriptedDialogs {
   std::map<std::uint32_t, Open> open_;
   std::vector<std::string> log_;
   std::string logFile_;
+  bool keepLog_;
 };
 
 }  // namespace langmon::msgdlg

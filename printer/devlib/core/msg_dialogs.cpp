@@ -33,7 +33,9 @@ State& Shared() {
 }
 
 const Script& DefaultDialogs() {
-  static Script* dialogs = new Script(std::make_shared<ScriptedDialogs>());  // used until the process ends
+  // used until the process ends; nothing reads its log
+  static Script* dialogs = new Script(std::make_shared<ScriptedDialogs>(std::vector<ScriptEntry>{}, std::string{},
+                                                                        ScriptLogging::kNone));
   return *dialogs;
 }
 
@@ -131,11 +133,11 @@ int Delete(std::uint32_t msgId) { return Dialogs().Delete(msgId); }
 
 std::size_t FreeParkedDialogs() { return Dialogs().FreeEndedParked(); }
 
-bool UseScript(const std::string& script) {
+bool UseScript(const std::string& script, ScriptLogging logging) {
   std::vector<ScriptEntry> entries;
   std::string error;
   if (!ParseDialogScript(script, &entries, &error)) return false;
-  Script made = std::make_shared<ScriptedDialogs>(std::move(entries));
+  Script made = std::make_shared<ScriptedDialogs>(std::move(entries), std::string{}, logging);
   State& s = Shared();
   plat::LockGuard guard(s.lock);
   // The script replaced leaves through `made`, after the lock; it is freed

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "printer/devlib/core/dialog_script.h"
 #include "printer/devlib/core/msg_interface.h"
 #include "shared/dvdatarec.h"
 
@@ -36,8 +37,9 @@ int Delete(std::uint32_t msgId);
 std::size_t FreeParkedDialogs();
 
 // Tests: answers from `script` (dialog_script.h) until ClearScript. False for
-// a malformed script, which changes nothing.
-bool UseScript(const std::string& script);
+// a malformed script, which changes nothing. A script set for every run of
+// a long program that never reads the log (a fuzz target) keeps none.
+bool UseScript(const std::string& script, ScriptLogging logging = ScriptLogging::kKept);
 void ClearScript();
 // The log of the script in use (in-process or from the environment).
 std::vector<std::string> ScriptLog();
