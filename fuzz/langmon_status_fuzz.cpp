@@ -24,7 +24,7 @@ bool InRange(const dvrec::AlignValues& v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool scripted = langmon::msgdlg::UseScript("* 2");
+  static const bool scripted = langmon::msgdlg::UseScript("* 2", langmon::msgdlg::ScriptLogging::kNone);
   (void)scripted;
   clk::UseVirtualTime(true);
   DVDATAREC record = {};
