@@ -28,6 +28,7 @@ enum Flags : std::uint32_t {
   CHR_DEVICE_ABORT = 0x800,
   CHR_INDOC = 0x1000,
   CHR_INPAGE = 0x2000,
+  CHR_PRINTER_JOB = 0x4000,        // LANMON: RNCStartDoc began the printer job
   CHR_COLOR_RAWFILE = 0x10000,     // colour-converted input comes from a raw file
   CHR_HALFTONE_RAWFILE = 0x20000,  // halftoned input comes from a raw file
 };

@@ -69,6 +69,29 @@ std::int64_t BandBytes(const ChrBandRect& band) {
   return static_cast<std::int64_t>(row * rows);
 }
 
+// What a printer job is set up for: the resolution (by its swath width)
+// and the print mode.
+struct PrintModeOf {
+  std::uint16_t swath = 0;
+  std::uint8_t quality = 0;
+  std::uint8_t planes = 0;
+  std::int32_t type = 0;
+
+  static PrintModeOf Of(const CHRDATA* chr) {
+    PrintModeOf m;
+    if (const DVDATAREC* rec = chr->lpDvData) {
+      m.swath = rec->wSwathWidth;
+      m.quality = rec->bQuality;
+      m.planes = rec->bColorPlanes;
+    }
+    m.type = chr->iPrintModeType;
+    return m;
+  }
+  bool operator!=(const PrintModeOf& o) const {
+    return swath != o.swath || quality != o.quality || planes != o.planes || type != o.type;
+  }
+};
+
 }  // namespace
 
 CHRDATA* ChrStartDoc(Host& host, const void* devmode, void* printer) {
@@ -112,12 +135,7 @@ CHRDATA* ChrStartDocEx(Host& host, const void* devmode, std::uint32_t mode, CPor
     DeleteChrData(host, chr);
     return nullptr;
   }
-  if (!lanmon::StartDocument(host, chr)) {
-    dbg::DebugPrint("CHR_StartDocEx: RNCStartDoc fail\n");
-    lanmon::FreeModules(host, chr);
-    DeleteChrData(host, chr);
-    return nullptr;
-  }
+  // The printer job begins with the document's first page (CHR_StartPage).
   chr->dwFlags |= chr::CHR_INDOC;
   return chr;
 }
@@ -140,8 +158,18 @@ int ChrResetPDEV(Host& host, void* handle, const void* devmode, void* printer) {
     }
     chr->hPrinter = printer;
   }
-  // The swath width tells the resolution the engines print at.
-  const std::uint16_t swath = chr->lpDvData ? chr->lpDvData->wSwathWidth : 0;
+  // Windows writes settings between pages only; inside one the page's
+  // swaths wait in rasterpack for engines of the old settings. The page
+  // goes out whole and ejected, the printer job ends, and the failure ends
+  // the document.
+  if (!IsRender(chr) && Has(chr, chr::CHR_INPAGE)) {
+    dbg::DebugPrint("CHR_ResetPDEV: Settings inside a page refused, the page is ejected and the job ends\n");
+    EndOpenPage(host, chr);
+    if (!Has(chr, chr::CHR_DEVICE_ABORT) && !lanmon::EndDocument(host, chr))
+      dbg::DebugPrint("CHR_ResetPDEV: RNCEndDoc fail\n");
+    return 0;
+  }
+  const PrintModeOf before = PrintModeOf::Of(chr);
   if (!InitChrData(host, chr, devmode)) {
     dbg::DebugPrint("CHR_ResetPDEV: InitCHRDATA fail\n");
     return 0;
@@ -160,20 +188,16 @@ int ChrResetPDEV(Host& host, void* handle, const void* devmode, void* printer) {
     }
     return 1;
   }
-  // The device takes the resolution class at the start of a printer job:
-  // another resolution ends the job and starts the next one.
-  const bool new_job = chr->lpDvData->wSwathWidth != swath;
-  if (new_job && !lanmon::EndDocument(host, chr)) {
+  // The device takes the resolution class and print head at the start of a
+  // printer job: another print mode ends the job (the next page begins the
+  // next one). A job with no page yet has sent nothing and ends silently.
+  if (PrintModeOf::Of(chr) != before && !lanmon::EndDocument(host, chr)) {
     dbg::DebugPrint("CHR_ResetPDEV: RNCEndDoc fail\n");
     return 0;
   }
   lanmon::FreeModules(host, chr);
   if (!lanmon::LoadModules(host, chr)) {
     dbg::DebugPrint("CHR_ResetPDEV: LoadCHRModules fail\n");
-    return 0;
-  }
-  if (new_job && !lanmon::StartDocument(host, chr)) {
-    dbg::DebugPrint("CHR_ResetPDEV: RNCStartDoc fail\n");
     return 0;
   }
   return 1;

@@ -67,9 +67,19 @@ bool IsPrinterOrJobPaused(Host& host, CHRDATA* chr) {
   return false;
 }
 
-bool StartDocument(Host&, CHRDATA* chr) { return CallRaster<PFN_RNCSTARTDOC>(chr->raster.pfnRNCStartDoc, chr); }
+bool StartDocument(Host&, CHRDATA* chr) {
+  if (!CallRaster<PFN_RNCSTARTDOC>(chr->raster.pfnRNCStartDoc, chr)) return false;
+  chr->dwFlags |= chr::CHR_PRINTER_JOB;
+  return true;
+}
 
-bool StartPage(Host&, CHRDATA* chr) {
+bool StartPage(Host& host, CHRDATA* chr) {
+  // The printer job begins with its first page, so that settings taken
+  // before it, whatever they change, send no job without a page.
+  if (!(chr->dwFlags & chr::CHR_PRINTER_JOB) && !StartDocument(host, chr)) {
+    dbg::DebugPrint("CHR_StartPage: RNCStartDoc fail\n");
+    return false;
+  }
   if (!CallRaster<PFN_PGSTARTPAGE>(chr->raster.pfnPGStartPage, chr)) {
     dbg::DebugPrint("CHR_StartPage: HBP_FCStartPage fail\n");
     return false;
@@ -93,6 +103,10 @@ bool EndPage(Host&, CHRDATA* chr) {
   return true;
 }
 
-bool EndDocument(Host&, CHRDATA* chr) { return CallRaster<PFN_RNCENDDOC>(chr->raster.pfnRNCEndDoc, chr); }
+bool EndDocument(Host&, CHRDATA* chr) {
+  if (!(chr->dwFlags & chr::CHR_PRINTER_JOB)) return true;
+  chr->dwFlags &= ~chr::CHR_PRINTER_JOB;
+  return CallRaster<PFN_RNCENDDOC>(chr->raster.pfnRNCEndDoc, chr);
+}
 
 }  // namespace colorpipe::lanmon

@@ -1,10 +1,11 @@
 // The print half of the device record: swath width, media and paper, and
-// once per job (again for another resolution) the print mode (quality code,
-// planes, type), fitted to the cartridges that are installed, asking the
-// user through langmon's dialogs.
+// once per job (again for another resolution or line layout) the print mode
+// (quality code, planes, type), fitted to the cartridges that are
+// installed, asking the user through langmon's dialogs.
 #include "printer/colorpipe/core/lanmon_internal.h"
 #include "printer/colorpipe/core/lanmon_seam.h"
 #include "printer/colorpipe/core/lanmon_tables.h"
+#include "printer/rasterpack/line_geometry.h"
 #include "shared/debug_print.h"
 
 namespace colorpipe::lanmon {
@@ -93,6 +94,14 @@ void AdjustForCartridges(CHRDATA* chr, const QUINCEDEVMODE& dm) {
   }
 }
 
+// The lines rasterpack's document set-up makes of the record's print mode
+// and media; {0, 0} for a quality code it does not print.
+rasterpack::geometry::LineGeometry LinesOf(const DVDATAREC& rec) {
+  rasterpack::geometry::LineGeometry g{0, 0};
+  if (!rasterpack::geometry::LineGeometryFor(rec.bQuality, rec.bMedia, rec.bColorPlanes, &g)) return {0, 0};
+  return g;
+}
+
 }  // namespace
 
 bool SetPrintHalf(Host& host, CHRDATA* chr) {
@@ -107,6 +116,7 @@ bool SetPrintHalf(Host& host, CHRDATA* chr) {
   }
   const bool settled = (chr->dwFlags & chr::CHR_DVDATA_SET) != 0;
   const bool new_resolution = settled && rec->wSwathWidth != width;
+  const rasterpack::geometry::LineGeometry lines_before = LinesOf(*rec);
   rec->wSwathWidth = width;
   rec->lPrintQuality = dm.dmPublic.dmPrintQuality;
   rec->bHeadCode = 1;
@@ -120,16 +130,19 @@ bool SetPrintHalf(Host& host, CHRDATA* chr) {
   if (paper >= 0) rec->bPaper = static_cast<std::uint8_t>(paper);
 
   // A settings record later in the document keeps the job's print mode,
-  // unless it brings another resolution: a quality code holds for one
-  // resolution only, and the halftone engine and rasterpack of the other
-  // would refuse it or disagree on the line. The mode is then taken for the
-  // new resolution with the cartridges the job started with, whose
-  // questions were answered then.
-  if (settled && !new_resolution) return true;
+  // unless it brings another resolution or a media on which rasterpack
+  // would lay the kept mode's lines out otherwise: a quality code holds for
+  // one resolution only, and the halftone engine, which writes its lines by
+  // the quality code alone, and rasterpack, which also looks at the media,
+  // would refuse it or disagree on the line. The mode is then taken again
+  // with the cartridges the job started with, whose questions were
+  // answered then.
+  const bool new_lines = settled && LinesOf(*rec) != lines_before;
+  if (settled && !new_resolution && !new_lines) return true;
 
   SetPrintMode(chr, dm);
 
-  if (new_resolution) {
+  if (settled) {
     if (rec->bLeftCart != 0 && rec->bRightCart != 0) {
       if (IsPhotoCartridge(rec->bRightCart)) AdjustForPhotoHead(chr, dm);
     } else {

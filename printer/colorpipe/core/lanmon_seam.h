@@ -19,7 +19,9 @@ bool InitDvDataRec(Host& host, CHRDATA* chr);
 bool LoadModules(Host& host, CHRDATA* chr);
 void FreeModules(Host& host, CHRDATA* chr);
 // RNCStartDoc / PGStartPage + RNCStartPage / PGEndPage + RNCEndPage /
-// RNCEndDoc, each printing the entry point's own failure line.
+// RNCEndDoc, each printing the entry point's own failure line. The printer
+// job (RNCStartDoc) begins with the first page after the document's start
+// or after a change of print mode; EndDocument ends a begun one only.
 bool StartDocument(Host& host, CHRDATA* chr);
 bool StartPage(Host& host, CHRDATA* chr);
 bool EndPage(Host& host, CHRDATA* chr);

@@ -231,6 +231,7 @@ TEST(LanmonBand, PageCallsAroundTheBands) {
     const char* line;
   } cases[] = {
       {nullptr, true, nullptr},
+      {&Engines::rncStartDoc, true, "CHR_StartPage: RNCStartDoc fail\n"},
       {&Engines::pgStartPage, true, "CHR_StartPage: HBP_FCStartPage fail\n"},
       {&Engines::rncStartPage, true, "CHR_StartPage: RNCStartPage fail\n"},
       {&Engines::pgEndPage, false, "CHR_EndPage: HBP_FCEndPage fail\n"},
@@ -251,7 +252,9 @@ TEST(LanmonBand, PageCallsAroundTheBands) {
       EXPECT_TRUE(capture.Has(c.line)) << c.line;
       EXPECT_TRUE(lm.chr->dwFlags & chr::CHR_DEVICE_ABORT);
     } else {
-      EXPECT_EQ(Fakes().log, (std::vector<std::string>{"PGStartPage", "RNCStartPage", "PGEndPage", "RNCEndPage"}));
+      // The document's first page begins the printer job.
+      EXPECT_EQ(Fakes().log, (std::vector<std::string>{"RNCStartDoc", "PGStartPage", "RNCStartPage", "PGEndPage",
+                                                       "RNCEndPage"}));
     }
     // After an abort the document ends without RNCEndDoc.
     Fakes().log.clear();

@@ -18,7 +18,7 @@ using testsupport::DebugCapture;
 using Log = std::vector<std::string>;
 
 const Log kLoadLog = {"load inkcolor.dll",   "ColorStartPage", "load Halftone.dll", "HalftoneStartPage",
-                      "load rasterpack.dll", "PGStartDoc",     "RNCStartDoc"};
+                      "load rasterpack.dll", "PGStartDoc"};
 
 int Count(const Log& log, const std::string& prefix) {
   return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
@@ -31,8 +31,9 @@ TEST(LanmonModules, LoadedInOrderAndReleasedInTheSameOrder) {
   EXPECT_TRUE(lm.chr->dwFlags & chr::CHR_INDOC);
   EXPECT_EQ(lm.host.openFiles, 0);
   Fakes().log.clear();
+  // A document without a page began no printer job and ends none.
   EXPECT_EQ(lm.EndDoc(), 1);
-  EXPECT_EQ(Fakes().log, (Log{"RNCEndDoc", "ColorEndPage", "free inkcolor.dll", "HalftoneEndPage", "free Halftone.dll",
+  EXPECT_EQ(Fakes().log, (Log{"ColorEndPage", "free inkcolor.dll", "HalftoneEndPage", "free Halftone.dll",
                               "PGEndDoc", "free rasterpack.dll"}));
 }
 
@@ -168,8 +169,6 @@ TEST(LanmonModules, FailureAtEachStepReleasesWhatWasLoaded) {
       {"dots per pixel differ", [](Lanmon&) { Fakes().dotsOverride = 2; },
        {"LoadCHRModules: Dots per pixel not match, Halftone 1, rasterpack 2\n", "CHR_StartDocEx: LoadCHRModules fail\n"},
        {"load inkcolor.dll", "load Halftone.dll", "load rasterpack.dll"}},
-      {"RNCStartDoc fails", [](Lanmon&) { Fakes().rncStartDoc = 0; }, {"CHR_StartDocEx: RNCStartDoc fail\n"},
-       {"load inkcolor.dll", "load Halftone.dll", "load rasterpack.dll"}},
   };
   for (const auto& c : cases) {
     Lanmon lm;
@@ -183,13 +182,11 @@ TEST(LanmonModules, FailureAtEachStepReleasesWhatWasLoaded) {
       if (e.rfind("load ", 0) == 0) loaded.push_back(e);
     EXPECT_EQ(loaded, c.loaded) << c.name;
     for (const auto& l : c.loaded) EXPECT_EQ(Count(log, "free " + l.substr(5)), 1) << c.name << " " << l;
-    // A failed load releases in reverse: the last library loaded goes first
-    // (RNCStartDoc's failure releases the engines in their usual order).
-    const bool reverse = std::string(c.name) != "RNCStartDoc fails";
+    // A failed load releases in reverse: the last library loaded goes first.
     if (c.loaded.size() >= 2) {
       const auto first_free = std::find_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("free ", 0) == 0; });
       ASSERT_NE(first_free, log.end()) << c.name;
-      EXPECT_EQ(first_free->substr(5), (reverse ? c.loaded.back() : c.loaded.front()).substr(5)) << c.name;
+      EXPECT_EQ(first_free->substr(5), c.loaded.back().substr(5)) << c.name;
     }
     EXPECT_EQ(Count(log, "ColorStartPage") - (Fakes().colorEngineNull ? 1 : 0), Count(log, "ColorEndPage")) << c.name;
     EXPECT_EQ(lm.host.openFiles, 0) << c.name;

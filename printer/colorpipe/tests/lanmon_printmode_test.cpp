@@ -3,6 +3,7 @@
 // and a settings record inside the document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -197,45 +198,103 @@ TEST(LanmonPrintMode, SettingsInsideTheDocumentKeepThePrintMode) {
 }
 
 TEST(LanmonPrintMode, AnotherResolutionInsideTheDocumentIsANewPrinterJob) {
-  // quality before and after, cartridges, then the mode after the change
+  // quality and media before and after, cartridges, then the mode after the change
   const struct {
-    int from, to;
+    int from;
+    std::uint32_t from_media;
+    int to;
+    std::uint32_t to_media;
     std::uint8_t left, right;
     int quality, planes, type;
     std::uint16_t swath;
   } cases[] = {
-      {-1, -2, 3, 1, 3, 4, 2, 5200},  // not 300 dpi's code 0, which 600 dpi has not
-      {-2, -1, 3, 1, 0, 4, 2, 2608},
-      {-1, -4, 5, 6, 6, 6, 3, 5200},  // the photo cartridge
-      {-1, -2, 0, 4, 3, 1, 0, 5200},  // no colour cartridge: black only, asked once
+      {-1, 259, -2, 259, 3, 1, 3, 4, 2, 5200},  // not 300 dpi's code 0, which 600 dpi has not
+      {-2, 259, -1, 259, 3, 1, 0, 4, 2, 2608},
+      {-1, 259, -4, 259, 5, 6, 6, 6, 3, 5200},  // the photo cartridge
+      {-1, 259, -2, 259, 0, 4, 3, 1, 0, 5200},  // no colour cartridge: black only, asked once
+      // Media on which rasterpack would lay the kept mode's lines out
+      // otherwise than Halftone writes them.
+      {-1, 260, -1, 259, 5, 4, 0, 4, 2, 2608},
+      {-2, 264, -2, 260, 5, 6, 4, 6, 3, 5200},
+      {-1, 260, -1, 259, 5, 0, 0, 3, 1, 2608},  // no black cartridge: three colours
   };
   for (const auto& c : cases) {
-    const std::string name = std::to_string(c.from) + " to " + std::to_string(c.to) + ", right " +
+    const std::string name = std::to_string(c.from) + "/" + std::to_string(c.from_media) + " to " +
+                             std::to_string(c.to) + "/" + std::to_string(c.to_media) + ", right " +
                              std::to_string(c.right) + ", left " + std::to_string(c.left);
     Lanmon lm;
-    lm.job.dm = Settings(c.from);
+    lm.job.dm = Settings(c.from, c.from_media);
     lm.job.Cartridges(c.left, c.right);
     ASSERT_NE(lm.Start(), nullptr) << name;
+    ASSERT_EQ(lm.StartPage(), 1) << name;
+    ASSERT_EQ(lm.EndPage(), 1) << name;
     const std::vector<std::uint32_t> asked = lm.job.dialogs;
     Fakes().log.clear();
     DebugCapture capture;
-    ASSERT_EQ(lm.ResetPDEV(Settings(c.to)), 1) << name << "\n" << capture.Text();
+    ASSERT_EQ(lm.ResetPDEV(Settings(c.to, c.to_media)), 1) << name << "\n" << capture.Text();
     const DVDATAREC& rec = lm.job.rec();
     EXPECT_EQ(rec.wSwathWidth, c.swath) << name;
     EXPECT_EQ(rec.bQuality, c.quality) << name;
     EXPECT_EQ(rec.bColorPlanes, c.planes) << name;
     EXPECT_EQ(lm.chr->iPrintModeType, c.type) << name;
     EXPECT_EQ(lm.job.dialogs, asked) << name;
-    // The printer job of the old resolution ends before the engines go, the
-    // next one starts once they are loaded for the new one.
-    EXPECT_EQ(Fakes().log,
-              (std::vector<std::string>{"RNCEndDoc", "ColorEndPage", "free inkcolor.dll", "HalftoneEndPage",
-                                        "free Halftone.dll", "PGEndDoc", "free rasterpack.dll", "load inkcolor.dll",
-                                        "ColorStartPage", "load Halftone.dll", "HalftoneStartPage",
-                                        "load rasterpack.dll", "PGStartDoc", "RNCStartDoc"}))
+    // The printer job of the old mode ends before the engines go; the next
+    // page begins the next one.
+    EXPECT_EQ(Fakes().log, (std::vector<std::string>{"RNCEndDoc", "ColorEndPage", "free inkcolor.dll",
+                                                     "HalftoneEndPage", "free Halftone.dll", "PGEndDoc",
+                                                     "free rasterpack.dll", "load inkcolor.dll", "ColorStartPage",
+                                                     "load Halftone.dll", "HalftoneStartPage", "load rasterpack.dll",
+                                                     "PGStartDoc"}))
         << name;
+    Fakes().log.clear();
     EXPECT_EQ(lm.StartPage(), 1) << name;
     EXPECT_EQ(lm.EndPage(), 1) << name;
+    EXPECT_EQ(Fakes().log.front(), "RNCStartDoc") << name;
+  }
+}
+
+// Before the first page of a printer job nothing has gone to the device:
+// another mode only reloads the engines, and the page begins one job.
+TEST(LanmonPrintMode, AnotherModeBeforeTheFirstPageSendsNoPrinterJob) {
+  Lanmon lm;
+  lm.job.dm = Settings(-1);
+  ASSERT_NE(lm.Start(), nullptr);
+  ASSERT_EQ(lm.ResetPDEV(Settings(-2)), 1);
+  ASSERT_EQ(lm.ResetPDEV(Settings(-1, 260)), 1);
+  ASSERT_EQ(lm.StartPage(), 1);
+  ASSERT_EQ(lm.EndPage(), 1);
+  ASSERT_EQ(lm.EndDoc(), 1);
+  const std::vector<std::string>& log = Fakes().log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), "RNCStartDoc"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "RNCEndDoc"), 1);
+  EXPECT_EQ(std::find(log.begin(), log.end(), "RNCStartDoc") + 1, std::find(log.begin(), log.end(), "PGStartPage"));
+}
+
+// A settings record inside a page (no driver writes one; a damaged spool
+// job can) is refused before it is taken: the page ends with its swaths
+// and eject, the printer job ends, and the document's end sends nothing
+// more. After a device abort nothing at all goes out.
+TEST(LanmonPrintMode, SettingsInsideAPageAreRefusedAndThePageEnds) {
+  for (const bool aborted : {false, true}) {
+    Lanmon lm;
+    lm.job.dm = Settings(-1);
+    ASSERT_NE(lm.Start(), nullptr);
+    ASSERT_EQ(lm.StartPage(), 1);
+    if (aborted) lm.chr->dwFlags |= chr::CHR_DEVICE_ABORT;
+    Fakes().log.clear();
+    DebugCapture capture;
+    EXPECT_EQ(lm.ResetPDEV(Settings(-2, 260)), 0) << aborted;
+    EXPECT_TRUE(capture.Has("CHR_ResetPDEV: Settings inside a page refused, the page is ejected and the job ends\n"));
+    EXPECT_EQ(lm.job.rec().wSwathWidth, 2608) << "not taken";
+    EXPECT_EQ(lm.job.rec().bMedia, 0) << "not taken";
+    EXPECT_FALSE(lm.chr->dwFlags & chr::CHR_INPAGE);
+    EXPECT_EQ(Fakes().log,
+              aborted ? std::vector<std::string>{} : (std::vector<std::string>{"PGEndPage", "RNCEndPage", "RNCEndDoc"}))
+        << aborted;
+    Fakes().log.clear();
+    EXPECT_EQ(lm.EndPage(), 0);
+    EXPECT_EQ(lm.EndDoc(), 1);
+    EXPECT_EQ(Fakes().log.front(), "ColorEndPage") << aborted;
   }
 }
 

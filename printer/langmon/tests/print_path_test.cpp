@@ -432,6 +432,48 @@ TEST_F(PrintPath, AResolutionChangeInsideTheDocumentStartsANewPrinterJob) {
   }
 }
 
+// A settings record between the bands of page 1 (no driver writes one; a
+// damaged spool job can): colorpipe refuses it, the job fails and is
+// deleted, but the page that was loaded goes out with every band it had
+// and is ejected, and the printer job ends. The printer sees the page of
+// the document cut where the record stood.
+TEST_F(PrintPath, SettingsInsideAPageEndTheJobWithThePageEjected) {
+  const QUINCEDEVMODE dm = lmhost::SampleSettings(300);
+  const Bytes job = lmhost::RenderSampleStream(testpage::kA4At300, dm, 120, kRows, 2);
+  ASSERT_FALSE(job.empty());
+  QUINCEDEVMODE inside = dm;
+  inside.dmPublic.dmMediaType = 260;
+  Bytes spool, cut;
+  tagstream::Reader reader(job.data(), job.size());
+  tagstream::Record r;
+  int bands = 0;
+  bool cut_done = false;
+  while (reader.Next(&r) == tagstream::ReadStatus::kOk) {
+    PutRecord(&spool, r.tag, r.payload, r.length);
+    if (!cut_done) PutRecord(&cut, r.tag, r.payload, r.length);
+    if (r.tag == tagstream::TAG_MIDB && ++bands == 2) {
+      PutRecord(&spool, tagstream::TAG_DVMD, &inside, sizeof inside);
+      PutRecord(&cut, tagstream::TAG_ENPG, nullptr, 0);
+      PutRecord(&cut, tagstream::TAG_CDNE, nullptr, 0);
+      cut_done = true;
+    }
+  }
+  ASSERT_TRUE(cut_done);
+  StartDevice("", L"USB001", 1, L"langmon");
+  EXPECT_EQ(Print(cut), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  EXPECT_EQ(Print(spool), ~DWORD{0}) << "deleted\n" << capture.Text();
+  EXPECT_TRUE(LockFreeForOthers());
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_EQ(pages.size(), 2u);
+  for (const psim::PageRecord& page : pages) {
+    EXPECT_TRUE(page.printed) << page.number << " " << page.dropped;
+    EXPECT_TRUE(page.errors.empty()) << page.number << " " << page.errors[0];
+    EXPECT_GT(page.swaths, 0u) << page.number;
+  }
+  EXPECT_EQ(pages[1].dots, pages[0].dots);
+  EXPECT_EQ(pages[1].bytes, pages[0].bytes);
+}
+
 // Cancel through the shared record, as the job status window's button sets
 // it: the print data stops, the spooler job goes, the device lock is free
 // and the job-active flag cleared.

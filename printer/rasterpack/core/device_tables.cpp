@@ -161,23 +161,6 @@ const Rule kFirstFeed[] = {
     {kAny, 3, 0, 0, 226},
 };
 
-constexpr int Geometry(int lines, int dots) { return lines << 8 | dots; }
-
-// media  planes  resolutions      papers  lines per row, dots per pixel
-const Rule kLineGeometry[] = {
-    {kAny, kAny, Res(0) | Res(1), 0, Geometry(2, 1)},
-    {0, 4, Res(2), 0, Geometry(1, 1)},
-    {kAny, kAny, Res(2), 0, Geometry(2, 2)},
-    {1, 3, Res(3), 0, Geometry(4, 2)},
-    {1, 6, Res(3), 0, Geometry(4, 2)},
-    {2, 3, Res(3), 0, Geometry(4, 2)},
-    {2, 6, Res(3), 0, Geometry(4, 2)},
-    {kAny, kAny, Res(3), 0, Geometry(2, 1)},
-    {kAny, kAny, Res(4), 0, Geometry(2, 2)},
-    {kAny, kAny, Res(6), 0, Geometry(2, 4)},
-    {kAny, kAny, Res(8), 0, Geometry(2, 8)},
-};
-
 struct SpitCounts {
   int upTo10, upTo20, upTo50, above50;  // -1: no packet
 };
@@ -252,14 +235,6 @@ int FirstSwathFeed(int media, int headCode, int res, int paper) {
   int headClass = 3;  // parts of the colour-and-black head and the photo part
   if (headCode == 0 || headCode == 1 || headCode == 5) headClass = headCode;
   return FirstRule(kFirstFeed, media, headClass, res, paper, 0);
-}
-
-bool LineGeometryFor(int res, int media, int planes, LineGeometry* out) {
-  int v = FirstRule(kLineGeometry, media, planes, res, kAny, -1);
-  if (v < 0) return false;
-  out->linesPerRow = static_cast<std::int16_t>(v >> 8);
-  out->dotsPerPixel = static_cast<std::int16_t>(v & 0xFF);
-  return true;
 }
 
 int SpitsFor(SpitKind kind, unsigned temperature) {

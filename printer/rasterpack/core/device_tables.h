@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "printer/rasterpack/line_geometry.h"
+
 namespace rasterpack::tables {
 
 // Thermistor resistance in ohms at 0..50 degrees Celsius.
@@ -23,13 +25,10 @@ std::int16_t PositionBase(int media, int head, int res, int paper);
 // Rows fed before the first swath, added to the top margin, by head code.
 int FirstSwathFeed(int media, int headCode, int res, int paper);
 
-// Lines per source row and dots per source pixel of a resolution code.
-struct LineGeometry {
-  std::int16_t linesPerRow;
-  std::int16_t dotsPerPixel;
-};
-// False for a resolution code the engine does not print.
-bool LineGeometryFor(int res, int media, int planes, LineGeometry* out);
+// Lines per source row and dots per source pixel of a resolution code
+// (the table colorpipe reads too).
+using geometry::LineGeometry;
+using geometry::LineGeometryFor;
 
 // Spits per nozzle by temperature; -1 means "no packet".
 enum class SpitKind { kJobStart, kLineFeed, kLineFeedIdle, kMove };
