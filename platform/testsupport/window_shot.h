@@ -11,14 +11,25 @@
 
 namespace testsupport {
 
-// What a window's picture must show besides what every one does.
+// What a window's picture must show besides what every one does, stated
+// where the picture is taken, e.g. `rules.drawn = {IDC_CURVE}`.
 struct ShotRules {
   // Controls (by id, at any depth) that must show more than one colour:
   // pictures, progress bars, a preview.
   std::vector<int> detailed;
   // Controls that may show as one colour, as their surroundings: a swatch
-  // of the page's own colour, a frame kept empty.
+  // of the page's own colour, a frame kept empty; a text control listed
+  // here may show its text's area blank.
   std::vector<int> plain;
+  // Areas a window draws itself (owner-drawn controls, a curve, a wheel)
+  // that must show a drawing: inside their client area, a few pixels past
+  // any frame they draw, enough pixels of colours other than their
+  // background (the commonest colour there, and the colour of the edge all
+  // round where that is of one colour).
+  std::vector<int> drawn = {};
+  // Controls that must be visible in the picture: shown, inside their
+  // parents and not covered whole.
+  std::vector<int> shown = {};
 };
 
 // Has `window` and every visible child of it paint anew and returns once
@@ -32,10 +43,16 @@ std::vector<std::string> PaintNow(HWND window, DWORD ms = 10000);
 // The faults of `picture`, taken of `window`: a picture of one colour, a
 // visible child cut off by its parent's edge, a visible child whose area
 // shows one colour (not drawn: what an unpainted control shows), a
-// `detailed` control of one colour or not shown. Children with nothing to
-// draw (a static text control without text, a picture control without a
+// `detailed` control of one colour or not shown, a `drawn` area without a
+// drawing, a `shown` control not shown, and a text not drawn: an edit, a
+// static text control or a status bar pane that has text (other than
+// blanks) and shows no ink where its text goes (inside the client area
+// past the border; a pane's own rectangle). Children with nothing to draw
+// (a static text control without text, a picture control without a
 // picture, a line) are passed over, and so are the parts of the picture
-// that other windows cover (a combo box's dropped list).
+// that other windows cover (a combo box's dropped list). The texts are
+// read of a window of another process too (a status bar's through a
+// buffer in that process).
 std::vector<std::string> PictureFaults(HWND window, const Picture& picture, const ShotRules& rules = {});
 
 // PaintNow, then the picture written to `path` and its faults: empty when
