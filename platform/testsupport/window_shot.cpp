@@ -463,7 +463,11 @@ std::vector<std::string> PictureFaults(HWND window, const Picture& picture, cons
   const std::vector<RECT> covering = CoveringWindows(window, origin);
   std::set<int> detailedSeen, drawnSeen, shownSeen;
   for (HWND child : Tree(window)) {
-    if (child == window) continue;
+    if (child == window) {
+      // A picture of one control alone (a status bar's) shows its texts too.
+      if (!Listed(rules.plain, child)) TextFaults(window, child, picture, origin, covering, &faults);
+      continue;
+    }
     const bool isChild = (GetWindowLongW(child, GWL_STYLE) & WS_CHILD) != 0;
     RECT r, shown;
     GetWindowRect(child, &r);

@@ -171,6 +171,7 @@ TEST(WindowShot, PaintedChildrenPassAndTheirPictureIsWritten) {
   rules.shown = {103, 106};
   EXPECT_EQ(testsupport::CheckedShot(frame, path, rules), std::vector<std::string>());
   EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(testsupport::CheckedShot(GetDlgItem(frame, 106), Path("status_alone")), std::vector<std::string>());
   DestroyWindow(frame);
 }
 
@@ -209,6 +210,7 @@ TEST(WindowShot, FailsWhereADrawingATextOrAControlIsMissing) {
   const struct {
     const char* name;
     void (*make)(HWND frame, Rules* rules);
+    int alone;  // the id of the control whose picture is taken alone, 0: the frame's
     const char* fault;
   } cases[] = {
       {"frame_only",
@@ -216,35 +218,36 @@ TEST(WindowShot, FailsWhereADrawingATextOrAControlIsMissing) {
          Child(f, 11, kFrameOnly, 10, 10, 120, 90);
          r->drawn = {11};
        },
-       "11 ShotTestChild \"\" shows no drawing"},
+       0, "11 ShotTestChild \"\" shows no drawing"},
       {"area_frame_only",
        [](HWND f, Rules* r) { r->drawnAreas = {{Child(f, 17, kFrameOnly, 10, 10, 120, 90), {5, 5, 115, 85}}}; },
-       "area (5,5)-(115,85) of 17 ShotTestChild \"\" shows no drawing"},
+       0, "area (5,5)-(115,85) of 17 ShotTestChild \"\" shows no drawing"},
       {"drawn_hidden",
        [](HWND f, Rules* r) {
          ShowWindow(Child(f, 11, kDraws, 10, 10), SW_HIDE);
          r->drawn = {11};
        },
-       "no drawn area 11 shown"},
+       0, "no drawn area 11 shown"},
       {"edit_number",
        [](HWND f, Rules*) { LeaveTextless(Control(f, L"EDIT", L"1.50", 12, 0, WS_EX_CLIENTEDGE, 10, 10, 60, 22)); },
-       "12 Edit \"\" text \"1.50\" not drawn"},
+       0, "12 Edit \"\" text \"1.50\" not drawn"},
       {"framed_label",
        [](HWND f, Rules*) { LeaveTextless(Control(f, L"STATIC", L"220", 13, SS_SUNKEN, 0, 10, 10, 60, 18)); },
-       "13 Static \"220\" text \"220\" not drawn"},
-      {"status_texts", [](HWND f, Rules*) { LeaveTextless(StatusBar(f, 14)); }, "pane 1 \"300 dpi\" not drawn"},
+       0, "13 Static \"220\" text \"220\" not drawn"},
+      {"status_texts", [](HWND f, Rules*) { LeaveTextless(StatusBar(f, 14)); }, 0, "pane 1 \"300 dpi\" not drawn"},
+      {"status_bar_alone", [](HWND f, Rules*) { LeaveTextless(StatusBar(f, 14)); }, 14, "pane 0 \"Ready\" not drawn"},
       {"hidden",
        [](HWND f, Rules* r) {
          ShowWindow(Control(f, L"EDIT", L"255", 15, 0, WS_EX_CLIENTEDGE, 10, 10, 60, 22), SW_HIDE);
          r->shown = {15};
        },
-       "control 15 not shown"},
+       0, "control 15 not shown"},
       {"outside",
        [](HWND f, Rules* r) {
          Control(f, L"EDIT", L"0", 16, 0, WS_EX_CLIENTEDGE, 400, 10, 60, 22);
          r->shown = {16};
        },
-       "control 16 not shown"},
+       0, "control 16 not shown"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,7 +255,8 @@ TEST(WindowShot, FailsWhereADrawingATextOrAControlIsMissing) {
     Child(frame, 1, kDraws, 180, 10);  // the picture is never of one colour
     Rules rules;
     c.make(frame, &rules);
-    const std::string faults = Joined(testsupport::CheckedShot(frame, Path(c.name), rules));
+    HWND pictured = c.alone != 0 ? GetDlgItem(frame, c.alone) : frame;
+    const std::string faults = Joined(testsupport::CheckedShot(pictured, Path(c.name), rules));
     EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
     DestroyWindow(frame);
   }
