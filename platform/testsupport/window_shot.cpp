@@ -30,9 +30,9 @@ constexpr int kOwnFrame = 3;
 constexpr int kPaneBorder = 2;
 constexpr int kTextMargin = 1;
 
-// Ink of a text: enough pixels in more than one column, which a caret
-// alone never is. A drawing: one pixel in kDrawingShare of its area, and
-// never fewer than kDrawingPixels.
+// Ink of a text: enough pixels, in more than one column where the control
+// holds the caret (a caret alone never is). A drawing: one pixel in
+// kDrawingShare of its area, and never fewer than kDrawingPixels.
 constexpr int kTextPixels = 3;
 constexpr int kDrawingPixels = 8;
 constexpr int kDrawingShare = 1000;
@@ -374,7 +374,15 @@ RECT Within(HWND window, HWND child, RECT inner, int by, const RECT& origin) {
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-bool TextShown(const Ink& ink) { return ink.area == 0 || (ink.pixels >= kTextPixels && ink.columns >= 2); }
+bool HoldsCaret(HWND window) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndCaret == window;
+}
+
+bool TextShown(HWND control, const Ink& ink) {
+  return ink.area == 0 || (ink.pixels >= kTextPixels && ink.columns >= (HoldsCaret(control) ? 2 : 1));
+}
 
 // The texts of `child` that show no ink: its own (an edit's, a static text
 // control's) or its panes' (a status bar's).
@@ -383,7 +391,7 @@ void TextFaults(HWND window, HWND child, const Picture& picture, const RECT& ori
   if (ClassIs(child, STATUSCLASSNAMEA)) {
     for (const Pane& pane : TextPanes(child)) {
       const RECT area = Within(window, child, ToScreen(child, pane.rect), kPaneBorder, origin);
-      if (!Empty(area) && !TextShown(InkIn(picture, area, covering, false)))
+      if (!Empty(area) && !TextShown(child, InkIn(picture, area, covering, false)))
         faults->push_back(Describe(child) + " pane " + std::to_string(pane.index) + " \"" + Narrow(pane.text) +
                           "\" not drawn at " + RectText(area));
     }
@@ -393,7 +401,7 @@ void TextFaults(HWND window, HWND child, const Picture& picture, const RECT& ori
   const std::wstring text = ControlText(child);
   if (Blank(text)) return;
   const RECT area = Within(window, child, ScreenClient(child), kTextMargin, origin);
-  if (!Empty(area) && !TextShown(InkIn(picture, area, covering, false)))
+  if (!Empty(area) && !TextShown(child, InkIn(picture, area, covering, false)))
     faults->push_back(Describe(child) + " text \"" + Narrow(text) + "\" not drawn at " + RectText(area));
 }
 

@@ -231,6 +231,11 @@ TEST(WindowShot, FailsWhereADrawingATextOrAControlIsMissing) {
       {"edit_number",
        [](HWND f, Rules*) { LeaveTextless(Control(f, L"EDIT", L"1.50", 12, 0, WS_EX_CLIENTEDGE, 10, 10, 60, 22)); },
        0, "12 Edit \"\" text \"1.50\" not drawn"},
+      {"edit_with_caret",
+       [](HWND f, Rules*) {
+         SetFocus(LeaveTextless(Control(f, L"EDIT", L"30", 12, 0, WS_EX_CLIENTEDGE, 10, 10, 60, 22)));
+       },
+       0, "12 Edit \"\" text \"30\" not drawn"},
       {"framed_label",
        [](HWND f, Rules*) { LeaveTextless(Control(f, L"STATIC", L"220", 13, SS_SUNKEN, 0, 10, 10, 60, 18)); },
        0, "13 Static \"220\" text \"220\" not drawn"},
