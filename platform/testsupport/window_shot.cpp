@@ -472,8 +472,15 @@ std::vector<std::string> PictureFaults(HWND window, const Picture& picture, cons
   std::set<int> detailedSeen, drawnSeen, shownSeen;
   for (HWND child : Tree(window)) {
     if (child == window) {
-      // A picture of one control alone (a status bar's) shows its texts too.
+      // A picture of one control alone (a status bar's, a ruler's) shows
+      // its texts and its drawing too.
       if (!Listed(rules.plain, child)) TextFaults(window, child, picture, origin, covering, &faults);
+      if (!IsDesktop(window) && Listed(rules.drawn, child)) {
+        drawnSeen.insert(GetDlgCtrlID(child));
+        RECT area;
+        if (!ShowsDrawing(window, child, ScreenClient(child), kOwnFrame, picture, origin, covering, &area))
+          faults.push_back(Describe(child) + " shows no drawing at " + RectText(area));
+      }
       continue;
     }
     const bool isChild = (GetWindowLongW(child, GWL_STYLE) & WS_CHILD) != 0;

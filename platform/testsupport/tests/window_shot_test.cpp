@@ -172,6 +172,9 @@ TEST(WindowShot, PaintedChildrenPassAndTheirPictureIsWritten) {
   EXPECT_EQ(testsupport::CheckedShot(frame, path, rules), std::vector<std::string>());
   EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(testsupport::CheckedShot(GetDlgItem(frame, 106), Path("status_alone")), std::vector<std::string>());
+  testsupport::ShotRules alone;
+  alone.drawn = {101};
+  EXPECT_EQ(testsupport::CheckedShot(GetDlgItem(frame, 101), Path("drawn_alone"), alone), std::vector<std::string>());
   DestroyWindow(frame);
 }
 
@@ -222,6 +225,12 @@ TEST(WindowShot, FailsWhereADrawingATextOrAControlIsMissing) {
       {"area_frame_only",
        [](HWND f, Rules* r) { r->drawnAreas = {{Child(f, 17, kFrameOnly, 10, 10, 120, 90), {5, 5, 115, 85}}}; },
        0, "area (5,5)-(115,85) of 17 ShotTestChild \"\" shows no drawing"},
+      {"frame_only_alone",
+       [](HWND f, Rules* r) {
+         Child(f, 11, kFrameOnly, 10, 10, 120, 90);
+         r->drawn = {11};
+       },
+       11, "11 ShotTestChild \"\" shows no drawing"},
       {"drawn_hidden",
        [](HWND f, Rules* r) {
          ShowWindow(Child(f, 11, kDraws, 10, 10), SW_HIDE);

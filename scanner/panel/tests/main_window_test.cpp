@@ -29,10 +29,12 @@
 namespace panel::shell {
 namespace {
 
-// What every picture of the main window must show: its preview and its
-// status bar (whose panes' texts every picture checks).
+// What every picture of the main window must show: its preview, its
+// rulers' ticks and its status bar (whose panes' texts every picture
+// checks).
 testsupport::ShotRules MainRules() {
   testsupport::ShotRules rules;
+  rules.drawn = {IDC_RULER_HORIZONTAL, IDC_RULER_VERTICAL};
   rules.shown = {IDC_PREVIEW, IDC_MAIN_STATUS_BAR};
   return rules;
 }

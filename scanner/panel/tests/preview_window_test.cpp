@@ -243,7 +243,9 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
         tick = WindowPixel(ruler, 60, 12);
         for (int x = 61; x < 70; ++x)
           for (int y = 0; y < 8; ++y) labelInk += WindowPixel(ruler, x, y) != RGB(237, 237, 237);
-        Screenshot(ruler, "scanpanel_ruler_horizontal.bmp");
+        testsupport::ShotRules ticks;
+        ticks.drawn = {IDC_RULER_HORIZONTAL};
+        Screenshot(ruler, "scanpanel_ruler_horizontal.bmp", ticks);
       },
       [&] {
         // The picture of the two batches arrived (the top 80 rows, white)
