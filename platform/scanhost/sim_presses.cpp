@@ -89,35 +89,43 @@ LRESULT CALLBACK Textless(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 void Simulator::Screenshot(const std::string& path) {
-  // The panel paints anew, every window of it, and its picture goes to the
-  // screen before the screen is read; a picture of a panel that did not
-  // paint is not written.
-  const std::vector<std::string> unpainted = testsupport::PaintNow(panel_, 3000);
-  for (const std::string& window : unpainted) Log("shot unpainted %s", window.c_str());
-  if (!unpainted.empty()) {
-    Log("shot %s 0", path.c_str());
-    return;
-  }
-  // Left to the thread when it runs late (the process's end takes it).
-  ShotRequest* shot = new ShotRequest{panel_, path};
-  HANDLE thread = CreateThread(nullptr, 0, CaptureWindow, shot, 0, nullptr);
-  if (thread == nullptr) {
-    delete shot;
-    return;
-  }
-  const bool done = WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
-  CloseHandle(thread);
   // The picture is checked as the tests' own are: the panel's texts drawn
   // (its status panes, its edits) and its preview and status bar shown.
+  testsupport::ShotRules rules;
+  rules.shown = {kPreviewWindow, kStatusBar};
+  // The panel's thread goes on while the picture is taken and checked (a
+  // pane's text set before its paint): a picture that lacks something is
+  // taken again, and what it still lacks in kShotMs is a fault.
+  constexpr DWORD kShotMs = 5000;
+  const DWORD start = GetTickCount();
   std::vector<std::string> faults;
-  if (done && shot->written) {
-    testsupport::ShotRules rules;
-    rules.shown = {kPreviewWindow, kStatusBar};
-    faults = testsupport::PictureFaults(panel_, shot->picture, rules);
-  }
+  bool written = false;
+  do {
+    // The panel paints anew, every window of it, and its picture goes to
+    // the screen before the screen is read; a picture of a panel that did
+    // not paint is not written.
+    const std::vector<std::string> unpainted = testsupport::PaintNow(panel_, 3000);
+    for (const std::string& window : unpainted) Log("shot unpainted %s", window.c_str());
+    if (!unpainted.empty()) {
+      Log("shot %s 0", path.c_str());
+      return;
+    }
+    // Left to the thread when it runs late (the process's end takes it).
+    ShotRequest* shot = new ShotRequest{panel_, path};
+    HANDLE thread = CreateThread(nullptr, 0, CaptureWindow, shot, 0, nullptr);
+    if (thread == nullptr) {
+      delete shot;
+      break;
+    }
+    const bool done = WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    if (!done) break;
+    written = shot->written;
+    faults = written ? testsupport::PictureFaults(panel_, shot->picture, rules) : std::vector<std::string>();
+    delete shot;
+  } while (written && !faults.empty() && GetTickCount() - start < kShotMs);
   for (const std::string& fault : faults) Log("shot fault %s", fault.c_str());
-  Log("shot %s %d", path.c_str(), done && shot->written && faults.empty() ? 1 : 0);
-  if (done) delete shot;
+  Log("shot %s %d", path.c_str(), written && faults.empty() ? 1 : 0);
 }
 
 bool Simulator::Press(const std::string& action, bool first, bool lastTry) {

@@ -537,9 +537,10 @@ std::vector<std::string> CheckedShot(HWND window, const std::string& path, const
   const DWORD start = GetTickCount();
   std::vector<std::string> faults = PaintNow(window, ms);
   if (!faults.empty()) return faults;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  const bool ours = IsDesktop(window) || pid == GetCurrentProcessId();
+  // A window of another thread goes on while its picture is taken and
+  // checked (a text set before it is painted): its picture is taken again
+  // while it lacks something.
+  const bool ours = IsDesktop(window) || OwnThread(window);
   Picture picture;
   for (;;) {
     if (!CaptureScreen(window, &picture)) return {"no picture of the window"};

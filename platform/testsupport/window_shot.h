@@ -66,8 +66,10 @@ std::vector<std::string> PictureFaults(HWND window, const Picture& picture, cons
 // PaintNow, then the picture written to `path` and its faults: empty when
 // it shows what it must. A window of another process flushes its picture to
 // the screen on its own thread's next wait for messages, which no message
-// of this one can await: its picture is taken once more, after another
-// round of messages, while it lacks something, up to `ms`.
+// of this one can await, and a window of another thread goes on while its
+// picture is checked (a text set before it is painted): its picture is
+// taken once more, after another round of messages, while it lacks
+// something, up to `ms`.
 std::vector<std::string> CheckedShot(HWND window, const std::string& path, const ShotRules& rules = {},
                                      DWORD ms = 10000);
 
