@@ -2,8 +2,11 @@
 // the picture checked for what it must show.
 #include "platform/testsupport/window_shot.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "platform/testsupport/screenshot.h"
@@ -19,6 +22,20 @@ constexpr UINT kNoMessage = WM_APP + 0x3FFF;
 // Passes over the own thread's windows before one that keeps its update
 // region after painting counts as refusing to paint.
 constexpr int kOwnPasses = 3;
+
+// The frame a control may draw inside its client area (a sunken edge, a
+// plot's border), passed over when its drawing is looked for; a status bar
+// pane's border inside its rectangle; the margin of a text's area.
+constexpr int kOwnFrame = 3;
+constexpr int kPaneBorder = 2;
+constexpr int kTextMargin = 1;
+
+// Ink of a text: enough pixels, in more than one column where the control
+// holds the caret (a caret alone never is). A drawing: one pixel in
+// kDrawingShare of its area, and never fewer than kDrawingPixels.
+constexpr int kTextPixels = 3;
+constexpr int kDrawingPixels = 8;
+constexpr int kDrawingShare = 1000;
 
 DWORD Elapsed(DWORD since) { return GetTickCount() - since; }
 
@@ -194,6 +211,210 @@ std::vector<std::uint32_t> ColoursShown(const Picture& picture, const RECT& part
   return seen;
 }
 
+
+bool PointCovered(const std::vector<RECT>& covering, int x, int y) {
+  const POINT p = {x, y};
+  return std::any_of(covering.begin(), covering.end(), [&p](const RECT& r) { return PtInRect(&r, p) != FALSE; });
+}
+
+// What `part` of the picture shows beyond its background: the pixels of
+// other colours and the columns they lie in. The background is the
+// commonest colour there and, with `edgeToo`, the colour of the part's edge
+// all round where that is one colour (a plot's margin about its field).
+struct Ink {
+  int pixels = 0, columns = 0, area = 0;
+};
+
+Ink InkIn(const Picture& picture, RECT part, const std::vector<RECT>& covering, bool edgeToo) {
+  const RECT whole = {0, 0, picture.width, picture.height};
+  Ink ink;
+  if (!IntersectRect(&part, &part, &whole)) return ink;
+  std::map<std::uint32_t, int> counts;
+  std::set<std::uint32_t> edge;
+  for (int y = part.top; y < part.bottom; ++y)
+    for (int x = part.left; x < part.right; ++x) {
+      if (PointCovered(covering, x, y)) continue;
+      const std::uint32_t c = picture.At(x, y);
+      ++counts[c];
+      if (y == part.top || y == part.bottom - 1 || x == part.left || x == part.right - 1) edge.insert(c);
+    }
+  if (counts.empty()) return ink;
+  std::set<std::uint32_t> background;
+  background.insert(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                      return a.second < b.second;
+                    })->first);
+  if (edgeToo && edge.size() == 1) background.insert(*edge.begin());
+  for (int x = part.left; x < part.right; ++x) {
+    int column = 0;
+    for (int y = part.top; y < part.bottom; ++y) {
+      if (PointCovered(covering, x, y)) continue;
+      ++ink.area;
+      column += background.count(picture.At(x, y)) == 0;
+    }
+    ink.pixels += column;
+    ink.columns += column != 0;
+  }
+  return ink;
+}
+
+bool ClassIs(HWND window, const char* name) { return lstrcmpiA(ClassOf(window).c_str(), name) == 0; }
+
+bool Blank(const std::wstring& text) { return text.find_first_not_of(L" \t\r\n") == std::wstring::npos; }
+
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text.substr(0, 40)) out += c < 128 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+// The text a control holds, asked of its thread: WM_GETTEXT is carried
+// across processes.
+std::wstring ControlText(HWND window) {
+  wchar_t text[256] = {};
+  DWORD_PTR n = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 2000, &n);
+  return std::wstring(text, std::min<std::size_t>(n, 255));
+}
+
+bool IsTextStatic(HWND window) {
+  if (!ClassIs(window, "Static")) return false;
+  const LONG type = GetWindowLongW(window, GWL_STYLE) & SS_TYPEMASK;
+  return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+}
+
+// A buffer a window's messages can write to: in this process, or in the
+// window's own where it is another's (a status bar's messages carry
+// pointers no one translates).
+class PeerBuffer {
+ public:
+  PeerBuffer(HWND window, std::size_t size) : local_(size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == GetCurrentProcessId()) return;
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process_ != nullptr) remote_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  }
+  ~PeerBuffer() {
+    if (remote_ != nullptr) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+    if (process_ != nullptr) CloseHandle(process_);
+  }
+  PeerBuffer(const PeerBuffer&) = delete;
+  PeerBuffer& operator=(const PeerBuffer&) = delete;
+
+  bool Usable() const { return process_ == nullptr ? true : remote_ != nullptr; }
+  LPARAM Address() { return reinterpret_cast<LPARAM>(remote_ != nullptr ? remote_ : local_.data()); }
+  // What the window wrote, copied here.
+  const void* Read() {
+    if (remote_ != nullptr) {
+      SIZE_T got = 0;
+      if (!ReadProcessMemory(process_, remote_, local_.data(), local_.size(), &got)) std::fill(local_.begin(), local_.end(), 0);
+    }
+    return local_.data();
+  }
+
+ private:
+  std::vector<char> local_;
+  HANDLE process_ = nullptr;
+  void* remote_ = nullptr;
+};
+
+struct Pane {
+  int index;
+  std::wstring text;
+  RECT rect;  // the bar's client coordinates
+};
+
+// The panes of a status bar that hold text it draws itself (not those its
+// owner draws).
+std::vector<Pane> TextPanes(HWND bar) {
+  std::vector<Pane> panes;
+  const auto ask = [bar](UINT message, WPARAM w, LPARAM l) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(bar, message, w, l, SMTO_NORMAL, 2000, &answer);
+    return answer;
+  };
+  const bool simple = ask(SB_ISSIMPLE, 0, 0) != 0;
+  const int count = simple ? 1 : static_cast<int>(ask(SB_GETPARTS, 0, 0));
+  for (int i = 0; i < count && i < 256; ++i) {
+    const WPARAM index = simple ? SB_SIMPLEID : static_cast<WPARAM>(i);
+    const DWORD_PTR length = ask(SB_GETTEXTLENGTHW, index, 0);
+    if (LOWORD(length) == 0 || (HIWORD(length) & SBT_OWNERDRAW) != 0) continue;
+    PeerBuffer text(bar, (LOWORD(length) + 1) * sizeof(wchar_t));
+    PeerBuffer rect(bar, sizeof(RECT));
+    if (!text.Usable() || !rect.Usable()) continue;
+    ask(SB_GETTEXTW, index, text.Address());
+    Pane pane = {i, std::wstring(static_cast<const wchar_t*>(text.Read()), LOWORD(length)), {}};
+    if (simple) GetClientRect(bar, &pane.rect);
+    else if (ask(SB_GETRECT, index, rect.Address()) != 0) pane.rect = *static_cast<const RECT*>(rect.Read());
+    else continue;
+    if (!Blank(pane.text)) panes.push_back(pane);
+  }
+  return panes;
+}
+
+// `r` (client coordinates of `window`) on the screen, left to right.
+RECT ToScreen(HWND window, RECT r) {
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  ClientToScreen(window, &corners[0]);
+  ClientToScreen(window, &corners[1]);
+  return {std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+          std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+}
+
+// `inner` (screen coordinates) inset by `by`, within what the picture
+// shows of `child`, in picture coordinates; empty when nothing is left.
+RECT Within(HWND window, HWND child, RECT inner, int by, const RECT& origin) {
+  InflateRect(&inner, -by, -by);
+  RECT out = {};
+  const RECT shown = ShownPart(window, child);
+  if (inner.right <= inner.left || inner.bottom <= inner.top || !IntersectRect(&out, &inner, &shown)) return {};
+  OffsetRect(&out, -origin.left, -origin.top);
+  return out;
+}
+
+bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+bool HoldsCaret(HWND window) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndCaret == window;
+}
+
+bool TextShown(HWND control, const Ink& ink) {
+  return ink.area == 0 || (ink.pixels >= kTextPixels && ink.columns >= (HoldsCaret(control) ? 2 : 1));
+}
+
+// The texts of `child` that show no ink: its own (an edit's, a static text
+// control's) or its panes' (a status bar's).
+void TextFaults(HWND window, HWND child, const Picture& picture, const RECT& origin,
+                const std::vector<RECT>& covering, std::vector<std::string>* faults) {
+  if (ClassIs(child, STATUSCLASSNAMEA)) {
+    for (const Pane& pane : TextPanes(child)) {
+      const RECT area = Within(window, child, ToScreen(child, pane.rect), kPaneBorder, origin);
+      if (!Empty(area) && !TextShown(child, InkIn(picture, area, covering, false)))
+        faults->push_back(Describe(child) + " pane " + std::to_string(pane.index) + " \"" + Narrow(pane.text) +
+                          "\" not drawn at " + RectText(area));
+    }
+    return;
+  }
+  if (!ClassIs(child, "Edit") && !IsTextStatic(child)) return;
+  const std::wstring text = ControlText(child);
+  if (Blank(text)) return;
+  const RECT area = Within(window, child, ScreenClient(child), kTextMargin, origin);
+  if (!Empty(area) && !TextShown(child, InkIn(picture, area, covering, false)))
+    faults->push_back(Describe(child) + " text \"" + Narrow(text) + "\" not drawn at " + RectText(area));
+}
+
+// A drawing inside `screen` (screen coordinates, inset by `by`), a part of
+// `child`; `area` is where it was looked for in the picture.
+bool ShowsDrawing(HWND window, HWND child, const RECT& screen, int by, const Picture& picture, const RECT& origin,
+                  const std::vector<RECT>& covering, RECT* area) {
+  *area = Within(window, child, screen, by, origin);
+  if (Empty(*area)) return false;
+  const Ink ink = InkIn(picture, *area, covering, true);
+  return ink.pixels >= std::max(kDrawingPixels, ink.area / kDrawingShare);
+}
+
 }  // namespace
 
 std::vector<std::string> PaintNow(HWND window, DWORD ms) {
@@ -248,9 +469,20 @@ std::vector<std::string> PictureFaults(HWND window, const Picture& picture, cons
   RECT origin = ScreenArea();
   if (!IsDesktop(window)) GetWindowRect(window, &origin);
   const std::vector<RECT> covering = CoveringWindows(window, origin);
-  std::set<int> detailedSeen;
+  std::set<int> detailedSeen, drawnSeen, shownSeen;
   for (HWND child : Tree(window)) {
-    if (child == window) continue;
+    if (child == window) {
+      // A picture of one control alone (a status bar's, a ruler's) shows
+      // its texts and its drawing too.
+      if (!Listed(rules.plain, child)) TextFaults(window, child, picture, origin, covering, &faults);
+      if (!IsDesktop(window) && Listed(rules.drawn, child)) {
+        drawnSeen.insert(GetDlgCtrlID(child));
+        RECT area;
+        if (!ShowsDrawing(window, child, ScreenClient(child), kOwnFrame, picture, origin, covering, &area))
+          faults.push_back(Describe(child) + " shows no drawing at " + RectText(area));
+      }
+      continue;
+    }
     const bool isChild = (GetWindowLongW(child, GWL_STYLE) & WS_CHILD) != 0;
     RECT r, shown;
     GetWindowRect(child, &r);
@@ -265,7 +497,16 @@ std::vector<std::string> PictureFaults(HWND window, const Picture& picture, cons
     OffsetRect(&part, -origin.left, -origin.top);
     const bool detailed = Listed(rules.detailed, child);
     if (detailed) detailedSeen.insert(GetDlgCtrlID(child));
+    if (Listed(rules.shown, child) && !Empty(part) && InkIn(picture, part, covering, false).area != 0)
+      shownSeen.insert(GetDlgCtrlID(child));
     if (part.right - part.left < 3 || part.bottom - part.top < 3) continue;  // a line, or hidden
+    if (!Listed(rules.plain, child)) TextFaults(window, child, picture, origin, covering, &faults);
+    if (Listed(rules.drawn, child)) {
+      drawnSeen.insert(GetDlgCtrlID(child));
+      RECT area;
+      if (!ShowsDrawing(window, child, ScreenClient(child), kOwnFrame, picture, origin, covering, &area))
+        faults.push_back(Describe(child) + " shows no drawing at " + RectText(area));
+    }
     const std::vector<std::uint32_t> colours = ColoursShown(picture, part, covering);
     if (colours.size() != 1) continue;  // drawn, or wholly under another window
     if (detailed) {
@@ -278,6 +519,17 @@ std::vector<std::string> PictureFaults(HWND window, const Picture& picture, cons
   }
   for (int id : rules.detailed)
     if (detailedSeen.count(id) == 0) faults.push_back("no control " + std::to_string(id) + " shown");
+  for (int id : rules.drawn)
+    if (drawnSeen.count(id) == 0) faults.push_back("no drawn area " + std::to_string(id) + " shown");
+  for (int id : rules.shown)
+    if (shownSeen.count(id) == 0) faults.push_back("control " + std::to_string(id) + " not shown");
+  for (const ShotRules::Area& a : rules.drawnAreas) {
+    RECT area = {};
+    if (!IsWindowVisible(a.window) ||
+        !ShowsDrawing(window, a.window, ToScreen(a.window, a.rect), 0, picture, origin, covering, &area))
+      faults.push_back("area " + RectText(a.rect) + " of " + Describe(a.window) + " shows no drawing at " +
+                       RectText(area));
+  }
   return faults;
 }
 
@@ -285,9 +537,10 @@ std::vector<std::string> CheckedShot(HWND window, const std::string& path, const
   const DWORD start = GetTickCount();
   std::vector<std::string> faults = PaintNow(window, ms);
   if (!faults.empty()) return faults;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  const bool ours = IsDesktop(window) || pid == GetCurrentProcessId();
+  // A window of another thread goes on while its picture is taken and
+  // checked (a text set before it is painted): its picture is taken again
+  // while it lacks something.
+  const bool ours = IsDesktop(window) || OwnThread(window);
   Picture picture;
   for (;;) {
     if (!CaptureScreen(window, &picture)) return {"no picture of the window"};

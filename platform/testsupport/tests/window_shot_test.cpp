@@ -1,9 +1,12 @@
 // The checked picture of a window: taken once every child has painted, and
 // failing where a child shows nothing of its own (its paint held back, or
 // validated without drawing, on this thread or another), where a picture
-// control shows one colour and where a child is cut off.
+// control shows one colour, where a child is cut off, where an area that
+// must carry a drawing shows only its frame, where a text is not drawn and
+// where a control that must be visible is not.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +23,7 @@ enum Paint : LONG_PTR {
   kDraws,      // a border and a cross on white
   kHeldBack,   // leaves its update region as it is
   kValidates,  // validates without drawing (and erases nothing)
+  kFrameOnly,  // a border on white, nothing inside
 };
 
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -41,13 +45,15 @@ LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     if (paint == kHeldBack) return 0;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
-    if (paint == kDraws) {
+    if (paint == kDraws || paint == kFrameOnly) {
       RECT r;
       GetClientRect(window, &r);
       FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
       FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-      MoveToEx(dc, 0, 0, nullptr);
-      LineTo(dc, r.right, r.bottom);
+      if (paint == kDraws) {
+        MoveToEx(dc, 0, 0, nullptr);
+        LineTo(dc, r.right, r.bottom);
+      }
     }
     EndPaint(window, &ps);
     return 0;
@@ -84,6 +90,58 @@ HWND Child(HWND parent, int id, Paint paint, int x, int y, int w = 80, int h = 5
   return child;
 }
 
+// A standard control of the frame.
+HWND Control(HWND parent, const wchar_t* cls, const wchar_t* text, int id, DWORD style, DWORD exStyle, int x, int y,
+             int w, int h) {
+  return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+}
+
+// A status bar of two panes with their texts.
+HWND StatusBar(HWND parent, int id) {
+  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
+  InitCommonControlsEx(&classes);
+  HWND bar = Control(parent, STATUSCLASSNAMEW, L"", id, 0, 0, 0, 0, 0, 0);
+  const int edges[2] = {120, -1};
+  SendMessageW(bar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
+  SendMessageW(bar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(L"Ready"));
+  SendMessageW(bar, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(L"300 dpi"));
+  return bar;
+}
+
+// A control whose painting keeps its background and frame but leaves out
+// its text: an edit's or a static's client area filled, a status bar's
+// panes drawn as empty sunken boxes.
+LRESULT CALLBACK Textless(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT r;
+    GetClientRect(window, &r);
+    char cls[32] = {};
+    GetClassNameA(window, cls, sizeof cls);
+    const bool edit = lstrcmpiA(cls, "Edit") == 0;
+    FillRect(dc, &r, GetSysColorBrush(edit ? COLOR_WINDOW : COLOR_BTNFACE));
+    if (lstrcmpiA(cls, STATUSCLASSNAMEA) == 0) {
+      for (int i = 0; i < 2; ++i) {
+        RECT pane;
+        SendMessageW(window, SB_GETRECT, i, reinterpret_cast<LPARAM>(&pane));
+        DrawEdge(dc, &pane, BDR_SUNKENOUTER, BF_RECT);
+      }
+    }
+    EndPaint(window, &ps);
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;
+  return CallWindowProcW(reinterpret_cast<WNDPROC>(GetPropW(window, L"TextlessProc")), window, message, wParam, lParam);
+}
+
+HWND LeaveTextless(HWND control) {
+  SetPropW(control, L"TextlessProc", reinterpret_cast<HANDLE>(GetWindowLongPtrW(control, GWLP_WNDPROC)));
+  SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Textless));
+  return control;
+}
+
 std::string Path(const char* name) { return testsupport::ScreenshotPath(std::string("testsupport_") + name + ".bmp"); }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -99,10 +157,24 @@ TEST(WindowShot, PaintedChildrenPassAndTheirPictureIsWritten) {
   Child(page, 201, kDraws, 20, 20, 60, 40);
   // A text control without text draws nothing and is no fault.
   CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 100, 60, 20, frame, nullptr, nullptr, nullptr);
+  // Texts drawn: a number in a sunken edit, a framed label, a status bar's.
+  Control(frame, L"EDIT", L"30", 103, ES_RIGHT, WS_EX_CLIENTEDGE, 10, 65, 50, 22);
+  Control(frame, L"STATIC", L"Gamma", 104, SS_SUNKEN, 0, 10, 125, 60, 18);
+  Control(frame, L"EDIT", L"   ", 105, 0, WS_EX_CLIENTEDGE, 10, 150, 50, 22);  // blanks show nothing
+  StatusBar(frame, 106);
   const std::string path = Path("painted");
   DeleteFileA(path.c_str());
-  EXPECT_EQ(testsupport::CheckedShot(frame, path, {{201}, {}}), std::vector<std::string>());
+  testsupport::ShotRules rules;
+  rules.detailed = {201};
+  rules.drawn = {101, 201};
+  rules.drawnAreas = {{page, {20, 70, 170, 140}}};  // the cross below the inner child
+  rules.shown = {103, 106};
+  EXPECT_EQ(testsupport::CheckedShot(frame, path, rules), std::vector<std::string>());
   EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(testsupport::CheckedShot(GetDlgItem(frame, 106), Path("status_alone")), std::vector<std::string>());
+  testsupport::ShotRules alone;
+  alone.drawn = {101};
+  EXPECT_EQ(testsupport::CheckedShot(GetDlgItem(frame, 101), Path("drawn_alone"), alone), std::vector<std::string>());
   DestroyWindow(frame);
 }
 
@@ -127,6 +199,78 @@ TEST(WindowShot, FailsWhereAChildShowsNothingOfItsOwn) {
     Child(page, 2, c.paint[1], 10, 10);
     Child(page, 3, c.paint[2], 120, 10);
     const std::string faults = Joined(testsupport::CheckedShot(frame, Path(c.name), c.rules));
+    EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
+    DestroyWindow(frame);
+  }
+}
+
+// What the window must show stated once, and every text that is there
+// drawn: each case's window shows its frames and backgrounds (more than one
+// colour each) but misses one thing.
+TEST(WindowShot, FailsWhereADrawingATextOrAControlIsMissing) {
+  using Rules = testsupport::ShotRules;
+  // the window's make (on the frame, stating its rules), fault the check must name
+  const struct {
+    const char* name;
+    void (*make)(HWND frame, Rules* rules);
+    int alone;  // the id of the control whose picture is taken alone, 0: the frame's
+    const char* fault;
+  } cases[] = {
+      {"frame_only",
+       [](HWND f, Rules* r) {
+         Child(f, 11, kFrameOnly, 10, 10, 120, 90);
+         r->drawn = {11};
+       },
+       0, "11 ShotTestChild \"\" shows no drawing"},
+      {"area_frame_only",
+       [](HWND f, Rules* r) { r->drawnAreas = {{Child(f, 17, kFrameOnly, 10, 10, 120, 90), {5, 5, 115, 85}}}; },
+       0, "area (5,5)-(115,85) of 17 ShotTestChild \"\" shows no drawing"},
+      {"frame_only_alone",
+       [](HWND f, Rules* r) {
+         Child(f, 11, kFrameOnly, 10, 10, 120, 90);
+         r->drawn = {11};
+       },
+       11, "11 ShotTestChild \"\" shows no drawing"},
+      {"drawn_hidden",
+       [](HWND f, Rules* r) {
+         ShowWindow(Child(f, 11, kDraws, 10, 10), SW_HIDE);
+         r->drawn = {11};
+       },
+       0, "no drawn area 11 shown"},
+      {"edit_number",
+       [](HWND f, Rules*) { LeaveTextless(Control(f, L"EDIT", L"1.50", 12, 0, WS_EX_CLIENTEDGE, 10, 10, 60, 22)); },
+       0, "12 Edit \"\" text \"1.50\" not drawn"},
+      {"edit_with_caret",
+       [](HWND f, Rules*) {
+         SetFocus(LeaveTextless(Control(f, L"EDIT", L"30", 12, 0, WS_EX_CLIENTEDGE, 10, 10, 60, 22)));
+       },
+       0, "12 Edit \"\" text \"30\" not drawn"},
+      {"framed_label",
+       [](HWND f, Rules*) { LeaveTextless(Control(f, L"STATIC", L"220", 13, SS_SUNKEN, 0, 10, 10, 60, 18)); },
+       0, "13 Static \"220\" text \"220\" not drawn"},
+      {"status_texts", [](HWND f, Rules*) { LeaveTextless(StatusBar(f, 14)); }, 0, "pane 1 \"300 dpi\" not drawn"},
+      {"status_bar_alone", [](HWND f, Rules*) { LeaveTextless(StatusBar(f, 14)); }, 14, "pane 0 \"Ready\" not drawn"},
+      {"hidden",
+       [](HWND f, Rules* r) {
+         ShowWindow(Control(f, L"EDIT", L"255", 15, 0, WS_EX_CLIENTEDGE, 10, 10, 60, 22), SW_HIDE);
+         r->shown = {15};
+       },
+       0, "control 15 not shown"},
+      {"outside",
+       [](HWND f, Rules* r) {
+         Control(f, L"EDIT", L"0", 16, 0, WS_EX_CLIENTEDGE, 400, 10, 60, 22);
+         r->shown = {16};
+       },
+       0, "control 16 not shown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND frame = Frame();
+    Child(frame, 1, kDraws, 180, 10);  // the picture is never of one colour
+    Rules rules;
+    c.make(frame, &rules);
+    HWND pictured = c.alone != 0 ? GetDlgItem(frame, c.alone) : frame;
+    const std::string faults = Joined(testsupport::CheckedShot(pictured, Path(c.name), rules));
     EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
     DestroyWindow(frame);
   }

@@ -126,7 +126,9 @@ TEST_F(FilmAdjustTest, ScenarioComparedThenAppliedToEveryJob) {
   EXPECT_EQ(Painted(0), general);
   EXPECT_EQ(JobsHolding(ctx, 1), 2);
   EXPECT_TRUE(host_.up.empty());
-  Screenshot(frame_, "scanpanel_film_adjust.bmp");
+  testsupport::ShotRules thumbnails;  // the page draws the original and its effect in their frames
+  thumbnails.drawn = {IDC_FILM_ORIGINAL, IDC_FILM_EFFECT};
+  Screenshot(frame_, "scanpanel_film_adjust.bmp", thumbnails);
   EXPECT_EQ(HintsCut(frame_, page_.Handle(), {9218}), std::vector<std::string>());
 
   SendMessageA(page_.Handle(), WM_COMMAND, MAKEWPARAM(IDC_FILM_APPLY, BN_CLICKED), 0);

@@ -22,6 +22,14 @@
 namespace panel::shell {
 namespace {
 
+// What every picture of the page must show: the output size's width and
+// height and the scale bar.
+testsupport::ShotRules PageRules() {
+  testsupport::ShotRules rules;
+  rules.shown = {IDC_JOB_WIDTH, IDC_JOB_HEIGHT, IDC_JOB_SCALE};
+  return rules;
+}
+
 // The page's parent: records what the page sends up.
 class Host : public qui::Window {
  public:
@@ -108,7 +116,7 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   EXPECT_EQ(TextsCut(p), std::vector<std::string>());
   // Each row's picture shows: an icon of its own, drawn beside its row.
   ShotPicture shot;
-  ASSERT_TRUE(ReadShot(Screenshot(frame, "scanpanel_job_page.bmp"), &shot));
+  ASSERT_TRUE(ReadShot(Screenshot(frame, "scanpanel_job_page.bmp", PageRules()), &shot));
   RECT frameRect;
   GetWindowRect(frame, &frameRect);
   for (int id : {IDC_JOB_SOURCE_ICON, IDC_JOB_IMAGE_TYPE_ICON, IDC_JOB_RESOLUTION_ICON, IDC_JOB_DESCREEN_ICON,
@@ -130,7 +138,7 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   EXPECT_EQ(ctx.GetJobImageType(-1), 4);
   EXPECT_TRUE(Sent(host, 51));
   Pump();
-  Screenshot(frame, "scanpanel_job_page_bw.bmp");
+  Screenshot(frame, "scanpanel_job_page_bw.bmp", PageRules());
 
   // Transparency: descreen stays grey; the unit turns to millimetres.
   Choose(p, IDC_JOB_IMAGE_TYPE, 0);
@@ -146,7 +154,7 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   GetDlgItemTextA(p, IDC_JOB_UNIT, text, sizeof(text));
   EXPECT_STREQ(text, "mm");
   Pump();
-  Screenshot(frame, "scanpanel_job_page_film.bmp");
+  Screenshot(frame, "scanpanel_job_page_film.bmp", PageRules());
 
   // Back to reflective; a 600-dpi printer greys 1200 and up and moves 1200 down.
   Choose(p, IDC_JOB_SOURCE, 0);
@@ -162,7 +170,7 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   EXPECT_EQ(ctx.GetJobResolution(-1), 600u | 600u << 16);
   SendDlgItemMessageA(p, IDC_JOB_RESOLUTION, CB_SHOWDROPDOWN, TRUE, 0);
   Pump();
-  Screenshot(frame, "scanpanel_job_page_printer.bmp");
+  Screenshot(frame, "scanpanel_job_page_printer.bmp");  // the list dropped over the size and scale
   SendDlgItemMessageA(p, IDC_JOB_RESOLUTION, CB_SHOWDROPDOWN, FALSE, 0);
 
   // The slider turns every job's output size into Custom.

@@ -29,6 +29,16 @@
 namespace panel::shell {
 namespace {
 
+// What every picture of the main window must show: its preview, its
+// rulers' ticks and its status bar (whose panes' texts every picture
+// checks).
+testsupport::ShotRules MainRules() {
+  testsupport::ShotRules rules;
+  rules.drawn = {IDC_RULER_HORIZONTAL, IDC_RULER_VERTICAL};
+  rules.shown = {IDC_PREVIEW, IDC_MAIN_STATUS_BAR};
+  return rules;
+}
+
 HWND Child(const TestWindow& w, int id) { return GetDlgItem(w.Handle(), id); }
 
 std::string ReadFile(const std::string& path) {
@@ -127,7 +137,7 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
     regionOk = GetWindowRgn(w.Handle(), region) != ERROR && !PtInRegion(region, 1, 1) &&
                PtInRegion(region, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
     DeleteObject(region);
-    Screenshot(w.Handle(), "scanpanel_classic.bmp");
+    Screenshot(w.Handle(), "scanpanel_classic.bmp", MainRules());
     Screenshot(w.StatusBar().Handle(), "scanpanel_status_classic.bmp");
   }};
   for (int i = 0; i < 4; ++i) {
@@ -207,7 +217,7 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
             // The right pane: the wizard page with the host's occasions.
             occasions = static_cast<int>(
                 SendDlgItemMessageA(w.ActivePage()->Window(), IDC_WIZARD_OCCASIONS, CB_GETCOUNT, 0, 0));
-            Screenshot(w.Handle(), "scanpanel_wizard.bmp");
+            Screenshot(w.Handle(), "scanpanel_wizard.bmp", MainRules());
             Screenshot(w.StatusBar().Handle(), "scanpanel_status_wizard.bmp");
             PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
           },
@@ -403,7 +413,7 @@ TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfter
     bottom = WindowPixel(preview, 150, 300);
     // The current frame's top edge (30, 30)-(90, 30) is drawn over the red.
     for (int x = 32; x < 88; ++x) frameInk += WindowPixel(preview, x, 30) != kTop;
-    Screenshot(w.Handle(), "scanpanel_opened.bmp");
+    Screenshot(w.Handle(), "scanpanel_opened.bmp", MainRules());
     areaSet = SetJobArea(ctx, 4, 4, 6, 6, 0, 0x8000) == 1;
     SendMessageA(preview, kCodeDown, 5, 0);  // the add tool
     SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 250));
@@ -465,7 +475,7 @@ TEST_F(MainWindowTest, SkinButtonsHoverInsideTheirShapeAndHelpIsACall) {
             SendMessageA(preview, WM_MOUSEMOVE, 0, MAKELPARAM(20, 15));
             UpdateWindow(preview);
             hover = WindowPixel(preview, 5, 15);
-            Screenshot(w.Handle(), "scanpanel_hover.bmp");
+            Screenshot(w.Handle(), "scanpanel_hover.bmp", MainRules());
             SendMessageA(preview, WM_MOUSEMOVE, 0, MAKELPARAM(200, 200));
             UpdateWindow(preview);
             away = WindowPixel(preview, 5, 15);

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "scanner/panel/core/preview_store.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/core/shared_mapping.h"
+#include "scanner/panel/resource_ids.h"
 #include "scanner/panel/scanpanel_api.h"
 #include "scanner/panel/shell/host_windows.h"
 #include "scanner/panel/shell/ole_stream_files.h"
@@ -296,6 +298,20 @@ TEST_F(PanelHostTest, PreviewArrivesInBatchesAndAScanIsDelivered) {
   EXPECT_TRUE(got.samples == expected.samples);
   const scanhost::Rgb chart = scanhost::PagePixel(scanhost::Page::kDocument, 0.5 + 60.5 / 60, 0.5 + 45.5 / 60);
   EXPECT_EQ(got.At(60, 45, 2), scanhost::ThroughTable(table, 2, chart.b, 8));
+}
+
+// The host's pictures are checked as the tests' own: a number the job page
+// shows, left undrawn, fails the shot.
+TEST_F(PanelHostTest, AShotFailsWhereAnEditLeavesItsNumberUndrawn) {
+  const std::string shot = testsupport::ScreenshotPath("scanpanel_classic_textless.bmp");
+  const std::string log = RunHost("textless", "layout classic\n" + Target("textless") +
+                                                  "action preview\naction textless 9132\naction shot " + shot +
+                                                  "\naction close\n");
+  EXPECT_TRUE(Has(log, "textless 9132 set")) << log;
+  const std::size_t fault = log.find("shot fault 9132 Edit");
+  ASSERT_NE(fault, std::string::npos) << log;
+  EXPECT_NE(log.find("not drawn", fault), std::string::npos) << log;
+  EXPECT_TRUE(Has(log, "shot " + shot + " 0")) << log;
 }
 
 // Inside the host both layouts make their pages (the wizard page, the
@@ -832,25 +848,17 @@ DWORD WINAPI CloseAfter(void* data) {
   return 1;
 }
 
-// Host flag 1: this program loads the panel; the host is only a command
-// window in another process. The screenshots are taken here: the
-// simulator's capture thread reading the screen while its own panel thread
-// works (host flag 0) can deadlock under Wine.
-TEST_F(PanelHostTest, InsideAnotherProgramTheHostIsASecondProcess) {
-  PROCESS_INFORMATION process = {};
-  const std::string open = testsupport::ScreenshotPath("scanpanel_open.bmp");
-  const std::string preview = testsupport::ScreenshotPath("scanpanel_preview.bmp");
-  RunHost("second-process",
-          "mode window\n" + Target("second") + "action shot " + open + "\naction preview\naction status\naction shot " +
-              preview + "\naction scan\naction close\n",
-          false, &process);
+// Host flag 1: this program opens the panel while the simulator started
+// in `process` (window mode) presses its buttons, and waits for the
+// simulator's end.
+void PanelBesideHost(const std::string& install, PROCESS_INFORMATION& process) {
   const DWORD start = GetTickCount();
   while (FindWindowA(nullptr, "Corvina Scan Host") == nullptr && GetTickCount() - start < 60000 &&
          WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
   }
   if (FindWindowA(nullptr, "Corvina Scan Host") == nullptr) TerminateProcess(process.hProcess, 1);
   ASSERT_NE(FindWindowA(nullptr, "Corvina Scan Host"), nullptr) << "the simulator's window did not come up";
-  HMODULE module = LoadLibraryExA((install_ + "\\ScanPanel.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE module = LoadLibraryExA((install + "\\ScanPanel.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   ASSERT_NE(module, nullptr);
   auto scanPanel = qwin::ProcAddress<PFN_ScanPanel>(module, "ScanPanel");
   ASSERT_NE(scanPanel, nullptr);
@@ -868,6 +876,69 @@ TEST_F(PanelHostTest, InsideAnotherProgramTheHostIsASecondProcess) {
   if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+}
+
+// The panel's status bar as this program's hook leaves it: its face and
+// no text.
+LRESULT CALLBACK TextlessBar(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) return 1;
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT r;
+    GetClientRect(window, &r);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    EndPaint(window, &paint);
+    return 0;
+  }
+  return CallWindowProcA(reinterpret_cast<WNDPROC>(GetPropA(window, "TextlessProc")), window, message, wParam, lParam);
+}
+
+// Once the main window comes up (its status bar made and subclassed by
+// the panel), the bar's painting goes through TextlessBar first.
+LRESULT CALLBACK LeaveStatusTextless(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    HWND bar = GetDlgItem(reinterpret_cast<HWND>(wParam), IDC_MAIN_STATUS_BAR);
+    if (bar != nullptr && GetPropA(bar, "TextlessProc") == nullptr) {
+      SetPropA(bar, "TextlessProc", reinterpret_cast<HANDLE>(GetWindowLongPtrA(bar, GWLP_WNDPROC)));
+      SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextlessBar));
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The simulator's check of a panel in another process reads that
+// process's status bar texts: panes whose texts are not drawn fail its shot.
+TEST_F(PanelHostTest, TheHostsShotOfAPanelInAnotherProcessFailsOnStatusTextsNotDrawn) {
+  PROCESS_INFORMATION process = {};
+  const std::string shot = testsupport::ScreenshotPath("scanpanel_status_textless.bmp");
+  RunHost("status-textless", "mode window\n" + Target("status-textless") + "action shot " + shot + "\naction close\n",
+          false, &process);
+  HHOOK hook = SetWindowsHookExA(WH_CBT, LeaveStatusTextless, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  PanelBesideHost(install_, process);
+  UnhookWindowsHookEx(hook);
+  const std::string log = ReadText(work_ + "\\status-textless.log");
+  // Pane 0's text, whichever hint it shows, read from this process.
+  const std::size_t fault = log.find("shot fault 59393 msctls_statusbar32 \"\" pane 0 \"");
+  ASSERT_NE(fault, std::string::npos) << log;
+  EXPECT_NE(log.find("\" not drawn at ", fault), std::string::npos) << log;
+  EXPECT_TRUE(Has(log, "shot " + shot + " 0")) << log;
+}
+
+// Host flag 1: this program loads the panel; the host is only a command
+// window in another process. The screenshots are taken here: the
+// simulator's capture thread reading the screen while its own panel thread
+// works (host flag 0) can deadlock under Wine.
+TEST_F(PanelHostTest, InsideAnotherProgramTheHostIsASecondProcess) {
+  PROCESS_INFORMATION process = {};
+  const std::string open = testsupport::ScreenshotPath("scanpanel_open.bmp");
+  const std::string preview = testsupport::ScreenshotPath("scanpanel_preview.bmp");
+  RunHost("second-process",
+          "mode window\n" + Target("second") + "action shot " + open + "\naction preview\naction status\naction shot " +
+              preview + "\naction scan\naction close\n",
+          false, &process);
+  PanelBesideHost(install_, process);
   const std::string log = ReadText(work_ + "\\second-process.log");
   EXPECT_TRUE(Has(log, "preview-done answer 1")) << log;
   EXPECT_TRUE(Has(log, "status Preview 255 x 351 at 30 dpi")) << log;

@@ -243,7 +243,9 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
         tick = WindowPixel(ruler, 60, 12);
         for (int x = 61; x < 70; ++x)
           for (int y = 0; y < 8; ++y) labelInk += WindowPixel(ruler, x, y) != RGB(237, 237, 237);
-        Screenshot(ruler, "scanpanel_ruler_horizontal.bmp");
+        testsupport::ShotRules ticks;
+        ticks.drawn = {IDC_RULER_HORIZONTAL};
+        Screenshot(ruler, "scanpanel_ruler_horizontal.bmp", ticks);
       },
       [&] {
         // The picture of the two batches arrived (the top 80 rows, white)
@@ -331,7 +333,9 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
         outside[0] = Bar(d, IDC_RESOLUTION_X_BAR), outside[1] = Bar(d, IDC_RESOLUTION_Y_BAR);
         SetDlgItemTextA(d, IDC_RESOLUTION_X, "820");
         RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Screenshot(d, "scanpanel_custom_resolution.bmp");
+        testsupport::ShotRules bars;  // the edits' numbers and their scroll bars
+        bars.shown = {IDC_RESOLUTION_X, IDC_RESOLUTION_X_BAR, IDC_RESOLUTION_Y, IDC_RESOLUTION_Y_BAR};
+        Screenshot(d, "scanpanel_custom_resolution.bmp", bars);
         SendMessageA(d, WM_COMMAND, IDOK, 0);
       });
   WithModal([&] { previewOk = parts.RunDialog(PanelDialogKind::kPreviewResolution, nullptr); }, [&] {
@@ -351,7 +355,9 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
         SetDlgItemTextA(d, IDC_PREVIEW_RESOLUTION, "900");
         previewOutside = Bar(d, IDC_PREVIEW_RESOLUTION_BAR);
         RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Screenshot(d, "scanpanel_preview_resolution.bmp");
+        testsupport::ShotRules bar;  // the edit's number and its scroll bar
+        bar.shown = {IDC_PREVIEW_RESOLUTION, IDC_PREVIEW_RESOLUTION_BAR};
+        Screenshot(d, "scanpanel_preview_resolution.bmp", bar);
         SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_PREVIEW_RESOLUTION_RESET, BN_CLICKED), 0);
         previewReset = Bar(d, IDC_PREVIEW_RESOLUTION_BAR);
         SetDlgItemTextA(d, IDC_PREVIEW_RESOLUTION, "90");
@@ -429,7 +435,9 @@ TEST_F(MainWindowTest, PreviewResolutionOutsideItsRangeIsRefusedAtOk) {
       refusal = capture.Contains("MessageBox: A value between 30 and 150 is required!");
       if (stayed) {
         RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Screenshot(d, "scanpanel_preview_resolution_refused_" + how + ".bmp");
+        testsupport::ShotRules bar;
+        bar.shown = {IDC_PREVIEW_RESOLUTION, IDC_PREVIEW_RESOLUTION_BAR};
+        Screenshot(d, "scanpanel_preview_resolution_refused_" + how + ".bmp", bar);
       }
       if (!stayed) return;
       SetDlgItemTextA(d, IDC_PREVIEW_RESOLUTION, "120");

@@ -98,6 +98,13 @@ struct FixedPrinters : PrinterSource {
   }
 };
 
+// The wallpaper page's picture of the desktop must be drawn.
+testsupport::ShotRules WallpaperPicture() {
+  testsupport::ShotRules rules;
+  rules.detailed = {IDC_TARGET_WALLPAPER_PICTURE};
+  return rules;
+}
+
 class TargetPagesTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -110,16 +117,17 @@ class TargetPagesTest : public MainWindowTest {
     ASSERT_TRUE(WriteInstalledCatalog(catalog_));
     App();
   }
-  // Runs the page in a host; `steps` run while it shows. What the page
-  // sent up.
+  // Runs the page in a host; `steps` run while it shows, after its picture
+  // (checked for what `rules` add). What the page sent up.
   std::vector<std::pair<UINT, WPARAM>> RunPage(TargetPage& page, const std::string& shot,
-                                               std::vector<std::function<void()>> steps) {
+                                               std::vector<std::function<void()>> steps,
+                                               const testsupport::ShotRules& rules = {}) {
     PageHost host(page, catalog_);
     steps.insert(steps.begin(), [&] {
       ASSERT_TRUE(host.made);
       // Painted now, so the picture shows the page and not the host behind it.
       RedrawWindow(host.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-      Screenshot(host.Handle(), shot);
+      Screenshot(host.Handle(), shot, rules);
     });
     RunModal(host, std::move(steps));
     values_ = host.values;
@@ -296,7 +304,8 @@ TEST_F(TargetPagesTest, WallpaperPageAppliesAndRestoresThroughTheRegistry) {
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page.Handle(), IDC_TARGET_WALLPAPER_RESTORE)));
             EXPECT_EQ("1", DesktopValues::Read("TileWallpaper").second);
             EXPECT_EQ(old, DesktopValues::Read("Wallpaper").second);
-          }});
+          }},
+          WallpaperPicture());
   AppBaseInfo job = {};
   std::vector<std::uint8_t> extra;
   ASSERT_TRUE(ReadJob0(&job, &extra));

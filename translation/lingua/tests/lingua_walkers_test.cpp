@@ -20,6 +20,15 @@
 
 namespace {
 
+// What the window's picture must show: every control whose texts the
+// walkers translate (the labels' and the note's texts every picture checks).
+testsupport::ShotRules Rules(const trtest::TestDialog& d) {
+  testsupport::ShotRules rules;
+  for (HWND control : {d.combo, d.list, d.multiList, d.listView, d.note, d.cancel})
+    rules.shown.push_back(GetDlgCtrlID(control));
+  return rules;
+}
+
 using namespace lingua::api;
 using trtest::Expected;
 using trtest::Lang;
@@ -97,7 +106,7 @@ class LinguaWalkers : public ::testing::Test {
     ASSERT_EQ(w.listView(module_, d.listView, 2, file_), 1);
     if (screenshot != nullptr) {
       d.Show();
-      EXPECT_EQ(testsupport::CheckedShot(d.window, screenshot), std::vector<std::string>()) << screenshot;
+      EXPECT_EQ(testsupport::CheckedShot(d.window, screenshot, Rules(d)), std::vector<std::string>()) << screenshot;
     }
 
     trtest::ExpectTranslated(d, lang);

@@ -19,6 +19,15 @@
 
 namespace {
 
+// What the window's picture must show: every control whose texts the
+// walkers translate (the labels' and the note's texts every picture checks).
+testsupport::ShotRules Rules(const trtest::TestDialog& d) {
+  testsupport::ShotRules rules;
+  for (HWND control : {d.combo, d.list, d.multiList, d.listView, d.note, d.cancel})
+    rules.shown.push_back(GetDlgCtrlID(control));
+  return rules;
+}
+
 using namespace polyglot::api;
 using polyglot::TranslationTable;
 using trtest::Lang;
@@ -57,7 +66,7 @@ class PolyglotWalkers : public ::testing::Test {
     EXPECT_EQ(dialog_(table_, d.window), 0);
     EXPECT_EQ(listView_(table_, d.listView, 2), S_OK);
     d.Show();
-    EXPECT_EQ(testsupport::CheckedShot(d.window, screenshot), std::vector<std::string>()) << screenshot;
+    EXPECT_EQ(testsupport::CheckedShot(d.window, screenshot, Rules(d)), std::vector<std::string>()) << screenshot;
     trtest::ExpectTranslated(d, lang);
   }
 
