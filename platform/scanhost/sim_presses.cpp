@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/scanhost/core/synthetic.h"
+#include "platform/testsupport/screenshot.h"
 #include "platform/testsupport/window_shot.h"
 
 namespace scanhost {
@@ -17,10 +18,13 @@ namespace {
 
 constexpr int kStatusBar = 0xE801;  // the panel's status bar
 
+constexpr int kPreviewWindow = 733;
+
 struct ShotRequest {
   HWND window;
   std::string path;
   bool written = false;
+  testsupport::Picture picture = {};  // what was written, for its check
 };
 
 // The capture runs on a thread of its own: the simulator goes on when the
@@ -45,17 +49,41 @@ DWORD WINAPI CaptureWindow(void* data) {
     image.height = static_cast<std::uint32_t>(h);
     image.samples.resize(static_cast<std::size_t>(w) * h * 3);
     const std::uint32_t stride = (static_cast<std::uint32_t>(w) * 3 + 3) & ~3u;
+    shot.picture.width = w;
+    shot.picture.height = h;
+    shot.picture.pixels.resize(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        for (int c = 0; c < 3; ++c)
-          image.samples[(static_cast<std::size_t>(y) * w + x) * 3 + c] =
-              static_cast<const std::uint8_t*>(bits)[y * stride + 3 * x + 2 - c];
+      for (int x = 0; x < w; ++x) {
+        std::uint32_t rgb = 0;
+        for (int c = 0; c < 3; ++c) {
+          const std::uint8_t v = static_cast<const std::uint8_t*>(bits)[y * stride + 3 * x + 2 - c];
+          image.samples[(static_cast<std::size_t>(y) * w + x) * 3 + c] = v;
+          rgb = rgb << 8 | v;
+        }
+        shot.picture.pixels[static_cast<std::size_t>(y) * w + x] = rgb;
+      }
     shot.written = WriteWholeFile(shot.path, BmpFile(image));
     DeleteObject(bitmap);
   }
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return 0;
+}
+
+// A control whose painting keeps its background and leaves out its text
+// (what a picture's check must catch).
+LRESULT CALLBACK Textless(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) return 1;
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT r;
+    GetClientRect(window, &r);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+    EndPaint(window, &paint);
+    return 0;
+  }
+  return CallWindowProcW(reinterpret_cast<WNDPROC>(GetPropW(window, L"TextlessProc")), window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -79,7 +107,16 @@ void Simulator::Screenshot(const std::string& path) {
   }
   const bool done = WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
   CloseHandle(thread);
-  Log("shot %s %d", path.c_str(), done && shot->written ? 1 : 0);
+  // The picture is checked as the tests' own are: the panel's texts drawn
+  // (its status panes, its edits) and its preview and status bar shown.
+  std::vector<std::string> faults;
+  if (done && shot->written) {
+    testsupport::ShotRules rules;
+    rules.shown = {kPreviewWindow, kStatusBar};
+    faults = testsupport::PictureFaults(panel_, shot->picture, rules);
+  }
+  for (const std::string& fault : faults) Log("shot fault %s", fault.c_str());
+  Log("shot %s %d", path.c_str(), done && shot->written && faults.empty() ? 1 : 0);
   if (done) delete shot;
 }
 
@@ -105,7 +142,7 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
     Log("wizard-notify answer %ld", static_cast<long>(Notify(panel::EN_WIZARD_NOTIFY, 0)));
   } else if (action == "status") {
     char text[160] = {};
-    GetDlgItemTextA(panel_, 733, text, sizeof(text));  // the preview window
+    GetDlgItemTextA(panel_, kPreviewWindow, text, sizeof(text));
     Log("status %s", text);
   } else if (action == "enabled") {
     Log("enabled %d", IsWindowEnabled(panel_) ? 1 : 0);
@@ -131,6 +168,15 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
     char* rest = nullptr;
     const long id = std::strtol(action.c_str() + 5, &rest, 10);
     return TypeInto(static_cast<int>(id), *rest == ' ' ? rest + 1 : rest, lastTry);
+  } else if (action.rfind("textless ", 0) == 0) {
+    const int id = std::atoi(action.c_str() + 9);
+    HWND control = PanelControl(id);
+    if (control == nullptr && !lastTry) return false;
+    if (control != nullptr && GetPropW(control, L"TextlessProc") == nullptr) {
+      SetPropW(control, L"TextlessProc", reinterpret_cast<HANDLE>(GetWindowLongPtrW(control, GWLP_WNDPROC)));
+      SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Textless));
+    }
+    Log("textless %d %s", id, control == nullptr ? "missing" : "set");
   } else if (action.rfind("drag ", 0) == 0) {
     char* rest = nullptr;
     const long id = std::strtol(action.c_str() + 5, &rest, 10);

@@ -397,10 +397,11 @@ void TextFaults(HWND window, HWND child, const Picture& picture, const RECT& ori
     faults->push_back(Describe(child) + " text \"" + Narrow(text) + "\" not drawn at " + RectText(area));
 }
 
-// A drawing inside `child`'s client area past its own frame.
-bool ShowsDrawing(HWND window, HWND child, const Picture& picture, const RECT& origin,
+// A drawing inside `screen` (screen coordinates, inset by `by`), a part of
+// `child`; `area` is where it was looked for in the picture.
+bool ShowsDrawing(HWND window, HWND child, const RECT& screen, int by, const Picture& picture, const RECT& origin,
                   const std::vector<RECT>& covering, RECT* area) {
-  *area = Within(window, child, ScreenClient(child), kOwnFrame, origin);
+  *area = Within(window, child, screen, by, origin);
   if (Empty(*area)) return false;
   const Ink ink = InkIn(picture, *area, covering, true);
   return ink.pixels >= std::max(kDrawingPixels, ink.area / kDrawingShare);
@@ -484,7 +485,7 @@ std::vector<std::string> PictureFaults(HWND window, const Picture& picture, cons
     if (Listed(rules.drawn, child)) {
       drawnSeen.insert(GetDlgCtrlID(child));
       RECT area;
-      if (!ShowsDrawing(window, child, picture, origin, covering, &area))
+      if (!ShowsDrawing(window, child, ScreenClient(child), kOwnFrame, picture, origin, covering, &area))
         faults.push_back(Describe(child) + " shows no drawing at " + RectText(area));
     }
     const std::vector<std::uint32_t> colours = ColoursShown(picture, part, covering);
@@ -503,6 +504,13 @@ std::vector<std::string> PictureFaults(HWND window, const Picture& picture, cons
     if (drawnSeen.count(id) == 0) faults.push_back("no drawn area " + std::to_string(id) + " shown");
   for (int id : rules.shown)
     if (shownSeen.count(id) == 0) faults.push_back("control " + std::to_string(id) + " not shown");
+  for (const ShotRules::Area& a : rules.drawnAreas) {
+    RECT area = {};
+    if (!IsWindowVisible(a.window) ||
+        !ShowsDrawing(window, a.window, ToScreen(a.window, a.rect), 0, picture, origin, covering, &area))
+      faults.push_back("area " + RectText(a.rect) + " of " + Describe(a.window) + " shows no drawing at " +
+                       RectText(area));
+  }
   return faults;
 }
 

@@ -30,6 +30,14 @@ struct ShotRules {
   // Controls that must be visible in the picture: shown, inside their
   // parents and not covered whole.
   std::vector<int> shown = {};
+  // Parts of a window's client area that it draws on itself, with no
+  // control of their own (a wheel painted on a page): as `drawn`, the
+  // rectangle (client coordinates of `window`) taken as it is.
+  struct Area {
+    HWND window;
+    RECT rect;
+  };
+  std::vector<Area> drawnAreas = {};
 };
 
 // Has `window` and every visible child of it paint anew and returns once
@@ -43,8 +51,8 @@ std::vector<std::string> PaintNow(HWND window, DWORD ms = 10000);
 // The faults of `picture`, taken of `window`: a picture of one colour, a
 // visible child cut off by its parent's edge, a visible child whose area
 // shows one colour (not drawn: what an unpainted control shows), a
-// `detailed` control of one colour or not shown, a `drawn` area without a
-// drawing, a `shown` control not shown, and a text not drawn: an edit, a
+// `detailed` control of one colour or not shown, a `drawn` control or one
+// of `drawnAreas` without a drawing, a `shown` control not shown, and a text not drawn: an edit, a
 // static text control or a status bar pane that has text (other than
 // blanks) and shows no ink where its text goes (inside the client area
 // past the border; a pane's own rectangle). Children with nothing to draw

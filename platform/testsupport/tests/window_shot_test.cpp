@@ -167,6 +167,7 @@ TEST(WindowShot, PaintedChildrenPassAndTheirPictureIsWritten) {
   testsupport::ShotRules rules;
   rules.detailed = {201};
   rules.drawn = {101, 201};
+  rules.drawnAreas = {{page, {20, 70, 170, 140}}};  // the cross below the inner child
   rules.shown = {103, 106};
   EXPECT_EQ(testsupport::CheckedShot(frame, path, rules), std::vector<std::string>());
   EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
@@ -203,40 +204,55 @@ TEST(WindowShot, FailsWhereAChildShowsNothingOfItsOwn) {
 // drawn: each case's window shows its frames and backgrounds (more than one
 // colour each) but misses one thing.
 TEST(WindowShot, FailsWhereADrawingATextOrAControlIsMissing) {
-  const auto rules = [](std::vector<int> drawn, std::vector<int> shown) {
-    testsupport::ShotRules r;
-    r.drawn = std::move(drawn);
-    r.shown = std::move(shown);
-    return r;
-  };
-  // window's make (on the frame), rules, fault the check must name
+  using Rules = testsupport::ShotRules;
+  // the window's make (on the frame, stating its rules), fault the check must name
   const struct {
     const char* name;
-    void (*make)(HWND frame);
-    testsupport::ShotRules rules;
+    void (*make)(HWND frame, Rules* rules);
     const char* fault;
   } cases[] = {
-      {"frame_only", [](HWND f) { Child(f, 11, kFrameOnly, 10, 10, 120, 90); }, rules({11}, {}),
+      {"frame_only",
+       [](HWND f, Rules* r) {
+         Child(f, 11, kFrameOnly, 10, 10, 120, 90);
+         r->drawn = {11};
+       },
        "11 ShotTestChild \"\" shows no drawing"},
-      {"drawn_hidden", [](HWND f) { ShowWindow(Child(f, 11, kDraws, 10, 10), SW_HIDE); }, rules({11}, {}),
+      {"area_frame_only",
+       [](HWND f, Rules* r) { r->drawnAreas = {{Child(f, 17, kFrameOnly, 10, 10, 120, 90), {5, 5, 115, 85}}}; },
+       "area (5,5)-(115,85) of 17 ShotTestChild \"\" shows no drawing"},
+      {"drawn_hidden",
+       [](HWND f, Rules* r) {
+         ShowWindow(Child(f, 11, kDraws, 10, 10), SW_HIDE);
+         r->drawn = {11};
+       },
        "no drawn area 11 shown"},
-      {"edit_number", [](HWND f) { LeaveTextless(Control(f, L"EDIT", L"1.50", 12, 0, WS_EX_CLIENTEDGE, 10, 10, 60, 22)); },
-       rules({}, {}), "12 Edit \"\" text \"1.50\" not drawn"},
-      {"framed_label", [](HWND f) { LeaveTextless(Control(f, L"STATIC", L"220", 13, SS_SUNKEN, 0, 10, 10, 60, 18)); },
-       rules({}, {}), "13 Static \"220\" text \"220\" not drawn"},
-      {"status_texts", [](HWND f) { LeaveTextless(StatusBar(f, 14)); }, rules({}, {}),
-       "pane 1 \"300 dpi\" not drawn"},
-      {"hidden", [](HWND f) { ShowWindow(Control(f, L"EDIT", L"255", 15, 0, WS_EX_CLIENTEDGE, 10, 10, 60, 22), SW_HIDE); },
-       rules({}, {15}), "control 15 not shown"},
-      {"outside", [](HWND f) { Control(f, L"EDIT", L"0", 16, 0, WS_EX_CLIENTEDGE, 400, 10, 60, 22); },
-       rules({}, {16}), "control 16 not shown"},
+      {"edit_number",
+       [](HWND f, Rules*) { LeaveTextless(Control(f, L"EDIT", L"1.50", 12, 0, WS_EX_CLIENTEDGE, 10, 10, 60, 22)); },
+       "12 Edit \"\" text \"1.50\" not drawn"},
+      {"framed_label",
+       [](HWND f, Rules*) { LeaveTextless(Control(f, L"STATIC", L"220", 13, SS_SUNKEN, 0, 10, 10, 60, 18)); },
+       "13 Static \"220\" text \"220\" not drawn"},
+      {"status_texts", [](HWND f, Rules*) { LeaveTextless(StatusBar(f, 14)); }, "pane 1 \"300 dpi\" not drawn"},
+      {"hidden",
+       [](HWND f, Rules* r) {
+         ShowWindow(Control(f, L"EDIT", L"255", 15, 0, WS_EX_CLIENTEDGE, 10, 10, 60, 22), SW_HIDE);
+         r->shown = {15};
+       },
+       "control 15 not shown"},
+      {"outside",
+       [](HWND f, Rules* r) {
+         Control(f, L"EDIT", L"0", 16, 0, WS_EX_CLIENTEDGE, 400, 10, 60, 22);
+         r->shown = {16};
+       },
+       "control 16 not shown"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     HWND frame = Frame();
     Child(frame, 1, kDraws, 180, 10);  // the picture is never of one colour
-    c.make(frame);
-    const std::string faults = Joined(testsupport::CheckedShot(frame, Path(c.name), c.rules));
+    Rules rules;
+    c.make(frame, &rules);
+    const std::string faults = Joined(testsupport::CheckedShot(frame, Path(c.name), rules));
     EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
     DestroyWindow(frame);
   }

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "scanner/panel/core/color_config.h"
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/color_adjust_page.h"
+#include "scanner/panel/shell/color_pages.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "scanner/panel/tests/window_looks.h"
 #include "scanner/panel/tests/test_preview.h"
@@ -115,6 +117,36 @@ class ColorPagesTest : public MainWindowTest {
     Redraw(frame_);
   }
   int Tabs() const { return TabCtrl_GetItemCount(GetDlgItem(container_.Handle(), IDC_COLOR_TABS)); }
+  // What the picture of the shown page must show drawn: the page's own
+  // drawing in its framed areas (the curve's plot and strip, the
+  // histograms, the gradient bars) and the wheel it paints on itself, and
+  // the brightness and contrast bars its markers sit on.
+  testsupport::ShotRules PageRules() {
+    // page, framed areas the page draws in, controls that must show
+    const struct {
+      int page;
+      std::vector<int> drawn, shown;
+    } pages[] = {
+        {kPageBrightContrast, {}, {IDC_BC_BRIGHTNESS_BAR, IDC_BC_CONTRAST_BAR}},
+        {kPageBalance, {IDC_BALANCE_CYAN_RED_BAR, IDC_BALANCE_MAGENTA_GREEN_BAR, IDC_BALANCE_YELLOW_BLUE_BAR}, {}},
+        {kPageCurve, {IDC_CURVE_PLOT, IDC_CURVE_STRIP}, {}},
+        {kPageLevel, {IDC_LEVEL_HISTOGRAM, IDC_LEVEL_OUTPUT_BAR}, {}},
+        {kPageHsl, {IDC_HSL_LIGHTNESS_BAR}, {}},
+        {kPageThreshold, {IDC_THRESHOLD_HISTOGRAM}, {}},
+    };
+    testsupport::ShotRules rules;
+    for (const auto& p : pages) {
+      ColorPage* page = container_.Page(p.page);
+      if (page == nullptr || !IsWindowVisible(page->Handle())) continue;
+      rules.drawn = p.drawn;
+      rules.shown = p.shown;
+      if (p.page == kPageHsl) {
+        const POINT c = static_cast<CHslPage*>(page)->WheelCentre();
+        rules.drawnAreas = {{page->Handle(), {c.x - 50, c.y - 50, c.x + 50, c.y + 50}}};
+      }
+    }
+    return rules;
+  }
   HWND PageOf(int index) const { return container_.Page(index)->Handle(); }
   // A typed value in a page's edit, and the codes that reach the host.
   void Type(int page, int edit, const char* text) {

@@ -28,7 +28,7 @@ TEST_F(ColorPagesTest, TabsFollowTheImageTypeAndEveryPageReportsItsChange) {
   Open();
   EXPECT_EQ(Tabs(), 5);
   EXPECT_TRUE(IsWindowVisible(PageOf(kPageBrightContrast)));
-  Screenshot(frame_, "scanpanel_color_adjust.bmp");
+  Screenshot(frame_, "scanpanel_color_adjust.bmp", PageRules());
 
   struct Change {
     int page, edit;

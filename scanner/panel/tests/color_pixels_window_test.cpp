@@ -2,7 +2,8 @@
 // fault: the curve through its points, the level and gamma markers where
 // the page says, histogram bars over a code-made preview, the wheel's red
 // at its right edge; a screenshot of each page, and the screenshot's check
-// failing on a page whose controls never drew.
+// failing on a page whose controls never drew and on one whose curve or
+// wheel is not drawn.
 #include <gtest/gtest-spi.h>
 
 #include <algorithm>
@@ -36,7 +37,7 @@ TEST_F(ColorPagesTest, PagesDrawWhereTheirModelsSay) {
   CColorAdjustPage& container = container_;
   const auto show = [&](int tab, const char* shot) {
     Show(tab);
-    Screenshot(frame_, shot);
+    Screenshot(frame_, shot, PageRules());
   };
 
   show(0, "scanpanel_color_bc.bmp");
@@ -154,6 +155,42 @@ TEST_F(ColorPagesTest, TheScreenshotCheckFailsOnAPageWithABlankBody) {
   ShowWindow(container_.Handle(), SW_SHOW);
   ShowWindow(frame_, SW_SHOW);
   EXPECT_NONFATAL_FAILURE(CheckedScreenshot(frame_, "scanpanel_color_blank_body.bmp"), "not drawn");
+}
+
+// A page that takes its paint and leaves out its own drawing: its frames,
+// labels and edits show, its curve, histogram, bars or wheel do not.
+LRESULT CALLBACK Undrawn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+    return 0;
+  }
+  return CallWindowProcW(reinterpret_cast<WNDPROC>(GetPropW(window, L"UndrawnProc")), window, message, wParam, lParam);
+}
+
+TEST_F(ColorPagesTest, TheScreenshotCheckFailsOnAPageWhoseCurveOrWheelIsNotDrawn) {
+  Jobs();
+  Open();
+  // tab, page, the picture's name
+  const struct {
+    int tab, page;
+    const char* shot;
+  } cases[] = {{2, kPageCurve, "scanpanel_color_curve_undrawn.bmp"}, {4, kPageHsl, "scanpanel_color_hsl_undrawn.bmp"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shot);
+    Show(c.tab);
+    HWND page = PageOf(c.page);
+    ASSERT_TRUE(IsWindowVisible(page));
+    // The page as it is passes; without its own drawing it fails.
+    CheckedScreenshot(frame_, std::string("scanpanel_color_") + (c.page == kPageCurve ? "curve" : "hsl") + "_drawn.bmp",
+                      PageRules());
+    SetPropW(page, L"UndrawnProc", reinterpret_cast<HANDLE>(GetWindowLongPtrW(page, GWLP_WNDPROC)));
+    SetWindowLongPtrW(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Undrawn));
+    EXPECT_NONFATAL_FAILURE(CheckedScreenshot(frame_, c.shot, PageRules()), "shows no drawing");
+    SetWindowLongPtrW(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetPropW(page, L"UndrawnProc")));
+    RemovePropW(page, L"UndrawnProc");
+  }
 }
 
 }  // namespace

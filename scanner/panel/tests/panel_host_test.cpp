@@ -298,6 +298,20 @@ TEST_F(PanelHostTest, PreviewArrivesInBatchesAndAScanIsDelivered) {
   EXPECT_EQ(got.At(60, 45, 2), scanhost::ThroughTable(table, 2, chart.b, 8));
 }
 
+// The host's pictures are checked as the tests' own: a number the job page
+// shows, left undrawn, fails the shot.
+TEST_F(PanelHostTest, AShotFailsWhereAnEditLeavesItsNumberUndrawn) {
+  const std::string shot = testsupport::ScreenshotPath("scanpanel_classic_textless.bmp");
+  const std::string log = RunHost("textless", "layout classic\n" + Target("textless") +
+                                                  "action preview\naction textless 9132\naction shot " + shot +
+                                                  "\naction close\n");
+  EXPECT_TRUE(Has(log, "textless 9132 set")) << log;
+  const std::size_t fault = log.find("shot fault 9132 Edit");
+  ASSERT_NE(fault, std::string::npos) << log;
+  EXPECT_NE(log.find("not drawn", fault), std::string::npos) << log;
+  EXPECT_TRUE(Has(log, "shot " + shot + " 0")) << log;
+}
+
 // Inside the host both layouts make their pages (the wizard page, the
 // classic container with its Job Occasion page): the save-as-file target
 // is chosen and committed, and the scan arrives where it says.
