@@ -1,7 +1,8 @@
 // What the pictures of the message dialogs must show, one statement per
 // dialog: the pictures (drawn over the dialog with their background colour
-// left out) and the progress bar draw themselves, and the texts, separator,
-// extra controls and buttons that the dialog has are in view.
+// left out), the service link and the progress bar draw themselves, and the
+// texts, separator, extra controls and buttons that the dialog has are in
+// view.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,7 +28,12 @@ inline testsupport::ShotRules ErrorShot(const langmon::msgdlg::Content& content)
   // The cancel confirmation's small window ends above the separator.
   for (const langmon::msgdlg::Place& p : content.places)
     if (p.id == kErrSeparator && p.y < content.height) rules.shown.push_back(kErrSeparator);
-  for (const langmon::msgdlg::ExtraControl& extra : content.extras) rules.shown.push_back(extra.id);
+  for (const langmon::msgdlg::ExtraControl& extra : content.extras) {
+    rules.shown.push_back(extra.id);
+    // The service link draws its own underlined text; disk cleanup's button
+    // shows its icon.
+    if (extra.id == kErrServiceLink || extra.id == kErrCleanup) rules.drawn.push_back(extra.id);
+  }
   if (!content.left.empty()) rules.shown.push_back(kErrLeft);
   if (!content.middle.empty()) rules.shown.push_back(kErrMiddle);
   if (!content.right.empty()) rules.shown.push_back(kErrRight);
