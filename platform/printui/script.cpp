@@ -68,6 +68,26 @@ bool SelectData(HWND combo, int data) {
   return false;
 }
 
+// The rest of a shot's line: "drawn" and "shown", each followed by control
+// ids; false for any other word or an id that is no number.
+bool ParseShotRules(std::istringstream& in, Step* step) {
+  std::vector<int>* list = nullptr;
+  std::string word;
+  while (in >> word) {
+    if (word == "drawn") {
+      list = &step->drawn;
+    } else if (word == "shown") {
+      list = &step->shown;
+    } else {
+      char* end = nullptr;
+      const long id = std::strtol(word.c_str(), &end, 10);
+      if (list == nullptr || *end != '\0' || id <= 0 || id > 0xFFFF) return false;
+      list->push_back(static_cast<int>(id));
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 HWND OwnedDialog(HWND sheet) {
@@ -93,6 +113,7 @@ bool ParseScript(const std::vector<std::string>& lines, std::vector<Step>* steps
     if (ok && found->arguments == 2 && !(in >> step.control)) step.control = 0;
     // "select ID N" and "track ID N": the control first, then the number.
     if (ok && (step.kind == Step::kSelect || step.kind == Step::kTrack)) std::swap(step.value, step.control);
+    if (ok && step.kind == Step::kShot) ok = ParseShotRules(in, &step);
     if (!ok) {
       *error = line;
       return false;
@@ -185,7 +206,10 @@ std::string RunStep(const Step& step, const SheetView& view) {
       // Taken once painted, whatever the machine's load left for later, and
       // checked: each fault follows the step's line.
       log << "shot " << step.name;
-      for (const std::string& fault : testsupport::CheckedShot(shown, path)) log << " (" << fault << ")";
+      testsupport::ShotRules rules;
+      rules.drawn = step.drawn;
+      rules.shown = step.shown;
+      for (const std::string& fault : testsupport::CheckedShot(shown, path, rules)) log << " (" << fault << ")";
       break;
     }
     case Step::kWait:

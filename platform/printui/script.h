@@ -11,9 +11,12 @@
 //   help ID       F1 on control ID (WM_HELP with its help id)
 //   context ID    right click on control ID (WM_CONTEXTMENU at its centre)
 //   helpbutton    the sheet's Help button (PSN_HELP to the current page)
-//   shot NAME     screenshot of the modal dialog, else of the sheet, as NAME.bmp
+//   shot NAME [drawn ID...] [shown ID...]
+//                 screenshot of the modal dialog, else of the sheet, as NAME.bmp
 //                 in the shots folder, taken once painted; the log line names
-//                 what the picture lacks (testsupport::CheckedShot)
+//                 what the picture lacks (testsupport::CheckedShot), the
+//                 controls listed after "drawn" and "shown" included
+//                 (testsupport::ShotRules)
 //   wait MS       let MS milliseconds pass
 //   ok | cancel | apply   the sheet's buttons
 #pragma once
@@ -33,6 +36,10 @@ struct Step {
   int value = 0;
   int control = 0;
   std::string name;
+  // A shot's rules: the controls that must carry a drawing, and those that
+  // must be in view.
+  std::vector<int> drawn;
+  std::vector<int> shown;
 };
 
 // Parses the steps; false (with the bad line in *error) for an unknown step.

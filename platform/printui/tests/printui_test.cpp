@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/printui/host.h"
+#include "platform/printui/script.h"
 #include "platform/testsupport/debug_capture.h"
 #include "platform/testsupport/screenshot.h"
 #include "platform/winspool/admin/spooladmin.h"
@@ -97,6 +99,31 @@ class PrintUiTest : public ::testing::Test {
   std::wstring shots_;
 };
 
+TEST(Script, ShotStatesTheControlsDrawnAndShown) {
+  std::vector<Step> steps;
+  std::string error;
+  ASSERT_TRUE(ParseScript({"shot a", "shot b drawn 1054 shown 1019 1", "shot c shown 7 drawn 8 9", "shot d drawn"},
+                          &steps, &error))
+      << error;
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0].name, "a");
+  EXPECT_TRUE(steps[0].drawn.empty() && steps[0].shown.empty());
+  EXPECT_EQ(steps[1].name, "b");
+  EXPECT_EQ(steps[1].drawn, std::vector<int>({1054}));
+  EXPECT_EQ(steps[1].shown, std::vector<int>({1019, 1}));
+  EXPECT_EQ(steps[2].drawn, std::vector<int>({8, 9}));
+  EXPECT_EQ(steps[2].shown, std::vector<int>({7}));
+  EXPECT_TRUE(steps[3].drawn.empty());
+  // An id before any list, a word or a number that is no control id.
+  for (const char* bad : {"shot e 1054", "shot f drawn x", "shot g drawn 12a", "shot h shown 0", "shot i shown 65536",
+                          "shot j drawn 5 hidden 6", "shot"}) {
+    steps.clear();
+    error.clear();
+    EXPECT_FALSE(ParseScript({"wait 1", bad}, &steps, &error)) << bad;
+    EXPECT_EQ(error, bad);
+  }
+}
+
 TEST_F(PrintUiTest, ThreePagesInBothLanguagesWithApplyHelpAndScreenshots) {
   // message file value, screenshot suffix
   const struct { LANGID language; const char* suffix; } cases[] = {{0x0409, "en"}, {0x0401, "ar"}};
@@ -107,9 +134,18 @@ TEST_F(PrintUiTest, ThreePagesInBothLanguagesWithApplyHelpAndScreenshots) {
     HostOptions options;
     options.printer = kPrinter;
     options.shots = shots_;
-    options.script = {"wait 300",  "shot driverui_main_" + s,   "page 1",     "wait 300", "shot driverui_layout_" + s,
-                      "page 2",    "wait 300",  "shot driverui_ink_" + s, "help 1032", "context 1076",
-                      "helpbutton", "ok"};
+    options.script = {"wait 300",
+                      driverui::testing::ShotStep("driverui_main_" + s, driverui::testing::MainPageShot()),
+                      "page 1",
+                      "wait 300",
+                      driverui::testing::ShotStep("driverui_layout_" + s, driverui::testing::LayoutPageShot()),
+                      "page 2",
+                      "wait 300",
+                      driverui::testing::ShotStep("driverui_ink_" + s, driverui::testing::InkPageShot()),
+                      "help 1032",
+                      "context 1076",
+                      "helpbutton",
+                      "ok"};
     testsupport::DebugCapture capture;
     HostReport report;
     ASSERT_TRUE(RunHost(options, &report)) << Log(report);

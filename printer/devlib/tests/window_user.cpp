@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/testsupport/window_shot.h"
+#include "printer/devlib/msgdlg/tests/dialog_shots.h"
 
 namespace lmtest {
 namespace {
@@ -149,7 +150,7 @@ HWND ShownProgress(DWORD pid, const std::string& title, const std::string& shot)
   HWND progress = WaitWindowWith(pid, title, kProgressBar);
   if (progress == nullptr) return nullptr;
   EXPECT_TRUE(BarMoves(progress)) << shot;
-  Screenshot(progress, shot, {kProgressBar});
+  Screenshot(progress, shot, msgdlgtest::ProgressShot());
   return progress;
 }
 
@@ -167,16 +168,21 @@ std::vector<std::string> AlignmentValuesShown(HWND values) {
   return shown;
 }
 
-void Screenshot(HWND window, const std::string& name, std::initializer_list<int> drawn) {
+void Screenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules) {
   // Only asked of the window's thread, never waited for: that thread may
   // itself be waiting (the picture waits for its painting through messages
   // that time out).
   SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
-  testsupport::ShotRules rules;
-  rules.detailed = drawn;
   EXPECT_EQ(testsupport::CheckedShot(window, testsupport::ScreenshotPath(name + ".bmp"), rules),
             std::vector<std::string>())
       << name;
+}
+
+void Screenshot(HWND window, const std::string& name, std::initializer_list<int> drawn) {
+  testsupport::ShotRules rules;
+  rules.drawn = drawn;
+  rules.shown = drawn;
+  Screenshot(window, name, rules);
 }
 
 }  // namespace lmtest

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/window_shot.h"
+
 namespace lmtest {
 
 // A visible top-level window of process `pid` whose title starts with
@@ -53,9 +55,11 @@ std::vector<std::string> AlignmentValuesShown(HWND values);
 
 // The window as the screen shows it once painted, brought to the top first,
 // written to the tree's screenshots folder as `name`.bmp and checked
-// (testsupport::CheckedShot): the window is not of one colour, no visible
-// child is cut off by its edge or shows one colour, and the controls
-// `drawn` (pictures, progress bars) show more than one colour.
+// (testsupport::CheckedShot) for what every picture and what `rules` say it
+// must show (a message dialog's: msgdlgtest::MessageShot).
+void Screenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules);
+// The same where only the areas `drawn` (pictures, progress bars) are
+// stated: each shows a drawing.
 void Screenshot(HWND window, const std::string& name, std::initializer_list<int> drawn = {});
 
 }  // namespace lmtest

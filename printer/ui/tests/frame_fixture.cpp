@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/winspool/admin/spooladmin.h"
+#include "printer/ui/resources/resource_ids.h"
 #include "shared/win/utf8.h"
 
 namespace driverui::testing {
@@ -47,6 +48,62 @@ std::vector<DWORD> IconPixels(HICON icon) {
   DeleteObject(info.hbmMask);
   for (DWORD& p : pixels) p &= 0xFFFFFF;
   return pixels;
+}
+
+testsupport::ShotRules MainPageShot() {
+  testsupport::ShotRules rules;
+  rules.drawn = {IDC_DOC_ICON1,   IDC_DOC_ICON2,  IDC_DOC_ICON3,      IDC_DOC_ICON4,
+                 IDC_ORIENT_ICON, IDC_ORDER_ICON, IDC_BORDERLESS_ICON};
+  rules.shown = {IDC_QUALITY_DRAFT, IDC_QUALITY_NORMAL, IDC_QUALITY_FINE, IDC_QUALITY_BEST, IDC_DOC_COLOR,
+                 IDC_DOC_MONO,      IDC_MEDIA,          IDC_PAPER,        IDC_BORDERLESS,   IDC_FIT,
+                 IDC_PORTRAIT,      IDC_LANDSCAPE,      IDC_COPIES,       IDC_COPIES_SPIN,  IDC_COLLATE,
+                 IDC_REVERSE,       IDC_COLOR_ADJUST,   IDC_SAVE_DEFAULT};
+  rules.shown.insert(rules.shown.end(), rules.drawn.begin(), rules.drawn.end());
+  return rules;
+}
+
+testsupport::ShotRules LayoutPageShot() {
+  // The n-up and poster pictures show the chosen layout, greyed while the
+  // option is off.
+  testsupport::ShotRules rules;
+  rules.drawn = {IDC_NUP_ICON, IDC_POSTER_ICON};
+  rules.shown = {IDC_NUP,    IDC_NUP_2,     IDC_NUP_4,    IDC_NUP_6,     IDC_PAGE_BORDER,
+                 IDC_POSTER, IDC_POSTER_2,  IDC_POSTER_3, IDC_POSTER_4,  IDC_ROTATE,
+                 IDC_MIRROR, IDC_WATERMARK, IDC_WM_ADD,   IDC_WM_DELETE, IDC_APPLY_NOW};
+  rules.shown.insert(rules.shown.end(), rules.drawn.begin(), rules.drawn.end());
+  return rules;
+}
+
+testsupport::ShotRules InkPageShot() {
+  testsupport::ShotRules rules;
+  rules.drawn = {IDC_NOZZLE_CHECK, IDC_CLEANING, IDC_ALIGNMENT};
+  rules.shown = {IDC_LABEL_COLOR, IDC_COLOR_FRAME, IDC_LABEL_BLACK, IDC_BLACK_FRAME, IDC_LABEL_MAINT, IDC_NOZZLE_CHECK,
+                 IDC_CLEANING,    IDC_ALIGNMENT,   IDC_INK_ALERT,   IDC_WEB_SITE,    IDC_SUPPORT,     IDC_LINK};
+  return rules;
+}
+
+testsupport::ShotRules ColorAdjustShot() {
+  testsupport::ShotRules rules;
+  rules.drawn = {IDC_PREVIEW};
+  rules.shown = {IDC_BRIGHTNESS,     IDC_CONTRAST, IDC_SATURATION, IDC_TONE,  IDC_BRIGHTNESS_NUM, IDC_CONTRAST_NUM,
+                 IDC_SATURATION_NUM, IDC_TONE_NUM, IDC_VIVID,      IDC_RESET, IDC_MODE_1,         IDC_MODE_2,
+                 IDC_MODE_3,         IDC_PREVIEW,  IDOK,           IDCANCEL};
+  return rules;
+}
+
+testsupport::ShotRules CustomSizeShot() {
+  testsupport::ShotRules rules;
+  rules.shown = {IDC_UNIT_MM, IDC_UNIT_INCH, IDC_WIDTH, IDC_LENGTH, IDC_WIDTH_LABEL, IDC_LENGTH_LABEL, IDOK, IDCANCEL};
+  return rules;
+}
+
+std::string ShotStep(const std::string& name, const testsupport::ShotRules& rules) {
+  std::string step = "shot " + name;
+  if (!rules.drawn.empty()) step += " drawn";
+  for (int id : rules.drawn) step += " " + std::to_string(id);
+  if (!rules.shown.empty()) step += " shown";
+  for (int id : rules.shown) step += " " + std::to_string(id);
+  return step;
 }
 
 }  // namespace driverui::testing

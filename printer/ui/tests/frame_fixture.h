@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/testsupport/test_files.h"
+#include "platform/testsupport/window_shot.h"
 
 namespace driverui::testing {
 
@@ -25,5 +26,16 @@ std::wstring DriverFile(const wchar_t* name);
 
 // The colour pixels of an icon as 0x00RRGGBB, row by row (empty for none).
 std::vector<DWORD> IconPixels(HICON icon);
+
+// What the pictures of driverui's pages and dialogs must show, one
+// statement each: the pictures that always carry an icon, and the controls
+// of the window (those that some settings hide left out).
+testsupport::ShotRules MainPageShot();
+testsupport::ShotRules LayoutPageShot();
+testsupport::ShotRules InkPageShot();
+testsupport::ShotRules ColorAdjustShot();
+testsupport::ShotRules CustomSizeShot();
+// The host's script step that takes the picture `name` with `rules`.
+std::string ShotStep(const std::string& name, const testsupport::ShotRules& rules);
 
 }  // namespace driverui::testing

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
@@ -353,7 +354,7 @@ TEST_F(FrameTest, HelpPopupsAndTheHostsHelpRequest) {
 // A modal dialog that takes its own screenshot once shown and ends with 7.
 class ShotDialog : public qui::Dialog {
  public:
-  explicit ShotDialog(const char* shot) : shot_(shot) {}
+  explicit ShotDialog(const char* shot, testsupport::ShotRules rules = {}) : shot_(shot), rules_(std::move(rules)) {}
   std::vector<std::string> faults = {"no picture"};
 
  protected:
@@ -364,12 +365,13 @@ class ShotDialog : public qui::Dialog {
   }
   void OnTimer(UINT_PTR) override {
     KillTimer(Handle(), 1);
-    if (shot_ != nullptr) faults = testsupport::CheckedShot(Handle(), testsupport::ScreenshotPath(shot_));
+    if (shot_ != nullptr) faults = testsupport::CheckedShot(Handle(), testsupport::ScreenshotPath(shot_), rules_);
     EndDialog(7);
   }
 
  private:
   const char* shot_;
+  testsupport::ShotRules rules_;
 };
 
 TEST_F(FrameTest, ModalDialogsOfTheMainPageInBothLanguages) {
@@ -379,7 +381,9 @@ TEST_F(FrameTest, ModalDialogsOfTheMainPageInBothLanguages) {
       {108, kEnglish, "driverui_custom_size_en.bmp"}, {108, kArabic, "driverui_custom_size_ar.bmp"},
   };
   for (const auto& c : cases) {
-    ShotDialog shot(c.shot);
+    testsupport::ShotRules rules = c.id == 105 ? testing::ColorAdjustShot() : testing::CustomSizeShot();
+    rules.drawn.clear();  // the bare template: no page has put its preview in
+    ShotDialog shot(c.shot, rules);
     EXPECT_EQ(RunDialog(Ui().resources, c.id, nullptr, shot, c.language), 7) << c.shot;
     EXPECT_EQ(shot.faults, std::vector<std::string>()) << c.shot;
   }

@@ -214,10 +214,12 @@ TEST_F(InkPageTest, InTheHostWithTheLinkHoveredAndVisited) {
     const std::string s = c.suffix;
     testsupport::DebugCapture capture;
     printui::HostReport report;
-    ASSERT_TRUE(testing::RunInHost({"page 2", "wait 300", "shot driverui_ink_page_" + s, "hover 1105", "wait 200",
-                                    "shot driverui_ink_link_hover_" + s, "press 1105", "wait 200", "hover 1105",
-                                    "wait 200", "shot driverui_ink_link_visited_" + s, "ok"},
-                                   &report))
+    const testsupport::ShotRules shot = testing::InkPageShot();
+    ASSERT_TRUE(testing::RunInHost(
+        {"page 2", "wait 300", testing::ShotStep("driverui_ink_page_" + s, shot), "hover 1105", "wait 200",
+         testing::ShotStep("driverui_ink_link_hover_" + s, shot), "press 1105", "wait 200", "hover 1105", "wait 200",
+         testing::ShotStep("driverui_ink_link_visited_" + s, shot), "ok"},
+        &report))
         << HostLog(report);
     const std::string log = HostLog(report);
     for (const char* name : {"driverui_ink_page_", "driverui_ink_link_hover_", "driverui_ink_link_visited_"}) {

@@ -164,10 +164,10 @@ TEST_F(LayoutPageTest, DrivenInTheHostAWatermarkReachesThePrinter) {
     const std::string s = c.suffix;
     const std::string text = "Host" + s;
     printui::HostReport report;
-    ASSERT_TRUE(
-        testing::RunInHost({"page 1", "wait 300", "click 1092", "click 1095", "click 1096", "click 1100",
-                            "text 1102 " + text, "click 1088", "wait 300", "shot driverui_layout_page_" + s, "ok"},
-                           &report))
+    ASSERT_TRUE(testing::RunInHost(
+        {"page 1", "wait 300", "click 1092", "click 1095", "click 1096", "click 1100", "text 1102 " + text,
+         "click 1088", "wait 300", testing::ShotStep("driverui_layout_page_" + s, testing::LayoutPageShot()), "ok"},
+        &report))
         << HostLog(report);
     const std::string log = HostLog(report);
     EXPECT_NE(log.find("record stored"), std::string::npos) << log;

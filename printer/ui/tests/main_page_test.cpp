@@ -220,7 +220,8 @@ TEST_F(MainPageTest, CustomSizeThenColourDialogBothReachTheRecord) {
     minimum = static_cast<int>(SendDlgItemMessageW(d, IDC_LENGTH, TBM_GETRANGEMIN, 0, 0));
     maximum = static_cast<int>(SendDlgItemMessageW(d, IDC_LENGTH, TBM_GETRANGEMAX, 0, 0));
     page = static_cast<int>(SendDlgItemMessageW(d, IDC_LENGTH, TBM_GETPAGESIZE, 0, 0));
-    shotFaults = testsupport::CheckedShot(d, testsupport::ScreenshotPath("driverui_custom_size_driven_en.bmp"));
+    shotFaults = testsupport::CheckedShot(d, testsupport::ScreenshotPath("driverui_custom_size_driven_en.bmp"),
+                                          testing::CustomSizeShot());
     SendDlgItemMessageW(d, IDOK, BM_CLICK, 0, 0);
   });
   host.SelectData(IDC_PAPER, 256);
@@ -340,11 +341,13 @@ TEST_F(MainPageTest, DrivenByClicksInTheHostInBothLanguages) {
     ASSERT_TRUE(testing::WriteMessageFile(c.language));
     const std::string s = c.suffix;
     printui::HostReport report;
-    ASSERT_TRUE(testing::RunInHost(
-        {"wait 300", "select 1007 260", "select 1008 256", "wait 400", "track 1046 5000",
-         "shot driverui_custom_size_page_" + s, "click 1", "wait 300", "click 1039", "wait 400", "track 1019 2",
-         "shot driverui_color_page_" + s, "click 1", "wait 300", "shot driverui_main_page_" + s, "ok"},
-        &report))
+    ASSERT_TRUE(
+        testing::RunInHost({"wait 300", "select 1007 260", "select 1008 256", "wait 400", "track 1046 5000",
+                            testing::ShotStep("driverui_custom_size_page_" + s, testing::CustomSizeShot()), "click 1",
+                            "wait 300", "click 1039", "wait 400", "track 1019 2",
+                            testing::ShotStep("driverui_color_page_" + s, testing::ColorAdjustShot()), "click 1",
+                            "wait 300", testing::ShotStep("driverui_main_page_" + s, testing::MainPageShot()), "ok"},
+                           &report))
         << HostLog(report);
     const std::string log = HostLog(report);
     EXPECT_NE(log.find("record stored"), std::string::npos) << log;

@@ -48,6 +48,15 @@ std::wstring Title(HWND window) {
   return text;
 }
 
+// What the test dialog's picture must show: the picture, the link label and
+// the bar draw themselves; every control of it is in view.
+testsupport::ShotRules ControlsShot() {
+  testsupport::ShotRules rules;
+  rules.drawn = {IDC_PICTURE, IDC_LINK, IDC_PROGRESS};
+  rules.shown = {IDC_PICTURE, IDC_TEXT, IDC_SEPARATOR, IDC_LINK, IDC_PROGRESS, IDC_RIGHT};
+  return rules;
+}
+
 // Expected sizes at the pixels per inch `dpi` and version code `code`.
 void ExpectLayout(const ControlsDialog& d, int dpi, int code) {
   RECT window;
@@ -85,7 +94,7 @@ TEST(Layout, DialogIsPlacedFontedAndTitledAtTheScreensPixelsPerInch) {
   EXPECT_EQ(0, GetWindowLongPtrW(d.Handle(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
   d.bar.SetPos(37);
   Drain();
-  EXPECT_EQ(testsupport::CheckedShot(d.Handle(), testsupport::ScreenshotPath("lmdialogs_controls.bmp")),
+  EXPECT_EQ(testsupport::CheckedShot(d.Handle(), testsupport::ScreenshotPath("lmdialogs_controls.bmp"), ControlsShot()),
             std::vector<std::string>());
   d.EndDialog(0);
 }
@@ -109,7 +118,8 @@ TEST(Layout, LanguageDecidesTheMirroring) {
     if (c.langId == 0x040D) {
       d.bar.SetPos(37);
       Drain();
-      EXPECT_EQ(testsupport::CheckedShot(d.Handle(), testsupport::ScreenshotPath("lmdialogs_controls_rtl.bmp")),
+      EXPECT_EQ(testsupport::CheckedShot(d.Handle(), testsupport::ScreenshotPath("lmdialogs_controls_rtl.bmp"),
+                                         ControlsShot()),
                 std::vector<std::string>());
     }
     d.EndDialog(0);

@@ -77,7 +77,7 @@ class ErrorWindow : public DialogTest {
     Content content;
     EXPECT_TRUE(ErrorContent(id, in, &content));
     ExpectRendered(d, content, Wide(JoinEnglish(content.text)));
-    Screenshot(d, name);
+    Screenshot(d, name, ErrorShot(content));
     return d;
   }
 };

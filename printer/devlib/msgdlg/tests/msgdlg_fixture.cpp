@@ -205,8 +205,8 @@ std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(),
 
 std::wstring TitleOf(const std::string& caption) { return Wide(caption) + L" - Vantor TX6200 Series"; }
 
-void Screenshot(HWND window, const std::string& name) {
-  EXPECT_EQ(testsupport::CheckedShot(window, testsupport::ScreenshotPath("msgdlg_" + name + ".bmp")),
+void Screenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules) {
+  EXPECT_EQ(testsupport::CheckedShot(window, testsupport::ScreenshotPath("msgdlg_" + name + ".bmp"), rules),
             std::vector<std::string>())
       << name;
 }

@@ -14,6 +14,7 @@
 
 #include "printer/devlib/core/msg_content.h"
 #include "printer/devlib/core/msg_interface.h"
+#include "printer/devlib/msgdlg/tests/dialog_shots.h"
 #include "printer/devlib/msgdlg/window_presenter.h"
 
 namespace msgdlgtest {
@@ -80,6 +81,8 @@ void Settle(HWND dialog);
 std::wstring Wide(const std::string& ascii);
 // "<caption> - Vantor TX6200 Series".
 std::wstring TitleOf(const std::string& caption);
-void Screenshot(HWND window, const std::string& name);
+// The dialog's checked picture, msgdlg_`name`.bmp; `rules` state what it
+// must show (dialog_shots.h).
+void Screenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules = {});
 
 }  // namespace msgdlgtest

@@ -112,7 +112,9 @@ TEST_F(LangmonDllDialogs, FrenchMessageFileTranslatesPiecesAndTitle) {
             L"Le Vantor TX6200 est occup\u00E9, ce travail ne peut pas \u00EAtre fait maintenant.\n\n"
             L"Please try again after the current job is completed.\n");
   EXPECT_EQ(ItemText(d, kErrRight), L"OK");
-  Screenshot(d, "dll_0x80000_french");
+  langmon::msgdlg::Content busy;
+  ASSERT_TRUE(langmon::msgdlg::ErrorContent(0x80000, {}, &busy));
+  Screenshot(d, "dll_0x80000_french", ErrorShot(busy));
   EXPECT_EQ(Dll().remove(0x80000), 1);
   EXPECT_TRUE(WaitNoDialog());
 

@@ -16,6 +16,7 @@
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/dialogs/core/layout_rules.h"
 #include "printer/devlib/dialogs/transparent_bitmap.h"
+#include "printer/devlib/msgdlg/tests/dialog_shots.h"
 #include "printer/devlib/shell/devlib_options.h"
 #include "printer/devlib/shell/registry.h"
 #include "printer/devlib/tests/devlib_fixture.h"
@@ -61,8 +62,8 @@ std::string Text(HWND window) {
   return text;
 }
 
-void Screenshot(HWND window, const std::string& name) {
-  EXPECT_EQ(testsupport::CheckedShot(window, testsupport::ScreenshotPath("inkwatch_" + name + ".bmp")),
+void Screenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules) {
+  EXPECT_EQ(testsupport::CheckedShot(window, testsupport::ScreenshotPath("inkwatch_" + name + ".bmp"), rules),
             std::vector<std::string>())
       << name;
 }
@@ -106,7 +107,9 @@ TEST_F(Dialogs, UnsupportedPhotoCartridgeInBothWordings) {
     EXPECT_NE(text.find("Vantor TX5100 Series Multifunction does not support photo cartridge."), std::string::npos);
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, kPicture)));
     EXPECT_EQ(Text(GetDlgItem(d, kRight)), "OK");
-    Screenshot(d, c.name);
+    langmon::msgdlg::ErrorInputs in;
+    in.noPanelCancel = c.noPanelCancel != 0;
+    Screenshot(d, c.name, msgdlgtest::MessageShot(0x310000, in));
     PostMessageA(d, WM_COMMAND, MAKEWPARAM(kRight, BN_CLICKED), 0);
     std::int32_t answer = 0;
     const DWORD start = GetTickCount();
@@ -199,7 +202,7 @@ TEST_F(Dialogs, TheAlignmentValuesFollowTheCartridges) {
     for (int i = 0; i < 4; ++i)
       EXPECT_EQ(IsWindowEnabled(GetDlgItem(d, kEdits[i])) != FALSE, c.enabled[i])
           << int{c.left} << " " << int{c.recordRight} << " value " << char('A' + i);
-    if (c.left == 3) Screenshot(d, "0x250000");
+    if (c.left == 3) Screenshot(d, "0x250000", msgdlgtest::MessageShot(0x250000));
     langmon::msgdlg::Delete(0x250000);
   }
   HKEY key = nullptr;
@@ -251,7 +254,7 @@ TEST_F(Dialogs, MirroredByTheUserDefaultLanguageNotByLangId) {
   const bool hebrew = GetUserDefaultLangID() == 0x040D;
   EXPECT_EQ((GetWindowLongA(d, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, hebrew);
   if (hebrew) {
-    Screenshot(d, "0x50000_mirrored");
+    Screenshot(d, "0x50000_mirrored", msgdlgtest::MessageShot(0x50000));
     EXPECT_FALSE(lmdlg::IsRightToLeft(lmdlg::DialogLanguage(true, 0x0409, GetUserDefaultUILanguage())))
         << "langmon's dialogs follow its LangID, English";
   }

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "printer/devlib/msgdlg/tests/dialog_shots.h"
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/tests/window_user.h"
 #include "printer/status/inkwatch/tests/program_fixture.h"
@@ -15,10 +16,9 @@
 namespace {
 
 // Controls of the message dialogs.
-constexpr int kMaintainPicture = 1590, kCleanOption = 1531, kMaintainNext = 1589;
+constexpr int kCleanOption = 1531, kMaintainNext = 1589;
 constexpr int kProgressBar = 1558;
-constexpr int kValuesPicture = 1567;
-constexpr int kErrorPicture = 1584, kErrorText = 1585;
+constexpr int kErrorText = 1585;
 
 class FlowWindows : public iwtest::ProgramTest {
  protected:
@@ -57,16 +57,16 @@ TEST_F(FlowWindows, PanelCleaningThenTheTestPageGuide) {
 
   HWND cleaned = Dialog("Clean Print Head", "Print");
   ASSERT_NE(cleaned, nullptr);
-  lmtest::Screenshot(cleaned, "inkwatch_flow_2_cleaning_done", {kMaintainPicture});
+  lmtest::Screenshot(cleaned, "inkwatch_flow_2_cleaning_done", msgdlgtest::MessageShot(0x1e0000));
   ASSERT_TRUE(lmtest::Press(cleaned, "Print"));
 
   HWND ask = Dialog("Check Print Quality", "Print");
   ASSERT_NE(ask, nullptr);
-  lmtest::Screenshot(ask, "inkwatch_flow_3_test_page", {kMaintainPicture});
+  lmtest::Screenshot(ask, "inkwatch_flow_3_test_page", msgdlgtest::MessageShot(0x1a0000));
   ASSERT_TRUE(lmtest::Press(ask, "Cancel"));
   HWND confirm = Dialog("Cancel Check Print Quality", "No");
   ASSERT_NE(confirm, nullptr);
-  lmtest::Screenshot(confirm, "inkwatch_flow_4_cancel_test_page");
+  lmtest::Screenshot(confirm, "inkwatch_flow_4_cancel_test_page", msgdlgtest::MessageShot(0x180000));
   ASSERT_TRUE(lmtest::Press(confirm, "No"));
   EXPECT_TRUE(lmtest::WaitGone(confirm));
   ASSERT_TRUE(lmtest::Press(ask, "Print"));
@@ -84,7 +84,7 @@ TEST_F(FlowWindows, PanelCleaningThenTheTestPageGuide) {
   lmtest::PressItem(look, kCleanOption);
   lmtest::Settle(look);
   EXPECT_TRUE(lmtest::ItemEnabled(look, kMaintainNext));
-  lmtest::Screenshot(look, "inkwatch_flow_6_test_page_judged", {kMaintainPicture});
+  lmtest::Screenshot(look, "inkwatch_flow_6_test_page_judged", msgdlgtest::MessageShot(0x1c0000));
   ASSERT_TRUE(lmtest::Press(look, "Next"));
 
   HWND again = Progress("Clean Print Head");
@@ -165,18 +165,18 @@ TEST_F(FlowWindows, PanelAlignmentWithTheValuesTypedIn) {
 
   HWND placed = Dialog("Align Print Head", "Manual Alignment");
   ASSERT_NE(placed, nullptr);
-  lmtest::Screenshot(placed, "inkwatch_flow_align_2_sheet_printed", {kMaintainPicture});
+  lmtest::Screenshot(placed, "inkwatch_flow_align_2_sheet_printed", msgdlgtest::MessageShot(0x210000));
   ASSERT_TRUE(lmtest::Press(placed, "Manual Alignment"));
 
   HWND values = Dialog("Align Print Head", "OK");
   ASSERT_NE(values, nullptr);
   lmtest::TypeAlignmentValues(values, {"5", "12", "20", "3"});
-  lmtest::Screenshot(values, "inkwatch_flow_align_3_values_typed", {kValuesPicture});
+  lmtest::Screenshot(values, "inkwatch_flow_align_3_values_typed", msgdlgtest::MessageShot(0x250000));
   ASSERT_TRUE(lmtest::Press(values, "OK"));
   ExpectAlignmentStored(5, 12, 20, 3);
   HWND done = Dialog("Align Print Head", "Finish");
   ASSERT_NE(done, nullptr);
-  lmtest::Screenshot(done, "inkwatch_flow_align_4_done", {kMaintainPicture});
+  lmtest::Screenshot(done, "inkwatch_flow_align_4_done", msgdlgtest::MessageShot(0x220000));
   Sim("set byte 13 0");  // the printer has left the alignment
   ASSERT_TRUE(lmtest::Press(done, "Finish"));
   EXPECT_TRUE(lmtest::WaitGone(done));
@@ -212,7 +212,9 @@ TEST_F(FlowWindows, UnsupportedPhotoCartridgeWithoutAJob) {
   const std::string text = lmtest::ItemText(d, kErrorText);
   EXPECT_EQ(text.rfind("Unsupported photo cartridge is detected.\n", 0), 0u) << text;
   EXPECT_EQ(text.find("canceled"), std::string::npos) << text;
-  lmtest::Screenshot(d, "inkwatch_flow_unsupported_photo", {kErrorPicture});
+  langmon::msgdlg::ErrorInputs standalone;
+  standalone.noPanelCancel = true;
+  lmtest::Screenshot(d, "inkwatch_flow_unsupported_photo", msgdlgtest::MessageShot(0x310000, standalone));
   ASSERT_TRUE(lmtest::Press(d, "OK"));
   EXPECT_TRUE(lmtest::WaitGone(d));
 }

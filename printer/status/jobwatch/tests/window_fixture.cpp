@@ -13,6 +13,13 @@
 
 namespace jwtest {
 
+testsupport::ShotRules WindowShot() {
+  testsupport::ShotRules rules;
+  rules.drawn = {IDC_PROGRESS};
+  rules.shown = {IDC_DOCUMENT, IDC_PAGE, IDC_COPY, IDC_STATUS, IDC_PROGRESS, IDC_SEPARATOR, IDC_ABORT};
+  return rules;
+}
+
 PageInfo* Record() { return langmon::CreateJobDataMapping(); }
 
 void StartRecord(const wchar_t* printer, DWORD jobId, std::uint32_t copies, bool alignment) {
@@ -74,7 +81,7 @@ void WatchedDialog::HoldEnd() {
   endBarLeft = GetPixel(dc, client.left + 2, client.bottom / 2);
   endBarRight = GetPixel(dc, client.right - 3, client.bottom / 2);
   ReleaseDC(bar, dc);
-  endFaults = testsupport::CheckedShot(Handle(), testsupport::ScreenshotPath("jobwatch_end.bmp"));
+  endFaults = testsupport::CheckedShot(Handle(), testsupport::ScreenshotPath("jobwatch_end.bmp"), WindowShot());
   CPrnStatDlg::HoldEnd();
 }
 

@@ -11,11 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/window_shot.h"
 #include "printer/status/jobwatch/shell/prn_stat_dlg.h"
 #include "shared/page_info.h"
 #include "shared/ui/ui_thread.h"
 
 namespace jwtest {
+
+// What every picture of the window must show: the bar draws itself (its
+// percentage at 0 % too), and the job's lines, the bar, the separator and
+// the Abort Job button are in view.
+testsupport::ShotRules WindowShot();
 
 // The stand-in printer (40 characters: the printer line cuts it) and its port.
 constexpr const wchar_t* kPrinter = L"TX6200 Series Multifunction on 2nd Floor";

@@ -191,7 +191,8 @@ TEST_F(JobWatch, FollowsTheRecordTickByTick) {
   EXPECT_TRUE(BarClimbsTo(dialog, 75)) << BarPosition(dialog);
   Sleep(300);
   EXPECT_EQ(75, BarPosition(dialog)) << "never beyond the record";
-  EXPECT_EQ(testsupport::CheckedShot(dialog, testsupport::ScreenshotPath("jobwatch_printing.bmp")), std::vector<std::string>());
+  EXPECT_EQ(testsupport::CheckedShot(dialog, testsupport::ScreenshotPath("jobwatch_printing.bmp"), WindowShot()),
+            std::vector<std::string>());
 
   // Rows beyond the page are clamped in the record itself.
   SetCounters(3, 1, kPageRows * 2);
@@ -208,7 +209,8 @@ TEST_F(JobWatch, FollowsTheRecordTickByTick) {
   SetCounters(3, 2, kPageRows / 2);
   Sleep(500);
   EXPECT_EQ(83, BarPosition(dialog));
-  EXPECT_EQ(testsupport::CheckedShot(dialog, testsupport::ScreenshotPath("jobwatch_error.bmp")), std::vector<std::string>());
+  EXPECT_EQ(testsupport::CheckedShot(dialog, testsupport::ScreenshotPath("jobwatch_error.bmp"), WindowShot()),
+            std::vector<std::string>());
   // The value went on behind the held bar (91 by now): once the error is
   // answered the bar moves with the next progress.
   langmon::UpdateErrorString(&device, pageinfo::kStatusNoError);
@@ -307,7 +309,8 @@ TEST_F(JobWatch, MirroredOnlyInARightToLeftLanguage) {
       EXPECT_TRUE(WaitUntil(
           [&] { return ItemText(dialog, IDC_STATUS) == L"[0401] Printing Status: [0401] Printing"; }, 3000))
           << ItemText(dialog, IDC_STATUS);
-      EXPECT_EQ(testsupport::CheckedShot(dialog, testsupport::ScreenshotPath("jobwatch_rtl.bmp")), std::vector<std::string>());
+      EXPECT_EQ(testsupport::CheckedShot(dialog, testsupport::ScreenshotPath("jobwatch_rtl.bmp"), WindowShot()),
+                std::vector<std::string>());
     }
     EXPECT_EQ(IDCANCEL, CloseByTitle(window, c.title));
   }
@@ -358,7 +361,9 @@ TEST_F(JobWatch, ProgramStartsFromTheDriverFolderAsLangmonStartsIt) {
     EXPECT_EQ(L"[0409] Document Name: [0409] Report.doc", ItemText(dialog, IDC_DOCUMENT));
     EXPECT_TRUE(BarClimbsTo(dialog, 41)) << BarPosition(dialog);
     EXPECT_EQ(41, BarPosition(dialog));
-    EXPECT_EQ(testsupport::CheckedShot(dialog, testsupport::ScreenshotPath("jobwatch_program_120dpi.bmp")), std::vector<std::string>());
+    EXPECT_EQ(
+        testsupport::CheckedShot(dialog, testsupport::ScreenshotPath("jobwatch_program_120dpi.bmp"), WindowShot()),
+        std::vector<std::string>());
     SendNotifyMessageW(dialog, WM_CLOSE, 0, 0);
   }
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, dialog != nullptr ? 5000 : 60000));
