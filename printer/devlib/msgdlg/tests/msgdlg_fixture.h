@@ -34,6 +34,7 @@ struct FakeState {
   std::atomic<bool> setFinished{false};
   dvrec::AlignValues setValues = {};
   DWORD setDelayMs = 0;
+  bool setFails = false;
 };
 FakeState& Fake();
 
