@@ -15,6 +15,7 @@
 #include "printer/devlib/tests/sim_fixture.h"
 #include "shared/clock.h"
 #include "shared/command_packet.h"
+#include "shared/page_info.h"
 
 namespace {
 
@@ -204,6 +205,36 @@ TEST_F(DeviceSim, ThreeEmptyReadsGoOffLineAndClosingAsksForTheOffLineDialog) {
   EXPECT_TRUE(capture.Has("ReadIn: Link broken or retry too much times\n")) << capture.Text();
   EXPECT_FALSE(langmon::WriteOut(&record, block, 8));
   EXPECT_TRUE(capture.Has("WriteOut: Offline flag is set\n"));
+  langmon::CloseDataRecord(&record);
+  EXPECT_EQ(lmtest::DialogsShown(1), (std::vector<std::uint32_t>{0x20000}));
+}
+
+// A device that stops answering outside a job: each read waits 15.5 s at
+// most and is cancelled, the third such failure takes the record off-line,
+// and the next reads fail at once. A job's record says so in the shared job
+// record.
+TEST_F(DeviceSim, ASilentDeviceIsGivenUpAfterBoundedReads) {
+  StartDevice();
+  DVDATAREC record;
+  ASSERT_TRUE(Open(&record));
+  PageInfo info = {};
+  info.dwStatus = pageinfo::kStatusNoError;
+  record.pPageInfo = &info;
+  Sim("fault silent");
+  clk::UseVirtualTime(true);
+  capture.Clear();
+  std::uint8_t block[56];
+  EXPECT_FALSE(langmon::ReadIn(&record, block, 56));
+  EXPECT_EQ(record.dwOffline, 1u);
+  EXPECT_EQ(lmtest::CountLines(capture.Lines(), "ReadIn: GetOverlappedResult fail", true), 3) << capture.Text();
+  EXPECT_GE(clk::SleptMs(), 3u * 15500 + 2u * 1000);
+  EXPECT_TRUE(capture.Has("ReadIn: Link broken or retry too much times\n"));
+  EXPECT_EQ(info.dwStatus, 0x20000u) << "the shared job record tells that the device went off-line";
+  EXPECT_NE(info.dwFlags & pageinfo::PI_ERROR, 0u);
+  const std::uint64_t slept = clk::SleptMs();
+  EXPECT_FALSE(langmon::ReadIn(&record, block, 56));
+  EXPECT_EQ(clk::SleptMs(), slept);
+  record.pPageInfo = nullptr;
   langmon::CloseDataRecord(&record);
   EXPECT_EQ(lmtest::DialogsShown(1), (std::vector<std::uint32_t>{0x20000}));
 }
