@@ -229,11 +229,14 @@ class PortFreeTurn {
 
 int FailureLimit() { return StatusMonitorKind() ? kStatusMonitorFailures : devio::kMaxFailures; }
 
-// A job's record that has just lost its device says so in the shared job
-// record at once: whoever waits for the job (a maintenance page) learns
-// that the monitor ends it, and why, before the queue shows it gone.
+// A job's record (the port monitor's) that has just lost its device says so
+// in the shared job record at once: whoever waits for the job (a
+// maintenance page) learns that the monitor ends it, and why, before the
+// queue shows it gone. The status monitor's record, which reads the same
+// shared record, leaves it alone.
 void PublishLostDevice(DVDATAREC* record, bool wasOffline) {
-  if (!wasOffline && record->dwOffline != 0 && record->pPageInfo != nullptr)
+  if (!wasOffline && record->dwOffline != 0 && (record->wTransport & dvrec::PT_PORTMON) &&
+      record->pPageInfo != nullptr)
     UpdateErrorString(record, kOfflineDialog);
 }
 

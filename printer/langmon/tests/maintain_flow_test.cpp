@@ -28,7 +28,7 @@ namespace {
 // Controls of the message dialogs.
 constexpr int kPicture = 1590, kAlignOption = 1530, kNext = 1589;
 constexpr int kBar = 1558;
-constexpr int kValuesPicture = 1567;
+constexpr int kValuesPicture = 1567, kValuesOk = 1562, kValuesCancel = 1561;
 
 // One of the ink page's maintenance buttons: langmon.dll loaded from the
 // system folder for the call, given the printer's name and port.
@@ -83,6 +83,14 @@ class InkPageMaintenance : public ThroughHost {
   }
   void TearDown() override {
     ThroughHost::TearDown();
+    // The off-line message waits for its answer on a thread that keeps
+    // langmon.dll (and Lingua) loaded until it has closed: the next test
+    // puts new copies in their place.
+    const std::wstring library = SystemFile(L"langmon.dll");
+    bool released = false;
+    for (int round = 0; round < 2000 && !released; ++round, Sleep(10))
+      released = GetModuleHandleW(library.c_str()) == nullptr;
+    EXPECT_TRUE(released) << "a thread still holds langmon.dll";
     RemoveLingua();
   }
   HWND Dialog(const std::string& title, const std::string& button) {
@@ -299,6 +307,10 @@ void InkPageMaintenance::StoreBehindAnAlert(const std::string& alert, const std:
   for (int round = 0; round < 100 && early == nullptr; ++round, Sleep(50)) early = CompleteShown();
   EXPECT_EQ(early, nullptr) << "\"complete\" beside the alert, the values not stored";
   Screenshot(shown, "langmon_flow_store_waits_for_" + alert);
+  // The values dialog stays drawn meanwhile, nothing in it to press.
+  EXPECT_TRUE(IsWindowVisible(values));
+  for (int id : {kValuesOk, kValuesCancel}) EXPECT_FALSE(ItemEnabled(values, id)) << id;
+  Screenshot(values, "langmon_flow_values_storing_behind_" + alert, {kValuesPicture});
   EXPECT_EQ(Counter(&psim::Counters::alignmentPackets), 0u);
   if (clear.empty()) ASSERT_TRUE(Press(shown, button));
   else Sim(clear);
