@@ -36,6 +36,9 @@ bool KeepsThePort(std::uint32_t status) { return (status & kPrinting) != 0 && (s
 
 JobEnd JobWatch::Look(const QueueLook& look, std::uint32_t nowMs) {
   if (look.namedInRecord) taken_ = true;
+  // The monitor that lost the device ended the job itself, which the queue
+  // shows as a deletion.
+  if (look.deviceLost) return JobEnd::kDeviceLost;
   if (!look.present) return taken_ ? JobEnd::kPrinted : JobEnd::kDeleted;
   const std::uint32_t status = look.status;
   if (status & (kDeleting | kDeleted)) return JobEnd::kDeleted;

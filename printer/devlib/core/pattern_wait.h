@@ -27,6 +27,7 @@ enum class JobEnd {
   kDeleted,  // deleted from the queue (mostly by the user) before it printed whole
   kInError,  // the spooler reports it in error
   kGivenUp,  // could print for kPatienceMs and did not: deleted by the wait
+  kDeviceLost,  // the language monitor lost the device while it printed the job
 };
 
 // Ten minutes in which the job could print and does not: it is not
@@ -44,6 +45,7 @@ struct QueueLook {
   bool printingBefore = false;  // a job before it keeps the port (KeepsThePort)
   bool printerPaused = false;   // the printer itself is paused: nothing prints
   bool namedInRecord = false;   // the shared job record names the job: its pattern was played
+  bool deviceLost = false;      // ... and says that its device went off-line
 };
 
 // Follows one job from its submission, a look about once a second. A job
@@ -62,7 +64,8 @@ class JobWatch {
 
 // The message box of a page that did not print: two English source
 // strings, translated one by one and joined by an empty line; null for
-// kWaiting and kPrinted.
+// kWaiting and kPrinted, and for kDeviceLost, which the language monitor's
+// off-line message tells.
 struct EndMessage {
   const char* what;
   const char* advice;

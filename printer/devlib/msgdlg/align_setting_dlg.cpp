@@ -1,15 +1,17 @@
 // CAlignSettingDlg: spins and edits bound to the four values, the clamp of
-// typed numbers, and OK storing the values after the answer.
+// typed numbers, and OK storing the values before it answers.
 #include "printer/devlib/msgdlg/align_setting_dlg.h"
 
 #include <commctrl.h>
 
 #include <string>
 
+#include "printer/devlib/dialogs/dialog_layout.h"
 #include "printer/devlib/dialogs/dialog_services.h"
 #include "printer/devlib/msgdlg/maintain_dlg.h"
 #include "printer/devlib/msgdlg/services.h"
 #include "shared/debug_print.h"
+#include "shared/win/message_box.h"
 
 namespace langmon::msgwin {
 
@@ -82,16 +84,95 @@ void CAlignSettingDlg::OnEditChange(int index) {
   if (rewrite) SetDlgItemInt(Handle(), kAlnEdit[index], static_cast<UINT>(value), FALSE);
 }
 
+// The guide goes on by the answer: it may say that the alignment is
+// complete only once the values are in the printer, so the store comes
+// first and a store that failed stops the guide.
 void CAlignSettingDlg::OnButtonMiddleAlignment() {
-  SetAnswer(2);
+  if (storing_) return;
   const dvrec::AlignValues values = {values_[0], values_[1], values_[2], values_[3]};
-  auto set = GetMessageDialogServices().setAlignment;
-  if (set == nullptr || !set(Record(), values))
+  const bool stored = StoreKeepingTheWindow(values);
+  if (!stored) {
     dbg::DebugPrint("CAlignSettingDlg::OnButtonMiddleAlignment: SetAlignment fail\n");
+    // A device that went off-line is told by the off-line message once the
+    // maintenance closes its record; one message, not two.
+    if (Record() == nullptr || Record()->dwOffline == 0) TellNotStored();
+  }
+  SetAnswer(stored ? 2 : 1);
   EndDialog(IDOK);
 }
 
+namespace {
+
+struct StoreJob {
+  BOOL (*set)(DVDATAREC*, const dvrec::AlignValues&);
+  DVDATAREC* record;
+  dvrec::AlignValues values;
+  bool stored;
+};
+
+DWORD WINAPI RunStore(void* argument) {
+  auto* job = static_cast<StoreJob*>(argument);
+  job->stored = job->set(job->record, job->values) != FALSE;
+  return 0;
+}
+
+}  // namespace
+
+// The store can wait a long time for the device (a door opened, a jam, a
+// device that stops answering until its reads give up): it runs on a
+// thread of its own while this window stays drawn, its controls disabled,
+// beside whatever the store shows.
+bool CAlignSettingDlg::StoreKeepingTheWindow(const dvrec::AlignValues& values) {
+  auto set = GetMessageDialogServices().setAlignment;
+  if (set == nullptr) return false;
+  StoreJob job = {set, Record(), values, false};
+  HANDLE thread = CreateThread(nullptr, 0, &RunStore, &job, 0, nullptr);
+  if (thread == nullptr) return set(Record(), values) != FALSE;
+  storing_ = true;
+  const int controls[] = {kAlnOk, kAlnCancel, kAlnEdit[0], kAlnEdit[1], kAlnEdit[2], kAlnEdit[3],
+                          kAlnSpin[0], kAlnSpin[1], kAlnSpin[2], kAlnSpin[3]};
+  bool enabled[sizeof controls / sizeof controls[0]];
+  for (std::size_t i = 0; i < sizeof controls / sizeof controls[0]; ++i) {
+    enabled[i] = IsWindowEnabled(Item(controls[i])) != FALSE;
+    EnableWindow(Item(controls[i]), FALSE);
+  }
+  bool quit = false;
+  WPARAM quitCode = 0;
+  while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+    MSG message;
+    while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        quit = true;
+        quitCode = message.wParam;
+        continue;
+      }
+      TranslateMessage(&message);
+      DispatchMessage(&message);
+    }
+  }
+  CloseHandle(thread);
+  if (quit) PostQuitMessage(static_cast<int>(quitCode));
+  for (std::size_t i = 0; i < sizeof controls / sizeof controls[0]; ++i)
+    if (IsWindow(Item(controls[i]))) EnableWindow(Item(controls[i]), enabled[i]);
+  storing_ = false;
+  return job.stored;
+}
+
+void CAlignSettingDlg::TellNotStored() {
+  const qui::tstring text = lmdlg::Translate(TEXT("The alignment values could not be stored in the printer.")) +
+                            TEXT("\n\n") +
+                            lmdlg::Translate(TEXT("Please check the printer, then align the print head again."));
+  TCHAR title[256] = {};
+  GetWindowText(Handle(), title, 256);
+#ifdef UNICODE
+  qwin::MessageBoxSeamW(Handle(), text.c_str(), title, MB_OK | MB_ICONWARNING);
+#else
+  qwin::MessageBoxSeamA(Handle(), text.c_str(), title, MB_OK | MB_ICONWARNING);
+#endif
+}
+
 void CAlignSettingDlg::RunButton(msgdlg::Button button) {
+  if (storing_) return;
   if (button == msgdlg::Button::kMiddle) return OnButtonMiddleAlignment();
   if (button != msgdlg::Button::kRight || !ConfirmCancel(Record())) return;
   SetAnswer(1);

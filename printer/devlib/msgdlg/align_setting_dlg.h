@@ -21,9 +21,14 @@ class CAlignSettingDlg : public MsgDialog {
  private:
   void OnEditChange(int index);
   void OnButtonMiddleAlignment();
+  // The values to the printer; true when they are stored.
+  bool StoreKeepingTheWindow(const dvrec::AlignValues& values);
+  // The box of values that did not reach the printer.
+  void TellNotStored();
 
   std::uint8_t values_[4] = {8, 8, 16, 8};
   bool ready_ = false;  // the edits are filled: changes come from the user
+  bool storing_ = false;  // OK's store runs: no button acts meanwhile
 };
 
 }  // namespace langmon::msgwin

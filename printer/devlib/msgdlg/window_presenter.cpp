@@ -44,10 +44,13 @@ class WindowDialog : public msgdlg::OpenDialog {
   }
   // WM_CLOSE and the thread's end share one 10 s budget: a dialog busy in
   // a handler is parked rather than waited for without end.
+  // A dialog that ends by itself while WM_CLOSE is sent refuses it at once
+  // (its window goes): its thread is on its way out and is waited for.
   bool Close() override {
     const DWORD start = GetTickCount();
-    if (!thread_.RequestClose(kCloseWaitMs)) return false;
+    const bool handled = thread_.RequestClose(kCloseWaitMs);
     const DWORD spent = GetTickCount() - start;
+    if (!handled && spent >= kCloseWaitMs) return false;
     return thread_.Join(spent < kCloseWaitMs ? kCloseWaitMs - spent : 0);
   }
   bool Ended() override { return !thread_.Running(); }

@@ -2,6 +2,7 @@
 #include "printer/devlib/shell/device_io.h"
 
 #include "printer/devlib/core/device_io.h"
+#include "printer/devlib/core/page_info_core.h"
 #include "printer/devlib/core/status_packet.h"
 #include "printer/devlib/core/wide_text.h"
 #include "printer/devlib/shell/devlib_options.h"
@@ -16,9 +17,9 @@ namespace {
 constexpr std::uint32_t kOfflineDialog = 0x20000;
 constexpr std::uint32_t kNoTimeOut = 0xFFFFFFFF;
 constexpr DWORD kFirstReadDelayMs = 5;
-// The status monitor's reads: the longest a read may stay pending, how
-// long a read or write waits for the port-free event, the failed attempts
-// in a row it allows.
+// The longest a read of the device may stay pending (both kinds: a device
+// that stops answering must not hold a caller for ever); the status
+// monitor's wait for the port-free event and its failed attempts in a row.
 constexpr std::uint32_t kPendingReadMs = 15500;
 constexpr std::uint32_t kPortFreeMs = 1000;
 constexpr int kStatusMonitorFailures = 5;
@@ -48,8 +49,8 @@ bool WaitEvent(HANDLE event, std::uint32_t ms) {
   return WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
 }
 
-// The status monitor's read on the overlapped read handle: a read left
-// pending past kPendingReadMs is cancelled and fails.
+// A read on the overlapped read handle: one left pending past
+// kPendingReadMs is cancelled and fails.
 devio::Attempt OverlappedRead(HANDLE handle, std::uint8_t* buffer, std::uint32_t count) {
   OVERLAPPED overlapped = {};
   overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -90,10 +91,8 @@ class RecordTransport : public devio::Transport {
       std::uint32_t got = 0;
       ok = port->monitor.pfnReadPort(port->hPort, buffer, count, &got);
       done = got;
-    } else if (StatusMonitorKind()) {
-      return OverlappedRead(record_->hRead, buffer, count);
     } else {
-      ok = ReadFile(record_->hRead, buffer, count, &done, nullptr);
+      return OverlappedRead(record_->hRead, buffer, count);
     }
     return devio::Attempt{ok != FALSE, done, ok ? 0u : static_cast<std::uint32_t>(GetLastError())};
   }
@@ -142,7 +141,7 @@ BOOL GetRWHandle(const wchar_t* devicePath, HANDLE* readHandle, HANDLE* writeHan
                        OPEN_EXISTING, flags, nullptr);
   };
   *writeHandle = open(0);
-  *readHandle = open(StatusMonitorKind() ? FILE_FLAG_OVERLAPPED : 0);
+  *readHandle = open(FILE_FLAG_OVERLAPPED);
   if (IsHandle(*writeHandle) && IsHandle(*readHandle)) return TRUE;
   void* write = *writeHandle;
   void* read = *readHandle;
@@ -230,6 +229,17 @@ class PortFreeTurn {
 
 int FailureLimit() { return StatusMonitorKind() ? kStatusMonitorFailures : devio::kMaxFailures; }
 
+// A job's record (the port monitor's) that has just lost its device says so
+// in the shared job record at once: whoever waits for the job (a
+// maintenance page) learns that the monitor ends it, and why, before the
+// queue shows it gone. The status monitor's record, which reads the same
+// shared record, leaves it alone.
+void PublishLostDevice(DVDATAREC* record, bool wasOffline) {
+  if (!wasOffline && record->dwOffline != 0 && (record->wTransport & dvrec::PT_PORTMON) &&
+      record->pPageInfo != nullptr)
+    UpdateErrorString(record, kOfflineDialog);
+}
+
 }  // namespace
 
 BOOL ReadIn(DVDATAREC* record, void* buffer, DWORD count) {
@@ -243,6 +253,7 @@ BOOL ReadIn(DVDATAREC* record, void* buffer, DWORD count) {
     const bool wasOffline = record->dwOffline != 0;
     ok = devio::ReadIn(record, usable, path, static_cast<std::uint8_t*>(buffer), count, FailureLimit());
     gaveUp = !wasOffline && record->dwOffline != 0;
+    PublishLostDevice(record, wasOffline);
   }
   // The status monitor stops the printer's own work when its link fails
   // (unless the record says not to); the write still finds the record on-line.
@@ -255,13 +266,21 @@ BOOL ReadIn(DVDATAREC* record, void* buffer, DWORD count) {
   return ok ? TRUE : FALSE;
 }
 
+void SetRecordOffline(DVDATAREC* record) {
+  const bool wasOffline = record->dwOffline != 0;
+  record->dwOffline = 1;
+  PublishLostDevice(record, wasOffline);
+}
+
 BOOL WriteOut(DVDATAREC* record, const void* data, DWORD count) {
   PortFreeTurn turn(record);
   RecordTransport transport(record);
   devio::Path path;
   devio::Transport* usable = transport.Usable(&path);
-  return devio::WriteOut(record, usable, path, static_cast<const std::uint8_t*>(data), count, FailureLimit()) ? TRUE
-                                                                                                               : FALSE;
+  const bool wasOffline = record->dwOffline != 0;
+  const bool ok = devio::WriteOut(record, usable, path, static_cast<const std::uint8_t*>(data), count, FailureLimit());
+  PublishLostDevice(record, wasOffline);
+  return ok ? TRUE : FALSE;
 }
 
 }  // namespace langmon

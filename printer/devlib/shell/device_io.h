@@ -21,8 +21,14 @@ BOOL InitDataRecord(DVDATAREC* record, const wchar_t* printerName, ::CPort* port
 // Closes handles and events; an off-line record raises the off-line dialog.
 void CloseDataRecord(DVDATAREC* record);
 
+// Reads of the device path are bounded (a read pending 15,500 ms is
+// cancelled and fails). A job's record that goes off-line here says so in
+// the shared job record (status 0x20000).
 BOOL ReadIn(DVDATAREC* record, void* buffer, DWORD count);
 BOOL WriteOut(DVDATAREC* record, const void* data, DWORD count);
+// Takes the record off-line from a write path of its own (the job's port
+// writes), with the same word in the shared job record.
+void SetRecordOffline(DVDATAREC* record);
 
 // The printer information exchange (nothing in Write2Prn mode).
 BOOL StartLoader(DVDATAREC* record);

@@ -25,6 +25,8 @@ constexpr DWORD kJobPollMs = 1000;
 constexpr DWORD kJobPollYieldMs = 20;
 constexpr int kChartReads = 5;
 constexpr DWORD kChartReadPauseMs = 250;
+// The shared job record's status while its job's device is off-line.
+constexpr DWORD kOfflineStatus = 0x20000;
 
 static_assert(pattern::jobstatus::kPaused == JOB_STATUS_PAUSED && pattern::jobstatus::kError == JOB_STATUS_ERROR &&
               pattern::jobstatus::kDeleting == JOB_STATUS_DELETING &&
@@ -81,11 +83,28 @@ bool PrinterPaused(HANDLE printer) {
   return paused;
 }
 
-// The job the shared job record names: the language monitor's last (or
-// present) job whose pages it played; 0 without the record.
-DWORD RecordedJob() {
+// The job the shared job record names (the language monitor's last, or
+// present, job whose pages it played; 0 without the record) and whether it
+// lost its device.
+struct Recorded {
+  DWORD job = 0;
+  bool deviceLost = false;
+};
+
+Recorded RecordedJob() {
   const JobDataView view(false);
-  return view.get() != nullptr ? __atomic_load_n(&view.get()->dwJobId, __ATOMIC_ACQUIRE) : 0;
+  Recorded r;
+  if (view.get() == nullptr) return r;
+  r.job = __atomic_load_n(&view.get()->dwJobId, __ATOMIC_ACQUIRE);
+  r.deviceLost = __atomic_load_n(&view.get()->dwStatus, __ATOMIC_ACQUIRE) == kOfflineStatus;
+  return r;
+}
+
+// A job that will not print goes, so that it does not print unasked later
+// (a spooler may restart a job in error).
+void DeleteJob(HANDLE printer, DWORD jobId) {
+  if (!SetJobW(printer, jobId, 0, nullptr, JOB_CONTROL_DELETE))
+    dbg::DebugPrint("MakePatternJob: SetJob fail, error %lu\n", static_cast<unsigned long>(GetLastError()));
 }
 
 // Once a second until the job is done with (pattern::JobWatch). The record
@@ -102,7 +121,9 @@ PatternJob WaitJobDone(HANDLE printer, DWORD jobId, DWORD recordedBefore) {
       look.printerPaused = look.printingBefore && PrinterPaused(printer);
       mem::SmallFree(info);
     }
-    look.namedInRecord = jobId != recordedBefore && RecordedJob() == jobId;
+    const Recorded recorded = RecordedJob();
+    look.namedInRecord = jobId != recordedBefore && recorded.job == jobId;
+    look.deviceLost = look.namedInRecord && recorded.deviceLost;
     const PatternJob end = watch.Look(look, clk::TickMs());
     switch (end) {
       case PatternJob::kWaiting:
@@ -116,14 +137,17 @@ PatternJob WaitJobDone(HANDLE printer, DWORD jobId, DWORD recordedBefore) {
         return end;
       case PatternJob::kInError:
         dbg::DebugPrint("MakePatternJob: JOB_STATUS_ERROR\n");
+        DeleteJob(printer, jobId);
+        return end;
+      case PatternJob::kDeviceLost:
+        dbg::DebugPrint("MakePatternJob: job %lu lost the device\n", static_cast<unsigned long>(jobId));
+        if (look.present) DeleteJob(printer, jobId);
         return end;
       case PatternJob::kGivenUp:
-        // It goes, so that it does not print unasked later.
         dbg::DebugPrint("MakePatternJob: job %lu still waits after %lu s, status 0x%lX\n",
                         static_cast<unsigned long>(jobId), static_cast<unsigned long>(pattern::kPatienceMs / 1000),
                         static_cast<unsigned long>(look.status));
-        if (!SetJobW(printer, jobId, 0, nullptr, JOB_CONTROL_DELETE))
-          dbg::DebugPrint("MakePatternJob: SetJob fail, error %lu\n", static_cast<unsigned long>(GetLastError()));
+        DeleteJob(printer, jobId);
         return end;
       default:
         return end;
@@ -177,7 +201,7 @@ PatternJob PrintPatternJob(const wchar_t* printerName, const wchar_t* documentNa
     return end;
   }
   // Before the job has its pattern, the record can name no page of it.
-  const DWORD recordedBefore = RecordedJob();
+  const DWORD recordedBefore = RecordedJob().job;
   BOOL ok = TRUE;
   if (!StartPagePrinter(printer)) {
     dbg::DebugPrint("StartPagePrinter fail\n");

@@ -15,6 +15,7 @@
 #include "printer/devlib/tests/sim_fixture.h"
 #include "shared/clock.h"
 #include "shared/command_packet.h"
+#include "shared/page_info.h"
 
 namespace {
 
@@ -206,6 +207,68 @@ TEST_F(DeviceSim, ThreeEmptyReadsGoOffLineAndClosingAsksForTheOffLineDialog) {
   EXPECT_TRUE(capture.Has("WriteOut: Offline flag is set\n"));
   langmon::CloseDataRecord(&record);
   EXPECT_EQ(lmtest::DialogsShown(1), (std::vector<std::uint32_t>{0x20000}));
+}
+
+// A device that stops answering outside a job: each read waits 15.5 s at
+// most and is cancelled, the third such failure takes the record off-line,
+// and the next reads fail at once.
+TEST_F(DeviceSim, ASilentDeviceIsGivenUpAfterBoundedReads) {
+  StartDevice();
+  DVDATAREC record;
+  ASSERT_TRUE(Open(&record));
+  Sim("fault silent");
+  clk::UseVirtualTime(true);
+  capture.Clear();
+  std::uint8_t block[56];
+  EXPECT_FALSE(langmon::ReadIn(&record, block, 56));
+  EXPECT_EQ(record.dwOffline, 1u);
+  EXPECT_EQ(lmtest::CountLines(capture.Lines(), "ReadIn: GetOverlappedResult fail", true), 3) << capture.Text();
+  EXPECT_GE(clk::SleptMs(), 3u * 15500 + 2u * 1000);
+  EXPECT_TRUE(capture.Has("ReadIn: Link broken or retry too much times\n"));
+  const std::uint64_t slept = clk::SleptMs();
+  EXPECT_FALSE(langmon::ReadIn(&record, block, 56));
+  EXPECT_EQ(clk::SleptMs(), slept);
+  langmon::CloseDataRecord(&record);
+  EXPECT_EQ(lmtest::DialogsShown(1), (std::vector<std::uint32_t>{0x20000}));
+}
+
+// A job's record (the port monitor's) that loses its device says so in the
+// shared job record at once, for whoever waits for the job; a record of the
+// device path (the status monitor's polling, a maintenance) leaves it alone.
+TEST_F(DeviceSim, AJobsRecordThatLosesItsDeviceSaysSoInTheSharedJobRecord) {
+  StartDevice();
+  g_pipe = CreateFileW(sim.DevicePath().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(g_pipe, INVALID_HANDLE_VALUE);
+  PortObject port(0);
+  DVDATAREC job = {};
+  ASSERT_TRUE(langmon::InitDataRecord(&job, kPrinter, &port));
+  PageInfo info = {};
+  info.dwStatus = pageinfo::kStatusNoError;
+  job.pPageInfo = &info;
+  Sim("unplug");
+  clk::UseVirtualTime(true);
+  std::uint8_t block[56];
+  EXPECT_FALSE(langmon::ReadIn(&job, block, 56));
+  EXPECT_EQ(job.dwOffline, 1u);
+  EXPECT_EQ(info.dwStatus, 0x20000u);
+  EXPECT_NE(info.dwFlags & pageinfo::PI_ERROR, 0u);
+  job.pPageInfo = nullptr;
+  langmon::CloseDataRecord(&job);
+  CloseHandle(g_pipe);
+  g_pipe = INVALID_HANDLE_VALUE;
+
+  Sim("replug");
+  DVDATAREC direct;
+  ASSERT_TRUE(Open(&direct));
+  PageInfo other = {};
+  other.dwStatus = pageinfo::kStatusNoError;
+  direct.pPageInfo = &other;
+  Sim("unplug");
+  EXPECT_FALSE(langmon::ReadIn(&direct, block, 56));
+  EXPECT_EQ(direct.dwOffline, 1u);
+  EXPECT_EQ(other.dwStatus, pageinfo::kStatusNoError);
+  direct.pPageInfo = nullptr;
+  langmon::CloseDataRecord(&direct);
 }
 
 TEST_F(DeviceSim, AnUnplugGoesOffLineAtTheFirstFailure) {

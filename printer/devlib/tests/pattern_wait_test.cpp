@@ -22,6 +22,7 @@ struct Span {
   std::uint32_t status;  // kGone: not in the queue
   bool printingBefore, printerPaused, named;
   JobEnd verdict;
+  bool deviceLost = false;  // the record names the job and says that its device went off-line
 };
 
 struct Timeline {
@@ -46,6 +47,12 @@ TEST(PatternWait, VerdictsOverTimelines) {
       {"being deleted",
        {{0, 2, 0, false, false, false, W}, {3, 3, kPrinting | kDeleting, false, false, false, JobEnd::kDeleted}}},
       {"deleted", {{0, 0, kDeleted, false, false, false, JobEnd::kDeleted}}},
+      // The monitor that lost the device deleted the job itself.
+      {"the device lost while it printed, the job being deleted",
+       {{0, 3, kPrinting, false, false, true, W},
+        {4, 4, kPrinting | kDeleting, false, false, true, JobEnd::kDeviceLost, true}}},
+      {"the device lost, the job gone",
+       {{0, 3, kPrinting, false, false, true, W}, {4, 4, kGone, false, false, true, JobEnd::kDeviceLost, true}}},
       {"in error",
        {{0, 9, kPrinting, false, false, false, W}, {10, 10, kError, false, false, false, JobEnd::kInError}}},
       {"kept printed",
@@ -85,6 +92,7 @@ TEST(PatternWait, VerdictsOverTimelines) {
         look.printingBefore = s.printingBefore;
         look.printerPaused = s.printerPaused;
         look.namedInRecord = s.named;
+        look.deviceLost = s.deviceLost;
         const JobEnd got = watch.Look(look, start + second * 1000);
         if (got != s.verdict) {
           ADD_FAILURE() << t.name << ": at " << second << " s verdict " << static_cast<int>(got) << ", expected "
@@ -120,6 +128,7 @@ TEST(PatternWait, EveryPageThatDidNotPrintHasItsOwnMessage) {
   }
   EXPECT_EQ(MessageFor(JobEnd::kPrinted), nullptr);
   EXPECT_EQ(MessageFor(JobEnd::kWaiting), nullptr);
+  EXPECT_EQ(MessageFor(JobEnd::kDeviceLost), nullptr) << "the monitor's off-line message tells it";
   EXPECT_NE(std::strstr(MessageFor(JobEnd::kDeleted)->what, "deleted"), nullptr);
   EXPECT_NE(std::strstr(MessageFor(JobEnd::kInError)->what, "error"), nullptr);
   EXPECT_NE(std::strstr(MessageFor(JobEnd::kGivenUp)->what, "10 minutes"), nullptr);

@@ -79,6 +79,12 @@ HWND ShownNow(DWORD pid, const std::string& title) {
   return search.found;
 }
 
+HWND ShownNow(DWORD pid, const std::string& title, const std::string& button) {
+  WindowSearch search{pid, title, button, 0, nullptr, {}};
+  EnumWindows(&VisitWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 bool WaitGone(HWND window, DWORD ms) {
   const DWORD start = GetTickCount();
   while (IsWindow(window) && IsWindowVisible(window)) {

@@ -23,6 +23,8 @@ HWND WaitWindowWith(DWORD pid, const std::string& title, int item, DWORD ms = 60
 // Such a window shown now, or null (no failure: a window that must not be
 // there).
 HWND ShownNow(DWORD pid, const std::string& title);
+// The same with a button reading `button`.
+HWND ShownNow(DWORD pid, const std::string& title, const std::string& button);
 // Waits until `window` is gone or hidden.
 bool WaitGone(HWND window, DWORD ms = 60000);
 

@@ -123,10 +123,13 @@ BOOL MonDoMaintain(const wchar_t* printerName, DWORD type) {
   }
   SetPausePolling(1);
   const bool ran = RunSteps(&record, type);
+  // A device lost on the way failed the maintenance, whatever the last
+  // answer was; closing the record tells the user.
+  const bool lost = record.dwOffline != 0;
   UnlockUSB();
   SetPausePolling(0);
   CloseDataRecord(&record);
-  return ran ? TRUE : FALSE;
+  return ran && !lost ? TRUE : FALSE;
 }
 
 void StartAlignmentThread(DVDATAREC* record) {

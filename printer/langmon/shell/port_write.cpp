@@ -1,5 +1,6 @@
 // CPort::WritePort: one command packet (or its data) to the port monitor,
 // in step with the job's status thread and the device record's events.
+#include "printer/devlib/shell/device_io.h"
 #include "printer/devlib/shell/status.h"
 #include "printer/devlib/shell/usb_path.h"
 #include "printer/langmon/core/port_pieces.h"
@@ -77,7 +78,7 @@ class JobPortSide : public portwrite::PortSide {
     Sleep(ms);
     // The buffer-ready wait of the next round follows in WaitReady.
   }
-  void SetOffline() override { job_->DataRec.dwOffline = 1; }
+  void SetOffline() override { SetRecordOffline(&job_->DataRec); }
 
  private:
   CPort* port_;

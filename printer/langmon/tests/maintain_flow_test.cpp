@@ -28,7 +28,7 @@ namespace {
 // Controls of the message dialogs.
 constexpr int kPicture = 1590, kAlignOption = 1530, kNext = 1589;
 constexpr int kBar = 1558;
-constexpr int kValuesPicture = 1567;
+constexpr int kValuesPicture = 1567, kValuesOk = 1562, kValuesCancel = 1561;
 
 // One of the ink page's maintenance buttons: langmon.dll loaded from the
 // system folder for the call, given the printer's name and port.
@@ -83,6 +83,14 @@ class InkPageMaintenance : public ThroughHost {
   }
   void TearDown() override {
     ThroughHost::TearDown();
+    // The off-line message waits for its answer on a thread that keeps
+    // langmon.dll (and Lingua) loaded until it has closed: the next test
+    // puts new copies in their place.
+    const std::wstring library = SystemFile(L"langmon.dll");
+    bool released = false;
+    for (int round = 0; round < 2000 && !released; ++round, Sleep(10))
+      released = GetModuleHandleW(library.c_str()) == nullptr;
+    EXPECT_TRUE(released) << "a thread still holds langmon.dll";
     RemoveLingua();
   }
   HWND Dialog(const std::string& title, const std::string& button) {
@@ -100,6 +108,21 @@ class InkPageMaintenance : public ThroughHost {
     });
     return reads;
   }
+  // The alignment from the ink page as far as its values dialog: the sheet
+  // printed, then Manual Alignment.
+  HWND ToTheValuesDialog() {
+    HWND sheet = Dialog("Align Print Head", "Print");
+    if (sheet == nullptr || !Press(sheet, "Print")) return nullptr;
+    HWND printing = Progress("Align Print Head");
+    if (printing == nullptr || !WaitGone(printing)) return nullptr;
+    HWND placed = Dialog("Align Print Head", "Manual Alignment");
+    if (placed == nullptr || !Press(placed, "Manual Alignment")) return nullptr;
+    return Dialog("Align Print Head", "OK");
+  }
+  void StoreBehindAnAlert(const std::string& alert, const std::string& title, const std::string& button,
+                          const std::string& clear);
+  // The guide's closing "complete" dialog, if it shows now.
+  HWND CompleteShown() { return ShownNow(GetCurrentProcessId(), "Align Print Head", "Finish"); }
   std::size_t CleanPages() {
     std::size_t clean = 0;
     sim.With([&](const psim::Device& d) {
@@ -258,6 +281,151 @@ TEST_F(InkPageMaintenance, AlignmentCancelled) {
   EXPECT_EQ(align.Result(), 1);
   EXPECT_EQ(CleanPages(), 0u);
   EXPECT_EQ(DocumentsNamed("Alignment"), 0);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
+// The values stored while the device raises an alert: the store waits for
+// the alert with its dialog on the screen, and only once the values have
+// reached the printer does the guide say that the alignment is complete.
+// `alert` is the alert's condition, `title` and `button` its dialog and the
+// button that goes on; `clear` the simulator's line that ends it (none: the
+// button ends it).
+void InkPageMaintenance::StoreBehindAnAlert(const std::string& alert, const std::string& title,
+                                            const std::string& button, const std::string& clear) {
+  StartDevice("at eject=1 chart", L"USB001", 1, L"langmon");
+  StartHost();
+  Worker align([] { return InkPageCall("MonDoAlignment"); });
+  HWND values = ToTheValuesDialog();
+  ASSERT_NE(values, nullptr);
+  TypeAlignmentValues(values, {"9", "4", "30", "15"});
+  Sim(alert);
+  ASSERT_TRUE(Press(values, "OK"));
+  HWND shown = Dialog(title, button);
+  ASSERT_NE(shown, nullptr) << capture.Text();
+  // Long enough for the guide to have gone on had it not waited for the store.
+  HWND early = nullptr;
+  for (int round = 0; round < 100 && early == nullptr; ++round, Sleep(50)) early = CompleteShown();
+  EXPECT_EQ(early, nullptr) << "\"complete\" beside the alert, the values not stored";
+  Screenshot(shown, "langmon_flow_store_waits_for_" + alert);
+  // The values dialog stays drawn meanwhile, nothing in it to press.
+  EXPECT_TRUE(IsWindowVisible(values));
+  for (int id : {kValuesOk, kValuesCancel}) EXPECT_FALSE(ItemEnabled(values, id)) << id;
+  Screenshot(values, "langmon_flow_values_storing_behind_" + alert, {kValuesPicture});
+  EXPECT_EQ(Counter(&psim::Counters::alignmentPackets), 0u);
+  if (clear.empty()) ASSERT_TRUE(Press(shown, button));
+  else Sim(clear);
+
+  HWND done = Dialog("Align Print Head", "Finish");
+  ASSERT_NE(done, nullptr);
+  EXPECT_GE(Counter(&psim::Counters::alignmentPackets), 1u) << "\"complete\" before the values reached the printer";
+  EXPECT_FALSE(IsWindow(values) && IsWindowVisible(values)) << "the values dialog beside \"complete\"";
+  EXPECT_FALSE(IsWindow(shown) && IsWindowVisible(shown)) << "the alert beside \"complete\"";
+  ExpectAlignmentStored(9, 4, 30, 15);
+  ASSERT_TRUE(Press(done, "Finish"));
+  EXPECT_EQ(align.Result(), 1);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
+TEST_F(InkPageMaintenance, TheAlignmentIsCompleteOnlyOnceItsValuesAreStoredPastAnOpenCover) {
+  StoreBehindAnAlert("cover-open", "Print-Carriage Access Door Open", "OK", "clear cover-open");
+}
+
+TEST_F(InkPageMaintenance, TheAlignmentIsCompleteOnlyOnceItsValuesAreStoredPastAJam) {
+  StoreBehindAnAlert("jam", "Paper Jam", "Resume", "");
+}
+
+// The device falls silent while the values dialog is open: OK's store
+// gives up after the bounded reads, the guide does not say "complete", the
+// maintenance ends with the off-line message and the export fails.
+TEST_F(InkPageMaintenance, ASilentDeviceEndsTheAlignmentWithTheOffLineMessage) {
+  StartDevice("at eject=1 chart", L"USB001", 1, L"langmon");
+  StartHost();
+  volatile LONG ended = 0;
+  Worker align([&] {
+    const int result = InkPageCall("MonDoAlignment");
+    InterlockedExchange(&ended, 1);
+    return result;
+  });
+  HWND values = ToTheValuesDialog();
+  ASSERT_NE(values, nullptr);
+  TypeAlignmentValues(values, {"9", "4", "30", "15"});
+  Sim("fault silent");
+  const DWORD pressed = GetTickCount();
+  ASSERT_TRUE(Press(values, "OK"));
+  // Three reads of 15.5 s with their pauses, and the time to close.
+  HWND offline = WaitWindow(GetCurrentProcessId(), "System Off-line", "OK", 90000);
+  ASSERT_NE(offline, nullptr);
+  EXPECT_EQ(CompleteShown(), nullptr);
+  EXPECT_FALSE(IsWindow(values) && IsWindowVisible(values));
+  Screenshot(offline, "langmon_flow_silent_device_offline");
+  for (int round = 0; round < 500 && !ended; ++round) Sleep(20);
+  EXPECT_TRUE(ended) << "the maintenance outlives its off-line message";
+  EXPECT_LT(GetTickCount() - pressed, 80000u);
+  EXPECT_EQ(Counter(&psim::Counters::alignmentPackets), 0u);
+  ASSERT_TRUE(Press(offline, "OK"));
+  EXPECT_EQ(align.Result(), 0) << "the export says that the maintenance failed";
+  EXPECT_EQ(PausePolling(), 0u);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
+// The printer unplugged while the values dialog is open: the dialog closes,
+// the user is told that the printer is off-line, and the export fails.
+TEST_F(InkPageMaintenance, AnUnplugAtTheValuesDialogSaysThePrinterIsOffLine) {
+  StartDevice("at eject=1 chart", L"USB001", 1, L"langmon");
+  StartHost();
+  Worker align([] { return InkPageCall("MonDoAlignment"); });
+  HWND values = ToTheValuesDialog();
+  ASSERT_NE(values, nullptr);
+  Sim("unplug");
+  HWND offline = WaitWindow(GetCurrentProcessId(), "System Off-line", "OK", 30000);
+  ASSERT_NE(offline, nullptr);
+  EXPECT_TRUE(WaitGone(values, 10000));
+  EXPECT_EQ(CompleteShown(), nullptr);
+  Screenshot(offline, "langmon_flow_unplugged_at_values");
+  ASSERT_TRUE(Press(offline, "OK"));
+  EXPECT_EQ(align.Result(), 0) << "the export says that the maintenance failed";
+  EXPECT_EQ(PausePolling(), 0u);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
+// The printer unplugged while the test page prints: the user is told once
+// that the printer is off-line (its message says that the job is
+// cancelled), not besides that the page was deleted from the queue; the
+// maintenance ends and the export fails.
+TEST_F(InkPageMaintenance, AnUnplugWhileThePagePrintsIsToldOnceAsOffLine) {
+  StartDevice("at page=1+3000 unplug", L"USB001", 1, L"langmon");
+  StartHost();
+  volatile LONG ended = 0;
+  Worker check([&] {
+    const int result = InkPageCall("MonCheckNozzle");
+    InterlockedExchange(&ended, 1);
+    return result;
+  });
+  HWND ask = Dialog("Check Print Quality", "Print");
+  ASSERT_NE(ask, nullptr);
+  ASSERT_TRUE(Press(ask, "Print"));
+  HWND offline = WaitWindow(GetCurrentProcessId(), "System Off-line", "OK", 60000);
+  ASSERT_NE(offline, nullptr);
+  Screenshot(offline, "langmon_flow_unplugged_while_printing");
+  // Every other box the maintenance shows on its way out, answered.
+  std::vector<std::string> boxes;
+  for (int round = 0; round < 3000 && !ended; ++round, Sleep(20)) {
+    if (HWND box = ShownNow(GetCurrentProcessId(), "Vantor TX6200 Series", "OK")) {
+      boxes.push_back(ItemText(box, 0xFFFF));
+      Screenshot(box, "langmon_flow_unplugged_while_printing_box");
+      Press(box, "OK");
+      WaitGone(box, 5000);
+    }
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(boxes, std::vector<std::string>{}) << "a second message beside the off-line one";
+  EXPECT_TRUE(IsWindow(offline) && IsWindowVisible(offline));
+  ASSERT_TRUE(Press(offline, "OK"));
+  EXPECT_EQ(check.Result(), 0) << "the export says that the maintenance failed";
+  EXPECT_EQ(CleanPages(), 0u);
+  EXPECT_EQ(CompleteShown(), nullptr);
+  EXPECT_EQ(ShownNow(GetCurrentProcessId(), "Check Print Quality"), nullptr) << "the guide went on";
+  EXPECT_EQ(PausePolling(), 0u);
   EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
 }
 

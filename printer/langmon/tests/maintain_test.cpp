@@ -289,6 +289,11 @@ TEST_F(Maintain, APatternPageThatDoesNotPrintEndsTheGuideSayingWhy) {
     EXPECT_TRUE(capture.Contains(std::string("MessageBox: ") + c.box)) << c.name << "\n" << capture.Text();
     EXPECT_EQ(SettingDword(langmon::reg::kPausePolling), 0u) << c.name;
     EXPECT_TRUE(LockFreeForOthers()) << c.name;
+    // A job in error goes, so that a spooler that restarts such jobs does
+    // not print the page after the user was told to try again.
+    if (c.fate == Fate::kInError) {
+      EXPECT_TRUE(QueuedJobs().empty()) << c.name;
+    }
     ASSERT_TRUE(spooladmin::SetFaults(kPrinter, qspool::Faults{}));
     HANDLE printer = nullptr;
     ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr));

@@ -63,8 +63,8 @@ TEST_F(DialogTest, DialogBusyPastTheCloseWaitIsParkedAndFreedAfterItsThread) {
   HWND d = WaitDialog();
   ASSERT_NE(d, nullptr);
   Click(d, kAlnOk);
-  EXPECT_EQ(WaitAnswer(0x250000), 2);
-  EXPECT_FALSE(Fake().setFinished) << "the answer comes before the values are written";
+  for (int i = 0; i < 250 && Fake().setCalls == 0; ++i) Sleep(20);
+  ASSERT_EQ(Fake().setCalls, 1) << "OK stores the values";
   const DWORD start = GetTickCount();
   EXPECT_EQ(Delete(0x250000), 1);
   const DWORD waited = GetTickCount() - start;

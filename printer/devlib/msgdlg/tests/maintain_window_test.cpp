@@ -265,6 +265,57 @@ TEST_F(DialogTest, AlignmentValuesClampEnableAndStore) {
   EXPECT_EQ(Fake().setCalls, 1) << "Cancel stores nothing";
 }
 
+// OK answers once the values are stored, by the store's outcome: a store
+// that failed answers stop and says so in a box of its own, unless the
+// device went off-line (the maintenance's off-line message tells that).
+TEST_F(DialogTest, AlignmentValuesAnswerAfterTheStoreByItsOutcome) {
+  Fake().setDelayMs = 1500;
+  testsupport::DebugCapture capture;
+  DVDATAREC record = {};
+  ASSERT_EQ(Show(0x250000, &record), 1);
+  HWND d = WaitDialog();
+  ASSERT_NE(d, nullptr);
+  Click(d, kAlnOk);
+  const std::int32_t stored = WaitAnswer(0x250000);
+  EXPECT_TRUE(Fake().setFinished) << "the answer came before the values were stored";
+  EXPECT_EQ(stored, 2);
+  Delete(0x250000);
+
+  Fake().setDelayMs = 0;
+  Fake().setFails = true;
+  const struct {
+    const char* name;
+    DWORD offline;
+    bool box;
+  } cases[] = {{"the printer refused the values", 0, true}, {"the device went off-line", 1, false}};
+  for (const auto& c : cases) {
+    Fake().setCalls = 0;
+    capture.Clear();
+    record.dwOffline = c.offline;
+    ASSERT_EQ(Show(0x250000, &record), 1) << c.name;
+    d = WaitDialog();
+    ASSERT_NE(d, nullptr) << c.name;
+    Click(d, kAlnOk);
+    if (c.box) {
+      std::vector<HWND> both = WaitDialogs(2);
+      ASSERT_EQ(both.size(), 2u) << c.name;
+      HWND box = both[0] == d ? both[1] : both[0];
+      EXPECT_EQ(Text(box), L"Align Print Head - Vantor TX6200 Series");
+      EXPECT_EQ(ItemText(box, 0xFFFF),
+                L"The alignment values could not be stored in the printer.\n\nPlease check the printer, then align "
+                L"the print head again.");
+      EXPECT_EQ(WaitAnswer(0x250000, 300), -1) << "the answer waits for the box";
+      Screenshot(box, "0x250000_not_stored");
+      Click(box, IDOK);
+    }
+    EXPECT_EQ(WaitAnswer(0x250000), 1) << c.name;
+    EXPECT_EQ(Fake().setCalls, 1) << c.name;
+    EXPECT_TRUE(capture.Has("CAlignSettingDlg::OnButtonMiddleAlignment: SetAlignment fail\n")) << c.name;
+    Delete(0x250000);
+    EXPECT_TRUE(WaitNoDialog()) << c.name;
+  }
+}
+
 TEST_F(DialogTest, TranslatedPiecesAndTitle) {
   Fake().french = {{L"Paper Jam - Vantor TX6200 Series", L"Bourrage papier - Vantor TX6200 Series"},
                    {L"Please remove the jammed paper, and press [Power/ Resume] button on TX6200 Series or click "

@@ -50,7 +50,7 @@ BOOL SetAlignment(DVDATAREC*, const dvrec::AlignValues& values) {
   f.setValues = values;
   Sleep(f.setDelayMs);
   f.setFinished = true;
-  return TRUE;
+  return f.setFails ? FALSE : TRUE;
 }
 
 bool ReadSkipMask(std::uint32_t* mask) {

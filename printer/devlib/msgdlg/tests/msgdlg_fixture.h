@@ -35,6 +35,7 @@ struct FakeState {
   std::atomic<bool> setFinished{false};
   dvrec::AlignValues setValues = {};
   DWORD setDelayMs = 0;
+  bool setFails = false;
 };
 FakeState& Fake();
 
