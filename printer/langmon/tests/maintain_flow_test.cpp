@@ -18,6 +18,7 @@
 #include "printer/devlib/shell/registry.h"
 #include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/devlib/tests/host_fixture.h"
+#include "printer/devlib/msgdlg/tests/dialog_shots.h"
 #include "printer/devlib/tests/window_user.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/patterngen/patterngen.h"
@@ -26,7 +27,7 @@ namespace lmtest {
 namespace {
 
 // Controls of the message dialogs.
-constexpr int kPicture = 1590, kAlignOption = 1530, kNext = 1589;
+constexpr int kAlignOption = 1530, kNext = 1589;
 constexpr int kBar = 1558;
 constexpr int kValuesPicture = 1567, kValuesOk = 1562, kValuesCancel = 1561;
 
@@ -144,7 +145,7 @@ TEST_F(InkPageMaintenance, NozzleCheckThenAlignmentByHand) {
   HWND ask = Dialog("Check Print Quality", "Print");
   ASSERT_NE(ask, nullptr);
   EXPECT_EQ(PausePolling(), 1u) << "while the maintenance waits for the user";
-  Screenshot(ask, "langmon_flow_1_test_page", {kPicture});
+  Screenshot(ask, "langmon_flow_1_test_page", msgdlgtest::MessageShot(0x1a0000));
   ASSERT_TRUE(Press(ask, "Print"));
 
   HWND printing = ShownProgress(GetCurrentProcessId(), "Print Test Page", "langmon_flow_2_test_page_progress");
@@ -159,12 +160,12 @@ TEST_F(InkPageMaintenance, NozzleCheckThenAlignmentByHand) {
   PressItem(look, kAlignOption);
   Settle(look);
   EXPECT_TRUE(ItemEnabled(look, kNext));
-  Screenshot(look, "langmon_flow_3_test_page_judged", {kPicture});
+  Screenshot(look, "langmon_flow_3_test_page_judged", msgdlgtest::MessageShot(0x1c0000));
   ASSERT_TRUE(Press(look, "Next"));
 
   HWND sheet = Dialog("Align Print Head", "Print");
   ASSERT_NE(sheet, nullptr);
-  Screenshot(sheet, "langmon_flow_4_alignment_sheet", {kPicture});
+  Screenshot(sheet, "langmon_flow_4_alignment_sheet", msgdlgtest::MessageShot(0x200000));
   ASSERT_TRUE(Press(sheet, "Print"));
   HWND sheetPrinting =
       ShownProgress(GetCurrentProcessId(), "Align Print Head", "langmon_flow_5_alignment_sheet_progress");
@@ -174,7 +175,7 @@ TEST_F(InkPageMaintenance, NozzleCheckThenAlignmentByHand) {
 
   HWND placed = Dialog("Align Print Head", "Manual Alignment");
   ASSERT_NE(placed, nullptr);
-  Screenshot(placed, "langmon_flow_6_sheet_printed", {kPicture});
+  Screenshot(placed, "langmon_flow_6_sheet_printed", msgdlgtest::MessageShot(0x210000));
   ASSERT_TRUE(Press(placed, "Manual Alignment"));
   HWND values = Dialog("Align Print Head", "OK");
   ASSERT_NE(values, nullptr);
@@ -183,14 +184,14 @@ TEST_F(InkPageMaintenance, NozzleCheckThenAlignmentByHand) {
   EXPECT_EQ(AlignmentValuesShown(values), (std::vector<std::string>{"11", "6", "21", "13"}));
   const std::uint64_t readsAtShow = DeviceReads();
   TypeAlignmentValues(values, {"9", "4", "30", "15"});
-  Screenshot(values, "langmon_flow_7_values_typed", {kValuesPicture});
+  Screenshot(values, "langmon_flow_7_values_typed", msgdlgtest::MessageShot(0x250000));
   EXPECT_EQ(DeviceReads(), readsAtShow) << "the device was read while the values dialog was open";
   ASSERT_TRUE(Press(values, "OK"));
   ExpectAlignmentStored(9, 4, 30, 15);
 
   HWND done = Dialog("Align Print Head", "Finish");
   ASSERT_NE(done, nullptr);
-  Screenshot(done, "langmon_flow_8_alignment_done", {kPicture});
+  Screenshot(done, "langmon_flow_8_alignment_done", msgdlgtest::MessageShot(0x220000));
   ASSERT_TRUE(Press(done, "Finish"));
   EXPECT_EQ(check.Result(), 1);
   Sim("clear chart");
@@ -211,7 +212,7 @@ TEST_F(InkPageMaintenance, CleaningThenTheTestPage) {
   EXPECT_TRUE(WaitGone(cleaning));
   HWND cleaned = Dialog("Clean Print Head", "Print");
   ASSERT_NE(cleaned, nullptr);
-  Screenshot(cleaned, "langmon_flow_cleaning_done", {kPicture});
+  Screenshot(cleaned, "langmon_flow_cleaning_done", msgdlgtest::MessageShot(0x1e0000));
   ASSERT_TRUE(Press(cleaned, "Print"));
   HWND printing = Progress("Print Test Page");
   ASSERT_NE(printing, nullptr);
@@ -276,7 +277,7 @@ TEST_F(InkPageMaintenance, AlignmentCancelled) {
   ASSERT_TRUE(Press(sheet, "Cancel"));
   HWND confirm = Dialog("Cancel Align Print Head", "Yes");
   ASSERT_NE(confirm, nullptr);
-  Screenshot(confirm, "langmon_flow_cancel_alignment");
+  Screenshot(confirm, "langmon_flow_cancel_alignment", msgdlgtest::MessageShot(0x180000));
   ASSERT_TRUE(Press(confirm, "Yes"));
   EXPECT_EQ(align.Result(), 1);
   EXPECT_EQ(CleanPages(), 0u);

@@ -43,7 +43,7 @@ TEST_F(DialogTest, MaintenanceStepsRenderTheirContent) {
       EXPECT_EQ(std::tie(r.left, r.top, r.right, r.bottom), std::tie(p.x, p.y, p.width, p.height)) << p.id;
     }
     EXPECT_EQ(SizeOf(d).cy, lmdlg::WindowHeight(379, lmdlg::GetOsVersionCode()));
-    Screenshot(d, Hex(id));
+    Screenshot(d, Hex(id), MaintainShot(content));
     Delete(id);
     EXPECT_TRUE(WaitNoDialog());
   }
@@ -121,7 +121,7 @@ TEST_F(DialogTest, ScanSheetManualStaysAndCancelAsksFirst) {
     EXPECT_EQ(Text(ask), L"Cancel Align Print Head - Vantor TX6200 Series");
     EXPECT_EQ(GetWindowThreadProcessId(ask, nullptr), GetWindowThreadProcessId(d, nullptr)) << "same thread";
     EXPECT_FALSE(IsWindowEnabled(d)) << "the asking dialog waits";
-    if (confirm) Screenshot(ask, "0x210000_confirm");
+    if (confirm) Screenshot(ask, "0x210000_confirm", MessageShot(0x180000));
     Click(ask, confirm ? kErrMiddle : kErrRight);
     EXPECT_TRUE(WaitGone(ask));
     if (!confirm) {
@@ -180,7 +180,7 @@ TEST_F(ProgressTest, BarFollowsTheJobRecord) {
   PressKey(d, VK_ESCAPE);
   Settle(d);
   EXPECT_TRUE(IsWindowVisible(d)) << "keys are swallowed";
-  Screenshot(d, "0x1b0000");
+  Screenshot(d, "0x1b0000", ProgressShot());
   EXPECT_EQ(WaitAnswer(0x1b0000, 0), -1);
   EXPECT_EQ(Delete(0x1b0000), 1);
   EXPECT_FALSE(IsWindow(d));
@@ -200,7 +200,7 @@ TEST_F(ProgressTest, OtherIdsRenderAndTick) {
     EXPECT_EQ(std::tie(bar.left, bar.top, bar.right, bar.bottom), std::make_tuple(18L, 86L, 364L, 21L));
     const int before = Tick(d, 0);
     EXPECT_EQ(Tick(d, 3) > before, id != 0x230000) << "0x230000 waits for rows";
-    Screenshot(d, Hex(id));
+    Screenshot(d, Hex(id), ProgressShot());
     Delete(id);
   }
 }
@@ -234,7 +234,7 @@ TEST_F(DialogTest, AlignmentValuesClampEnableAndStore) {
   const int edits[4] = {kAlnEdit[0], kAlnEdit[1], kAlnEdit[2], kAlnEdit[3]};
   EXPECT_EQ(ItemText(d, edits[0]), L"5");
   EXPECT_EQ(ItemText(d, edits[2]), L"20");
-  Screenshot(d, "0x250000");
+  Screenshot(d, "0x250000", AlignmentShot());
   SetWindowTextW(GetDlgItem(d, edits[2]), L"40");
   SetWindowTextW(GetDlgItem(d, edits[0]), L"");
   SetWindowTextW(GetDlgItem(d, edits[3]), L"12");
@@ -254,7 +254,7 @@ TEST_F(DialogTest, AlignmentValuesClampEnableAndStore) {
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(Enabled(d, kAlnEdit[0]) && Enabled(d, kAlnSpin[0]));
   for (int i = 1; i < 4; ++i) EXPECT_FALSE(Enabled(d, kAlnEdit[i]) || Enabled(d, kAlnSpin[i])) << i;
-  Screenshot(d, "0x250000_nocolour");
+  Screenshot(d, "0x250000_nocolour", AlignmentShot());
   PressKey(d, VK_ESCAPE);  // Cancel asks first
   std::vector<HWND> both = WaitDialogs(2);
   ASSERT_EQ(both.size(), 2u);
@@ -330,7 +330,7 @@ TEST_F(DialogTest, TranslatedPiecesAndTitle) {
             L"Retirez le papier coincé, puis appuyez sur [Power/ Resume] ou cliquez sur [Reprendre].\n");
   EXPECT_EQ(ItemText(d, kErrMiddle), L"Reprendre");
   EXPECT_EQ(ItemText(d, kErrRight), L"Cancel") << "untranslated texts stay English";
-  Screenshot(d, "0x40000_french");
+  Screenshot(d, "0x40000_french", MessageShot(0x40000));
   Delete(0x40000);
 }
 
