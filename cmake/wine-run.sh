@@ -109,15 +109,19 @@ if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
   if [ -n "$limit" ]; then
     margin=30
     [ "$limit" -le 60 ] && margin=$((limit / 4))
+    # CTest's clock started before the prefix was made ready.
+    spent=$(($(date +%s) - ${Q_TEST_STARTED:-$(date +%s)}))
+    nap_time=$((limit - margin - spent))
+    [ $nap_time -lt 1 ] && nap_time=1
     (
       trap 'kill $nap 2>/dev/null; exit 0' TERM
-      sleep $((limit - margin)) &
+      sleep $nap_time &
       nap=$!
       wait $nap
       kill -0 $program 2>/dev/null || exit 0
       {
         echo "wine-run.sh: $(basename "$1") did not end within its time limit ($limit s);" \
-             "stopped at $(date -u '+%Y-%m-%d %H:%M:%S UTC') after $((limit - margin)) s."
+             "stopped at $(date -u '+%Y-%m-%d %H:%M:%S UTC') after $((spent + nap_time)) s."
         if [ "$margin" -ge 20 ]; then
           # The debugger walks every process of the prefix: only the
           # program's threads are kept.

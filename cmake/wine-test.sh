@@ -5,5 +5,6 @@
 # cmake/Project.cmake's q_test_limit); one whose environment lost it keeps
 # the default there, so that its program is still ended in time.
 : "${Q_TEST_TIMEOUT:=600}"
-export Q_TEST_TIMEOUT
+Q_TEST_STARTED=$(date +%s)
+export Q_TEST_TIMEOUT Q_TEST_STARTED
 Q_WINE_OUTPUT_FILE=1 exec sh "$(dirname "$0")/wine-run.sh" "$@"
