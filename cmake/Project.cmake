@@ -219,7 +219,7 @@ function(q_use_pictures target)
 endfunction()
 
 # q_test(name SOURCES ... [APART sources] [LIBS ...] [NATIVE] [WINDOWS] [DISPLAY]
-#   [SPOOLER] [DEPENDS targets] [LOCKS names]): one GoogleTest program, one CTest entry. NATIVE or
+#   [SPOOLER] [DEPENDS targets] [LOCKS names] [TIMEOUT seconds]): one GoogleTest program, one CTest entry. NATIVE or
 # WINDOWS limits it to one kind of tree (default: both). DISPLAY marks a
 # test that opens windows (it runs under the test command's Xvfb). SPOOLER
 # runs a Windows test with the stand-in spooler (platform/winspool): the
@@ -229,14 +229,15 @@ endfunction()
 # names resources the test shares with others, which then take turns:
 # driver_folder (the prefix's printer driver folder, taken by every SPOOLER
 # test), shared_objects (the device lock, the job-data mapping and the
-# package's registry key).
+# package's registry key). TIMEOUT raises the time limit of a program known
+# to be slow (see Q_TEST_TIMEOUT).
 # A test program is compiled without optimisation and without debug
 # information: a failure report needs only GoogleTest's file and line, and a
 # sanitizer's report names the lines of the code under test, whose libraries
 # keep theirs (only outside the sanitizer tree are those left out at the
 # link).
 function(q_test name)
-  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "" "SOURCES;APART;LIBS;DEPENDS;LOCKS" ${ARGN})
+  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "TIMEOUT" "SOURCES;APART;LIBS;DEPENDS;LOCKS" ${ARGN})
   if(NOT Q_TESTS)
     return()
   endif()
@@ -279,6 +280,7 @@ function(q_test name)
     endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
   endif()
+  q_test_limit(${name} ${A_TIMEOUT})
   if(A_DISPLAY)
     # One window test on the X server at a time: screenshots copy the screen
     # and focus goes to the active window, so another test's windows on top
@@ -291,6 +293,28 @@ function(q_test name)
   endif()
   if(A_DISPLAY)
     set_tests_properties(${name} PROPERTIES LABELS display)
+  endif()
+endfunction()
+
+# Every test has a time limit, so that a hung program fails the test command
+# within minutes and is named there instead of holding it for ever. The
+# default leaves room for the slowest program on a loaded two-core machine;
+# q_test's TIMEOUT raises it for a program known to be slower.
+set(Q_TEST_TIMEOUT 600)
+
+# q_test_limit(test [seconds]): the test's time limit (default
+# Q_TEST_TIMEOUT); called wherever a test is added, after its ENVIRONMENT is
+# set. Under Wine, CTest's limit would end only the shell that runs the
+# program: cmake/wine-run.sh reads the limit from Q_TEST_TIMEOUT and ends the
+# program itself shortly before.
+function(q_test_limit test)
+  set(limit ${Q_TEST_TIMEOUT})
+  if(ARGC GREATER 1)
+    set(limit ${ARGV1})
+  endif()
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
+  if(Q_WINDOWS)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "Q_TEST_TIMEOUT=${limit}")
   endif()
 endfunction()
 

@@ -94,13 +94,55 @@ fi
 # CTest waits for every holder of its pipes, so with Q_WINE_OUTPUT_FILE set
 # the program writes into a file of its own that is followed to the pipe
 # until the program itself ends: what it left behind holds only the file.
+#
+# A test's time limit (Q_TEST_TIMEOUT, seconds) is CTest's, which would end
+# only this shell: the program would go on running, and the follower with
+# it. So a watchdog ends the program itself shortly before, and says so in
+# the test's output, with the threads' backtraces where the debugger gives
+# them in time.
 if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
   output=$(mktemp)
   "$wine" "$@" >"$output" 2>&1 &
   program=$!
+  watchdog=
+  limit=${Q_TEST_TIMEOUT:-}
+  if [ -n "$limit" ]; then
+    margin=30
+    [ "$limit" -le 60 ] && margin=$((limit / 4))
+    # CTest's clock started before the prefix was made ready.
+    spent=$(($(date +%s) - ${Q_TEST_STARTED:-$(date +%s)}))
+    nap_time=$((limit - margin - spent))
+    [ $nap_time -lt 1 ] && nap_time=1
+    (
+      trap 'kill $nap 2>/dev/null; exit 0' TERM
+      sleep $nap_time &
+      nap=$!
+      wait $nap
+      kill -0 $program 2>/dev/null || exit 0
+      {
+        echo "wine-run.sh: $(basename "$1") did not end within its time limit ($limit s);" \
+             "stopped at $(date -u '+%Y-%m-%d %H:%M:%S UTC') after $((spent + nap_time)) s."
+        if [ "$margin" -ge 20 ]; then
+          # The debugger walks every process of the prefix: only the
+          # program's threads are kept.
+          echo "wine-run.sh: its threads:"
+          timeout -s KILL $((margin - 10)) "$wine" winedbg --command "bt all" </dev/null 2>&1 |
+            awk -v exe="$(basename "$1" | tr 'A-Z' 'a-z')" '
+              /^Backtracing for thread / {
+                path = tolower($0); sub(/\)[^)]*$/, "", path)
+                keep = substr(path, length(path) - length(exe) + 1) == exe
+              }
+              keep { print "  " $0 }'
+        fi
+      } >>"$output"
+      kill -KILL $program 2>/dev/null
+    ) </dev/null >/dev/null 2>&1 &
+    watchdog=$!
+  fi
   tail -n +1 -s 0.2 -f --pid=$program "$output" &
   wait $program
   status=$?
+  [ -n "$watchdog" ] && kill $watchdog 2>/dev/null
   wait
   rm -f "$output"
   exit $status

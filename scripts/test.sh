@@ -37,19 +37,35 @@ done
 
 export WINEPREFIX="$top/build/win64/wineprefix"
 status=0
+
+# Every test has a time limit; CTest reports a test it ended at it as
+# "***Timeout" when the test ends: the line gets the time of day, so that a
+# hung program's report names it and when it was stopped (a Windows
+# program's own output says so too, see cmake/wine-run.sh).
+stamp_timeouts() {
+  while IFS= read -r line; do
+    case $line in
+      *'***Timeout'*) printf '%s (stopped at %s)\n' "$line" "$(date -u '+%H:%M:%S UTC')" ;;
+      *) printf '%s\n' "$line" ;;
+    esac
+  done
+}
+
 # The native tests run one at a time beside the Windows tests, whose window
 # tests take turns on the X server and leave a core to spare; their output
 # follows the Windows tests'.
 echo "== native tests (beside the Windows tests)"
 rm -f build/native-tests.log build/native-tests.status
 (
-  rc=0
-  ctest --test-dir build/native --output-on-failure -j1 > build/native-tests.log 2>&1 || rc=1
-  echo $rc > build/native-tests.status
+  { ctest --test-dir build/native --output-on-failure -j1 2>&1 || echo 1 > build/native-tests.status; } |
+    stamp_timeouts > build/native-tests.log
+  [ -f build/native-tests.status ] || echo 0 > build/native-tests.status
 ) &
 native=$!
 echo "== win64 tests under Wine"
-ctest --test-dir build/win64 --output-on-failure -j"$jobs" || status=1
+rm -f build/win64-tests.failed
+{ ctest --test-dir build/win64 --output-on-failure -j"$jobs" 2>&1 || touch build/win64-tests.failed; } | stamp_timeouts
+[ -f build/win64-tests.failed ] && status=1
 wait $native || true
 echo "== native tests' output"
 cat build/native-tests.log
@@ -62,7 +78,10 @@ sh scripts/configure.sh x87
 echo "== building x87 (the floating-point cores' tests)"
 cmake --build build/x87 --target x87_tests -- -j"$jobs"
 echo "== floating-point core tests with x87 arithmetic"
-ctest --test-dir build/x87 --output-on-failure -j"$jobs" -R "^($(paste -sd'|' build/x87/x87_tests.txt))\$" || status=1
+rm -f build/x87-tests.failed
+{ ctest --test-dir build/x87 --output-on-failure -j"$jobs" -R "^($(paste -sd'|' build/x87/x87_tests.txt))\$" 2>&1 ||
+  touch build/x87-tests.failed; } | stamp_timeouts
+[ -f build/x87-tests.failed ] && status=1
 
 echo "== Windows 2000/XP imports and processor check of the i686 deliverables"
 sh scripts/check-imports.sh build/win32 || status=1

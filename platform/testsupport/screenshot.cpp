@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -36,9 +37,34 @@ BITMAPINFOHEADER Header24(int width, int height) {
   return h;
 }
 
+// Wine's X11 driver makes every X cursor of the process on the one X
+// connection that GDI shares, and the first cursor it makes sets up the
+// cursor extensions there, in requests that wait for the X server's answer
+// on whatever thread needs the cursor (a dialog's at its first
+// WM_SETCURSOR). A copy from the screen waits on the same connection for
+// the image while holding Xlib's user lock on it (Wine takes it to catch an
+// X error it expects). Xlib hands any pending error to whichever thread
+// reads next, and that thread takes the user lock before the error handler
+// runs; the connection often has one pending, which Wine ignores (a window
+// destroyed under a drawing). When the cursor thread reads it, each thread
+// waits for the other for ever. Once set up, making a cursor waits for no
+// answer: so the first capture of the process first has a cursor made on
+// its own thread, while no capture runs.
+void MakeFirstCursor() {
+  HCURSOR previous = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+  // A top-level window gets its X window, with the thread's cursor, as it
+  // is created, shown or not.
+  HWND probe = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                               nullptr, nullptr, nullptr);
+  if (probe != nullptr) DestroyWindow(probe);
+  SetCursor(previous);
+}
+
 }  // namespace
 
 bool CaptureScreen(HWND window, Picture* picture) {
+  static std::once_flag cursorMade;
+  std::call_once(cursorMade, MakeFirstCursor);
   RECT r;
   if (window == GetDesktopWindow()) r = ScreenArea();
   else if (!GetWindowRect(window, &r)) return false;
