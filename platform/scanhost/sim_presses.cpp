@@ -31,42 +31,18 @@ struct ShotRequest {
 // screen cannot be read in time.
 DWORD WINAPI CaptureWindow(void* data) {
   ShotRequest& shot = *static_cast<ShotRequest*>(data);
-  RECT r;
-  GetWindowRect(shot.window, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap != nullptr) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    ScannedImage image;
-    image.width = static_cast<std::uint32_t>(w);
-    image.height = static_cast<std::uint32_t>(h);
-    image.samples.resize(static_cast<std::size_t>(w) * h * 3);
-    const std::uint32_t stride = (static_cast<std::uint32_t>(w) * 3 + 3) & ~3u;
-    shot.picture.width = w;
-    shot.picture.height = h;
-    shot.picture.pixels.resize(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        std::uint32_t rgb = 0;
-        for (int c = 0; c < 3; ++c) {
-          const std::uint8_t v = static_cast<const std::uint8_t*>(bits)[y * stride + 3 * x + 2 - c];
-          image.samples[(static_cast<std::size_t>(y) * w + x) * 3 + c] = v;
-          rgb = rgb << 8 | v;
-        }
-        shot.picture.pixels[static_cast<std::size_t>(y) * w + x] = rgb;
-      }
-    shot.written = WriteWholeFile(shot.path, BmpFile(image));
-    DeleteObject(bitmap);
-  }
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  if (!testsupport::CaptureScreen(shot.window, &shot.picture)) return 0;
+  const testsupport::Picture& picture = shot.picture;
+  ScannedImage image;
+  image.width = static_cast<std::uint32_t>(picture.width);
+  image.height = static_cast<std::uint32_t>(picture.height);
+  image.samples.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      for (int c = 0; c < 3; ++c)
+        image.samples[(static_cast<std::size_t>(y) * picture.width + x) * 3 + c] =
+            static_cast<std::uint8_t>(picture.At(x, y) >> (16 - 8 * c));
+  shot.written = WriteWholeFile(shot.path, BmpFile(image));
   return 0;
 }
 
