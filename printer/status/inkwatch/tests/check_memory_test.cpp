@@ -3,10 +3,7 @@
 // after the first few, with the dialogs it meets when no window is wired in.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "platform/testsupport/counted_heap.h"
 #include "printer/devlib/core/library.h"
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/status/inkwatch/core/stand_alone.h"
@@ -14,31 +11,6 @@
 #include "printer/status/inkwatch/tests/printer_fake.h"
 #include "shared/clock.h"
 #include "shared/page_info.h"
-
-namespace {
-
-// The bytes this program holds through operator new.
-std::atomic<long long> g_liveBytes{0};
-constexpr std::size_t kHeader = 16;  // keeps the block's alignment
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-  if (block == nullptr) throw std::bad_alloc();
-  *reinterpret_cast<std::size_t*>(block) = size;
-  g_liveBytes += static_cast<long long>(size);
-  return block + kHeader;
-}
-
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
-  g_liveBytes -= static_cast<long long>(*reinterpret_cast<std::size_t*>(block));
-  std::free(block);
-}
-
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -95,9 +67,10 @@ TEST(CheckMemory, ChecksHoldNothingMoreOnceWarm) {
   langmon::msgdlg::ClearScript();
   langmon::msgdlg::InstallWindows(nullptr);
   for (int i = 0; i < 10; ++i) ASSERT_NO_FATAL_FAILURE(OneCheck());
-  const long long warm = g_liveBytes;
+  const long long warm = testsupport::HeapBytesInUse();
+  ASSERT_GT(warm, 0) << "the program's heap is not counted";
   for (int i = 0; i < 1000; ++i) ASSERT_NO_FATAL_FAILURE(OneCheck());
-  EXPECT_EQ(g_liveBytes - warm, 0) << "bytes held after 1000 more checks";
+  EXPECT_EQ(testsupport::HeapBytesInUse() - warm, 0) << "bytes held after 1000 more checks";
   langmon::SetUpLibrary(langmon::kMonitorLibrary);
   clk::UseVirtualTime(false);
 }
