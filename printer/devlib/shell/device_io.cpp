@@ -24,6 +24,11 @@ constexpr std::uint32_t kPendingReadMs = 15500;
 constexpr std::uint32_t kPortFreeMs = 1000;
 constexpr int kStatusMonitorFailures = 5;
 constexpr std::uint32_t kVirtualWaitStepMs = 250;
+// In virtual time each step still gives the device this long in real time
+// to answer: a busy machine delays a simulated device's reply by far more
+// than a millisecond, and a read that gives up on it would take the
+// device off-line.
+constexpr DWORD kVirtualStepRealMs = 10;
 
 bool IsHandle(void* h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
 
@@ -43,7 +48,7 @@ void CloseEvents(DVDATAREC* record) {
 bool WaitEvent(HANDLE event, std::uint32_t ms) {
   if (!clk::VirtualTime()) return WaitForSingleObject(event, ms) == WAIT_OBJECT_0;
   for (std::uint32_t waited = 0; waited < ms; waited += kVirtualWaitStepMs) {
-    if (WaitForSingleObject(event, 1) == WAIT_OBJECT_0) return true;
+    if (WaitForSingleObject(event, kVirtualStepRealMs) == WAIT_OBJECT_0) return true;
     clk::Sleep(kVirtualWaitStepMs);
   }
   return WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
