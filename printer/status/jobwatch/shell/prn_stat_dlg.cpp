@@ -10,6 +10,7 @@
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/shell/mlg.h"
 #include "printer/devlib/shell/registry.h"
+#include "printer/status/jobwatch/core/window_place.h"
 #include "printer/status/jobwatch/shell/job_info.h"
 #include "printer/status/jobwatch/shell/jobwatch_ids.h"
 #include "shared/clock.h"
@@ -30,8 +31,6 @@ constexpr int kBarFull = 100;
 // Window size and control places at 96 dpi.
 constexpr int kWidth = 350;
 constexpr int kHeight = 200;
-// Between the window's right edge and the full-screen area's.
-constexpr int kRightMargin = 5;
 constexpr std::size_t kDocumentNameChars = 64;
 
 BOOL ReadLangId(WORD* langId) {
@@ -43,6 +42,21 @@ void SetTextIfChanged(HWND window, const Text& text) {
   std::vector<wchar_t> current(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1);
   const int n = GetWindowTextW(window, current.data(), static_cast<int>(current.size()));
   if (Text(current.data(), n > 0 ? static_cast<std::size_t>(n) : 0) != text) SetWindowTextW(window, text.c_str());
+}
+
+// The primary monitor's work area: the screen less the taskbar. The
+// full-screen metrics are the size of a maximised window's client area, not
+// where the screen or the taskbar ends (under Wine they reach below the
+// screen).
+ScreenRect WorkArea() {
+  RECT work = {};
+  // No text passes: the ANSI form serves as well.
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+    dbg::DebugPrint("WorkArea: SystemParametersInfo fail, error %lu\n", GetLastError());
+    work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  return {static_cast<std::int32_t>(work.left), static_cast<std::int32_t>(work.top),
+          static_cast<std::int32_t>(work.right), static_cast<std::int32_t>(work.bottom)};
 }
 
 }  // namespace
@@ -68,8 +82,6 @@ int CPrnStatDlg::OnCreate(CREATESTRUCT* create) {
 }
 
 BOOL CPrnStatDlg::OnInitDialog() {
-  const int fullWidth = GetSystemMetrics(SM_CXFULLSCREEN);
-  const int fullHeight = GetSystemMetrics(SM_CYFULLSCREEN);
   Dialog::OnInitDialog();
   bar_.SubclassDlgItem(IDC_PROGRESS, Handle());
   SizeAndPlace();
@@ -87,10 +99,11 @@ BOOL CPrnStatDlg::OnInitDialog() {
   SetTimer(Handle(), kTimerId, kTickMs, nullptr);
   RECT window;
   GetWindowRect(Handle(), &window);
-  SetWindowPos(Handle(), HWND_TOP, fullWidth - (window.right - window.left) - kRightMargin,
-               fullHeight - (window.bottom - window.top), 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  const WindowOrigin origin = BottomRightPlace(WorkArea(), window.right - window.left, window.bottom - window.top);
+  SetWindowPos(Handle(), HWND_TOP, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   return TRUE;
 }
+
 
 // The window's size (keeping its top-left corner) and the controls' places,
 // scaled to the display.

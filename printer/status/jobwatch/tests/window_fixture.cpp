@@ -133,5 +133,37 @@ RECT PlaceInParent(HWND control) {
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
+RECT WorkArea() {
+  RECT work = {};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
+
+std::vector<std::string> FrameEdgeFaults(HWND window) {
+  testsupport::Picture picture;
+  if (!testsupport::CaptureScreen(window, &picture) || picture.width < 3 || picture.height < 3)
+    return {"no picture of the window"};
+  const int w = picture.width, h = picture.height;
+  // edge, its line in the picture (the corners left out: the light and the
+  // shadow edges of a raised frame meet there)
+  const struct {
+    const char* name;
+    RECT line;
+  } edges[] = {
+      {"top", {1, 0, w - 1, 1}},
+      {"bottom", {1, h - 1, w - 1, h}},
+      {"left", {0, 1, 1, h - 1}},
+      {"right", {w - 1, 1, w, h - 1}},
+  };
+  std::vector<std::string> faults;
+  for (const auto& e : edges) {
+    const std::size_t colours = picture.ColoursIn(e.line);
+    const std::uint32_t first = picture.At(e.line.left, e.line.top);
+    if (colours != 1 || first == 0)
+      faults.push_back(std::string(e.name) + " edge: " + std::to_string(colours) + " colours, first " +
+                       std::to_string(first));
+  }
+  return faults;
+}
 
 }  // namespace jwtest

@@ -94,4 +94,11 @@ bool BarClimbsTo(HWND dialog, int value, DWORD stallMs = 3000);
 // A control's place in its parent's client area: left, top, width, height.
 RECT PlaceInParent(HWND control);
 
+// The primary monitor's work area (the screen less the taskbar).
+RECT WorkArea();
+// What the screen shows of the window's frame: each outermost row and
+// column of its picture one colour and not black (which is what a part past
+// the screen shows); a line per edge that is not so.
+std::vector<std::string> FrameEdgeFaults(HWND window);
+
 }  // namespace jwtest

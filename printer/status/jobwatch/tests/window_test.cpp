@@ -133,8 +133,13 @@ TEST_F(JobWatch, OpensAtTheBottomRightScaledWithTheJobsNames) {
   GetWindowRect(dialog, &frame);
   EXPECT_EQ(static_cast<int>(scale.x * 350), frame.right - frame.left);
   EXPECT_EQ(static_cast<int>(scale.y * lmdlg::WindowHeight(200, lmdlg::GetOsVersionCode())), frame.bottom - frame.top);
-  EXPECT_EQ(GetSystemMetrics(SM_CXFULLSCREEN) - 5, frame.right);
-  EXPECT_EQ(GetSystemMetrics(SM_CYFULLSCREEN), frame.bottom);
+  // In the work area's bottom-right corner, 5 pixels in from its right edge.
+  const RECT work = WorkArea();
+  EXPECT_EQ(work.right - 5, frame.right);
+  EXPECT_EQ(work.bottom, frame.bottom);
+  EXPECT_GE(frame.left, work.left);
+  EXPECT_GE(frame.top, work.top);
+  EXPECT_EQ(FrameEdgeFaults(dialog), std::vector<std::string>()) << "the whole frame on the screen";
 
   // id, x, y, width, height at 96 dpi
   const lmdlg::ControlPlace places[] = {
@@ -351,8 +356,10 @@ TEST_F(JobWatch, ProgramStartsFromTheDriverFolderAsLangmonStartsIt) {
     GetWindowRect(dialog, &frame);
     EXPECT_EQ(437, frame.right - frame.left);
     EXPECT_EQ(static_cast<int>(scale.y * lmdlg::WindowHeight(200, lmdlg::GetOsVersionCode())), frame.bottom - frame.top);
-    // (Its place depends on the full-screen area at its own pixels per inch:
-    // the window in this process shows the bottom-right corner.)
+    // The work area's bottom-right corner at 120 dpi too.
+    const RECT work = WorkArea();
+    EXPECT_EQ(work.right - 5, frame.right);
+    EXPECT_EQ(work.bottom, frame.bottom);
     const RECT document = PlaceInParent(GetDlgItem(dialog, IDC_DOCUMENT));
     EXPECT_EQ(22, document.left);
     EXPECT_EQ(18, document.top);
@@ -364,6 +371,7 @@ TEST_F(JobWatch, ProgramStartsFromTheDriverFolderAsLangmonStartsIt) {
     EXPECT_EQ(
         testsupport::CheckedShot(dialog, testsupport::ScreenshotPath("jobwatch_program_120dpi.bmp"), WindowShot()),
         std::vector<std::string>());
+    EXPECT_EQ(FrameEdgeFaults(dialog), std::vector<std::string>());
     SendNotifyMessageW(dialog, WM_CLOSE, 0, 0);
   }
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, dialog != nullptr ? 5000 : 60000));
