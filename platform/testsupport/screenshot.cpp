@@ -85,8 +85,8 @@ bool CaptureScreen(HWND window, Picture* picture) {
     // shows of it is what it looks like (Wine draws the frame and title bar
     // itself: the test prefix has no window manager, see cmake/wine-run.sh).
     // Only the part on the screen: Wine copies nothing at all from a source
-    // that reaches beyond it (its full-screen area is taller than the
-    // screen, so a window placed by it may). The rest stays black.
+    // that reaches beyond it. The rest stays black (a picture of a window
+    // reaching past the screen fails its check: window_shot.h).
     RECT shown;
     const RECT desktop = ScreenArea();
     if (IntersectRect(&shown, &r, &desktop)) {

@@ -466,8 +466,16 @@ std::vector<std::string> PictureFaults(HWND window, const Picture& picture, cons
   std::vector<std::string> faults;
   const RECT whole = {0, 0, picture.width, picture.height};
   if (picture.ColoursIn(whole) <= 1) faults.push_back("the picture is of one colour");
-  RECT origin = ScreenArea();
-  if (!IsDesktop(window)) GetWindowRect(window, &origin);
+  const RECT screen = ScreenArea();
+  RECT origin = screen;
+  if (!IsDesktop(window)) {
+    GetWindowRect(window, &origin);
+    RECT onScreen = {};
+    IntersectRect(&onScreen, &origin, &screen);
+    if (!rules.pastScreen && !EqualRect(&onScreen, &origin))
+      faults.push_back("window \"" + Text(window) + "\" reaches past the screen: " + RectText(origin) + " on " +
+                       RectText(screen));
+  }
   const std::vector<RECT> covering = CoveringWindows(window, origin);
   std::set<int> detailedSeen, drawnSeen, shownSeen;
   for (HWND child : Tree(window)) {

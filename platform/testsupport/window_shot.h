@@ -38,6 +38,10 @@ struct ShotRules {
     RECT rect;
   };
   std::vector<Area> drawnAreas = {};
+  // A window meant to reach past the screen's edge. Otherwise one that does
+  // fails: the part beyond shows black in its picture, and its frame there
+  // shows nowhere.
+  bool pastScreen = false;
 };
 
 // Has `window` and every visible child of it paint anew and returns once
@@ -49,7 +53,8 @@ struct ShotRules {
 std::vector<std::string> PaintNow(HWND window, DWORD ms = 10000);
 
 // The faults of `picture`, taken of `window`: a picture of one colour, a
-// visible child cut off by its parent's edge, a visible child whose area
+// window reaching past the screen's edge (unless `pastScreen`), a visible
+// child cut off by its parent's edge, a visible child whose area
 // shows one colour (not drawn: what an unpainted control shows), a
 // `detailed` control of one colour or not shown, a `drawn` control or one
 // of `drawnAreas` without a drawing, a `shown` control not shown, and a text not drawn: an edit, a

@@ -2,8 +2,9 @@
 // failing where a child shows nothing of its own (its paint held back, or
 // validated without drawing, on this thread or another), where a picture
 // control shows one colour, where a child is cut off, where an area that
-// must carry a drawing shows only its frame, where a text is not drawn and
-// where a control that must be visible is not.
+// must carry a drawing shows only its frame, where a text is not drawn,
+// where a control that must be visible is not and where the window reaches
+// past the screen.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -283,6 +284,35 @@ TEST(WindowShot, FailsOnAChildCutOffByItsParentsEdge) {
   const std::string faults = Joined(testsupport::CheckedShot(frame, Path("cut_off")));
   EXPECT_NE(faults.find("7 ShotTestChild \"\" cut off"), std::string::npos) << faults;
   EXPECT_EQ(faults.find("8 ShotTestChild"), std::string::npos) << faults;
+  DestroyWindow(frame);
+}
+
+TEST(WindowShot, FailsOnAWindowReachingPastTheScreen) {
+  HWND frame = Frame();
+  Child(frame, 7, kDraws, 10, 10);
+  const RECT screen = testsupport::ScreenArea();
+  // screen edge passed, meant so: the window's fault
+  const struct {
+    const char* name;
+    int x, y;
+    bool pastScreen;
+    bool fault;
+  } cases[] = {
+      {"inside", screen.right - 320, screen.bottom - 240, false, false},
+      {"below the bottom", 30, screen.bottom - 232, false, true},
+      {"past the right", screen.right - 300, 30, false, true},
+      {"below the bottom, meant so", 30, screen.bottom - 232, true, false},
+  };
+  for (const auto& c : cases) {
+    SetWindowPos(frame, nullptr, c.x, c.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    testsupport::ShotRules rules;
+    rules.pastScreen = c.pastScreen;
+    const std::string faults = Joined(testsupport::CheckedShot(frame, Path("past_screen"), rules));
+    EXPECT_EQ(c.fault, faults.find("window \"Shot\" reaches past the screen") != std::string::npos)
+        << c.name << "\n" << faults;
+    // The child's drawing lies on the screen in every case.
+    EXPECT_EQ(faults.find("7 ShotTestChild"), std::string::npos) << c.name << "\n" << faults;
+  }
   DestroyWindow(frame);
 }
 
