@@ -52,9 +52,9 @@ bool IsProgress(std::uint32_t msgId) {
 // with libFuzzer's copy of each input and the check's few small blocks; as
 // the mix of their sizes shifts with the corpus the allocator maps more for
 // it, and the resident size steps up by tens of MB with nothing kept. One
-// input frees at most a few KB, so 1 MB still holds every block freed in
-// the last few hundred inputs: a use after free within an input, or in the
-// next, is still caught. ASAN_OPTIONS overrides it.
+// input frees at most some 20 KB, so 1 MB still holds every block freed in
+// it and in dozens of inputs before: a use after free within an input, or
+// in the next, is still caught. ASAN_OPTIONS overrides it.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=1"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
