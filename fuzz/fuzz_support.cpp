@@ -2,10 +2,15 @@
 // set, the target's seeds written into that folder instead of fuzzing.
 #include "fuzz/fuzz_support.h"
 
+#include <sanitizer/allocator_interface.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -69,6 +74,80 @@ void Seeds::Add(const Bytes& bytes) {
 Bytes Seeds::SourceFile(const std::string& path) {
   std::ifstream in(std::string(Q_SOURCE_DIR) + "/" + path, std::ios::binary);
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+namespace {
+
+// Bytes freed so far, for the most one input frees: ASan's quarantine must
+// hold at least that to catch a use after free within an input.
+std::atomic<std::uint64_t> freedBytes{0};
+
+// ASan takes a pair of hooks or none.
+void IgnoreMalloc(const volatile void*, std::size_t) {}
+
+void CountFree(const volatile void* ptr) {
+  freedBytes.fetch_add(__sanitizer_get_allocated_size(const_cast<const void*>(ptr)), std::memory_order_relaxed);
+}
+
+struct HeapTotals {
+  std::uint64_t inputs = 0;
+  std::uint64_t mostFreed = 0;
+  std::int64_t kept = 0;
+  std::int64_t keptAtLastLine = 0;
+  std::time_t start = 0;
+};
+
+HeapTotals& Totals() {
+  static HeapTotals totals;
+  return totals;
+}
+
+double Mb(std::size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+void PrintHeapLine(const char* when) {
+  HeapTotals& t = Totals();
+  const std::size_t live = __sanitizer_get_current_allocated_bytes();
+  const std::size_t mapped = __sanitizer_get_heap_size();
+  long pages = 0;
+  long resident = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  rusage usage = {};
+  getrusage(RUSAGE_SELF, &usage);
+  std::fprintf(stderr,
+               "heap %s %llu inputs (%lld s): the target keeps %lld B (%+lld B since the last line), frees at most "
+               "%.1f KB in one input; ASan %.1f MB live, %.1f MB mapped (%.1f MB of it not live: redzones, "
+               "quarantine, free lists); rss %.0f MB (peak %.0f MB)\n",
+               when, static_cast<unsigned long long>(t.inputs), static_cast<long long>(std::time(nullptr) - t.start),
+               static_cast<long long>(t.kept), static_cast<long long>(t.kept - t.keptAtLastLine),
+               static_cast<double>(t.mostFreed) / 1024.0, Mb(live), Mb(mapped), Mb(mapped > live ? mapped - live : 0),
+               Mb(static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
+               static_cast<double>(usage.ru_maxrss) / 1024.0);
+  t.keptAtLastLine = t.kept;
+}
+
+void PrintFinalHeapLine() { PrintHeapLine("at exit,"); }
+
+}  // namespace
+
+HeapWatch::HeapWatch() {
+  if (Totals().inputs == 0) {
+    Totals().start = std::time(nullptr);
+    __sanitizer_install_malloc_and_free_hooks(IgnoreMalloc, CountFree);
+    std::atexit(PrintFinalHeapLine);
+  }
+  freedBefore_ = freedBytes.load(std::memory_order_relaxed);
+  before_ = __sanitizer_get_current_allocated_bytes();
+}
+
+HeapWatch::~HeapWatch() {
+  HeapTotals& t = Totals();
+  t.kept += static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes()) - static_cast<std::int64_t>(before_);
+  const std::uint64_t freed = freedBytes.load(std::memory_order_relaxed) - freedBefore_;
+  if (freed > t.mostFreed) t.mostFreed = freed;
+  if (++t.inputs % 500000 == 0) PrintHeapLine("after");
 }
 
 // Targets without seeds of their own.

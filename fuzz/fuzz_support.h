@@ -58,6 +58,27 @@ class Seeds {
   int count_ = 0;
 };
 
+// The heap over a long run, for a target whose memory must stay flat: one
+// lives for each input (declared first, so that the input's own objects are
+// gone when it ends). Every 500,000 inputs and at exit a line on stderr
+// gives what the target keeps (the heap in use after each input less
+// before it, summed), the most one input frees (ASan's quarantine must hold
+// that much to catch a use after free within an input), ASan's live bytes
+// (libFuzzer's corpus among them) and mapped bytes, beside the resident
+// size now and at its peak: libFuzzer's "rss:" is the peak, so it never
+// falls.
+class HeapWatch {
+ public:
+  HeapWatch();
+  ~HeapWatch();
+  HeapWatch(const HeapWatch&) = delete;
+  HeapWatch& operator=(const HeapWatch&) = delete;
+
+ private:
+  std::size_t before_ = 0;
+  std::uint64_t freedBefore_ = 0;
+};
+
 // A target defines it for the inputs it starts from, made with the
 // project's own tools and libraries; without it a target starts from
 // nothing.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/langmon_block_device.h"
 #include "printer/devlib/core/library.h"
 #include "printer/devlib/core/msg_dialogs.h"
@@ -47,7 +48,17 @@ bool IsProgress(std::uint32_t msgId) {
 
 }  // namespace
 
+// ASan's quarantine of freed blocks (256 MB of them by default) fills here
+// with libFuzzer's copy of each input and the check's few small blocks; as
+// the mix of their sizes shifts with the corpus the allocator maps more for
+// it, and the resident size steps up by tens of MB with nothing kept. One
+// input frees at most some 20 KB, so 1 MB still holds every block freed in
+// it and in dozens of inputs before: a use after free within an input, or
+// in the next, is still caught. ASAN_OPTIONS overrides it.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=1"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const qfuzz::HeapWatch watch;
   if (size == 0) return 0;
   static const bool setUp = (langmon::SetUpLibrary(langmon::kStatusMonitorLibrary), clk::UseVirtualTime(true), true);
   (void)setUp;

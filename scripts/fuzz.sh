@@ -29,15 +29,26 @@ if [ "${1:-}" = "--one" ]; then
   longest=$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -n 1)
   max=4096
   [ -n "$longest" ] && [ "$longest" -gt "$max" ] && max=$longest
+  # A target whose memory must stay flat over a long run (its size after
+  # warm-up is a few tens of MB) fails the run when it grows.
+  limit=4096
+  case $t in
+    inkwatch_standalone_fuzz) limit=128 ;;
+  esac
   status=0
-  "$dir/bin/$t" -max_total_time="$seconds" -max_len="$max" -len_control=0 -timeout=25 -rss_limit_mb=4096 \
+  "$dir/bin/$t" -max_total_time="$seconds" -max_len="$max" -len_control=0 -timeout=25 -rss_limit_mb="$limit" \
     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$dir/logs/$t.log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/logs/$t.log" | tail -n 1)
+  # The heap lines of a target that watches its heap (qfuzz::HeapWatch),
+  # printed with the summary in one piece while other targets run.
+  heap=$(sed -n 's/^heap /  heap /p' "$dir/logs/$t.log")
   if [ "$status" -eq 0 ]; then
-    printf '%-22s %12s executions, no finding\n' "$t" "${runs:-?}"
+    summary=$(printf '%-22s %12s executions, no finding' "$t" "${runs:-?}")
   else
-    printf '%-22s %12s executions, FINDING (build/fuzz/logs/%s.log)\n' "$t" "${runs:-?}" "$t"
+    summary=$(printf '%-22s %12s executions, FINDING (build/fuzz/logs/%s.log)' "$t" "${runs:-?}" "$t")
   fi
+  printf '%s\n' "$summary${heap:+
+$heap}"
   exit "$status"
 fi
 
