@@ -11,8 +11,10 @@ BOOL StartTrying(const std::function<BOOL()>& start, const char* what) {
     if (start()) return TRUE;
     const DWORD error = GetLastError();
     if (error != kWineStartFailure) return FALSE;
-    std::fprintf(stderr, "process start %d of %d failed (error %lu, Wine's start of the process): %s\n", attempt,
-                 kStartTries, static_cast<unsigned long>(error), what);
+    std::fprintf(stderr,
+                 "process start %d of %d failed (error %lu: the new process ended inside Wine's start, before the "
+                 "program ran): %s\n",
+                 attempt, kStartTries, static_cast<unsigned long>(error), what);
     std::fflush(stderr);
     if (attempt == kStartTries) {
       SetLastError(error);
