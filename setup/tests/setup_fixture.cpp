@@ -3,6 +3,7 @@
 
 #include <winspool.h>
 
+#include "platform/testsupport/process_start.h"
 #include "platform/winspool/admin/spooladmin.h"
 
 namespace setuptest {
@@ -203,7 +204,7 @@ void Restart() {
   si.cb = sizeof si;
   PROCESS_INFORMATION pi;
   char command[] = "wineboot.exe -r";
-  ASSERT_TRUE(CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  ASSERT_TRUE(testsupport::StartProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
   ASSERT_EQ(WaitForSingleObject(pi.hProcess, 120000), WAIT_OBJECT_0);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);

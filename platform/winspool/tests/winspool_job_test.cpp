@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "platform/testsupport/process_start.h"
 #include "platform/winspool/tests/spool_fixture.h"
 
 namespace {
@@ -288,7 +289,8 @@ TEST_F(SpoolTest, JobDeletedFromAnotherProcess) {
   STARTUPINFOW start = {};
   start.cb = sizeof start;
   PROCESS_INFORMATION child = {};
-  const BOOL started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &child);
+  const BOOL started =
+      testsupport::StartProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &child);
   SetEnvironmentVariableW(kChildJob, nullptr);
   ASSERT_TRUE(started) << GetLastError();
   WaitForSingleObject(child.hProcess, 60000);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/testsupport/debug_capture.h"
+#include "platform/testsupport/process_start.h"
 #include "printer/devlib/shell/device_lock.h"
 #include "printer/devlib/tests/devlib_fixture.h"
 
@@ -129,7 +130,8 @@ TEST(DeviceLock, KilledHolderLeavesTheLockAbandonedAndTaken) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  ASSERT_TRUE(testsupport::StartProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                         &process));
   HANDLE waits[] = {readyEvent, process.hProcess};
   ASSERT_EQ(WaitForMultipleObjects(2, waits, FALSE, 20000), WAIT_OBJECT_0) << "the holder did not take the lock";
 

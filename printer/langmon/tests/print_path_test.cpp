@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/printersim/core/sim_input.h"
+#include "platform/testsupport/process_start.h"
 #include "platform/testsupport/test_files.h"
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/tests/devlib_fixture.h"
@@ -238,7 +239,8 @@ class NozzleCheckProcess {
     std::wstring command = L"\"" + BinFolder() + L"langmon_mon_caller.exe\" \"TX6200 Sim\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    started_ = CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_);
+    started_ = testsupport::StartProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                          &process_);
   }
   ~NozzleCheckProcess() {
     if (!started_) return;

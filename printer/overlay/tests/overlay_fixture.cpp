@@ -1,6 +1,7 @@
 // The driver folder of overlay's tests.
 #include "printer/overlay/tests/overlay_fixture.h"
 
+#include "platform/testsupport/process_start.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/settings/profstore.h"
 #include "printer/settings/tests/dll_exports.h"
@@ -22,7 +23,8 @@ int RunProgram(const std::wstring& command_line, bool wait) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return -1;
+  if (!testsupport::StartProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return -1;
   DWORD code = 0;
   if (wait) {
     WaitForSingleObject(process.hProcess, 30000);

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/scanhost/core/synthetic.h"
+#include "platform/testsupport/process_start.h"
 #include "platform/testsupport/screenshot.h"
 #include "scanner/panel/core/color_config.h"
 #include "scanner/panel/core/facts.h"
@@ -140,15 +141,9 @@ class PanelHostTest : public testing::Test {
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    // Under a loaded Wine the start of a process has been seen to fail, once
-    // in a few hundred, before any code of the host ran: it is tried once
-    // more, and the error of each try is what the test then reports.
-    std::string notStarted;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) break;
-      notStarted += "not started (error " + std::to_string(GetLastError()) + ")\n";
-    }
-    if (process.hProcess == nullptr) return notStarted;
+    if (!testsupport::StartProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                    &process))
+      return "not started (error " + std::to_string(GetLastError()) + ")\n";
     if (!wait) {
       *started = process;
       return std::string();

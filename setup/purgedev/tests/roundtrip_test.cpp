@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/process_start.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "setup/purgedev/tests/purgedev_fixture.h"
 #include "setup/tests/setup_fixture.h"
@@ -142,7 +143,7 @@ DWORD RunProgram(const std::string& command_line) {
   si.cb = sizeof si;
   PROCESS_INFORMATION pi;
   std::string command = command_line;
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+  if (!testsupport::StartProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
     return GetLastError() | 0x80000000u;
   }
   WaitForSingleObject(pi.hProcess, 300000);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testsupport/process_start.h"
 #include "printer/settings/tests/dll_exports.h"
 #include "tools/pdgen/default_store.h"
 
@@ -26,7 +27,7 @@ DWORD RunPdgen(const std::wstring& file) {
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(tool.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+  if (!testsupport::StartProcessW(tool.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
     return 0xFFFFFFFF;
   }
   WaitForSingleObject(pi.hProcess, 60000);

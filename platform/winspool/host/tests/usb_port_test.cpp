@@ -1,5 +1,6 @@
 // The USB port monitor's stand-in against the printer simulator, and
 // spoolhost.exe running a job through the test monitor into it.
+#include "platform/testsupport/process_start.h"
 #include "platform/winspool/host/tests/host_fixture.h"
 
 #include <winspool.h>
@@ -123,7 +124,8 @@ TEST_F(UsbPortTest, SpoolhostRunsAJobAndStops) {
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
   const DWORD start = GetTickCount();
-  ASSERT_TRUE(CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+  ASSERT_TRUE(
+      testsupport::StartProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
       << GetLastError();
   const DWORD waited = WaitForSingleObject(pi.hProcess, 20000);
   DWORD code = 99;

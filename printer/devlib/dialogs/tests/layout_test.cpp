@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
+#include "platform/testsupport/process_start.h"
 #include "platform/testsupport/window_shot.h"
 #include "printer/devlib/dialogs/dialog_layout.h"
 #include "printer/devlib/dialogs/dialog_services.h"
@@ -146,7 +147,7 @@ DWORD RunChild(const std::wstring& filter, const wchar_t* name, const wchar_t* v
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   DWORD code = 0xDEAD;
-  if (CreateProcessW(exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+  if (testsupport::StartProcessW(exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     // No time-out of our own: under load a child spends well over a minute
     // starting Wine's services, and a child cut short read as a failure.
     // CTest's time-out bounds the whole run.

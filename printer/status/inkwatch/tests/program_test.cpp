@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/testsupport/process_start.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/devlib/shell/registry.h"
 #include "printer/devlib/tests/devlib_fixture.h"
@@ -56,7 +57,8 @@ class Program : public ::testing::Test {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION p = {};
-    if (!CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &p))
+    if (!testsupport::StartProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                    &p))
       return nullptr;
     started_.push_back(p);
     return p.hProcess;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
+#include "platform/testsupport/process_start.h"
 #include "platform/testsupport/window_shot.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/devlib/core/page_info_core.h"
@@ -343,8 +344,9 @@ TEST_F(JobWatch, ProgramStartsFromTheDriverFolderAsLangmonStartsIt) {
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWDEFAULT;
-    ASSERT_TRUE(CreateProcessW(path.c_str(), nullptr, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS,
-                               nullptr, nullptr, &startup, &process))
+    ASSERT_TRUE(testsupport::StartProcessW(path.c_str(), nullptr, nullptr, nullptr, FALSE,
+                                           CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup,
+                                           &process))
         << GetLastError();
     dialog = WaitForWindow(kTitle, 60000);
   }
