@@ -4,11 +4,14 @@
 # Further packages may be named as arguments (scripts/bench.sh names the
 # benchmarks' peers).
 set -eu
+# wine64-preloader: without it the kernel's address randomisation puts the
+# loader's heap over the page Wine maps at 0x7ffe0000 in about one process
+# start in four thousand, and the start fails before the program runs.
 packages="$* cmake ninja-build g++ make pkg-config
   g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix
   g++-mingw-w64-i686-win32 g++-mingw-w64-i686-posix
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-  wine64 xvfb xauth procps
+  wine64 wine64-preloader xvfb xauth procps
   libz-mingw-w64-dev zlib1g-dev libpng-dev
   googletest libgtest-dev libbenchmark-dev
   dpkg-dev fp-utils ccache"
