@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/testsupport/process_start.h"
 #include "printer/devlib/shell/registry.h"
 #include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/status/inkwatch/tests/settings_values.h"
@@ -61,7 +62,7 @@ void ProgramTest::Start(const std::string& simScript, const Run& run) {
   // The program reads its clock's switch once: only it runs at a user's pace.
   if (run.realTime) SetEnvironmentVariableW(L"QTEST_VIRTUAL_TIME", nullptr);
   const BOOL started =
-      CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &program);
+      testsupport::StartProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &program);
   SetEnvironmentVariableW(L"QTEST_VIRTUAL_TIME", L"1");
   ASSERT_TRUE(started);
 }
