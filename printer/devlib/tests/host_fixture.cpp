@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/testsupport/debug_capture.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/tests/devlib_fixture.h"
@@ -23,6 +24,7 @@ constexpr const wchar_t* kPrnFile = L"C:\\RNCOut.prn";
 // next one (a confirmation) first.
 constexpr DWORD kAfterCloseMs = 10000;
 constexpr int kCloseRounds = 4;
+constexpr std::size_t kDebugLinesShown = 40;
 // A despooling host asked to stop ends its job first: the job's own waits
 // (a device read of up to 15.5 s, three times) bound it.
 constexpr DWORD kHostJoinMs = 60000;
@@ -67,6 +69,19 @@ void CloseAsAUser(HWND window) {
   PostMessageW(window, WM_CLOSE, 0, 0);
 }
 
+// The test's last debug lines (the library's own account of what it waited
+// for), for a failure message.
+std::string LastDebugLines() {
+  const testsupport::DebugCapture capture;  // the lines of the capture the test holds
+  const std::vector<std::string> lines = capture.Lines();
+  const std::size_t from = lines.size() > kDebugLinesShown ? lines.size() - kDebugLinesShown : 0;
+  std::string text = "\n  last debug lines:";
+  if (lines.empty()) text += " none";
+  for (std::size_t i = from; i < lines.size(); ++i)
+    text += "\n    " + lines[i].substr(0, lines[i].find_last_not_of('\n') + 1);
+  return text;
+}
+
 // Waits up to `ms` for `thread` (a flow's: the test answers its dialogs)
 // to end. When it has not, the test fails naming the windows of the process
 // still shown (title and buttons); they are closed as a user ends them a
@@ -85,7 +100,8 @@ bool JoinFlowThread(HANDLE thread, DWORD ms, const char* what) {
     ended = WaitForSingleObject(thread, kAfterCloseMs) == WAIT_OBJECT_0;
   }
   ADD_FAILURE() << what << " did not end within " << ms / 1000 << " s of the wait for it"
-                << (ended ? "; it ended once its windows were closed." : "; it still runs.") << report;
+                << (ended ? "; it ended once its windows were closed." : "; it still runs.") << report
+                << LastDebugLines();
   return ended;
 }
 
