@@ -70,10 +70,14 @@ void CloseAsAUser(HWND window) {
 }
 
 // The test's last debug lines (the library's own account of what it waited
-// for), for a failure message.
+// for), for a failure message; the test's own failures, which the test
+// framework writes there too, left out.
 std::string LastDebugLines() {
   const testsupport::DebugCapture capture;  // the lines of the capture the test holds
-  const std::vector<std::string> lines = capture.Lines();
+  std::vector<std::string> lines;
+  for (const std::string& line : capture.Lines())
+    if (line.find(": Failure\n") == std::string::npos && line.find_first_not_of(" \n") != std::string::npos)
+      lines.push_back(line);
   const std::size_t from = lines.size() > kDebugLinesShown ? lines.size() - kDebugLinesShown : 0;
   std::string text = "\n  last debug lines:";
   if (lines.empty()) text += " none";
