@@ -2,11 +2,14 @@
 // langmon.dll.
 #include "printer/devlib/tests/host_fixture.h"
 
+#include <cstdio>
 #include <fstream>
 
+#include "platform/testsupport/debug_capture.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/tests/devlib_fixture.h"
+#include "printer/devlib/tests/window_user.h"
 
 namespace lmtest {
 namespace {
@@ -15,6 +18,110 @@ DWORD WINAPI RunHost(void* arg) { return static_cast<DWORD>(static_cast<qhost::H
 
 // The file the monitor writes in Write2Prn mode.
 constexpr const wchar_t* kPrnFile = L"C:\\RNCOut.prn";
+
+// After the windows of a flow that did not end are closed, each round
+// waits this long for its thread: closing a step's dialog may show the
+// next one (a confirmation) first.
+constexpr DWORD kAfterCloseMs = 10000;
+constexpr int kCloseRounds = 4;
+constexpr std::size_t kDebugLinesShown = 40;
+// A despooling host asked to stop ends its job first: the job's own waits
+// (a device read of up to 15.5 s, three times) bound it.
+constexpr DWORD kHostJoinMs = 60000;
+
+BOOL CALLBACK AddShown(HWND window, LPARAM shown) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == GetCurrentProcessId() && IsWindowVisible(window))
+    reinterpret_cast<std::vector<HWND>*>(shown)->push_back(window);
+  return TRUE;
+}
+
+// The top-level windows of this process on the screen.
+std::vector<HWND> ShownWindows() {
+  std::vector<HWND> shown;
+  EnumWindows(&AddShown, reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
+// "Title" [Button, Button]: the window as a user reads it.
+std::string Describe(HWND window) {
+  std::string text = "\"" + TextOf(window) + "\" [";
+  const char* separator = "";
+  for (HWND child = FindWindowExW(window, nullptr, L"Button", nullptr); child != nullptr;
+       child = FindWindowExW(window, child, L"Button", nullptr)) {
+    if (!IsWindowVisible(child)) continue;
+    text += separator + TextOf(child);
+    separator = ", ";
+  }
+  return text + "]";
+}
+
+// Ends a window as a user would: Yes where it asks whether to cancel, else
+// the first of the buttons that end a step. WM_CLOSE is the last resort: a
+// message dialog closed so takes its window away without giving the flow
+// an answer, and the flow would wait on.
+void CloseAsAUser(HWND window) {
+  static const char* const kEnding[] = {"Cancel", "Finish", "OK", "Close"};
+  if (TextOf(window).rfind("Cancel", 0) == 0 && Press(window, "Yes")) return;
+  for (const char* button : kEnding)
+    if (Press(window, button)) return;
+  PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+// The test's last debug lines (the library's own account of what it waited
+// for), for a failure message; the test's own failures, which the test
+// framework writes there too, left out.
+std::string LastDebugLines() {
+  const testsupport::DebugCapture capture;  // the lines of the capture the test holds
+  std::vector<std::string> lines;
+  for (const std::string& line : capture.Lines())
+    if (line.find(": Failure\n") == std::string::npos && line.find_first_not_of(" \n") != std::string::npos)
+      lines.push_back(line);
+  const std::size_t from = lines.size() > kDebugLinesShown ? lines.size() - kDebugLinesShown : 0;
+  std::string text = "\n  last debug lines:";
+  if (lines.empty()) text += " none";
+  for (std::size_t i = from; i < lines.size(); ++i)
+    text += "\n    " + lines[i].substr(0, lines[i].find_last_not_of('\n') + 1);
+  return text;
+}
+
+// Waits up to `ms` for `thread` (a flow's: the test answers its dialogs)
+// to end. When it has not, the test fails naming the windows of the process
+// still shown (title and buttons); they are closed as a user ends them a
+// few times over, each time waiting a little for the thread. False when the
+// thread still runs after that.
+bool JoinFlowThread(HANDLE thread, DWORD ms, const char* what) {
+  if (WaitForSingleObject(thread, ms) == WAIT_OBJECT_0) return true;
+  std::string report;
+  bool ended = false;
+  for (int round = 0; round < kCloseRounds && !ended; ++round) {
+    const std::vector<HWND> shown = ShownWindows();
+    report += round == 0 ? "\n  shown:" : "\n  shown after closing those:";
+    if (shown.empty()) report += " none";
+    for (HWND window : shown) report += "\n    " + Describe(window);
+    for (HWND window : shown) CloseAsAUser(window);
+    ended = WaitForSingleObject(thread, kAfterCloseMs) == WAIT_OBJECT_0;
+  }
+  ADD_FAILURE() << what << " did not end within " << ms / 1000 << " s of the wait for it"
+                << (ended ? "; it ended once its windows were closed." : "; it still runs.") << report
+                << LastDebugLines();
+  return ended;
+}
+
+// A thread that cannot be ended may still use what the test owns, and
+// waiting for it would only hang: the program ends at once, saying why.
+void JoinOrEnd(HANDLE thread, DWORD ms, const char* what) {
+  if (JoinFlowThread(thread, ms, what)) return;
+  std::fprintf(stderr, "%s: %s still runs after its windows were closed; the program ends here.\n",
+               ::testing::UnitTest::GetInstance()->current_test_info() != nullptr
+                   ? ::testing::UnitTest::GetInstance()->current_test_info()->name()
+                   : "(no test)",
+               what);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 1);
+}
 
 }  // namespace
 
@@ -43,7 +150,7 @@ Worker::Worker(std::function<int()> body) : body_(std::move(body)) {
 
 int Worker::Result() {
   if (thread_ != nullptr) {
-    WaitForSingleObject(thread_, INFINITE);
+    JoinOrEnd(thread_, kJoinMs, "the flow's thread");
     CloseHandle(thread_);
     thread_ = nullptr;
   }
@@ -219,7 +326,7 @@ void ThroughHost::StartHost() {
 void ThroughHost::StopHost() {
   if (!host) return;
   host->Stop();
-  WaitForSingleObject(thread, INFINITE);
+  JoinOrEnd(thread, kHostJoinMs, "the despooling host");
   CloseHandle(thread);
   host.reset();
 }

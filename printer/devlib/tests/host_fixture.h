@@ -22,7 +22,9 @@ std::vector<std::string> Lines(const std::wstring& path);
 bool HasLine(const std::vector<std::string>& lines, const std::string& start);
 
 // A function of the test run in a thread of its own (a caller of the Mon
-// exports, while the test answers its dialogs); joined at the end.
+// exports, while the test answers its dialogs); joined at the end. A flow
+// that has not ended within kJoinMs of the join fails the test; one that
+// cannot be ended at all ends the program, which could only hang.
 class Worker {
  public:
   explicit Worker(std::function<int()> body);
@@ -30,6 +32,10 @@ class Worker {
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
   int Result();
+
+  // Measured under a load of 24 on 8 cores, the slowest flow ended 1.1 s
+  // after its test's last step.
+  static constexpr DWORD kJoinMs = 20000;
 
  private:
   static DWORD WINAPI Run(void* self);

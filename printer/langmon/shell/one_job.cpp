@@ -207,6 +207,18 @@ BOOL COneJob::UpdateStatusFlag(DWORD remove, DWORD add) {
   return TRUE;
 }
 
+// The request is taken in the same step that marks the read busy: the port
+// thread withdraws it and then waits while busy, so a request seen here
+// after its withdrawal would read the device beside the port thread, and
+// one of them would take the other's reply.
+bool COneJob::TakeStatusRequest() {
+  EnterCriticalSection(&statusLock);
+  const bool take = (dwStatusFlags & (JBSF_USTATUS_REQUEST | JBSF_USTATUS_STOP)) == JBSF_USTATUS_REQUEST;
+  if (take) dwStatusFlags = (dwStatusFlags & ~JBSF_USTATUS_DONE) | JBSF_USTATUS_BUSY;
+  LeaveCriticalSection(&statusLock);
+  return take;
+}
+
 DWORD COneJob::StatusFlags() {
   EnterCriticalSection(&statusLock);
   const DWORD flags = dwStatusFlags;
@@ -220,9 +232,7 @@ DWORD WINAPI COneJob::UStatusThread(void* self) {
   COneJob* job = static_cast<COneJob*>(self);
   while (!(job->StatusFlags() & JBSF_USTATUS_STOP)) {
     WaitForSingleObject(job->statusWake_, kStatusTickMs);
-    const DWORD flags = job->StatusFlags();
-    if ((flags & JBSF_USTATUS_STOP) || !(flags & JBSF_USTATUS_REQUEST)) continue;
-    job->UpdateStatusFlag(JBSF_USTATUS_DONE, JBSF_USTATUS_BUSY);
+    if (!job->TakeStatusRequest()) continue;
     if (!CheckStatusInPrinting(&job->DataRec)) {
       dbg::DebugPrint("UStatusThread: CheckStatusInPrinting fail\n");
       job->UpdateStatusFlag(JBSF_USTATUS_BUSY, JBSF_USTATUS_FALSE);

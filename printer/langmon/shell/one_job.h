@@ -62,6 +62,9 @@ class COneJob : public ::COneJob {
   BOOL CheckNewCart();
   BOOL UpdateStatusFlag(DWORD remove, DWORD add);
   DWORD StatusFlags();
+  // The status thread's take of a read request; false when there is none
+  // (or the stop came).
+  bool TakeStatusRequest();
 
   CPort* Port() const { return pPort; }
   HANDLE StatusThread() const { return hStatusThread; }

@@ -19,7 +19,9 @@ constexpr int kPollsPerCheck = 500;
 bool IsQuery(BYTE cmd) { return cmd == 0x80 || cmd == 0xA0 || cmd == 0xB0 || cmd == 0xC0; }
 bool NoStatusCheck(BYTE cmd) { return cmd == '9' || cmd == 0x40 || cmd == 'B'; }
 
-// Waits while the status thread reads; false when it died meanwhile.
+// Waits while the status thread reads; false when it died meanwhile. The
+// port's own reads wait for it too (a command that needs no status check
+// leaves it reading): two readers would take each other's replies.
 bool WaitStatusIdle(COneJob* job) {
   for (int polls = 0; job->StatusFlags() & JBSF_USTATUS_BUSY; ++polls) {
     if (polls == kPollsPerCheck) {
@@ -105,7 +107,7 @@ BOOL CPort::WritePort(const BYTE* data, DWORD size) {
   if (pattern && cmd == 'b') {
     if (job->dwJobFlags & JB_READYCHECKED) {
       job->dwJobFlags &= ~JB_READYCHECKED;
-    } else if (!WaitPrinterReady(&job->DataRec)) {
+    } else if (!WaitStatusIdle(job) || !WaitPrinterReady(&job->DataRec)) {
       dbg::DebugPrint("WritePort: WaitPrinterReady fail\n");
       AbortColorpipe(job);
       return FALSE;

@@ -25,7 +25,26 @@ BOOL WINAPI RecordTimeOuts(HANDLE port, LPCOMMTIMEOUTS timeouts, DWORD reserved)
   return qhost::UsbPortMonitor()->pfnSetPortTimeOuts(port, timeouts, reserved);
 }
 
+// Reads of the device that start on another thread while the test's
+// thread says it reads (the status thread's, which the port's own reads
+// must never meet: one of them would take the other's reply).
+volatile LONG g_testReads = 0;
+volatile LONG g_readsBeside = 0;
+DWORD g_testThread = 0;
+
+BOOL WINAPI RecordRead(HANDLE port, LPBYTE buffer, DWORD size, LPDWORD read) {
+  if (g_testReads != 0 && GetCurrentThreadId() != g_testThread) InterlockedIncrement(&g_readsBeside);
+  return qhost::UsbPortMonitor()->pfnReadPort(port, buffer, size, read);
+}
+
 }  // namespace
+
+void TestThreadReads(bool reading) {
+  g_testThread = GetCurrentThreadId();
+  InterlockedExchange(&g_testReads, reading ? 1 : 0);
+}
+
+long ReadsBesideTheTestThread() { return InterlockedCompareExchange(&g_readsBeside, 0, 0); }
 
 PortCalls& Recorded() {
   static PortCalls calls;
@@ -38,6 +57,7 @@ MONITOR* RecordingPortMonitor() {
     t.pfnStartDocPort = RecordStartDoc;
     t.pfnEndDocPort = RecordEndDoc;
     t.pfnSetPortTimeOuts = RecordTimeOuts;
+    t.pfnReadPort = RecordRead;
     return t;
   }();
   return &table;
@@ -47,6 +67,8 @@ void MonitorTest::SetUp() {
   SpoolTest::SetUp();
   g_test = this;
   Recorded() = PortCalls();
+  TestThreadReads(false);
+  InterlockedExchange(&g_readsBeside, 0);
   langmon::SetParseBufferStandIn(&MonitorTest::Parse);
 }
 

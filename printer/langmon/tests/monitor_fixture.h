@@ -28,6 +28,11 @@ struct PortCalls {
 PortCalls& Recorded();
 // The port monitor table (the despooling host's USB port stand-in, recorded).
 MONITOR* RecordingPortMonitor();
+// Marks the test's thread as reading the device (as a port's own thread
+// does) or done; reads through the table that other threads start
+// meanwhile are counted.
+void TestThreadReads(bool reading);
+long ReadsBesideTheTestThread();
 
 // What the parser's stand-in took: (buffer number, bytes).
 struct Parsed {

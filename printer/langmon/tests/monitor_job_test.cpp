@@ -1,6 +1,7 @@
 // The job object inside StartDocPort and EndDocPort: the new-cartridge
-// question and the maintenance it runs, Write2Prn's output file, and the
-// status thread's end when the job closes in an alert.
+// question and the maintenance it runs, Write2Prn's output file, the status
+// thread's end when the job closes in an alert, and its reads only while
+// the port's thread leaves the device to it.
 #include "printer/langmon/tests/monitor_fixture.h"
 
 #include "platform/winspool/admin/spooladmin.h"
@@ -138,6 +139,42 @@ TEST_F(MonitorJob, ClosingInAnAlertWaitsForTheStatusThread) {
   CloseHandle(thread);
   EXPECT_TRUE(capture.Has("HandleAlert: Job is closing\n")) << capture.Text();
   EXPECT_TRUE(LockFreeForOthers());
+}
+
+// The port's thread asks the status thread for a read with each command it
+// writes and withdraws the request once written; from then on it reads the
+// device itself (a ready check, a query) and the status thread must not:
+// either could take the other's reply, and the one left waiting goes
+// off-line. They meet where a withdrawal falls just as the status thread
+// takes the request, which no test can force: the rounds withdraw at each
+// moment of the status thread's wake-up, many times over.
+TEST_F(MonitorJob, AWithdrawnStatusRequestIsNeverReadBesideThePort) {
+  StartDevice();
+  HANDLE port = OpenPort();
+  const DWORD job = NewJob();
+  ASSERT_NE(job, 0u);
+  ASSERT_TRUE(StartJob(port, job));
+  langmon::COneJob* oneJob = JobOf(port);
+  ASSERT_NE(oneJob, nullptr);
+  constexpr int kRounds = 80000;
+  int taken = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    oneJob->UpdateStatusFlag(0, langmon::JBSF_USTATUS_REQUEST);
+    for (volatile int spin = round % 1000 * 4; spin > 0; --spin) {
+    }
+    oneJob->UpdateStatusFlag(langmon::JBSF_USTATUS_REQUEST, 0);
+    while (oneJob->StatusFlags() & langmon::JBSF_USTATUS_BUSY) SwitchToThread();
+    taken += (oneJob->StatusFlags() & langmon::JBSF_USTATUS_DONE) != 0;
+    oneJob->UpdateStatusFlag(langmon::JBSF_USTATUS_DONE, 0);
+    TestThreadReads(true);
+    Sleep(0);
+    for (volatile int spin = 2000; spin > 0; --spin) {
+    }
+    TestThreadReads(false);
+  }
+  EXPECT_EQ(ReadsBesideTheTestThread(), 0) << "of " << kRounds << " withdrawn requests, " << taken << " read";
+  EXPECT_FALSE(oneJob->StatusFlags() & langmon::JBSF_USTATUS_FALSE) << capture.Text();
+  EXPECT_TRUE(langmon::VantorMonEndDocPort(port));
 }
 
 }  // namespace
