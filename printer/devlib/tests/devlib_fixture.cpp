@@ -1,6 +1,7 @@
 // Helpers of the device library's Windows tests.
 #include "printer/devlib/tests/devlib_fixture.h"
 
+#include "platform/testsupport/process_start.h"
 #include "printer/devlib/shell/registry.h"
 
 namespace lmtest {
@@ -58,8 +59,10 @@ ScopedUserValue::ScopedUserValue(const wchar_t* key, const wchar_t* name, DWORD 
 }
 
 ScopedUserValue::~ScopedUserValue() {
-  if (had_) RegSetValueExW(key_, name_.c_str(), 0, oldType_, old_.data(), static_cast<DWORD>(old_.size()));
-  else RegDeleteValueW(key_, name_.c_str());
+  if (had_)
+    RegSetValueExW(key_, name_.c_str(), 0, oldType_, old_.data(), static_cast<DWORD>(old_.size()));
+  else
+    RegDeleteValueW(key_, name_.c_str());
   RegCloseKey(key_);
 }
 
@@ -71,7 +74,7 @@ DWORD RunChild(const wchar_t* filter) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   DWORD code = 0xDEAD;
-  if (CreateProcessW(exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+  if (testsupport::StartProcessW(exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     WaitForSingleObject(process.hProcess, 120000);
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);

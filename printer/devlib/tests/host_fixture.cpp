@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/testsupport/debug_capture.h"
+#include "platform/testsupport/process_start.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/tests/devlib_fixture.h"
@@ -169,7 +170,8 @@ OtherHolder::OtherHolder() {
   std::wstring command = L"\"" + BinFolder() + L"devlib_lock_holder.exe\" " + ready;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
-  if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
+  if (testsupport::StartProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                 &process_)) {
     HANDLE waits[] = {event, process_.hProcess};
     holding_ = WaitForMultipleObjects(2, waits, FALSE, 20000) == WAIT_OBJECT_0;
   }
@@ -216,7 +218,8 @@ DWORD SpoolTest::NewJob(const wchar_t* document) {
   std::uint8_t byte = 0;
   DWORD written = 0;
   docOpen_ = id != 0;
-  if (id == 0 || !StartPagePrinter(printer_) || !WritePrinter(printer_, &byte, 1, &written) || !EndPagePrinter(printer_))
+  if (id == 0 || !StartPagePrinter(printer_) || !WritePrinter(printer_, &byte, 1, &written) ||
+      !EndPagePrinter(printer_))
     return 0;
   return id;
 }
@@ -245,7 +248,8 @@ bool SpoolTest::LockFreeForOthers() {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+  if (!testsupport::StartProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                  &process))
     return false;
   WaitForSingleObject(process.hProcess, 20000);
   DWORD code = 99;

@@ -19,8 +19,7 @@ void ProgramTest::SetUp() {
   ThroughHost::SetUp();
   const std::wstring wide = lmtest::DriverFolder();
   std::string error;
-  ASSERT_EQ(patterngen::WriteAll(std::string(wide.begin(), wide.end()), true, &error), patterngen::kFileCount)
-      << error;
+  ASSERT_EQ(patterngen::WriteAll(std::string(wide.begin(), wide.end()), true, &error), patterngen::kFileCount) << error;
   // Pattern jobs are waited for until they leave the queue.
   printerAttributes = PRINTER_ATTRIBUTE_LOCAL;
   SetSetting(langmon::reg::kStmExit, 0);
@@ -50,7 +49,8 @@ void ProgramTest::Start(const std::string& simScript, const Run& run) {
     // needs the message-box switch.
     SetEnvironmentVariableW(L"QTEST_MSGDLG_SCRIPT", nullptr);
     SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
-    ASSERT_TRUE(CopyFileW((lmtest::BinFolder() + L"Lingua.dll").c_str(), lmtest::SystemFile(L"Lingua.dll").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileW((lmtest::BinFolder() + L"Lingua.dll").c_str(), lmtest::SystemFile(L"Lingua.dll").c_str(), FALSE));
     ASSERT_TRUE(lmtest::InstallLingua(L"Lingua.dll"));
   } else {
     Script(run.dialogs);
@@ -61,8 +61,8 @@ void ProgramTest::Start(const std::string& simScript, const Run& run) {
   startup.cb = sizeof startup;
   // The program reads its clock's switch once: only it runs at a user's pace.
   if (run.realTime) SetEnvironmentVariableW(L"QTEST_VIRTUAL_TIME", nullptr);
-  const BOOL started =
-      testsupport::StartProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &program);
+  const BOOL started = testsupport::StartProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                                  nullptr, &startup, &program);
   SetEnvironmentVariableW(L"QTEST_VIRTUAL_TIME", L"1");
   ASSERT_TRUE(started);
 }
