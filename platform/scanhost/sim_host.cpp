@@ -60,23 +60,17 @@ bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& by
 Simulator::Simulator(const Script& script, const std::string& installFolder, const std::string& dataFolder)
     : script_(script), install_(installFolder), data_(dataFolder) {
   gSimulator = this;
-  if (!script_.log.empty()) log_ = std::fopen(script_.log.c_str(), "wb");
+  if (!script_.log.empty()) log_.Open(script_.log);
   started_ = GetTickCount();
 }
 
-Simulator::~Simulator() {
-  if (log_) std::fclose(log_);
-  gSimulator = nullptr;
-}
+Simulator::~Simulator() { gSimulator = nullptr; }
 
 void Simulator::Log(const char* format, ...) {
-  if (log_ == nullptr) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(log_, format, args);
+  log_.LineV(format, args);
   va_end(args);
-  std::fputc('\n', log_);
-  std::fflush(log_);
 }
 
 bool Simulator::CreateCommandWindow() {
@@ -231,9 +225,9 @@ bool Simulator::ScanOneJob(const std::uint8_t* block, std::uint32_t size, int in
   table.wide = entry.job.depth == panel::kDepth16 && launch.device.channelBits > 8;
   const std::uint64_t tableBytes = (1ull << table.depth) * (table.wide ? 8 : 4);
   if (entry.tableOffset != 0 && entry.tableOffset + tableBytes <= size) table.bytes = block + entry.tableOffset;
-  Log("job %u type %u depth %u res %u %u scale %.4f %.4f angle %.4f table %u", entry.job.carried0,
-      entry.job.imageType, entry.job.depth, entry.job.resolutionX, entry.job.resolutionY, entry.job.scaleX,
-      entry.job.scaleY, entry.job.angle, entry.tableOffset);
+  Log("job %u type %u depth %u res %u %u scale %.4f %.4f angle %.4f table %u", entry.job.carried0, entry.job.imageType,
+      entry.job.depth, entry.job.resolutionX, entry.job.resolutionY, entry.job.scaleX, entry.job.scaleY,
+      entry.job.angle, entry.tableOffset);
   ScannedImage image;
   if (!ScanJob(script_.page, entry.job, table, kMaxScanPixels, &image)) {
     Log("job %d not scanned", index);
@@ -265,7 +259,8 @@ void Simulator::DeliverScan() {
     SaveBlock(".scan.bin", request.View(), request.Size());
     Log("scan-request %u %u %.1f %u size %u host [%s]", header.entryCount, header.sourceType, header.rotation,
         header.mirror, request.Size(), name);
-    const std::uint64_t need = sizeof(header) + static_cast<std::uint64_t>(sizeof(panel::ScanJobEntry)) * header.entryCount;
+    const std::uint64_t need =
+        sizeof(header) + static_cast<std::uint64_t>(sizeof(panel::ScanJobEntry)) * header.entryCount;
     std::string first;
     for (int j = 0; need <= request.Size() && j < header.entryCount; ++j) {
       std::string path;

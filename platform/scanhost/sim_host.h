@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/scanhost/core/sim_script.h"
+#include "platform/scanhost/line_log.h"
 #include "scanner/panel/core/host_records.h"
 #include "shared/app_base_info.h"
 
@@ -79,17 +80,17 @@ class Simulator {
 
   Script script_;
   std::string install_, data_;
-  FILE* log_ = nullptr;
+  LineLog log_;
   HWND host_ = nullptr;
   HWND intruder_ = nullptr;
   HWND panel_ = nullptr;
-  std::size_t next_ = 0;        // the next action
-  bool busy_ = false;           // a press waits for the host's part
-  HWND closing_ = nullptr;      // the panel a close press ended, until its window is gone
+  std::size_t next_ = 0;    // the next action
+  bool busy_ = false;       // a press waits for the host's part
+  HWND closing_ = nullptr;  // the panel a close press ended, until its window is gone
   DWORD busySince_ = 0;
-  bool retrying_ = false;       // the next press waits for its control
+  bool retrying_ = false;  // the next press waits for its control
   DWORD pressSince_ = 0;
-  bool panelDone_ = false;      // host mode: the panel thread ended
+  bool panelDone_ = false;  // host mode: the panel thread ended
   DWORD started_ = 0;
   int opened_ = 0;
   panel::PreviewRequestBlock preview_ = {};
