@@ -16,6 +16,10 @@ namespace langmon {
 namespace {
 
 constexpr DWORD kStatusTickMs = 25;
+// A wait for the status thread to finish its read checks every 12.5 s that
+// the thread still lives.
+constexpr DWORD kIdlePollMs = 25;
+constexpr int kIdlePollsPerCheck = 500;
 constexpr DWORD kMonitorMode = 2;
 
 // The status thread's waits end when the job that owns the record closes.
@@ -217,6 +221,17 @@ bool COneJob::TakeStatusRequest() {
   if (take) dwStatusFlags = (dwStatusFlags & ~JBSF_USTATUS_DONE) | JBSF_USTATUS_BUSY;
   LeaveCriticalSection(&statusLock);
   return take;
+}
+
+bool COneJob::WaitStatusIdle() {
+  for (int polls = 0; StatusFlags() & JBSF_USTATUS_BUSY; ++polls) {
+    if (polls == kIdlePollsPerCheck) {
+      if (!IsThreadAlive(StatusThread())) return false;
+      polls = 0;
+    }
+    Sleep(kIdlePollMs);
+  }
+  return true;
 }
 
 DWORD COneJob::StatusFlags() {

@@ -65,6 +65,10 @@ class COneJob : public ::COneJob {
   // The status thread's take of a read request; false when there is none
   // (or the stop came).
   bool TakeStatusRequest();
+  // Waits while the status thread reads; false when it died meanwhile. Every
+  // other reader of the job's device waits for it: two readers would take
+  // each other's replies.
+  bool WaitStatusIdle();
 
   CPort* Port() const { return pPort; }
   HANDLE StatusThread() const { return hStatusThread; }

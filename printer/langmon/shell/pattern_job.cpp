@@ -60,6 +60,8 @@ BOOL InsertPatternPageInJob(COneJob* job, DWORD pattern) {
       ok = FALSE;
     }
   }
+  // This runs on the maintenance's thread, beside the job's status thread.
+  job->WaitStatusIdle();
   WaitPrinterReady(&job->DataRec);
   PageInfo* info = JobDataMapping();
   if (info != nullptr) {

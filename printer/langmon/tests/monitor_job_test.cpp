@@ -6,7 +6,9 @@
 
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/pattern_table.h"
 #include "printer/devlib/tests/devlib_fixture.h"
+#include "printer/langmon/shell/maintenance_entry.h"
 
 namespace lmtest {
 namespace {
@@ -174,6 +176,42 @@ TEST_F(MonitorJob, AWithdrawnStatusRequestIsNeverReadBesideThePort) {
   }
   EXPECT_EQ(ReadsBesideTheTestThread(), 0) << "of " << kRounds << " withdrawn requests, " << taken << " read";
   EXPECT_FALSE(oneJob->StatusFlags() & langmon::JBSF_USTATUS_FALSE) << capture.Text();
+  EXPECT_TRUE(langmon::VantorMonEndDocPort(port));
+}
+
+// A pattern page fed into a running job checks the printer from the
+// maintenance's thread: it waits while the job's status thread reads (the
+// test's thread stands in for it).
+TEST_F(MonitorJob, APatternPageInAJobNeverReadsBesideTheStatusThread) {
+  StartDevice();
+  HANDLE port = OpenPort();
+  const DWORD job = NewJob();
+  ASSERT_NE(job, 0u);
+  ASSERT_TRUE(StartJob(port, job));
+  langmon::COneJob* oneJob = JobOf(port);
+  ASSERT_NE(oneJob, nullptr);
+  oneJob->UpdateStatusFlag(0, langmon::JBSF_USTATUS_BUSY);
+  TestThreadReads(true);
+  struct Insert {
+    langmon::COneJob* job;
+    BOOL result = FALSE;
+  } insert{oneJob};
+  HANDLE worker = CreateThread(
+      nullptr, 0,
+      [](void* p) -> DWORD {
+        auto* in = static_cast<Insert*>(p);
+        in->result = langmon::InsertPatternPageInJob(in->job, langmon::pattern::kNozzleCheck);
+        return 0;
+      },
+      &insert, 0, nullptr);
+  ASSERT_NE(worker, nullptr);
+  EXPECT_EQ(WaitForSingleObject(worker, 1000), static_cast<DWORD>(WAIT_TIMEOUT)) << "it waits for the status thread";
+  TestThreadReads(false);
+  oneJob->UpdateStatusFlag(langmon::JBSF_USTATUS_BUSY, 0);
+  ASSERT_EQ(WaitForSingleObject(worker, 30000), static_cast<DWORD>(WAIT_OBJECT_0));
+  CloseHandle(worker);
+  EXPECT_TRUE(insert.result);
+  EXPECT_EQ(ReadsBesideTheTestThread(), 0);
   EXPECT_TRUE(langmon::VantorMonEndDocPort(port));
 }
 
