@@ -223,6 +223,34 @@ bool COneJob::TakeStatusRequest() {
   return take;
 }
 
+namespace {
+
+constexpr std::uint32_t kOfflineStatus = 0x20000;
+
+// The shared job record hears of a loss at once; a second word of the same
+// loss (the reads' own) changes nothing.
+void TellOffline(DVDATAREC* record, bool wasOffline) {
+  if (!wasOffline && record->dwOffline != 0 && (record->wTransport & dvrec::PT_PORTMON) &&
+      record->pPageInfo != nullptr)
+    UpdateErrorString(record, kOfflineStatus);
+}
+
+}  // namespace
+
+BOOL COneJob::CheckDeviceStatus() {
+  const bool wasOffline = DataRec.dwOffline != 0;
+  const BOOL ok = CheckStatusInPrinting(&DataRec);
+  TellOffline(&DataRec, wasOffline);
+  return ok;
+}
+
+BOOL COneJob::WaitDeviceReady() {
+  const bool wasOffline = DataRec.dwOffline != 0;
+  const BOOL ok = WaitPrinterReady(&DataRec);
+  TellOffline(&DataRec, wasOffline);
+  return ok;
+}
+
 bool COneJob::WaitStatusIdle() {
   for (int polls = 0; StatusFlags() & JBSF_USTATUS_BUSY; ++polls) {
     if (polls == kIdlePollsPerCheck) {
@@ -248,7 +276,7 @@ DWORD WINAPI COneJob::UStatusThread(void* self) {
   while (!(job->StatusFlags() & JBSF_USTATUS_STOP)) {
     WaitForSingleObject(job->statusWake_, kStatusTickMs);
     if (!job->TakeStatusRequest()) continue;
-    if (!CheckStatusInPrinting(&job->DataRec)) {
+    if (!job->CheckDeviceStatus()) {
       dbg::DebugPrint("UStatusThread: CheckStatusInPrinting fail\n");
       job->UpdateStatusFlag(JBSF_USTATUS_BUSY, JBSF_USTATUS_FALSE);
       break;

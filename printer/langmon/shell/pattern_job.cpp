@@ -62,7 +62,7 @@ BOOL InsertPatternPageInJob(COneJob* job, DWORD pattern) {
   }
   // This runs on the maintenance's thread, beside the job's status thread.
   job->WaitStatusIdle();
-  WaitPrinterReady(&job->DataRec);
+  job->WaitDeviceReady();
   PageInfo* info = JobDataMapping();
   if (info != nullptr) {
     ClearPageInfoFlags(info, pageinfo::PI_ACTIVE);

@@ -95,7 +95,7 @@ BOOL CPort::WritePort(const BYTE* data, DWORD size) {
   if (pattern && cmd == 'b') {
     if (job->dwJobFlags & JB_READYCHECKED) {
       job->dwJobFlags &= ~JB_READYCHECKED;
-    } else if (!WaitStatusIdle(job) || !WaitPrinterReady(&job->DataRec)) {
+    } else if (!WaitStatusIdle(job) || !job->WaitDeviceReady()) {
       dbg::DebugPrint("WritePort: WaitPrinterReady fail\n");
       AbortColorpipe(job);
       return FALSE;
@@ -129,7 +129,7 @@ BOOL CPort::WritePort(const BYTE* data, DWORD size) {
     }
   }
   if (cmd == '!' || cmd == 0x22) {
-    if (!WaitPrinterReady(&job->DataRec)) {
+    if (!job->WaitDeviceReady()) {
       dbg::DebugPrint("WritePort: WaitPrinterReady fail\n");
       AbortColorpipe(job);
       return FALSE;

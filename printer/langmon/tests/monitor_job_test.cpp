@@ -9,6 +9,8 @@
 #include "printer/devlib/core/pattern_table.h"
 #include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/langmon/shell/maintenance_entry.h"
+#include "shared/clock.h"
+#include "shared/page_info.h"
 
 namespace lmtest {
 namespace {
@@ -213,6 +215,36 @@ TEST_F(MonitorJob, APatternPageInAJobNeverReadsBesideTheStatusThread) {
   EXPECT_TRUE(insert.result);
   EXPECT_EQ(ReadsBesideTheTestThread(), 0);
   EXPECT_TRUE(langmon::VantorMonEndDocPort(port));
+}
+
+// A device that sends only flow control is given up after the ready
+// check's reads limit (the port's thread waits for a ready printer); the
+// job's shared record says off-line at once, as for any other loss of its
+// device, so that whoever waits for the job tells the user that and nothing
+// else.
+TEST_F(MonitorJob, AReadyCheckThatGivesUpOnTheDeviceSaysOffLineInTheSharedJobRecord) {
+  StartDevice();
+  HANDLE port = OpenPort();
+  const DWORD job = NewJob();
+  ASSERT_NE(job, 0u);
+  ASSERT_TRUE(StartJob(port, job));
+  langmon::COneJob* oneJob = JobOf(port);
+  ASSERT_NE(oneJob, nullptr);
+  PageInfo info = {};
+  info.dwStatus = pageinfo::kStatusNoError;
+  PageInfo* const shared = oneJob->DataRec.pPageInfo;
+  oneJob->DataRec.pPageInfo = &info;
+  Sim("fault mute");
+  clk::UseVirtualTime(true);
+  EXPECT_FALSE(oneJob->WaitDeviceReady());
+  clk::UseVirtualTime(false);
+  EXPECT_TRUE(capture.Has("GetStatus: No reply after 600 reads, off-line\n")) << capture.Text();
+  EXPECT_EQ(oneJob->DataRec.dwOffline, 1u);
+  EXPECT_EQ(info.dwStatus, 0x20000u);
+  EXPECT_NE(info.dwFlags & pageinfo::PI_ERROR, 0u);
+  oneJob->DataRec.pPageInfo = shared;
+  langmon::VantorMonEndDocPort(port);
+  EXPECT_EQ(DialogsShown(1), (std::vector<std::uint32_t>{0x20000}));
 }
 
 }  // namespace
