@@ -39,8 +39,11 @@ int MsgDialog::OnCreate(CREATESTRUCT* create) {
 
 bool MsgDialog::PreTranslateMessage(MSG* message) {
   if (message->message != WM_KEYDOWN && message->message != WM_KEYUP) return Dialog::PreTranslateMessage(message);
-  const auto action =
-      KeyActionFor(static_cast<unsigned>(message->wParam), message->message == WM_KEYDOWN, GetFocus());
+  return RunKeyAction(
+      KeyActionFor(static_cast<unsigned>(message->wParam), message->message == WM_KEYDOWN, GetFocus()));
+}
+
+bool MsgDialog::RunKeyAction(msgdlg::KeyAction action) {
   switch (action) {
     case msgdlg::KeyAction::kPass:
       return false;
@@ -57,6 +60,15 @@ bool MsgDialog::PreTranslateMessage(MSG* message) {
       return true;
   }
   return true;
+}
+
+LRESULT MsgDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
+    // Escape's key-down alone: its key-up answers nothing in any dialog.
+    RunKeyAction(KeyActionFor(msgdlg::kVkEscape, true, GetFocus()));
+    return 0;
+  }
+  return Dialog::WindowProc(message, wParam, lParam);
 }
 
 bool MsgDialog::OnPaint() {

@@ -38,6 +38,10 @@ class MsgDialog : public qui::Dialog {
   int OnCreate(CREATESTRUCT* create) override;
   bool PreTranslateMessage(MSG* message) override;
   bool OnPaint() override;
+  // The user's close (Alt+F4) does what Escape does: a flow waits for an
+  // answer, and a dialog ended without one would keep it waiting. WM_CLOSE
+  // itself stays the presenter's way to end a dialog.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The key's action; kPass hands it to the dialog, kSwallow drops it.
   virtual msgdlg::KeyAction KeyActionFor(unsigned key, bool down, HWND focus) = 0;
@@ -63,6 +67,9 @@ class MsgDialog : public qui::Dialog {
   const char* ClassName() const { return className_; }
 
  private:
+  // Carries out a key's action; false for kPass.
+  bool RunKeyAction(msgdlg::KeyAction action);
+
   const char* className_;
   std::uint32_t msgId_;
   DVDATAREC* record_;

@@ -16,6 +16,10 @@ namespace langmon {
 namespace {
 
 constexpr DWORD kStatusTickMs = 25;
+// A wait for the status thread to finish its read checks every 12.5 s that
+// the thread still lives.
+constexpr DWORD kIdlePollMs = 25;
+constexpr int kIdlePollsPerCheck = 500;
 constexpr DWORD kMonitorMode = 2;
 
 // The status thread's waits end when the job that owns the record closes.
@@ -219,6 +223,45 @@ bool COneJob::TakeStatusRequest() {
   return take;
 }
 
+namespace {
+
+constexpr std::uint32_t kOfflineStatus = 0x20000;
+
+// The shared job record hears of a loss at once; a second word of the same
+// loss (the reads' own) changes nothing.
+void TellOffline(DVDATAREC* record, bool wasOffline) {
+  if (!wasOffline && record->dwOffline != 0 && (record->wTransport & dvrec::PT_PORTMON) &&
+      record->pPageInfo != nullptr)
+    UpdateErrorString(record, kOfflineStatus);
+}
+
+}  // namespace
+
+BOOL COneJob::CheckDeviceStatus() {
+  const bool wasOffline = DataRec.dwOffline != 0;
+  const BOOL ok = CheckStatusInPrinting(&DataRec);
+  TellOffline(&DataRec, wasOffline);
+  return ok;
+}
+
+BOOL COneJob::WaitDeviceReady() {
+  const bool wasOffline = DataRec.dwOffline != 0;
+  const BOOL ok = WaitPrinterReady(&DataRec);
+  TellOffline(&DataRec, wasOffline);
+  return ok;
+}
+
+bool COneJob::WaitStatusIdle() {
+  for (int polls = 0; StatusFlags() & JBSF_USTATUS_BUSY; ++polls) {
+    if (polls == kIdlePollsPerCheck) {
+      if (!IsThreadAlive(StatusThread())) return false;
+      polls = 0;
+    }
+    Sleep(kIdlePollMs);
+  }
+  return true;
+}
+
 DWORD COneJob::StatusFlags() {
   EnterCriticalSection(&statusLock);
   const DWORD flags = dwStatusFlags;
@@ -233,7 +276,7 @@ DWORD WINAPI COneJob::UStatusThread(void* self) {
   while (!(job->StatusFlags() & JBSF_USTATUS_STOP)) {
     WaitForSingleObject(job->statusWake_, kStatusTickMs);
     if (!job->TakeStatusRequest()) continue;
-    if (!CheckStatusInPrinting(&job->DataRec)) {
+    if (!job->CheckDeviceStatus()) {
       dbg::DebugPrint("UStatusThread: CheckStatusInPrinting fail\n");
       job->UpdateStatusFlag(JBSF_USTATUS_BUSY, JBSF_USTATUS_FALSE);
       break;

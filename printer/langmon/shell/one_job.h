@@ -65,6 +65,17 @@ class COneJob : public ::COneJob {
   // The status thread's take of a read request; false when there is none
   // (or the stop came).
   bool TakeStatusRequest();
+  // Waits while the status thread reads; false when it died meanwhile. Every
+  // other reader of the job's device waits for it: two readers would take
+  // each other's replies.
+  bool WaitStatusIdle();
+  // The device library's status check and ready wait of the job's record.
+  // Their reads limit takes the record off-line where the device sends only
+  // flow control; the job then says so in the shared job record, as every
+  // other loss of its device does, so that the off-line message is the one
+  // the user sees.
+  BOOL CheckDeviceStatus();
+  BOOL WaitDeviceReady();
 
   CPort* Port() const { return pPort; }
   HANDLE StatusThread() const { return hStatusThread; }

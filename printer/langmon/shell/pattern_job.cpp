@@ -60,7 +60,9 @@ BOOL InsertPatternPageInJob(COneJob* job, DWORD pattern) {
       ok = FALSE;
     }
   }
-  WaitPrinterReady(&job->DataRec);
+  // This runs on the maintenance's thread, beside the job's status thread.
+  job->WaitStatusIdle();
+  job->WaitDeviceReady();
   PageInfo* info = JobDataMapping();
   if (info != nullptr) {
     ClearPageInfoFlags(info, pageinfo::PI_ACTIVE);

@@ -13,25 +13,13 @@ namespace langmon {
 namespace {
 
 constexpr DWORD kEventWaitMs = 10000;
-constexpr DWORD kPollMs = 25;
-constexpr int kPollsPerCheck = 500;
 
 bool IsQuery(BYTE cmd) { return cmd == 0x80 || cmd == 0xA0 || cmd == 0xB0 || cmd == 0xC0; }
 bool NoStatusCheck(BYTE cmd) { return cmd == '9' || cmd == 0x40 || cmd == 'B'; }
 
-// Waits while the status thread reads; false when it died meanwhile. The
-// port's own reads wait for it too (a command that needs no status check
-// leaves it reading): two readers would take each other's replies.
-bool WaitStatusIdle(COneJob* job) {
-  for (int polls = 0; job->StatusFlags() & JBSF_USTATUS_BUSY; ++polls) {
-    if (polls == kPollsPerCheck) {
-      if (!COneJob::IsThreadAlive(job->StatusThread())) return false;
-      polls = 0;
-    }
-    Sleep(kPollMs);
-  }
-  return true;
-}
+// The port's own reads wait for the status thread too (a command that
+// needs no status check leaves it reading).
+bool WaitStatusIdle(COneJob* job) { return job->WaitStatusIdle(); }
 
 class JobPortSide : public portwrite::PortSide {
  public:
@@ -107,7 +95,7 @@ BOOL CPort::WritePort(const BYTE* data, DWORD size) {
   if (pattern && cmd == 'b') {
     if (job->dwJobFlags & JB_READYCHECKED) {
       job->dwJobFlags &= ~JB_READYCHECKED;
-    } else if (!WaitStatusIdle(job) || !WaitPrinterReady(&job->DataRec)) {
+    } else if (!WaitStatusIdle(job) || !job->WaitDeviceReady()) {
       dbg::DebugPrint("WritePort: WaitPrinterReady fail\n");
       AbortColorpipe(job);
       return FALSE;
@@ -141,7 +129,7 @@ BOOL CPort::WritePort(const BYTE* data, DWORD size) {
     }
   }
   if (cmd == '!' || cmd == 0x22) {
-    if (!WaitPrinterReady(&job->DataRec)) {
+    if (!job->WaitDeviceReady()) {
       dbg::DebugPrint("WritePort: WaitPrinterReady fail\n");
       AbortColorpipe(job);
       return FALSE;

@@ -6,7 +6,11 @@
 
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/pattern_table.h"
 #include "printer/devlib/tests/devlib_fixture.h"
+#include "printer/langmon/shell/maintenance_entry.h"
+#include "shared/clock.h"
+#include "shared/page_info.h"
 
 namespace lmtest {
 namespace {
@@ -175,6 +179,72 @@ TEST_F(MonitorJob, AWithdrawnStatusRequestIsNeverReadBesideThePort) {
   EXPECT_EQ(ReadsBesideTheTestThread(), 0) << "of " << kRounds << " withdrawn requests, " << taken << " read";
   EXPECT_FALSE(oneJob->StatusFlags() & langmon::JBSF_USTATUS_FALSE) << capture.Text();
   EXPECT_TRUE(langmon::VantorMonEndDocPort(port));
+}
+
+// A pattern page fed into a running job checks the printer from the
+// maintenance's thread: it waits while the job's status thread reads (the
+// test's thread stands in for it).
+TEST_F(MonitorJob, APatternPageInAJobNeverReadsBesideTheStatusThread) {
+  StartDevice();
+  HANDLE port = OpenPort();
+  const DWORD job = NewJob();
+  ASSERT_NE(job, 0u);
+  ASSERT_TRUE(StartJob(port, job));
+  langmon::COneJob* oneJob = JobOf(port);
+  ASSERT_NE(oneJob, nullptr);
+  oneJob->UpdateStatusFlag(0, langmon::JBSF_USTATUS_BUSY);
+  TestThreadReads(true);
+  struct Insert {
+    langmon::COneJob* job;
+    BOOL result = FALSE;
+  } insert{oneJob};
+  HANDLE worker = CreateThread(
+      nullptr, 0,
+      [](void* p) -> DWORD {
+        auto* in = static_cast<Insert*>(p);
+        in->result = langmon::InsertPatternPageInJob(in->job, langmon::pattern::kNozzleCheck);
+        return 0;
+      },
+      &insert, 0, nullptr);
+  ASSERT_NE(worker, nullptr);
+  EXPECT_EQ(WaitForSingleObject(worker, 1000), static_cast<DWORD>(WAIT_TIMEOUT)) << "it waits for the status thread";
+  TestThreadReads(false);
+  oneJob->UpdateStatusFlag(langmon::JBSF_USTATUS_BUSY, 0);
+  ASSERT_EQ(WaitForSingleObject(worker, 30000), static_cast<DWORD>(WAIT_OBJECT_0));
+  CloseHandle(worker);
+  EXPECT_TRUE(insert.result);
+  EXPECT_EQ(ReadsBesideTheTestThread(), 0);
+  EXPECT_TRUE(langmon::VantorMonEndDocPort(port));
+}
+
+// A device that sends only flow control is given up after the ready
+// check's reads limit (the port's thread waits for a ready printer); the
+// job's shared record says off-line at once, as for any other loss of its
+// device, so that whoever waits for the job tells the user that and nothing
+// else.
+TEST_F(MonitorJob, AReadyCheckThatGivesUpOnTheDeviceSaysOffLineInTheSharedJobRecord) {
+  StartDevice();
+  HANDLE port = OpenPort();
+  const DWORD job = NewJob();
+  ASSERT_NE(job, 0u);
+  ASSERT_TRUE(StartJob(port, job));
+  langmon::COneJob* oneJob = JobOf(port);
+  ASSERT_NE(oneJob, nullptr);
+  PageInfo info = {};
+  info.dwStatus = pageinfo::kStatusNoError;
+  PageInfo* const shared = oneJob->DataRec.pPageInfo;
+  oneJob->DataRec.pPageInfo = &info;
+  Sim("fault mute");
+  clk::UseVirtualTime(true);
+  EXPECT_FALSE(oneJob->WaitDeviceReady());
+  clk::UseVirtualTime(false);
+  EXPECT_TRUE(capture.Has("GetStatus: No reply after 600 reads, off-line\n")) << capture.Text();
+  EXPECT_EQ(oneJob->DataRec.dwOffline, 1u);
+  EXPECT_EQ(info.dwStatus, 0x20000u);
+  EXPECT_NE(info.dwFlags & pageinfo::PI_ERROR, 0u);
+  oneJob->DataRec.pPageInfo = shared;
+  langmon::VantorMonEndDocPort(port);
+  EXPECT_EQ(DialogsShown(1), (std::vector<std::uint32_t>{0x20000}));
 }
 
 }  // namespace

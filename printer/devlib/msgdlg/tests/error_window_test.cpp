@@ -216,6 +216,30 @@ TEST_F(ErrorWindow, KeysOfTheCancelConfirmation) {
   }
 }
 
+TEST_F(ErrorWindow, AltF4AnswersAsEscapeDoes) {
+  struct Case {
+    std::uint32_t id;
+    std::int32_t answer;
+    bool stays;
+  };
+  for (const Case& c : {Case{0x180000, 1, false}, Case{0x30000, 2, false}, Case{0x40000, 1, true}}) {
+    SCOPED_TRACE(Hex(c.id));
+    ASSERT_EQ(Show(c.id), 1);
+    HWND d = WaitDialog();
+    ASSERT_NE(d, nullptr);
+    PressAltF4(d);
+    EXPECT_EQ(WaitAnswer(c.id), c.answer);
+    if (c.stays) {
+      Settle(d);
+      EXPECT_TRUE(IsWindowVisible(d));
+    } else {
+      EXPECT_TRUE(WaitGone(d));
+    }
+    EXPECT_EQ(Delete(c.id), 1);
+    EXPECT_FALSE(IsWindow(d)) << "the presenter's close still ends it";
+  }
+}
+
 TEST_F(ErrorWindow, AlignmentErrorOptions) {
   for (bool manual : {false, true}) {
     ASSERT_EQ(Show(0x170000), 1);

@@ -135,6 +135,16 @@ TEST_F(DialogTest, ScanSheetManualStaysAndCancelAsksFirst) {
   Delete(0x210000);
 }
 
+TEST_F(DialogTest, AltF4OnAMaintenanceStepAnswersAsEscapeDoes) {
+  ASSERT_EQ(Show(0x1e0000), 1);
+  HWND d = WaitDialog();
+  ASSERT_NE(d, nullptr);
+  PressAltF4(d);
+  EXPECT_EQ(WaitAnswer(0x1e0000), 1);
+  EXPECT_TRUE(WaitGone(d));
+  Delete(0x1e0000);
+}
+
 class ProgressTest : public DialogTest {
  protected:
   void SetUp() override {
@@ -180,6 +190,9 @@ TEST_F(ProgressTest, BarFollowsTheJobRecord) {
   PressKey(d, VK_ESCAPE);
   Settle(d);
   EXPECT_TRUE(IsWindowVisible(d)) << "keys are swallowed";
+  PressAltF4(d);
+  Settle(d);
+  EXPECT_TRUE(IsWindowVisible(d)) << "Alt+F4 does what Escape does: nothing";
   Screenshot(d, "0x1b0000", ProgressShot());
   EXPECT_EQ(WaitAnswer(0x1b0000, 0), -1);
   EXPECT_EQ(Delete(0x1b0000), 1);

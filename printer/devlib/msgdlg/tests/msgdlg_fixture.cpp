@@ -194,6 +194,14 @@ void PressKey(HWND dialog, UINT key) {
   PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
 }
 
+void PressAltF4(HWND dialog) {
+  HWND focus = FocusOf(dialog);
+  if (focus == nullptr) focus = dialog;
+  constexpr LPARAM kAltDown = 1 << 29;
+  PostMessageW(focus, WM_SYSKEYDOWN, VK_F4, kAltDown | 1);
+  PostMessageW(focus, WM_SYSKEYUP, VK_F4, kAltDown | 0xC0000001);
+}
+
 void Settle(HWND dialog) {
   // Sent messages overtake posted ones: give the posted ones time first.
   Sleep(200);

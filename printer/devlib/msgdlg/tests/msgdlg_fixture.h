@@ -75,6 +75,8 @@ SIZE SizeOf(HWND window);
 // Drivers: a posted click, and a key posted to the dialog thread's focus.
 void Click(HWND dialog, int id);
 void PressKey(HWND dialog, UINT key);
+// The user's Alt+F4, posted as the keyboard gives it to the focus.
+void PressAltF4(HWND dialog);
 HWND FocusOf(HWND dialog);
 // Lets the dialog's thread handle what was posted.
 void Settle(HWND dialog);
