@@ -48,6 +48,17 @@ class MonitorTest : public SpoolTest {
   HANDLE OpenPort(const wchar_t* name = L"USB001");
   BOOL StartJob(HANDLE port, DWORD job, const wchar_t* document = L"Report");
   langmon::COneJob* JobOf(HANDLE port) { return static_cast<langmon::CPort*>(port)->Job(); }
+  // The simulator started and a spooler job begun on USB001: its port and
+  // the monitor's job record (call under ASSERT_NO_FATAL_FAILURE).
+  void StartOneJob(HANDLE* port, langmon::COneJob** job) {
+    StartDevice();
+    *port = OpenPort();
+    const DWORD id = NewJob();
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(StartJob(*port, id));
+    *job = JobOf(*port);
+    ASSERT_NE(*job, nullptr);
+  }
 
   std::vector<Parsed> parsed;
   int failParseAt = 0;           // the n-th call fails (0: none)

@@ -153,13 +153,9 @@ TEST_F(MonitorJob, ClosingInAnAlertWaitsForTheStatusThread) {
 // takes the request, which no test can force: the rounds withdraw at each
 // moment of the status thread's wake-up, many times over.
 TEST_F(MonitorJob, AWithdrawnStatusRequestIsNeverReadBesideThePort) {
-  StartDevice();
-  HANDLE port = OpenPort();
-  const DWORD job = NewJob();
-  ASSERT_NE(job, 0u);
-  ASSERT_TRUE(StartJob(port, job));
-  langmon::COneJob* oneJob = JobOf(port);
-  ASSERT_NE(oneJob, nullptr);
+  HANDLE port = nullptr;
+  langmon::COneJob* oneJob = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartOneJob(&port, &oneJob));
   constexpr int kRounds = 80000;
   int taken = 0;
   for (int round = 0; round < kRounds; ++round) {
@@ -185,13 +181,9 @@ TEST_F(MonitorJob, AWithdrawnStatusRequestIsNeverReadBesideThePort) {
 // maintenance's thread: it waits while the job's status thread reads (the
 // test's thread stands in for it).
 TEST_F(MonitorJob, APatternPageInAJobNeverReadsBesideTheStatusThread) {
-  StartDevice();
-  HANDLE port = OpenPort();
-  const DWORD job = NewJob();
-  ASSERT_NE(job, 0u);
-  ASSERT_TRUE(StartJob(port, job));
-  langmon::COneJob* oneJob = JobOf(port);
-  ASSERT_NE(oneJob, nullptr);
+  HANDLE port = nullptr;
+  langmon::COneJob* oneJob = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartOneJob(&port, &oneJob));
   oneJob->UpdateStatusFlag(0, langmon::JBSF_USTATUS_BUSY);
   TestThreadReads(true);
   struct Insert {
@@ -223,13 +215,9 @@ TEST_F(MonitorJob, APatternPageInAJobNeverReadsBesideTheStatusThread) {
 // device, so that whoever waits for the job tells the user that and nothing
 // else.
 TEST_F(MonitorJob, AReadyCheckThatGivesUpOnTheDeviceSaysOffLineInTheSharedJobRecord) {
-  StartDevice();
-  HANDLE port = OpenPort();
-  const DWORD job = NewJob();
-  ASSERT_NE(job, 0u);
-  ASSERT_TRUE(StartJob(port, job));
-  langmon::COneJob* oneJob = JobOf(port);
-  ASSERT_NE(oneJob, nullptr);
+  HANDLE port = nullptr;
+  langmon::COneJob* oneJob = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartOneJob(&port, &oneJob));
   PageInfo info = {};
   info.dwStatus = pageinfo::kStatusNoError;
   PageInfo* const shared = oneJob->DataRec.pPageInfo;
