@@ -234,6 +234,8 @@ class PortFreeTurn {
 
 int FailureLimit() { return StatusMonitorKind() ? kStatusMonitorFailures : devio::kMaxFailures; }
 
+}  // namespace
+
 // A job's record (the port monitor's) that has just lost its device says so
 // in the shared job record at once: whoever waits for the job (a
 // maintenance page) learns that the monitor ends it, and why, before the
@@ -244,8 +246,6 @@ void PublishLostDevice(DVDATAREC* record, bool wasOffline) {
       record->pPageInfo != nullptr)
     UpdateErrorString(record, kOfflineDialog);
 }
-
-}  // namespace
 
 BOOL ReadIn(DVDATAREC* record, void* buffer, DWORD count) {
   bool ok = false;

@@ -29,6 +29,10 @@ BOOL WriteOut(DVDATAREC* record, const void* data, DWORD count);
 // Takes the record off-line from a write path of its own (the job's port
 // writes), with the same word in the shared job record.
 void SetRecordOffline(DVDATAREC* record);
+// Says off-line in the shared job record where a call has just taken a
+// job's record (the port monitor's) off-line; the status monitor's record
+// and a record that was off-line before are left alone.
+void PublishLostDevice(DVDATAREC* record, bool wasOffline);
 
 // The printer information exchange (nothing in Write2Prn mode).
 BOOL StartLoader(DVDATAREC* record);

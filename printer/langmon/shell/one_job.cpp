@@ -223,31 +223,17 @@ bool COneJob::TakeStatusRequest() {
   return take;
 }
 
-namespace {
-
-constexpr std::uint32_t kOfflineStatus = 0x20000;
-
-// The shared job record hears of a loss at once; a second word of the same
-// loss (the reads' own) changes nothing.
-void TellOffline(DVDATAREC* record, bool wasOffline) {
-  if (!wasOffline && record->dwOffline != 0 && (record->wTransport & dvrec::PT_PORTMON) &&
-      record->pPageInfo != nullptr)
-    UpdateErrorString(record, kOfflineStatus);
-}
-
-}  // namespace
-
 BOOL COneJob::CheckDeviceStatus() {
   const bool wasOffline = DataRec.dwOffline != 0;
   const BOOL ok = CheckStatusInPrinting(&DataRec);
-  TellOffline(&DataRec, wasOffline);
+  PublishLostDevice(&DataRec, wasOffline);
   return ok;
 }
 
 BOOL COneJob::WaitDeviceReady() {
   const bool wasOffline = DataRec.dwOffline != 0;
   const BOOL ok = WaitPrinterReady(&DataRec);
-  TellOffline(&DataRec, wasOffline);
+  PublishLostDevice(&DataRec, wasOffline);
   return ok;
 }
 
