@@ -275,11 +275,12 @@ TEST(CutNegativeFrames, StripPhaseEdgesAndKinds) {
     std::vector<ImageRect> frames;
     K kinds;
   } cases[] = {
-      // Gaps of 5 rows after rows 99 and 176: the lower gap (101..104) and
-      // the upper one seen from the bottom (100..103) give the phase from
-      // the bottom's end, 103 - 4 - 70 = 29. The second frame's brighter
-      // top row places it from the top; the darker rows 240..242 near the
-      // strip's end are no gap (three lines are no window of four).
+      // Base after rows 99 (five rows) and 176 (three): the darkest four
+      // rows are 101..104 from the top end (N, 91 rows from it) and
+      // 100..103 from the bottom end (O, 146 rows from it), later windows
+      // winning ties, so the phase is O - 4 - 70 = 29. The second frame's
+      // brighter top row places it from the top; the darker rows 240..242
+      // near the strip's end are no gap (three lines are no window of four).
       {"gaps",
        {{30, 99, -1, {-1, -1}, true}, {105, 176, 105, {-1, -1}, false}, {180, 249, -1, {240, 242}, true}},
        true,
