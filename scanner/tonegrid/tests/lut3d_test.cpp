@@ -184,6 +184,75 @@ TEST(Lut3d, NegativeFilmWithoutFileTablesUsesTheFilmChain) {
   auto untouched = Ramp(256);
   LUT3DConvertImage(*set, untouched.data(), 768, 256, 1, 0);
   EXPECT_EQ(untouched, ramp);
+
+  // With a negative-film file read: the negative read selection (the scan
+  // curves under flag 1674, else identity), never inverted; one channel
+  // takes the converted middle byte.
+  set->current.deviceTables = 0;
+  set->current.invert = 1;
+  set->fileTable = 1;
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 256; ++i) set->Table(kScanCurves + c)[i] = static_cast<std::uint16_t>(255 - i / (c + 1));
+  for (int order : {0, 1}) {
+    auto film = Ramp(256);
+    LUT3DConvertImage(*set, film.data(), 768, 256, 1, order);
+    for (int x = 0; x < 256; ++x) {
+      const int red = 3 * x + (order == 1 ? 2 : 0), blue = 3 * x + (order == 1 ? 0 : 2);
+      ASSERT_EQ(film[red], 255 - ramp[red]) << order << " " << x;
+      ASSERT_EQ(film[3 * x + 1], 255 - ramp[3 * x + 1] / 2) << order << " " << x;
+      ASSERT_EQ(film[blue], 255 - ramp[blue] / 3) << order << " " << x;
+    }
+  }
+  set->current.channelMode = 1;
+  auto gray = Ramp(256);
+  LUT3DConvertImage(*set, gray.data(), 768, 256, 1, 0);
+  for (int x = 0; x < 256; ++x)
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(gray[3 * x + k], 255 - ramp[3 * x + 1] / 2) << x;
+  set->current.scanCurveFlag = 0;
+  set->current.channelMode = 2;
+  auto identity = Ramp(256);
+  LUT3DConvertImage(*set, identity.data(), 768, 256, 1, 0);
+  EXPECT_EQ(identity, ramp);
+}
+
+// 16-bit negative film: samples move to the 16-bit scale; without a
+// negative-film file one channel spreads its middle sample and the invert
+// flag (device tables off) inverts every byte.
+TEST(Lut3d, SixteenBitNegativeFilm) {
+  // depth, file read, channel mode, invert, device tables, a row in, the row out
+  const struct {
+    int depth;
+    bool file;
+    std::uint16_t channelMode;
+    std::uint32_t invert, deviceTables;
+    std::vector<std::uint16_t> in, out;
+  } cases[] = {
+      {12, true, 2, 1, 0, {0x001, 0x123, 0xFFF, 0x456}, {0x0010, 0x1230, 0xFFF0, 0x456}},
+      // One sample a pixel, each shifted once; the sample past the width stays.
+      {12, true, 1, 0, 0, {0x001, 0x123, 0xFFF, 0x456}, {0x0010, 0x1230, 0xFFF0, 0x456}},
+      {16, true, 2, 1, 0, {1, 2, 3, 4}, {1, 2, 3, 4}},
+      {12, false, 2, 0, 0, {0x001, 0x123, 0xFFF, 0x456}, {0x0010, 0x1230, 0xFFF0, 0x456}},
+      {12, false, 2, 1, 0, {0x001, 0x123, 0xFFF, 0x456}, {0xFFEF, 0xEDCF, 0x000F, 0x456}},
+      {12, false, 2, 1, 1, {0x001, 0x123, 0xFFF, 0x456}, {0x0010, 0x1230, 0xFFF0, 0x456}},
+      {12, false, 1, 0, 0, {0x001, 0x123, 0xFFF, 0x456}, {0x1230, 0x1230, 0x1230, 0x456}},
+      {10, false, 1, 1, 0, {0x001, 0x123, 0x3FF, 0x456}, {0xB73F, 0xB73F, 0xB73F, 0x456}},
+  };
+  for (const auto& c : cases) {
+    auto set = NewSet(c.depth);
+    set->loaded = 1;  // no grid is read on this path
+    set->current.sourceType = 4;
+    set->fileTable = c.file ? 1 : 0;
+    set->current.channelMode = c.channelMode;
+    set->current.invert = c.invert;
+    set->current.deviceTables = c.deviceTables;
+    // One pixel of three samples, or with a file's one channel three
+    // pixels of one sample; a fourth sample past the row.
+    const std::int32_t width = c.file && c.channelMode != 2 ? 3 : 1;
+    std::vector<std::uint16_t> row = c.in;
+    EXPECT_EQ(LUT3DConvertImageW(*set, row.data(), 6, width, 1, 0), 1);
+    EXPECT_EQ(row, c.out) << "depth " << c.depth << " file " << c.file << " mode " << c.channelMode << " invert "
+                          << c.invert << " device " << c.deviceTables;
+  }
 }
 
 TEST(Lut3d, SixteenBitSamplesAboveMaxAreHeld) {

@@ -114,7 +114,8 @@ TEST(GetTable, RefusedArgumentsWriteNothing) {
   GetTableW(*set, nullptr, 8, TID_LEVEL);
 }
 
-// Which tables a selection reads, by the mark of each table (its index).
+// Which tables a selection reads, by the mark of each table (its index):
+// the groups the makers fill read as themselves whatever the flags.
 struct SelectionCase {
   std::uint32_t id;
   bool fileTable;
@@ -126,8 +127,21 @@ TEST(GetTable, SelectionsFollowTheSettingsFlags) {
   const int kG = 1;
   const SelectionCase cases[] = {
       {TID_COMBINED, false, 1, 1, 1, {kCombined, kCombined + 1, kCombined + 2, kCombined + 3}},
+      {TID_LEVEL, false, 0, 0, 0, {kLevel, kLevel + 1, kLevel + 2, kLevel + 3}},
+      {TID_CURVE, false, 1, 1, 1, {kCurve, kCurve + 1, kCurve + 2, kCurve + 3}},
+      {TID_BALANCE, false, 1, 1, 1, {kBalance, kBalance + 1, kBalance + 2}},
+      {TID_ADJUST, true, 0, 0, 0, {kAdjust, kAdjust + 1, kAdjust + 2}},
       {TID_BRIGHT_CONTRAST, false, 1, 1, 1, {kBrightContrast}},
+      {TID_CHROMA, false, 1, 1, 1, {kChroma, kChroma + 1, kChroma + 2, kChroma + 3}},
+      {TID_FLAVOR, true, 1, 1, 1, {kFlavor}},
+      {TID_CIS, false, 1, 1, 1, {kCis}},
+      {TID_DEFAULT_GAMMA, false, 1, 1, 1, {kDefaultGamma, kDefaultGamma + 1, kDefaultGamma + 2, kDefaultGamma + 3}},
+      {TID_DEFAULT_CURVE, true, 0, 0, 0, {kDefaultCurve, kDefaultCurve + 1, kDefaultCurve + 2, kDefaultCurve + 3}},
       {TID_FILM_GAIN, false, 1, 1, 1, {kFilmGain, kFilmGain + 1, kFilmGain + 2}},
+      {TID_FILM_LEVEL, true, 1, 1, 0, {kFilmLevel, kFilmLevel + 1, kFilmLevel + 2}},
+      {TID_FILM_GAMMA, false, 0, 1, 1, {kFilmGamma, kFilmGamma + 1, kFilmGamma + 2}},
+      {TID_FILM_COMBINED, true, 1, 0, 1, {kFilmCombined, kFilmCombined + 1, kFilmCombined + 2}},
+      {TID_FILM_CHAIN, true, 1, 1, 1, {kFilmChain, kFilmChain + 1, kFilmChain + 2, kFilmChain + 3}},
       {TID_FADED, false, 1, 1, 1, {kIdentity, kIdentity + 1, kIdentity + 2, kIdentity + kG}},
       {TID_IDENTITY_SET, false, 0, 0, 0, {kIdentity, kIdentity + 1, kIdentity + 2, kIdentity + kG}},
       {TID_REFLECTIVE_COLOR, false, 1, 0, 0, {kScanCurves, kScanCurves + 1, kScanCurves + 2, kScanCurves + kG}},
@@ -152,10 +166,14 @@ TEST(GetTable, SelectionsFollowTheSettingsFlags) {
     set->current.colorGridFlag = c.colorGrid;
     set->current.filmGainFlag = c.filmGain;
     std::vector<std::uint16_t> out(4 * 256 + 1, 0xEEEE);
+    std::vector<std::uint8_t> bytes(4 * 256 + 1, 0xEE);
     GetTableW(*set, out.data(), 8, c.id);
+    GetTable(*set, bytes.data(), 8, c.id);
     for (std::size_t t = 0; t < 4; ++t) {
-      const std::uint16_t want = t < c.tables.size() ? static_cast<std::uint16_t>(c.tables[t]) : 0xEEEE;
+      const bool read = t < c.tables.size();
+      const std::uint16_t want = read ? static_cast<std::uint16_t>(c.tables[t]) : 0xEEEE;
       EXPECT_EQ(out[t * 256 + 100], want) << "id " << std::hex << c.id << " output " << t;
+      EXPECT_EQ(bytes[t * 256 + 100], read ? want : 0xEE) << "id " << std::hex << c.id << " output " << t;
     }
   }
 }

@@ -14,21 +14,12 @@ using crop::Corner;
 using crop::Form;
 using crop::Frame;
 using crop::Maps;
+using crop::ProFit;
 using crop::Runs;
+using Line = crop::ProLine;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegrees = 180.0 / kPi;
-
-// A side in normal form x sin(phi) - y cos(phi) = rho, and its corner angle.
-struct Line {
-  double phi = 0.0;
-  double rho = 0.0;
-};
-struct ProFit {
-  bool fitted = false;
-  Line line;
-  double angle = 0.0;  // radians, later degrees
-};
 
 bool FitPro(Maps& maps, int corner, bool steep, const Corner& k, HeapArray<double>& chord,
             HeapArray<std::uint8_t>& flags, ProFit* out) {
@@ -98,12 +89,12 @@ std::int32_t Half(std::int64_t v) {
 // The combination of the corner fits; `plain` is the answer without a tilt.
 class ProCombine {
  public:
-  ProCombine(const Maps& maps, const Frame& f, const Runs& runs) : maps_(maps), f_(f), r_(runs) {
+  ProCombine(std::int32_t w, std::int32_t h, const Frame& f, const Runs& runs) : w_(w), h_(h), f_(f), r_(runs) {
     plain_.box = crop::PlainBox(runs, f, 1);
     plain_.second = plain_.box;
   }
 
-  CropResult Run(ProFit fit[4]) const {
+  CropResult Run(const ProFit fit[4]) const {
     int unfitted = 0, missing = -1;
     for (int i = 0; i < 4; ++i)
       if (!fit[i].fitted) ++unfitted, missing = i;
@@ -162,7 +153,7 @@ class ProCombine {
     std::int64_t rightCol = std::max<std::int64_t>(crop::TruncSat(R.x - 0.5, 0), r_.right + 2);
     std::int64_t top = std::min<std::int64_t>(crop::TruncSat(T.y + 0.5, 0), r_.top - 2);
     std::int64_t bottom = std::max<std::int64_t>(crop::TruncSat(B.y - 0.5, 0), r_.bottom + 2);
-    const std::int64_t w = maps_.w, h = maps_.h;
+    const std::int64_t w = w_, h = h_;
     if (top + f_.topMargin < -5 || left + f_.leftMargin < -5 || bottom - f_.bottomMargin - h > 5 ||
         rightCol - f_.rightMargin - w > 5)
       return plain_;
@@ -197,7 +188,7 @@ class ProCombine {
     const double k = std::pow(d2 / (4 * dv2), 0.25);
     if (!std::isfinite(k) || k == 0.0) return false;
     *vp = c + k * (*vp - c);
-    const std::int64_t w = maps_.w, h = maps_.h;
+    const std::int64_t w = w_, h = h_;
     switch (v) {
       case kT:
         e[3] = crop::TruncSat(2 * c.y - T.y - 0.5, 0);
@@ -244,13 +235,18 @@ class ProCombine {
     return true;
   }
 
-  const Maps& maps_;
+  std::int32_t w_, h_;
   const Frame& f_;
   const Runs& r_;
   CropResult plain_;
 };
 
 }  // namespace
+
+CropResult crop::CombineProFits(std::int32_t w, std::int32_t h, const Frame& frame, const Runs& runs,
+                                const ProFit fit[4]) {
+  return ProCombine(w, h, frame, runs).Run(fit);
+}
 
 CropResult AutoCropColorPro(const pixrec::ImageView& picture, const ImageRect* area, const ImageRect* limit) {
   const CropResult none;
@@ -274,7 +270,7 @@ CropResult AutoCropColorPro(const pixrec::ImageView& picture, const ImageRect* a
     if (k[i].b <= k[i].a) FitPro(maps, i, true, k[i], chord, flags, &fit[i]);
     if (!fit[i].fitted && k[i].b >= 3) FitPro(maps, i, false, k[i], chord, flags, &fit[i]);
   }
-  return ProCombine(maps, f, runs).Run(fit);
+  return crop::CombineProFits(maps.w, maps.h, f, runs, fit);
 }
 
 }  // namespace pix

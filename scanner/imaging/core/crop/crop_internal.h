@@ -53,6 +53,22 @@ EndPoints FindEndPoints(const std::uint8_t* flags, std::int32_t first, std::int3
 // The plain box (runs widened by `grow`, area offsets added).
 ImageRect PlainBox(const Runs& runs, const Frame& frame, std::int32_t grow);
 
+// The fitted-rectangle crop's side of a corner in normal form x sin(phi) -
+// y cos(phi) = rho (area coordinates), and the corner's angle in radians.
+struct ProLine {
+  double phi = 0.0;
+  double rho = 0.0;
+};
+struct ProFit {
+  bool fitted = false;
+  ProLine line;
+  double angle = 0.0;
+};
+// Its combination of the four corners' fits in a w x h area: the plain box
+// without a consistent tilt, else the box of the vertices, the angle and the
+// second box of the rectangle fitted to them.
+CropResult CombineProFits(std::int32_t w, std::int32_t h, const Frame& frame, const Runs& runs, const ProFit fit[4]);
+
 }  // namespace pix::crop
 
 namespace pix {

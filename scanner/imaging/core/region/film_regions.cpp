@@ -35,7 +35,10 @@ struct Window {
 };
 
 // The window of n lines with the largest (or smallest) sum, later windows
-// winning ties; its first line for sides 0 and 1, its last for 2 and 3.
+// winning ties; its first line for sides 0 and 1, its last for 2 and 3. The
+// box's far line (its last for sides 0 and 1, its first for 2 and 3) is
+// never inside a window; only the first window, in a box of no more than n
+// lines, holds fewer than n.
 Window BestWindow(const MaskView& v, int side, const ImageRect& b, std::int32_t n, bool wantMax) {
   const bool across = side == 0 || side == 2;
   const std::int32_t lo = across ? b.left : b.top, hi = across ? b.right : b.bottom;
@@ -43,23 +46,21 @@ Window BestWindow(const MaskView& v, int side, const ImageRect& b, std::int32_t 
   Window best{forward ? lo : hi, 0};
   if (n < 1 || hi < lo) return best;
   bool any = false;
-  // Forward windows [s, min(s + n, hi) - 1] while their last line stays below hi.
   for (std::int32_t k = 0;; ++k) {
     std::int32_t s0, s1;
     if (forward) {
       s0 = lo + k;
       s1 = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{s0} + n, hi)) - 1;
-      if (s0 > s1 || (k > 0 && s1 >= hi)) break;
     } else {
       s1 = hi - k;
       s0 = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{s1} - n, lo)) + 1;
-      if (s0 > s1 || (k > 0 && s0 <= lo)) break;
     }
+    // A shorter window past the first would sum fewer lines than its rivals.
+    if (s0 > s1 || (k > 0 && s1 - s0 + 1 < n)) break;
     std::uint64_t sum = 0;
     for (std::int32_t i = s0; i <= s1; ++i) sum += LineSum(v, side, i, b);
     if (!any || (wantMax ? sum >= best.sum : sum <= best.sum)) best = Window{forward ? s0 : s1, sum};
     any = true;
-    if (s1 - s0 + 1 < n) break;
   }
   return best;
 }

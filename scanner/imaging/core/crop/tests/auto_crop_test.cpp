@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "scanner/imaging/core/crop/auto_crop_front.h"
 #include "scanner/imaging/core/crop/crop_internal.h"
@@ -98,6 +99,83 @@ TEST(AutoCropFront, CornerAngleVote) {
     EXPECT_EQ(v.kind, c.kind) << c.a[0] << " " << c.a[3];
     EXPECT_NEAR(v.angle, c.angle, 1e-9) << c.a[0] << " " << c.a[3];
     EXPECT_EQ(v.outlier, c.outlier) << c.a[0] << " " << c.a[3];
+  }
+}
+
+// The fitted-rectangle crop's combination of its corner lines, on the sides
+// of a 250 x 320 rectangle centred on (200, cy) in a 400 x 500 area, turned
+// counterclockwise: a corner's line through its side's vertex at another
+// angle makes the outlier, whose two vertices then lie on the lines two
+// pixels outside the runs; the longer diagonal and the farther vertex give
+// the rectangle fitted to the vertices.
+TEST(AutoCropPro, CombinationOfCornerLines) {
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr double kNone = -1;  // the corner is not fitted
+  // turn, centre line, runs (left, top, right, bottom), two corners with
+  // their own angles (degrees), box, angle, second box
+  const struct {
+    double turn, cy;
+    int runs[4];
+    int corner[2];
+    double angle[2];
+    ImageRect box;
+    float result;
+    ImageRect second;
+  } cases[] = {
+      // Corner 0 at 6: the outlier, its top vertex on y = top - 2 and its
+      // left vertex on x = left - 2; the bottom vertex moves.
+      {12, 250, {44, 67, 355, 432}, {0, -1}, {6, 0}, {42, 65, 357, 434}, 12, {74, 78, 323, 409}},
+      // Corner 3 at 6: right and bottom vertices on the lines; the top vertex moves.
+      {12, 250, {44, 67, 355, 432}, {3, -1}, {6, 0}, {42, 65, 357, 434}, 12, {76, 90, 325, 416}},
+      // Corner 1 at 16, the largest: the left vertex moves.
+      {10, 250, {50, 71, 349, 428}, {1, -1}, {16, 0}, {48, 69, 351, 430}, 10, {75, 89, 334, 408}},
+      // Corner 2 not fitted takes the mean: the right vertex moves.
+      {10, 250, {50, 71, 349, 428}, {2, -1}, {kNone, 0}, {48, 69, 351, 430}, 10, {71, 90, 324, 409}},
+      // Corner 0 at 4 is the outlier of 4, 10 and 10 until corner 2, not
+      // fitted, takes its place: corner 0's line still makes the top and
+      // left vertices.
+      {10, 250, {50, 71, 349, 428}, {0, 2}, {4, kNone}, {48, 69, 351, 430}, 9.663897f, {72, 90, 326, 409}},
+      // Two corners not fitted: the plain box.
+      {10, 250, {50, 71, 349, 428}, {1, 2}, {kNone, kNone}, {49, 70, 350, 429}, 0, {49, 70, 350, 429}},
+      // 4, 10, 10, 16: the 16 becomes 4 and the mean 7, which the 10s miss by 3.
+      {10, 250, {50, 71, 349, 428}, {0, 3}, {4, 16}, {49, 70, 350, 429}, 0, {49, 70, 350, 429}},
+      // 5, 16, 10, 10: consistent once the 16 is 5, but the top vertex on
+      // y = top - 2 lies far right, and the fitted rectangle's right side
+      // beyond the area.
+      {10, 250, {50, 71, 349, 428}, {0, 1}, {5, 16}, {49, 70, 350, 429}, 0, {49, 70, 350, 429}},
+      // The top vertex 19 lines above the area: beyond the limit.
+      {10, 160, {50, 1, 349, 338}, {-1, -1}, {0, 0}, {49, 0, 350, 339}, 0, {49, 0, 350, 339}},
+  };
+  for (const auto& c : cases) {
+    const double t = c.turn * (kPi / 180.0);
+    const auto vertex = [&](double u, double v) {
+      return std::pair<double, double>{200 + u * std::cos(t) + v * std::sin(t),
+                                       c.cy - u * std::sin(t) + v * std::cos(t)};
+    };
+    // Corners 0 and 3 hold the top and bottom sides, 1 and 2 the right and left.
+    const std::pair<double, double> through[4] = {vertex(-125, -160), vertex(125, -160), vertex(-125, -160),
+                                                  vertex(125, 160)};
+    pix::crop::ProFit fit[4];
+    for (int k = 0; k < 4; ++k) {
+      double a = c.turn;
+      for (int j = 0; j < 2; ++j)
+        if (c.corner[j] == k) a = c.angle[j];
+      if (a == kNone) continue;
+      const double rad = a * (kPi / 180.0), phi = (k == 0 || k == 3) ? -rad : kPi / 2 - rad;
+      fit[k] =
+          pix::crop::ProFit{true, {phi, through[k].first * std::sin(phi) - through[k].second * std::cos(phi)}, rad};
+    }
+    pix::crop::Frame frame;
+    frame.ok = true;
+    frame.w = 400;
+    frame.h = 500;
+    const pix::crop::Runs runs{c.runs[1], c.runs[3], c.runs[0], c.runs[2], true, true, true, true};
+    const pix::CropResult r = pix::crop::CombineProFits(400, 500, frame, runs, fit);
+    EXPECT_TRUE(Same(r.box, c.box)) << c.corner[0] << ": " << r.box.left << "," << r.box.top << "," << r.box.right
+                                    << "," << r.box.bottom;
+    EXPECT_NEAR(r.angle, c.result, 1e-4) << c.corner[0];
+    EXPECT_TRUE(Same(r.second, c.second)) << c.corner[0] << ": " << r.second.left << "," << r.second.top << ","
+                                          << r.second.right << "," << r.second.bottom;
   }
 }
 

@@ -1,6 +1,7 @@
 // The band pipeline: look-ahead, band counts and the rewritten record, the
 // result against its operations called by hand, orientation and band split,
-// the extended record's mirrors, the refusals and failed allocations.
+// the extended record's mirrors and curve, the refusals and failed
+// allocations.
 #include "scanner/imaging/core/pipeline/pipeline.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +107,9 @@ Fed Feed(pix::Pipeline& p, ImageProcessInfo rec, const Image& image, const std::
   return fed;
 }
 
-// The same operations called one by one over the whole image as one band.
-Image ByHand(const ImageProcessInfo& rec, const Image& image) {
+// The same operations called one by one over the whole image as one band
+// (with the extended record's curve when one is given).
+Image ByHand(const ImageProcessInfo& rec, const Image& image, const ImageProcessInfoEx* ex = nullptr) {
   const std::uint8_t type = rec.pixelType;
   const bool colour = type == PIXEL_COLOR;
   const std::uint32_t bpl = rec.bytesPerLine, width = rec.width;
@@ -124,6 +126,14 @@ Image ByHand(const ImageProcessInfo& rec, const Image& image) {
       pix::PixelLumTuneColor(b, b, bpl, width, n, 0, t.data(), rec.curveMix);
     else
       pix::PixelLumTuneGray(b, b, bpl, width, n, 0, t.data());
+  }
+  if (ex && (rec.flags & IPF_LUM_CURVE_EX)) {
+    std::vector<float> t(256);
+    EXPECT_EQ(pix::LumCurveBuildEx(t.data(), 8, ex->curveExParams), 0);
+    if (colour)
+      pix::PixelLumTuneColorEx(b, b, bpl, width, n, 0, t.data(), ex->curveExMix);
+    else
+      pix::PixelLumTuneGray(b, b, bpl, width, n, 0, t.data());  // the extended form is the same
   }
   Line history(4 * bpl);
   const auto filter = [&](pix::NeighbourFilter f, std::uint8_t level) {
@@ -231,29 +241,38 @@ TEST(Pipeline, BandsAndTheRecord) {
 
 TEST(Pipeline, EqualsItsOperationsByHand) {
   const std::uint16_t filters = IPF_MEDIAN | IPF_DESCREEN | IPF_BLUR | IPF_MAKE_CLEAR | IPF_SHARPEN | IPF_UNSHARP;
+  // The extended record's curve: dark and light exponents, mixes.
+  float exponents[2] = {0.8f, 1.6f}, mixes[2] = {0.25f, 0.75f};
   const struct {
     std::uint8_t type;
     std::uint16_t flags;
     std::uint32_t targetWidth, targetLines;  // 0: unscaled
+    bool extended;
   } cases[] = {
-      {PIXEL_GRAY, IPF_INVERT | IPF_LUM_CURVE | filters, 0, 0},
-      {PIXEL_COLOR, IPF_MIRROR | IPF_LUM_CURVE | filters, 0, 0},
-      {PIXEL_COLOR, IPF_INVERT | IPF_DESCREEN | IPF_UNSHARP | IPF_SCALE, 31, 70},
-      {PIXEL_GRAY, IPF_MEDIAN | IPF_SCALE | IPF_GRAY_TO_BW, 40, 90},
-      {PIXEL_GRAY, IPF_LUM_CURVE | IPF_GRAY_TO_BW, 0, 0},
-      {PIXEL_COLOR, IPF_LUM_CURVE, 0, 0},
+      {PIXEL_GRAY, IPF_INVERT | IPF_LUM_CURVE | filters, 0, 0, false},
+      {PIXEL_COLOR, IPF_MIRROR | IPF_LUM_CURVE | filters, 0, 0, false},
+      {PIXEL_COLOR, IPF_INVERT | IPF_DESCREEN | IPF_UNSHARP | IPF_SCALE, 31, 70, false},
+      {PIXEL_GRAY, IPF_MEDIAN | IPF_SCALE | IPF_GRAY_TO_BW, 40, 90, false},
+      {PIXEL_GRAY, IPF_LUM_CURVE | IPF_GRAY_TO_BW, 0, 0, false},
+      {PIXEL_COLOR, IPF_LUM_CURVE, 0, 0, false},
+      {PIXEL_COLOR, IPF_LUM_CURVE_EX, 0, 0, true},
+      {PIXEL_COLOR, IPF_INVERT | IPF_LUM_CURVE | IPF_LUM_CURVE_EX | IPF_BLUR | IPF_SCALE, 30, 60, true},
+      {PIXEL_GRAY, IPF_LUM_CURVE_EX | IPF_MEDIAN | IPF_GRAY_TO_BW, 0, 0, true},
   };
   for (const auto& c : cases) {
     const std::uint32_t width = 21, height = 45;
     ImageProcessInfo rec = Record(c.type, c.flags, width, height);
     if (c.targetWidth) rec.targetWidth = c.targetWidth, rec.targetLines = c.targetLines;
+    ImageProcessInfoEx ex{};
+    ex.curveExParams = exponents;
+    ex.curveExMix = mixes;
     const Image image = filtertest::RandomImage(width, Bpp(c.type), rec.totalLines, c.flags);
-    const Image expected = ByHand(rec, image);
+    const Image expected = ByHand(rec, image, c.extended ? &ex : nullptr);
     for (bool bottomUp : {false, true}) {
       const Image fedImage = bottomUp && c.type == PIXEL_COLOR ? Swapped(image) : image;
       for (const auto& bands : std::vector<std::vector<std::uint32_t>>{{rec.totalLines}, {9, 20, 2, 100}, {8, 1, 100}}) {
         pix::Pipeline p;
-        const Fed fed = Feed(p, rec, fedImage, bands, bottomUp);
+        const Fed fed = Feed(p, rec, fedImage, bands, bottomUp, c.extended ? &ex : nullptr);
         ASSERT_EQ(fed.results.back(), 1);
         const Image out = bottomUp && c.type == PIXEL_COLOR ? Swapped(fed.out) : fed.out;
         EXPECT_EQ(out, expected) << "flags " << c.flags << " bottom-up " << bottomUp << " bands " << bands.size();
@@ -280,6 +299,47 @@ TEST(Pipeline, ExtendedMirrors) {
     EXPECT_EQ(fed.out, expected) << int(mode);
     EXPECT_EQ(ex.mirrorMode, mode == 0 ? 1 : mode);
   }
+}
+
+// The extended curve with exponents 0.8 (dark half) and 1.6 (light half)
+// and mixes 0.25 and 0.75: each colour pixel through the curve at its
+// luminance (weights by its own channels, the mix of its half), range
+// limited, then halfway to the contrast curve. The pixels are ones whose
+// contrast entries the curve's fixed points decide.
+TEST(Pipeline, ExtendedCurveValues) {
+  float exponents[2] = {0.8f, 1.6f}, mixes[2] = {0.25f, 0.75f};
+  // pixel in, pixel out (red, green, blue)
+  const std::uint8_t pixels[9][2][3] = {
+      {{16, 24, 240}, {9, 15, 243}},     {{79, 23, 87}, {69, 15, 79}},       {{4, 9, 9}, {1, 3, 3}},
+      {{19, 27, 28}, {10, 15, 16}},      {{117, 172, 166}, {146, 214, 207}}, {{164, 164, 34}, {207, 207, 36}},
+      {{98, 143, 157}, {128, 190, 207}}, {{228, 184, 90}, {255, 214, 98}},   {{225, 218, 179}, {243, 237, 199}},
+  };
+  Image image(3, Line(9)), expected(3, Line(9));
+  for (int i = 0; i < 9; ++i)
+    for (int k = 0; k < 3; ++k) {
+      image[static_cast<std::size_t>(i / 3)][3 * (i % 3) + k] = pixels[i][0][k];
+      expected[static_cast<std::size_t>(i / 3)][3 * (i % 3) + k] = pixels[i][1][k];
+    }
+  for (bool bottomUp : {false, true}) {
+    ImageProcessInfoEx ex{};
+    ex.curveExParams = exponents;
+    ex.curveExMix = mixes;
+    pix::Pipeline p;
+    const Fed fed =
+        Feed(p, Record(PIXEL_COLOR, IPF_LUM_CURVE_EX, 3, 3), bottomUp ? Swapped(image) : image, {2, 1}, bottomUp, &ex);
+    EXPECT_EQ(fed.results, (std::vector<std::int32_t>{1, 1})) << bottomUp;
+    EXPECT_EQ(bottomUp ? Swapped(fed.out) : fed.out, expected) << bottomUp;
+  }
+  // Gray pixels take the curve's entry, truncated.
+  ImageProcessInfoEx ex{};
+  ex.curveExParams = exponents;
+  ex.curveExMix = mixes;
+  pix::Pipeline p;
+  const Image gray = {{0, 1, 10, 64, 100, 127, 128, 160, 200, 254, 255}};
+  EXPECT_EQ(Feed(p, Record(PIXEL_GRAY, IPF_LUM_CURVE_EX, 11, 1), gray, {1}, false, &ex).out,
+            (Image{{0, 0, 6, 70, 122, 164, 165, 190, 219, 254, 255}}));
+  // The plain record has no extended curve: the band is only copied.
+  EXPECT_EQ(Feed(p, Record(PIXEL_COLOR, IPF_LUM_CURVE_EX, 3, 3), image, {3}, false).out, image);
 }
 
 TEST(Pipeline, SmallCasesOfTheStepOrder) {

@@ -226,6 +226,99 @@ TEST(AutoDetectInfoColor, NegativeStripIntoFrames) {
   }
 }
 
+// Film data for the negative strip cutter at 50 dpi (frames 47 x 70 at a
+// pitch of 75, gaps of 4): a 70 x 260 mask, 0 around a strip of base 40 over
+// columns 10..62 and rows 10..249; an exposure fills columns 13..59 of its
+// rows with alternating columns of 200 and 100 (220 and 120 on a brighter
+// row, 20 and 30 on a darker one). Behind each exposure the working image is
+// red or flat gray, for the classifier.
+struct Exposure {
+  int top, bottom;
+  int brighter, darker[2];  // a row and a range of rows, -1 for none
+  bool red;
+};
+
+void StripData(const std::vector<Exposure>& exposures, pix::WorkingData* wd) {
+  constexpr int kW = 70, kH = 260;
+  wd->cw = kW, wd->ch = kH;
+  wd->negative = true;
+  wd->dpi = 50;
+  wd->ppmm = pix::PixelsPerMm(50);
+  ASSERT_TRUE(wd->mask.Allocate(kW * kH) && wd->image.Allocate(3 * kW * kH));
+  ASSERT_TRUE(wd->first.Allocate(kH) && wd->last.Allocate(kH));
+  for (int y = 0; y < kH; ++y) wd->first[y] = kW, wd->last[y] = -1;  // no row extents yet
+  for (int y = 10; y <= 249; ++y)
+    for (int x = 10; x <= 62; ++x) wd->mask[y * kW + x] = 40;
+  for (const Exposure& e : exposures)
+    for (int y = e.top; y <= e.bottom; ++y)
+      for (int x = 13; x <= 59; ++x) {
+        const bool even = (x - 13) % 2 == 0;
+        const bool darker = y >= e.darker[0] && y <= e.darker[1];
+        wd->mask[y * kW + x] = y == e.brighter ? (even ? 220 : 120) : darker ? (even ? 20 : 30) : (even ? 200 : 100);
+        std::uint8_t* px = &wd->image[3 * (y * kW + x)];
+        px[0] = e.red ? 200 : 128, px[1] = px[2] = e.red ? 40 : 128;
+      }
+}
+
+// The strip is cut along its length from the darkest gaps when its trimmed
+// length holds a pitch and two gaps, else from its brightest frame-length
+// window; each frame is placed by the stronger of its refined edges, and
+// classified with ADF_CLASSIFY over its own columns.
+TEST(CutNegativeFrames, StripPhaseEdgesAndKinds) {
+  using K = std::vector<std::uint8_t>;
+  // exposures, classify, frames as the list holds them (the last cut
+  // first), their kinds
+  const struct {
+    const char* what;
+    std::vector<Exposure> exposures;
+    bool classify;
+    std::vector<ImageRect> frames;
+    K kinds;
+  } cases[] = {
+      // Base after rows 99 (five rows) and 176 (three): the darkest four
+      // rows are 101..104 from the top end (N, 91 rows from it) and
+      // 100..103 from the bottom end (O, 146 rows from it), later windows
+      // winning ties, so the phase is O - 4 - 70 = 29. The second frame's
+      // brighter top row places it from the top; the darker rows 240..242
+      // near the strip's end are no gap (three lines are no window of four).
+      {"gaps",
+       {{30, 99, -1, {-1, -1}, true}, {105, 176, 105, {-1, -1}, false}, {180, 249, -1, {240, 242}, true}},
+       true,
+       {{13, 180, 59, 249}, {13, 105, 59, 174}, {13, 30, 59, 99}},
+       K{pixrec::ADK_COLOR, pixrec::ADK_LINEART, pixrec::ADK_COLOR}},
+      {"gaps, unclassified",
+       {{30, 99, -1, {-1, -1}, true}, {105, 176, 105, {-1, -1}, false}, {180, 249, -1, {240, 242}, true}},
+       false,
+       {{13, 180, 59, 249}, {13, 105, 59, 174}, {13, 30, 59, 99}},
+       K{pixrec::ADK_COLOR, pixrec::ADK_COLOR, pixrec::ADK_COLOR}},
+      // One exposure of 72 rows: the strip trimmed to it is too short for
+      // the gaps, its brightest 70-row window starts at 61 (later windows
+      // win ties), and the brighter bottom row places the frame from the
+      // bottom; a brighter top row from the top.
+      {"trimmed, bottom", {{60, 131, 131, {-1, -1}, false}}, true, {{13, 62, 59, 131}}, K{pixrec::ADK_LINEART}},
+      {"trimmed, top", {{60, 131, 60, {-1, -1}, true}}, true, {{13, 60, 59, 129}}, K{pixrec::ADK_COLOR}},
+  };
+  for (const auto& c : cases) {
+    pix::WorkingData wd;
+    StripData(c.exposures, &wd);
+    pix::RegionList candidates, frames;
+    ASSERT_TRUE(candidates.Push(ImageRect{10, 10, 62, 249}, ImageRect{10, 10, 62, 249}, 0.0f, pixrec::ADK_COLOR));
+    const std::uint8_t flags = pixrec::ADF_NEGATIVE | pixrec::ADF_FIND | (c.classify ? pixrec::ADF_CLASSIFY : 0);
+    ASSERT_TRUE(pix::CutNegativeFrames(wd, candidates, flags, &frames)) << c.what;
+    std::vector<ImageRect> got;
+    K kinds;
+    for (const auto* e = frames.head(); e != nullptr; e = e->next) got.push_back(Region(*e)), kinds.push_back(e->kind);
+    ASSERT_EQ(got.size(), c.frames.size()) << c.what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].left, c.frames[i].left) << c.what << " frame " << i;
+      EXPECT_EQ(got[i].top, c.frames[i].top) << c.what << " frame " << i;
+      EXPECT_EQ(got[i].right, c.frames[i].right) << c.what << " frame " << i;
+      EXPECT_EQ(got[i].bottom, c.frames[i].bottom) << c.what << " frame " << i;
+    }
+    EXPECT_EQ(kinds, c.kinds) << c.what;
+  }
+}
+
 TEST(AutoDetectInfoColor, MountedSlide) {
   const int dpi = 150;
   ImageRect picture{};
