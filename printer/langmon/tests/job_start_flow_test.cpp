@@ -262,6 +262,10 @@ TEST_F(JobStart, NewCartridgeMaintenanceInsideTheJob) {
 TEST_F(JobStart, TheJobStatusWindowShowsTheJob) {
   const std::wstring program = DriverFolder() + L"jobwatch.EXE";
   ASSERT_TRUE(CopyFileW((BinFolder() + L"jobwatch.exe").c_str(), program.c_str(), FALSE));
+  // The stand-in spooler's client library, found beside the program as
+  // Windows' own is in the system folder.
+  const std::wstring spooler = DriverFolder() + L"winspool.drv";
+  ASSERT_TRUE(CopyFileW((BinFolder() + L"winspool.drv").c_str(), spooler.c_str(), FALSE));
   StartDevice("at page=1 paper-out", L"USB001", 1, L"langmon");
   const DWORD id = SubmitJob(OnePageJob(), L"Quarterly Report");
   ASSERT_NE(id, 0u);
@@ -287,7 +291,8 @@ TEST_F(JobStart, TheJobStatusWindowShowsTheJob) {
   StopHost();
   EXPECT_EQ(JobStatus(id), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
   EXPECT_EQ(PrintedPages(), 1u);
-  for (int round = 0; round < 50 && !DeleteFileW(program.c_str()); ++round) Sleep(100);
+  for (const std::wstring& file : {program, spooler})
+    for (int round = 0; round < 50 && !DeleteFileW(file.c_str()); ++round) Sleep(100);
 }
 
 }  // namespace
