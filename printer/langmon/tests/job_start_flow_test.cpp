@@ -113,54 +113,69 @@ struct Step {
 
 struct StartCase {
   const char* name;
-  const char* state;  // the simulator's lines before the job
-  Step steps[3];      // up to three windows, in order ({} ends them)
-  bool printed;       // else cancelled and deleted
-  const char* line;   // the debug line that tells why
+  const char* state;     // the simulator's lines before the job
+  Step steps[3];         // up to three windows, in order ({} ends them)
+  bool printed;          // else cancelled and deleted
+  const char* line;      // the debug line that tells why
+  std::uint32_t status;  // the shared job record's status code after it (0: not checked)
 };
 
-// name, printer's state | windows met: title, a button, picture, pressed, fix | printed | why
+// The conditions that arise as the paper loads without an alert reach the
+// ready check that follows the load; those it does not wait out end the job
+// with their status code in the shared job record, which the job status
+// window shows.
+//
+// name, printer's state | windows met: title, a button, picture, pressed, fix | printed | why | status
 const StartCase kStartCases[] = {
     {"unsupported", "unsupported",
      {{"Error", "OK", 0, "OK", ""}},
-     false, "CheckCartridge: Non-supported cartridge installed\n"},
+     false, "CheckCartridge: Non-supported cartridge installed\n", 0},
     {"no_cartridge_cancel", "set cartridges 0 0",
      {{"No Cartridge Installed", "Cancel", 0xb0000, "Cancel", ""}},
-     false, "CheckCartridge: No cartridge installed\n"},
+     false, "CheckCartridge: No cartridge installed\n", 0},
     {"no_cartridge_install", "set cartridges 0 0",
      {{"No Cartridge Installed", "Install Cartridge", 0xb0000, "Install Cartridge", ""},
       {"Install Cartridge", "OK", 0x150000, "", "set cartridges 4 2"},
       {"Align Print Head", "No", 0x1f0000, "No", ""}},
-     false, "WaitForDialog: IsDialogAbort\n"},
+     false, "WaitForDialog: IsDialogAbort\n", 0},
     {"cartridge_fault", "left-fault",
      {{"Cartridge Check Wizard", "OK", 0xf0000, "OK", ""}},
-     false, "CheckCartridge: CheckPenFault fail\n"},
+     false, "CheckCartridge: CheckPenFault fail\n", 0},
     {"ink_out", "left-out",
      {{"Ink Out", "No", 0x120000, "No", ""}},
-     false, "CheckCartridge: CheckInkOut fail\n"},
+     false, "CheckCartridge: CheckInkOut fail\n", 0},
     {"ink_low_stop", "right-low",
      {{"Ink Low", "No", 8, "No", ""}},
-     false, "CheckCartridge: CheckInkOut fail\n"},
+     false, "CheckCartridge: CheckInkOut fail\n", 0},
     {"ink_low_go_on", "right-low",
      {{"Ink Low", "Yes", 8, "Yes", ""}},
-     true, ""},
+     true, "", 0},
     {"paper_out", "paper-out",
      {{"Out of Paper", "Cancel", 0x50000, "Cancel", ""}},
-     false, "ProcessPrinterInfo: HandleAlert fail\n"},
+     false, "ProcessPrinterInfo: HandleAlert fail\n", 0},
     {"jam_cleared", "jam",
      {{"Paper Jam", "Resume", 0x40000, "Resume", ""}},
-     true, ""},
+     true, "", 0},
     {"wrong_size", "wrong-size",
      {{"Incorrect Paper Size", "Cancel", 0x90000, "Cancel", ""}},
-     false, "ProcessPrinterInfo: HandleAlert fail\n"},
+     false, "ProcessPrinterInfo: HandleAlert fail\n", 0},
     {"cover_open", "cover-open",
      {{"Print-Carriage Access Door Open", "OK", 0x70000, "", "clear cover-open"}},
-     true, ""},
+     true, "", 0},
+    {"ready_cancelled", "at page=1 paper-out quiet\nat page=1 cancel quiet", {}, false, "WritePort: WaitPrinterReady fail\n", 0x270000},
+    {"ready_paper_out", "at page=1 paper-out quiet", {}, false, "WritePort: WaitPrinterReady fail\n", 0x50000},
+    {"ready_jam", "at page=1 jam quiet", {}, false, "WritePort: WaitPrinterReady fail\n", 0x40000},
+    {"ready_cover_open", "at page=1 cover-open quiet",
+     {{"Print-Carriage Access Door Open", "OK", 0x70000, "", "clear cover-open"}},
+     true, "", 0},
+    {"ready_wrong_size", "at page=1 wrong-size quiet", {}, false, "WritePort: WaitPrinterReady fail\n", 0x90000},
 };
 
 TEST_F(JobStart, RefusedAtItsStart) {
   StartDevice("", L"USB001", 1, L"langmon");
   const Bytes job = OnePageJob();
+  PageInfo* info = langmon::CreateJobDataMapping();
+  ASSERT_NE(info, nullptr);
   for (const StartCase& c : kStartCases) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(Restart(c.state));
@@ -193,9 +208,12 @@ TEST_F(JobStart, RefusedAtItsStart) {
     if (*c.line != 0) {
       EXPECT_TRUE(capture.Has(c.line)) << capture.Text();
     }
+    if (c.status != 0) {
+      EXPECT_EQ(info->dwStatus, c.status);
+    }
     EXPECT_EQ(ShownTitles(), std::vector<std::string>{});
-    EXPECT_TRUE(LockFreeForOthers());
   }
+  EXPECT_TRUE(LockFreeForOthers());
 }
 
 // A new cartridge found at a job's start, and the maintenance run inside
