@@ -120,6 +120,9 @@ struct StartCase {
   std::uint32_t status;  // the shared job record's status code after it (0: not checked)
 };
 
+// A printer that went out of paper, jammed or took the wrong size while idle
+// may have sent its alert long before the job (or none): the job's start
+// asks the user all the same, and Resume goes on once the device is ready.
 // The conditions that arise as the paper loads without an alert reach the
 // ready check that follows the load; those it does not wait out end the job
 // with their status code in the shared job record, which the job status
@@ -162,6 +165,15 @@ const StartCase kStartCases[] = {
     {"cover_open", "cover-open",
      {{"Print-Carriage Access Door Open", "OK", 0x70000, "", "clear cover-open"}},
      true, "", 0},
+    {"quiet_paper_out", "paper-out quiet",
+     {{"Out of Paper", "Resume", 0x50000, "Resume", ""}},
+     true, "", 0},
+    {"quiet_jam", "jam quiet",
+     {{"Paper Jam", "Cancel", 0x40000, "Cancel", ""}},
+     false, "ProcessPrinterStatus: PaperJamMask flag found\n", 0},
+    {"quiet_wrong_size", "wrong-size quiet",
+     {{"Incorrect Paper Size", "Cancel", 0x90000, "Cancel", ""}},
+     false, "ProcessPrinterStatus: ShorterLengthMask flag found\n", 0},
     {"ready_cancelled", "at page=1 paper-out quiet\nat page=1 cancel quiet", {}, false, "WritePort: WaitPrinterReady fail\n", 0x270000},
     {"ready_paper_out", "at page=1 paper-out quiet", {}, false, "WritePort: WaitPrinterReady fail\n", 0x50000},
     {"ready_jam", "at page=1 jam quiet", {}, false, "WritePort: WaitPrinterReady fail\n", 0x40000},
