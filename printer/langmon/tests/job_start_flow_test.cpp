@@ -100,9 +100,10 @@ class JobStart : public ThroughHost {
 };
 
 // One step of what the user meets: the window (title and a button it
-// has), the picture's rules (a message dialog's id; 0 a message box), the
-// button pressed (empty: none) and the simulator's line that puts the
-// printer right meanwhile (empty: none; the window then closes by itself).
+// has), the picture's rules (a message dialog's id; 0 the unsupported
+// cartridge's message box, whose text is checked), the button pressed
+// (empty: none) and the simulator's line that puts the printer right
+// meanwhile (empty: none; the window then closes by itself).
 struct Step {
   const char* title;
   const char* has;
@@ -203,6 +204,8 @@ TEST_F(JobStart, RefusedAtItsStart) {
       if (step.msgId != 0) {
         Screenshot(window, shot, msgdlgtest::MessageShot(step.msgId));
       } else {
+        EXPECT_EQ(ItemText(window, 0xFFFF).rfind("This type of cartridge is not supported", 0), 0u)
+            << ItemText(window, 0xFFFF);
         Screenshot(window, shot);
       }
       if (*step.fix != 0) {
