@@ -116,14 +116,7 @@ void Device::OnPanel(std::uint8_t command) {
         Log("scan cancelled");
         Changed();
       }
-      if (alertState || jobActive_) {
-        DropPage("cancel");
-        assembler_.DropJob();
-        jobActive_ = false;
-        cancelling_ = true;
-        cancelEnd_ = now_ + cancelMs_;
-        Alert("cancel");
-      }
+      PanelCancel(alertState, false);
       break;
     case kPanelScan:
       ++counters_.panelScan;
@@ -416,7 +409,18 @@ bool Device::AnyAlertCondition() const {
   return false;
 }
 
-void Device::Raise(Cond c, int arg, ClearBy clearBy) {
+void Device::PanelCancel(bool alertState, bool quiet) {
+  if (!alertState && !jobActive_) return;
+  DropPage("cancel");
+  assembler_.DropJob();
+  jobActive_ = false;
+  cancelling_ = true;
+  cancelEnd_ = now_ + cancelMs_;
+  if (quiet) Changed();
+  else Alert("cancel");
+}
+
+void Device::Raise(Cond c, int arg, ClearBy clearBy, bool quiet) {
   const int i = static_cast<int>(c);
   const CondInfo& info = InfoOf(c);
   const bool was = conds_[i];
@@ -427,7 +431,7 @@ void Device::Raise(Cond c, int arg, ClearBy clearBy) {
   Log(std::string("raise ") + info.name);
   if (c == Cond::kJam) DropPage("jam");
   Changed();
-  if (info.alert && !was) Alert(info.name);
+  if (info.alert && !was && !quiet) Alert(info.name);
 }
 
 bool Device::Clear(Cond c) {

@@ -155,7 +155,10 @@ class Device {
   void EndPage();
   void Enqueue(BlockKind kind, const std::string& what, const Block56 bytes, bool answer);
   void Alert(const std::string& why);
-  void Raise(Cond c, int arg, ClearBy clearBy);
+  // quiet: no alert (the condition shows in the status replies only).
+  void Raise(Cond c, int arg, ClearBy clearBy, bool quiet = false);
+  // The panel's cancel, from either the host or the device's own button.
+  void PanelCancel(bool alertState, bool quiet);
   bool Clear(Cond c);
   void ClearAll(ClearBy by);
   bool AnyAlertCondition() const;

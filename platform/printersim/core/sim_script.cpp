@@ -122,8 +122,11 @@ Device::Result Device::Command(const std::vector<std::string>& w) {
     if (w.size() <= at || !CondByName(w[at], &cond)) return Fail("raise needs a condition");
     std::uint64_t arg = 0;
     ClearBy clearBy = InfoOf(cond).clearBy;
+    bool quiet = false;
     for (std::size_t i = at + 1; i < w.size(); ++i) {
-      if (w[i] == "until" && i + 1 < w.size()) {
+      if (w[i] == "quiet") {
+        quiet = true;
+      } else if (w[i] == "until" && i + 1 < w.size()) {
         const std::string& by = w[++i];
         if (by == "resume") clearBy = ClearBy::kResume;
         else if (by == "clear") clearBy = ClearBy::kControl;
@@ -132,7 +135,11 @@ Device::Result Device::Command(const std::vector<std::string>& w) {
         return Fail("argument " + w[i]);
       }
     }
-    Raise(cond, static_cast<int>(arg), clearBy);
+    Raise(cond, static_cast<int>(arg), clearBy, quiet);
+    return Ok();
+  }
+  if (verb == "cancel" && (w.size() == 1 || (w.size() == 2 && w[1] == "quiet"))) {
+    PanelCancel(AnyAlertCondition(), w.size() == 2);
     return Ok();
   }
   if (verb == "clear") {

@@ -202,6 +202,10 @@ TEST(SimConditions, ShowInTheStatusAndAlertWhenTheyArise) {
       {"busy 0x08", 13, 0x08, false, false},    {"chart", 13, 0x04, false, true},
       {"set byte 16 0x14", 16, 0x14, false, true},
       {"set byte 20 2\nset byte 20 0", 20, 0, false, true},
+      {"raise paper-out quiet", 8, 0x04, false, false},
+      {"jam until clear quiet", 8, 0x08, false, false},
+      {"wrong-size quiet\ncancel", 9, 0x80, true, false},
+      {"wrong-size quiet\ncancel quiet", 9, 0x80, false, false},
   };
   for (const auto& c : cases) {
     Device d;
@@ -253,6 +257,19 @@ TEST(SimPanel, ResumeAndCancelAnswerWithAnAlert) {
     EXPECT_FALSE(d.Ready()) << "still cancelling";
     d.Advance(500);
     EXPECT_TRUE(d.Ready());
+  }
+  {  // the device's own cancel button: as the host's, alerting unless quiet
+    Device d;
+    simtest::Run(&d, "set cancel-ms 500\njam quiet\ncancel quiet");
+    EXPECT_EQ(simtest::Take(&d).kind, BlockKind::kFlow);
+    EXPECT_FALSE(d.Ready());
+    std::uint8_t status[56];
+    d.StatusBytes(status, false);
+    EXPECT_EQ(status[9], 0x80);
+    simtest::Run(&d, "clear jam");
+    d.Advance(500);
+    EXPECT_TRUE(d.Ready());
+    EXPECT_EQ(d.counters().panelCancel, 0u) << "not the host's command";
   }
   {  // nothing to resume or cancel: no alert
     Device d;

@@ -248,6 +248,31 @@ bool CheckInkLow(DVDATAREC* record, const std::uint8_t* s, DeviceHost& host) {
   return Ask(id, record, host) != msgid::kStop;
 }
 
+namespace {
+
+// What stops the paper at a job's start: its status bit, the message that
+// asks the user, and the line when the job is given up.
+struct PaperStop {
+  std::uint8_t bit;
+  std::uint32_t msgId;
+  const char* line;
+};
+
+// status bit, message, line (the first found wins)
+const PaperStop kPaperStops[] = {
+    {kPaperOut, msgid::kPaperOut, "ProcessPrinterStatus: PaperOutMask flag found\n"},
+    {kPaperJam, msgid::kPaperJam, "ProcessPrinterStatus: PaperJamMask flag found\n"},
+    {kWrongSize, msgid::kWrongSize, "ProcessPrinterStatus: ShorterLengthMask flag found\n"},
+};
+
+const PaperStop* PaperStopOf(const std::uint8_t* s) {
+  for (const PaperStop& stop : kPaperStops)
+    if (s[kState] & stop.bit) return &stop;
+  return nullptr;
+}
+
+}  // namespace
+
 bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host) {
   if (Write2Prn(record)) {
     dbg::DebugPrint("ProcessPrinterStatus: PT_PRNFILE flag found\n");
@@ -268,9 +293,19 @@ bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host) {
       clk::Sleep(kCoverPollMs);
       continue;
     }
-    if (s[kState] & kPaperOut) return dbg::DebugPrint("ProcessPrinterStatus: PaperOutMask flag found\n"), false;
-    if (s[kState] & kPaperJam) return dbg::DebugPrint("ProcessPrinterStatus: PaperJamMask flag found\n"), false;
-    if (s[kState] & kWrongSize) return dbg::DebugPrint("ProcessPrinterStatus: ShorterLengthMask flag found\n"), false;
+    if (const PaperStop* stop = PaperStopOf(s)) {
+      // The device may have raised its alert long before the job (to the
+      // status monitor) or not at all while idle: without asking, the job
+      // would go with nothing said. Resume tells the device to go on.
+      cover.Close();
+      if (Ask(stop->msgId, record, host) != msgid::kGoOn) return dbg::DebugPrint("%s", stop->line), false;
+      const cmdpkt::CommandPacket resume = PanelResumePacket();
+      if (!host.WriteOut(record, resume.bytes, sizeof resume.bytes)) {
+        dbg::DebugPrint("ProcessPrinterStatus: Fail to send Panel_ResumeCmd command\n");
+        return false;
+      }
+      continue;
+    }
     if (CheckAbortStatus(record, s, true, host)) return true;
     dbg::DebugPrint("ProcessPrinterStatus: CheckAbortStatus fail\n");
     return false;

@@ -10,9 +10,11 @@
 #include "platform/printersim/core/sim_input.h"
 #include "platform/testsupport/process_start.h"
 #include "platform/testsupport/test_files.h"
+#include "printer/devlib/msgdlg/tests/dialog_shots.h"
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/tests/devlib_fixture.h"
 #include "printer/devlib/tests/host_fixture.h"
+#include "printer/devlib/tests/window_user.h"
 #include "printer/langmon/shell/port_object.h"
 #include "shared/page_info.h"
 #include "tools/cmddecode/grid_compare.h"
@@ -512,6 +514,35 @@ TEST_F(PrintPath, PaperOutResolvedCompletesTheJob) {
   ASSERT_FALSE(pages.empty());
   EXPECT_TRUE(pages.back().printed);
   EXPECT_TRUE(pages.back().errors.empty());
+}
+
+// No colour cartridge: colorpipe, choosing the print mode, asks through
+// langmon's dialog function whether to print without it (the question is a
+// window the test answers); Continue prints the page in black ink alone.
+TEST_F(PrintPath, ColorpipeAsksThroughLangmonWhenTheColourCartridgeIsMissing) {
+  SetEnvironmentVariableW(L"QTEST_MSGDLG_SCRIPT", nullptr);
+  SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
+  ASSERT_TRUE(InstallLingua(L"Lingua.dll"));
+  StartDevice("set cartridges 0 2\n", L"USB001", 1, L"langmon");
+  const DWORD id = SubmitJob(PageJob(), L"Sample");
+  ASSERT_NE(id, 0u);
+  StartHost();
+  HWND ask = WaitWindow(GetCurrentProcessId(), "Color Cartridge Missing", "Continue", 60000);
+  ASSERT_NE(ask, nullptr) << capture.Text();
+  Screenshot(ask, "langmon_print_colour_cartridge_missing", msgdlgtest::MessageShot(1));
+  ASSERT_TRUE(Press(ask, "Continue"));
+  EXPECT_TRUE(WaitDone(id));
+  StopHost();
+  RemoveLingua();
+  EXPECT_EQ(JobStatus(id), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(pages[0].printed);
+  EXPECT_TRUE(pages[0].errors.empty()) << pages[0].errors[0];
+  std::uint64_t black = 0, colour = 0;
+  for (std::size_t i = 0; i < pages[0].dots.size(); ++i) (pages[0].inks[i] == "K" ? black : colour) += pages[0].dots[i];
+  EXPECT_GT(black, 10000u) << PrintedDots()[0];
+  EXPECT_EQ(colour, 0u) << PrintedDots()[0];
 }
 
 // Unplugged mid-job: the off-line dialog, the job deleted, the lock free;
