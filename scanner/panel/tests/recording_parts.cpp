@@ -1,7 +1,5 @@
-// The main window's children as recording stand-ins, and the small dialogs.
-#include "scanner/panel/shell/panel_parts.h"
-
-#include "scanner/panel/shell/small_dialog_windows.h"
+// The main window's children as recording stand-ins.
+#include "scanner/panel/tests/recording_parts.h"
 
 #include <cstdio>
 
@@ -9,13 +7,12 @@
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/panel_dialog.h"
-#include "shared/debug_print.h"
 
 namespace panel::shell {
 namespace {
 
 // A static child: the rulers, and the preview with its text.
-class StaticPart : public PanelPart {
+class StaticPart : public RecordingPart {
  public:
   StaticPart(HWND parent, int id, const RECT& r, const char* text, bool preview) : preview_(preview) {
     window_ = CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_SUNKEN, r.left, r.top,
@@ -54,7 +51,7 @@ class StaticPart : public PanelPart {
 };
 
 // A page or the toolbar from its template, painted in its layout's colour.
-class DialogPart : public PanelDialog, public PanelPart {
+class DialogPart : public PanelDialog, public RecordingPart {
  public:
   DialogPart(int templateId, COLORREF colour) : PanelDialog(templateId), colour_(colour) {}
   HWND Window() const override { return Handle(); }
@@ -87,45 +84,37 @@ std::unique_ptr<PanelPart> MakePage(int templateId, COLORREF colour, HWND parent
 
 }  // namespace
 
-std::unique_ptr<PanelPart> PanelParts::MakePreview(HWND parent, const RECT& rect, POINT) {
+const std::vector<std::pair<int, std::intptr_t>>& Received(const PanelPart* part) {
+  static const std::vector<std::pair<int, std::intptr_t>> none;
+  const auto* recording = dynamic_cast<const RecordingPart*>(part);
+  return recording ? recording->received : none;
+}
+
+std::unique_ptr<PanelPart> RecordingParts::MakePreview(HWND parent, const RECT& rect, POINT) {
   auto part = std::make_unique<StaticPart>(parent, IDC_PREVIEW, rect, "No preview", true);
   if (part->Window() == nullptr) return nullptr;
   return part;
 }
 
-std::unique_ptr<PanelPart> PanelParts::MakeRuler(HWND parent, const RECT& rect, bool vertical) {
+std::unique_ptr<PanelPart> RecordingParts::MakeRuler(HWND parent, const RECT& rect, bool vertical) {
   auto part =
       std::make_unique<StaticPart>(parent, vertical ? IDC_RULER_VERTICAL : IDC_RULER_HORIZONTAL, rect, "", false);
   if (part->Window() == nullptr) return nullptr;
   return part;
 }
 
-std::unique_ptr<PanelPart> PanelParts::MakeWizardPage(HWND parent, POINT at) {
+std::unique_ptr<PanelPart> RecordingParts::MakeWizardPage(HWND parent, POINT at) {
   return MakePage(IDD_WIZARD_PAGE, RGB(253, 226, 133), parent, at);
 }
 
-std::unique_ptr<PanelPart> PanelParts::MakeClassicContainer(HWND parent, POINT at) {
+std::unique_ptr<PanelPart> RecordingParts::MakeClassicContainer(HWND parent, POINT at) {
   return MakePage(IDD_CLASSIC_TABS, RGB(173, 207, 247), parent, at);
 }
 
-std::unique_ptr<PanelPart> PanelParts::MakeToolbar(HWND owner) {
+std::unique_ptr<PanelPart> RecordingParts::MakeToolbar(HWND owner) {
   auto toolbar = std::make_unique<DialogPart>(IDD_PREVIEW_TOOLBAR, RGB(248, 242, 213));
   if (!toolbar->Create(owner)) return nullptr;
   return toolbar;
-}
-
-void PanelParts::SkinToolbar(PanelPart& toolbar, int skin, const int buttons[4]) {
-  // The toolbar's pictures come with its own window.
-  (void)toolbar, (void)skin, (void)buttons;
-}
-
-bool PanelParts::RunDialog(PanelDialogKind kind, HWND owner) {
-  bool handled = false;
-  const bool ok = RunSmallDialog(kind, owner, &handled);
-  if (handled) return ok;
-  // The preview resolution dialog comes with the preview (PanelWindows).
-  dbg::DebugPrint("PanelParts::RunDialog: dialog %d is not among the stand-ins\n", static_cast<int>(kind));
-  return false;
 }
 
 }  // namespace panel::shell
