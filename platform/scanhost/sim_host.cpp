@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/scanhost/core/engine_checks.h"
 #include "platform/scanhost/core/synthetic.h"
 #include "scanner/panel/core/shared_mapping.h"
 #include "scanner/panel/scanpanel_api.h"
@@ -97,9 +98,13 @@ DWORD WINAPI Simulator::PanelThread(void* self) {
   for (int call = 0; scanPanel && call < sim.script_.calls; ++call) {
     if (call > 0) sim.WriteHostFiles(sim.script_.secondRecord);
     panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
+    LaunchEngineOptions(&launch.engine, &launch.engineFlag);
     launch.device.calibration = 1;
     launch.device.filmUnit = static_cast<std::uint32_t>(sim.script_.filmUnit);
     launch.engine.grayBalanceTable = static_cast<std::uint8_t>(sim.script_.grayBalance);
+    sim.engine_ = launch.engine;
+    sim.engineFlag_ = launch.engineFlag;
+    sim.launched_ = true;
     sim.Log("result %d", scanPanel(&launch));
   }
   if (module) FreeLibrary(module);
@@ -164,8 +169,28 @@ LRESULT Simulator::OnCommand(HWND sender, const COPYDATASTRUCT& copy) {
       // The preview that follows ends the press.
       WriteOrgType();
       return 1;
-    case panel::EC_SET_OPTIONS:
-    case panel::EC_CALIBRATE: busy_ = false; return 1;
+    case panel::EC_SET_OPTIONS: {
+      busy_ = false;
+      const std::string fault =
+          EngineOptionsFault(copy.lpData, copy.cbData, launched_ ? &engine_ : nullptr, engineFlag_);
+      if (!fault.empty()) {
+        Log("set-options refused %s", fault.c_str());
+        return 0;
+      }
+      std::memcpy(&engine_, copy.lpData, sizeof(engine_));
+      Log("set-options %s", DescribeEngineOptions(engine_).c_str());
+      return 1;
+    }
+    case panel::EC_CALIBRATE: {
+      busy_ = false;
+      const std::string fault = CalibrationFault(copy.lpData, copy.cbData, script_.filmUnit == 2);
+      if (!fault.empty()) {
+        Log("calibrate refused %s", fault.c_str());
+        return 0;
+      }
+      Log("calibrate %lu", static_cast<unsigned long>(copy.cbData));
+      return 1;
+    }
     default: return 0;
   }
 }

@@ -53,6 +53,9 @@ class Simulator {
   HWND PanelControl(int id);
   // Clicks a shown button as a person would: only an enabled one.
   bool ClickButton(int id, bool lastTry);
+  // Clicks a shown check box or radio button with its own press and
+  // release (only an enabled one); the log says its state after.
+  bool CheckButton(int id, bool lastTry);
   // Types `text` over the whole text of a shown edit, key by key.
   bool TypeInto(int id, const std::string& text, bool lastTry);
   // Drags the mouse over a shown control between two client points.
@@ -94,6 +97,10 @@ class Simulator {
   DWORD started_ = 0;
   int opened_ = 0;
   panel::PreviewRequestBlock preview_ = {};
+  // The engine options the host passed, then the ones it took (host mode).
+  panel::EngineOptionBlock engine_ = {};
+  std::uint8_t engineFlag_ = 0;
+  bool launched_ = false;
 };
 
 }  // namespace scanhost

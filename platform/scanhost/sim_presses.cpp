@@ -139,6 +139,8 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
     Log("foreign %lu answer %ld", static_cast<unsigned long>(copy.dwData), static_cast<long>(answer));
   } else if (action.rfind("click ", 0) == 0) {
     return ClickButton(std::atoi(action.c_str() + 6), lastTry);
+  } else if (action.rfind("check ", 0) == 0) {
+    return CheckButton(std::atoi(action.c_str() + 6), lastTry);
   } else if (action.rfind("click-preview ", 0) == 0) {
     // A click whose outcome is a preview: the press ends once it arrived.
     if (!ClickButton(std::atoi(action.c_str() + 14), lastTry)) return false;
@@ -231,6 +233,19 @@ bool Simulator::ClickButton(int id, bool lastTry) {
   if (enabled)
     PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
   Log("click %d %s", id, button == nullptr ? "missing" : enabled ? "clicked" : "disabled");
+  return true;
+}
+
+bool Simulator::CheckButton(int id, bool lastTry) {
+  HWND button = PanelControl(id);
+  if (button == nullptr && !lastTry) return false;
+  const bool enabled = button != nullptr && IsWindowEnabled(button);
+  // The button's own press and release: a check box or radio button
+  // changes its state before its parent hears of the click.
+  if (enabled) SendMessageA(button, BM_CLICK, 0, 0);
+  Log("check %d %s", id,
+      button == nullptr ? "missing" : !enabled ? "disabled"
+      : SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED ? "on" : "off");
   return true;
 }
 

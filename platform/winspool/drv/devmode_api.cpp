@@ -1,14 +1,15 @@
 // DocumentProperties, DeviceCapabilities, GetDefaultPrinter and StartDocDlg:
 // what Wine's common dialogs and GDI import besides the job functions. No
 // driver user interface is loaded: answers come from the printer's stored
-// DEVMODE.
+// DEVMODE, and DM_IN_PROMPT shows the stand-in's own settings dialog.
 #include "platform/winspool/drv/shell.h"
 
 namespace qspool {
 namespace {
 
-// The printer's record, or the public-only one when it has none stored.
-bool PrinterDevmode(HANDLE hPrinter, const std::u16string& device, Bytes* out) {
+// The printer's record, or the public-only one when it has none stored,
+// and the printer's name.
+bool PrinterDevmode(HANDLE hPrinter, const std::u16string& device, Bytes* out, std::u16string* printer = nullptr) {
   std::u16string name = device;
   if (hPrinter) {
     const Handle* h = FindHandle(hPrinter);
@@ -31,33 +32,40 @@ bool PrinterDevmode(HANDLE hPrinter, const std::u16string& device, Bytes* out) {
   }
   std::size_t total = 0;
   *out = DevmodeExtent(p->devmode.data(), p->devmode.size(), &total) ? p->devmode : DefaultDevmode(p->name);
+  if (printer) *printer = p->name;
   return true;
 }
 
-LONG Properties(HANDLE hPrinter, const std::u16string& device, void* out, const void* in, DWORD mode, bool ansi) {
-  ApiLock lock;
+LONG Properties(HWND owner, HANDLE hPrinter, const std::u16string& device, void* out, const void* in, DWORD mode,
+                bool ansi) {
   Bytes result;
-  if (!PrinterDevmode(hPrinter, device, &result)) return -1;
+  std::u16string printer;
   std::size_t total = 0;
-  DevmodeExtent(result.data(), result.size(), &total);
-  if (mode == 0) return static_cast<LONG>(ansi ? AnsiDevmodeSize(result) : total);
-  if ((mode & DM_IN_BUFFER) && in) {
-    Bytes input;
-    const bool ok = ansi ? ReadDevmodeA(static_cast<const DEVMODEA*>(in), &input)
-                         : ReadDevmodeW(static_cast<const DEVMODEW*>(in), &input);
-    if (!ok) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return -1;
+  {
+    ApiLock lock;
+    if (!PrinterDevmode(hPrinter, device, &result, &printer)) return -1;
+    DevmodeExtent(result.data(), result.size(), &total);
+    if (mode == 0) return static_cast<LONG>(ansi ? AnsiDevmodeSize(result) : total);
+    if ((mode & DM_IN_BUFFER) && in) {
+      Bytes input;
+      const bool ok = ansi ? ReadDevmodeA(static_cast<const DEVMODEA*>(in), &input)
+                           : ReadDevmodeW(static_cast<const DEVMODEW*>(in), &input);
+      if (!ok) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+      }
+      result = MergeDevmode(result, input);
     }
-    result = MergeDevmode(result, input);
   }
-  // DM_IN_PROMPT: there is no driver dialog to show; the record stands as
-  // if the user had pressed OK.
+  if ((mode & DM_OUT_BUFFER) && !out) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  // DM_IN_PROMPT: the settings dialog over the caller's window (outside the
+  // lock: the dialog's owner may call the spooler meanwhile). A caller with
+  // no window to own it gets the record as if the user had pressed OK.
+  if ((mode & DM_IN_PROMPT) && owner && !PromptSettings(owner, printer, &result)) return IDCANCEL;
   if (mode & DM_OUT_BUFFER) {
-    if (!out) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return -1;
-    }
     if (ansi) {
       WriteDevmodeA(result, static_cast<BYTE*>(out));
     } else {
@@ -125,17 +133,17 @@ using namespace qspool;
 
 extern "C" {
 
-LONG WINAPI DocumentPropertiesW(HWND, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
+LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
                                 PDEVMODEW pDevModeInput, DWORD fMode) {
   return qwin::Guarded<LONG>("DocumentPropertiesW", -1, [&]() {
-    return Properties(hPrinter, U(pDeviceName), pDevModeOutput, pDevModeInput, fMode, false);
+    return Properties(hWnd, hPrinter, U(pDeviceName), pDevModeOutput, pDevModeInput, fMode, false);
   });
 }
 
-LONG WINAPI DocumentPropertiesA(HWND, HANDLE hPrinter, LPSTR pDeviceName, PDEVMODEA pDevModeOutput,
+LONG WINAPI DocumentPropertiesA(HWND hWnd, HANDLE hPrinter, LPSTR pDeviceName, PDEVMODEA pDevModeOutput,
                                 PDEVMODEA pDevModeInput, DWORD fMode) {
   return qwin::Guarded<LONG>("DocumentPropertiesA", -1, [&]() {
-    return Properties(hPrinter, FromAnsi(pDeviceName), pDevModeOutput, pDevModeInput, fMode, true);
+    return Properties(hWnd, hPrinter, FromAnsi(pDeviceName), pDevModeOutput, pDevModeInput, fMode, true);
   });
 }
 

@@ -76,6 +76,10 @@ bool ReadDevmodeA(const DEVMODEA* dm, Bytes* out);
 // Size of the ANSI form of a wide image and the conversion itself.
 std::size_t AnsiDevmodeSize(const Bytes& wide);
 void WriteDevmodeA(const Bytes& wide, BYTE* out);
+// DocumentProperties' DM_IN_PROMPT: the printer's settings dialog over
+// `owner` edits the wide image; false when the user cancelled it (the
+// image is left as it was).
+bool PromptSettings(HWND owner, const std::u16string& printer, Bytes* devmode);
 
 // --- Packing of information records ------------------------------------------------
 // Lays records out as the spooler does: the fixed records first, then the

@@ -41,12 +41,12 @@ std::unique_ptr<Button> MakeBound(HWND parent, int id, int x, int y, int w, int 
 
 }  // namespace
 
-MainWindow::MainWindow(PanelApp& app, int hostKind, PanelParts* parts)
+MainWindow::MainWindow(PanelApp& app, int hostKind, PanelParts& parts)
     : PanelDialog(IDD_MAIN),
       app_(app),
       link_(*app.Link()),
       hostKind_(hostKind),
-      parts_(parts ? *parts : defaultParts_) {}
+      parts_(parts) {}
 
 MainWindow::~MainWindow() {
   if (icon_) DestroyIcon(icon_);

@@ -44,9 +44,8 @@ constexpr UINT kHintEntry = WM_USER + 102;
 
 class MainWindow : public PanelDialog, public PanelWindow {
  public:
-  // `parts` makes the children (recording stand-ins when null; the DLL
-  // passes PanelLayouts).
-  MainWindow(PanelApp& app, int hostKind, PanelParts* parts = nullptr);
+  // `parts` makes the children (the DLL passes PanelLayouts).
+  MainWindow(PanelApp& app, int hostKind, PanelParts& parts);
   ~MainWindow() override;
 
   // PanelWindow
@@ -133,7 +132,6 @@ class MainWindow : public PanelDialog, public PanelWindow {
   PanelApp& app_;
   HostLink& link_;
   int hostKind_;
-  PanelParts defaultParts_;
   PanelParts& parts_;
   SourceInfoRecord source_ = {};
   std::unique_ptr<PanelPart> preview_, rulerH_, rulerV_, wizardPage_, container_, toolbar_;

@@ -1,5 +1,5 @@
 // The panel's windows with the layout pages: the wizard page and the
-// classic tab container in place of the stand-ins.
+// classic tab container; the parts the DLL gives its main window.
 #pragma once
 
 #include "scanner/panel/shell/panel_windows.h"

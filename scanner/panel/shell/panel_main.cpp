@@ -39,7 +39,7 @@ extern "C" int __cdecl ScanPanel(panel::PanelLaunchInfo* launch) {
     if (launch == nullptr || app == nullptr || app->Context() == nullptr) return 0;
     if (!app->Context()->LoadDeviceInfo(launch)) return 0;
     panel::shell::PanelLayouts parts;
-    panel::shell::MainWindow window(*app, launch->device.hostKind, &parts);
+    panel::shell::MainWindow window(*app, launch->device.hostKind, parts);
     window.DoModal();
     return 1;
   });

@@ -1,16 +1,13 @@
 // The main window's children that take internal codes: the preview window,
 // the two rulers, the wizard page, the classic tab container and the
-// toolbar, and the dialogs it runs. PanelParts makes them; its defaults are
-// stand-ins that record the codes they get (for the main window's own
-// tests); the DLL makes the real ones (PanelLayouts).
+// toolbar, and the dialogs it runs. PanelParts makes them: the DLL's are
+// PanelLayouts.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace panel::shell {
 
@@ -28,8 +25,6 @@ class PanelPart {
   virtual void RefreshCommonPage() {}
   // A layout page with a printer target reads the printer's settings again.
   virtual void RecheckPrinter() {}
-
-  std::vector<std::pair<int, std::intptr_t>> received;  // what a stand-in got
 };
 
 // The main window's dialogs that come with their own windows.
@@ -40,17 +35,18 @@ class PanelParts {
   virtual ~PanelParts() = default;
   // The preview window as child 733 of `parent` at `rect`; the anchor point
   // is the point its zoom keeps in place.
-  virtual std::unique_ptr<PanelPart> MakePreview(HWND parent, const RECT& rect, POINT anchor);
-  virtual std::unique_ptr<PanelPart> MakeRuler(HWND parent, const RECT& rect, bool vertical);
+  virtual std::unique_ptr<PanelPart> MakePreview(HWND parent, const RECT& rect, POINT anchor) = 0;
+  virtual std::unique_ptr<PanelPart> MakeRuler(HWND parent, const RECT& rect, bool vertical) = 0;
   // The layout pages, children of `parent` at `at`, not yet shown.
-  virtual std::unique_ptr<PanelPart> MakeWizardPage(HWND parent, POINT at);
-  virtual std::unique_ptr<PanelPart> MakeClassicContainer(HWND parent, POINT at);
+  virtual std::unique_ptr<PanelPart> MakeWizardPage(HWND parent, POINT at) = 0;
+  virtual std::unique_ptr<PanelPart> MakeClassicContainer(HWND parent, POINT at) = 0;
   // The floating toolbar, a top-level palette that `owner` (the main
   // window) owns and that sends its codes there.
-  virtual std::unique_ptr<PanelPart> MakeToolbar(HWND owner);
+  virtual std::unique_ptr<PanelPart> MakeToolbar(HWND owner) = 0;
   // The toolbar's skin and its buttons' first pictures.
-  virtual void SkinToolbar(PanelPart& toolbar, int skin, const int buttons[4]);
-  // Runs the dialog modally over `owner`; true when it ended with OK.
+  virtual void SkinToolbar(PanelPart& toolbar, int skin, const int buttons[4]) = 0;
+  // Runs the dialog modally over `owner`; true when it ended with OK. These
+  // run the small dialogs (Auto function, Scanner Info, engine options).
   virtual bool RunDialog(PanelDialogKind kind, HWND owner);
 };
 

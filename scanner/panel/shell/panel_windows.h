@@ -1,6 +1,5 @@
-// The panel's own windows in place of the stand-ins: the preview, the
-// rulers, the toolbar and the preview resolution dialog (PanelLayouts
-// adds the layout pages).
+// The panel's own windows: the preview, the rulers, the toolbar and the
+// preview resolution dialog (PanelLayouts adds the layout pages).
 #pragma once
 
 #include "scanner/panel/shell/panel_parts.h"

@@ -180,7 +180,7 @@ TEST_F(MainWindowTest, PreviewOfANegativeWithoutSaturationTablePaintsAndTellsOnc
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
   PanelLayouts parts;
-  TestWindow w(app, 0, &parts);
+  TestWindow w(app, 0, parts);
   testsupport::DebugCapture capture;
   HWND preview = nullptr;
   int toldAfterFirst = -1;

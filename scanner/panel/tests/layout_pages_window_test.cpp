@@ -572,7 +572,7 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
     ~Sources() { PanelScanToSources() = ScanToSources(); }
   } chosen(sources_);
   PanelLayouts layouts;
-  TestWindow w(app, 0, &layouts);
+  TestWindow w(app, 0, layouts);
   WizardPage* wizard = nullptr;
   CClassicTabDlg* container = nullptr;
   Run(w, {[&] {
@@ -658,7 +658,7 @@ TEST_F(LayoutPagesTest, APrinterRecheckBringsTheJobsUnderTheNewPrinter) {
                                       {JobStreamName(0), std::vector<std::uint8_t>(bytes, bytes + sizeof(job))}}),
               0);
     PanelLayouts layouts;
-    TestWindow w(app, 0, &layouts);
+    TestWindow w(app, 0, layouts);
     std::uint32_t before = 0, after = 0;
     Run(w, {[&] {
       before = app.Context()->GetJobResolution(-1);

@@ -22,6 +22,7 @@
 #include "scanner/panel/shell/owner_draw_menu.h"
 #include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/recording_parts.h"
 #include "scanner/panel/tests/test_preview.h"
 #include "scanner/panel/tests/window_looks.h"
 #include "tools/panelgen/panelgen.h"
@@ -59,7 +60,7 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
 
 bool HasCode(const PanelPart* part, int code) {
   if (part == nullptr) return false;
-  for (const auto& r : part->received)
+  for (const auto& r : Received(part))
     if (r.first == code) return true;
   return false;
 }
@@ -76,7 +77,7 @@ bool HasCommand(HMENU menu, UINT id) {
 }
 
 // A layout page that keeps the codes it gets, then hands them to the real one.
-class RecordedPart : public PanelPart {
+class RecordedPart : public RecordingPart {
  public:
   explicit RecordedPart(std::unique_ptr<PanelPart> page) : page_(std::move(page)) {}
   HWND Window() const override { return page_->Window(); }
@@ -112,7 +113,7 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
   PanelLayouts parts;
-  TestWindow w(app, 0, &parts);
+  TestWindow w(app, 0, parts);
   std::string status[6], layoutTip;
   bool layoutEnabled = true, menuButtons = false, regionOk = false, paneShown = false;
   int tabs = 0;
@@ -204,7 +205,7 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
   ctx.DeviceRecord().panelMode = kModeWizard;
   ASSERT_TRUE(WriteInstalledCatalog(data_ + "\\InTargetApp.dat"));
   RecordingLayouts parts;
-  TestWindow w(app, 0, &parts);
+  TestWindow w(app, 0, parts);
   int modes[3] = {}, occasions = 0;
   bool wizardButtons = true, containerShown = false, keptAfterFailure = false, toldClassic = false;
   COLORREF statusColour = 0;
@@ -255,7 +256,8 @@ TEST_F(MainWindowTest, AToneLibraryThatWillNotOpenClosesTheWindowWithItsMessage)
   ASSERT_TRUE(MoveFileA(tone.c_str(), aside.c_str()));
   testsupport::DebugCapture capture;
   PanelApp& app = App();
-  TestWindow w(app, 0);
+  RecordingParts parts;
+  TestWindow w(app, 0, parts);
   bool shown = false;
   Run(w, {[&] { shown = true; }});
   MoveFileA(aside.c_str(), tone.c_str());
@@ -268,7 +270,8 @@ TEST_F(MainWindowTest, AToneLibraryThatWillNotOpenClosesTheWindowWithItsMessage)
 
 TEST_F(MainWindowTest, SaveAppendsTheExtensionAndAsksBeforeReplacing) {
   PanelApp& app = App();
-  TestWindow w(app, 0);
+  RecordingParts parts;
+  TestWindow w(app, 0, parts);
   const std::string user = data_ + "\\user", kept = data_ + "\\kept.csf.bak";
   DeleteFileA((user + ".csf").c_str());
   DeleteFileA(kept.c_str());
@@ -310,13 +313,15 @@ TEST_F(MainWindowTest, SaveAppendsTheExtensionAndAsksBeforeReplacing) {
 
 TEST_F(MainWindowTest, CodesGoWhereTheRouterSendsThem) {
   PanelApp& app = App();
-  TestWindow w(app, 0);
+  RecordingParts parts;
+  TestWindow w(app, 0, parts);
   std::string hint, pointer, zoom;
   bool scanEnabled = true;
   using Codes = std::vector<std::pair<int, std::intptr_t>>;
   Codes preview, rulerV, rulerH, page, toolbar;
   Run(w, {[&] {
-    for (PanelPart* p : {w.Preview(), w.Ruler(false), w.Ruler(true), w.ActivePage(), w.Toolbar()}) p->received.clear();
+    for (PanelPart* p : {w.Preview(), w.Ruler(false), w.Ruler(true), w.ActivePage(), w.Toolbar()})
+      static_cast<RecordingPart*>(p)->received.clear();
     SendMessageA(w.Handle(), kCodeDown, 1, 7);
     SendMessageA(w.Handle(), kCodeDown, 13, 0);
     SendMessageA(w.Handle(), kCodeDown, 47, 0);
@@ -332,11 +337,11 @@ TEST_F(MainWindowTest, CodesGoWhereTheRouterSendsThem) {
     zoom = w.StatusBar().PaneText(2);
     SendMessageA(w.Handle(), kCodeUp, 84, 1);
     w.Notify(80, 0);  // after a preview: the rulers take its resolution
-    preview = w.Preview()->received;
-    rulerV = w.Ruler(true)->received;
-    rulerH = w.Ruler(false)->received;
-    page = w.ActivePage()->received;
-    toolbar = w.Toolbar()->received;
+    preview = Received(w.Preview());
+    rulerV = Received(w.Ruler(true));
+    rulerH = Received(w.Ruler(false));
+    page = Received(w.ActivePage());
+    toolbar = Received(w.Toolbar());
   }});
   EXPECT_EQ(preview, (Codes{{1, 7}, {13, 0}}));
   EXPECT_EQ(rulerV, (Codes{{13, 0}, {58, 150}, {61, 1}, {80, 0}}));
@@ -394,7 +399,7 @@ TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfter
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
   PanelLayouts parts;
-  TestWindow w(app, 0, &parts);
+  TestWindow w(app, 0, parts);
   HWND preview = nullptr;
   int width = 0, height = 0, jobs = 0, frameInk = 0;
   COLORREF top = 0, bottom = 0;
@@ -465,7 +470,7 @@ TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfter
 TEST_F(MainWindowTest, SkinButtonsHoverInsideTheirShapeAndHelpIsACall) {
   PanelApp& app = App();
   PanelLayouts parts;
-  TestWindow w(app, 0, &parts);
+  TestWindow w(app, 0, parts);
   COLORREF normal = 0, hover = 0, away = 0;
   bool closeRound = false, escapeKept = false;
   testsupport::DebugCapture capture;
@@ -518,7 +523,7 @@ int HelpCalls(const testsupport::DebugCapture& capture) {
 TEST_F(MainWindowTest, ShortcutsWorkFromTheToolbarAndFromModalDialogs) {
   PanelApp& app = App();
   PanelLayouts parts;
-  TestWindow w(app, 0, &parts);
+  TestWindow w(app, 0, parts);
   testsupport::DebugCapture capture;
   int fromToolbar = 0, fromDialog = 0;
   bool optionsOpened = false;
@@ -570,7 +575,7 @@ TEST_F(MainWindowTest, HebrewMirrorsTheWindowAndItsTextsReadRight) {
   facts_.language = 0x040D;
   PanelApp& app = App();
   PanelLayouts parts;
-  TestWindow w(app, 0, &parts);
+  TestWindow w(app, 0, parts);
   LONG exStyle = 0, previewStyle = 0;
   struct Seen {
     const char* text;

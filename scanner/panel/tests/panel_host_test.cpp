@@ -794,6 +794,32 @@ TEST_F(PanelHostTest, RefusalsAndFailuresOfTheHost) {
   EXPECT_TRUE(Has(log, "result 1")) << log;
 }
 
+// The engine options dialog (Shift+Alt+D) and Calibration send their
+// commands to the host, which takes them only as a sound record: the
+// options block with what the user set (reads above the spool lowered to
+// it, compression along XY) and the host's own bytes carried back; a
+// calibration for the job's source, negative film. What the host took the
+// panel keeps: the dialog opens with it and sends it again.
+TEST_F(PanelHostTest, EngineOptionsAndCalibrationReachTheHostAsSoundRecords) {
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8, 0, panel::kSourceNegative));
+  const std::string log =
+      RunHost("engine", "action menu 9240\naction type 9238 1024\naction type 9239 512\naction check 9225\n"
+                        "action check 9231\naction check 9235\naction click 1\n"
+                        "action menu 9240\naction click 1\naction calibrate\naction close\n");
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+  EXPECT_TRUE(Has(log, "check 9225 on")) << log;
+  EXPECT_TRUE(Has(log, "check 9235 on")) << log;
+  EXPECT_EQ(Count(log, "set-options "), 2) << log;
+  EXPECT_EQ(Count(log, "set-options shading 0 backtrack 1 sharpen 0 film-hue 0 film-color 0 negative-gain 0 "
+                       "compress 1 stagger 0 curve 0 threads 0 gray-balance 0 lut 0 axis 0x82 test 0 "
+                       "read 524288 spool 524288\n"),
+            2)
+      << log;
+  EXPECT_EQ(Count(log, "calibrate"), 1) << log;
+  EXPECT_TRUE(Has(log, "calibrate 4")) << log;
+  EXPECT_TRUE(Has(log, "result 1")) << log;
+}
+
 TEST_F(PanelHostTest, OnlyTheHostIsHeardAndItsMappingsAreThePanelsOwn) {
   std::string log = RunHost("foreign", Target("foreign") + "action preview\naction foreign-done\naction foreign-close\naction enabled\n"
                                        "action scan\naction close\n");

@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
   PanelLayouts parts;
-  TestWindow w(app, 0, &parts);
+  TestWindow w(app, 0, parts);
   HWND preview = nullptr;
   bool otherWhite = false, ants = false, antsMove = false;
   double moved = 0, resized = 0, resizedLeft = 0, drawnLeft = 0, drawnRight = 0, angle = 0;
@@ -201,7 +201,7 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
   PanelLayouts parts;
-  TestWindow w(app, 0, &parts);
+  TestWindow w(app, 0, parts);
   HWND preview = nullptr, ruler = nullptr;
   COLORREF firstRows = 0, below = 0, secondRows = 0, tick = 0, fullOverZoom = 0;
   bool zoomOverFull = false;  // nothing drawn

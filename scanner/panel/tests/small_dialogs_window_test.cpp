@@ -17,6 +17,7 @@
 #include "scanner/panel/shell/numeric_controls.h"
 #include "scanner/panel/shell/small_dialog_windows.h"
 #include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/recording_parts.h"
 
 namespace panel::shell {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(SmallDialogs, EngineOptionsTheHostRefusesStayAsTheyWere) {
   PanelApp& app = App();
   std::uint8_t before[kEngineOptionsSent], after[kEngineOptionsSent];
   app.Context()->GetEngineOptions(before);
-  PanelParts parts;
+  RecordingParts parts;
   bool ok = false;
   WithModal([&] { ok = parts.RunDialog(PanelDialogKind::kEngineOptions, nullptr); }, [&] {
     HWND d = FindWindowA(nullptr, "DEBUG");

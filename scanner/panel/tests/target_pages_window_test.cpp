@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -21,6 +22,7 @@
 #include "scanner/panel/tests/desktop_values.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "scanner/panel/tests/window_looks.h"
+#include "platform/winspool/admin/spooladmin.h"
 #include "shared/win/proc_lookup.h"
 
 namespace panel::shell {
@@ -274,6 +276,121 @@ TEST_F(TargetPagesTest, PrinterPageLeavesOutFaxPrintersAndReportsTheResolution) 
   ASSERT_TRUE(ReadJob0(&job, &extra));
   EXPECT_STREQ("Photo Jet", job.szExePath);
   EXPECT_EQ(std::vector<std::uint8_t>(8, 7), extra);
+}
+
+// The printer settings dialog "Printer Setup" opened, found by its caption.
+HWND SettingsDialog(const char* printer) {
+  return FindWindowA(nullptr, (std::string(printer) + " Document Properties").c_str());
+}
+
+// A mouse click at the centre of a control, as the user makes it; posted,
+// since what it opens runs a modal loop of its own.
+void PostClick(HWND control) {
+  RECT r;
+  GetClientRect(control, &r);
+  const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+  PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageA(control, WM_LBUTTONUP, 0, at);
+}
+
+// The printers of the spooler (the stand-in, as on a system with printers):
+// the fax printer left out, the default one chosen; "Printer Setup" opens
+// the chosen printer's settings, and what the user sets there with OK the
+// page keeps for that printer (the dialog shows it again) and reports the
+// resolution anew; Cancel keeps and reports nothing. The printers' own
+// records stay as they were. Wine's GDI makes no information context for
+// these printers: the resolution is the 600 dpi that stands for none.
+TEST_F(TargetPagesTest, PrinterPageListsTheSpoolersPrintersAndOpensTheChosenOnesSettings) {
+  ASSERT_TRUE(spooladmin::Reset());
+  for (const wchar_t* name : {L"Office FAX", L"Draft Laser", L"TX6200"}) {
+    spooladmin::PrinterSetup setup;
+    setup.name = name;
+    // Each printer's default record: portrait, one copy.
+    DEVMODEW dm = {};
+    lstrcpynW(dm.dmDeviceName, name, CCHDEVICENAME);
+    dm.dmSpecVersion = DM_SPECVERSION;
+    dm.dmSize = sizeof(dm);
+    dm.dmFields = DM_ORIENTATION | DM_COPIES;
+    dm.dmOrientation = DMORIENT_PORTRAIT;
+    dm.dmCopies = 1;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&dm);
+    setup.devmode.assign(bytes, bytes + sizeof(dm));
+    setup.make_default = std::wstring(name) == L"TX6200";
+    ASSERT_TRUE(spooladmin::AddPrinter(setup)) << GetLastError();
+  }
+  PrinterTargetPage page;
+  std::vector<std::string> listed;
+  int selected = -1, orientation[2] = {}, copies[2] = {};
+  std::string shown;
+  bool landscapeShown = false, cancelledGone = false;
+  std::vector<std::pair<UINT, WPARAM>> sent;
+  HWND dialog = nullptr;
+  const auto held = [&](int at) {
+    const std::vector<std::uint8_t>& dm = page.Model().DevMode();
+    if (dm.size() < sizeof(DEVMODEA)) return;
+    DEVMODEA copy;
+    std::memcpy(&copy, dm.data(), sizeof(copy));
+    orientation[at] = copy.dmOrientation;
+    copies[at] = copy.dmCopies;
+  };
+  sent = RunPage(
+      page, "scanpanel_target_printer_spooler.bmp",
+      {[&] {
+         listed = ComboTexts(GetDlgItem(page.Handle(), IDC_TARGET_PRINTERS));
+         selected = static_cast<int>(SendMessageA(GetDlgItem(page.Handle(), IDC_TARGET_PRINTERS), CB_GETCURSEL, 0, 0));
+         EXPECT_EQ(4002, page.QueryTargetId());
+         PostClick(GetDlgItem(page.Handle(), IDC_TARGET_PRINTER_SETUP));
+       },
+       [&] {
+         dialog = SettingsDialog("TX6200");
+         ASSERT_NE(nullptr, dialog);
+         char text[100] = {};
+         GetDlgItemTextA(dialog, 100, text, sizeof(text));
+         shown = text;
+         testsupport::ShotRules rules;
+         rules.shown = {102, 103, 105, IDOK, IDCANCEL};
+         Screenshot(dialog, "scanpanel_target_printer_setup.bmp", rules);
+         SendDlgItemMessageA(dialog, 103, BM_CLICK, 0, 0);  // Landscape
+         SetDlgItemTextA(dialog, 105, "2");                  // copies
+         SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+       },
+       [&] {
+         held(0);
+         PostClick(GetDlgItem(page.Handle(), IDC_TARGET_PRINTER_SETUP));
+       },
+       [&] {
+         dialog = SettingsDialog("TX6200");
+         ASSERT_NE(nullptr, dialog);
+         landscapeShown = IsDlgButtonChecked(dialog, 103) == BST_CHECKED;
+         SendDlgItemMessageA(dialog, 102, BM_CLICK, 0, 0);  // Portrait
+         SetDlgItemTextA(dialog, 105, "7");
+         SendDlgItemMessageA(dialog, IDCANCEL, BM_CLICK, 0, 0);
+       },
+       [&] {
+         cancelledGone = SettingsDialog("TX6200") == nullptr;
+         held(1);
+       }});
+  EXPECT_EQ(std::vector<std::string>({"Draft Laser", "TX6200"}), listed);
+  EXPECT_EQ(1, selected);
+  EXPECT_EQ("Printer: TX6200", shown);
+  // Code 92 after the list was filled and after the OK, not after Cancel.
+  EXPECT_EQ(2, std::count(sent.begin(), sent.end(), std::pair<UINT, WPARAM>(kPageCommandMessage, kPrinterResolutionCode)));
+  EXPECT_EQ(600, values_[kPrinterResolutionCode]);
+  EXPECT_EQ(DMORIENT_LANDSCAPE, orientation[0]);
+  EXPECT_EQ(2, copies[0]);
+  EXPECT_TRUE(landscapeShown);
+  EXPECT_TRUE(cancelledGone);
+  EXPECT_EQ(DMORIENT_LANDSCAPE, orientation[1]);
+  EXPECT_EQ(2, copies[1]);
+  // The printer's own record is not the page's to change.
+  char* const name = const_cast<char*>("TX6200");
+  const LONG size = DocumentPropertiesA(nullptr, nullptr, name, nullptr, nullptr, 0);
+  ASSERT_GE(size, static_cast<LONG>(sizeof(DEVMODEA)));
+  std::vector<std::uint8_t> own(static_cast<std::size_t>(size));
+  auto* dm = reinterpret_cast<DEVMODEA*>(own.data());
+  ASSERT_EQ(IDOK, DocumentPropertiesA(nullptr, nullptr, name, dm, nullptr, DM_OUT_BUFFER));
+  EXPECT_NE(DMORIENT_LANDSCAPE, dm->dmOrientation);
+  EXPECT_TRUE(spooladmin::Reset());
 }
 
 TEST_F(TargetPagesTest, WallpaperPageAppliesAndRestoresThroughTheRegistry) {

@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
   PanelLayouts parts;
-  RecordingWindow w(app, 0, &parts);
+  RecordingWindow w(app, 0, parts);
   std::vector<int> nextCodes, rulerCodes;
   PreviewToolbar* t = nullptr;
   bool owned = false, region = false;
@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, ToolbarWearsTheLayoutsSkin) {
   PanelApp& app = App();
   app.Context()->DeviceRecord().panelMode = kModeWizard;
   PanelLayouts parts;
-  TestWindow w(app, 0, &parts);
+  TestWindow w(app, 0, parts);
   int skins[2] = {};
   Run(w, {[&] {
             auto* t = dynamic_cast<PreviewToolbar*>(w.Toolbar());
@@ -249,7 +249,7 @@ TEST_F(MainWindowTest, ToolbarTurnsAndFlipsThePreviewAndItsRulers) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
   PanelLayouts parts;
-  TestWindow w(app, 0, &parts);
+  TestWindow w(app, 0, parts);
   HWND preview = nullptr;
   POINT tail[3] = {}, head[3] = {};
   int mirror[3] = {}, turns = 0;
