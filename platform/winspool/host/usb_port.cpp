@@ -41,6 +41,28 @@ std::vector<std::unique_ptr<UsbPort>>& Ports() {
   return ports;
 }
 
+// The write fault of FailUsbWritesFrom (under the port lock).
+struct WriteFault {
+  BYTE command = 0;
+  DWORD occurrence = 0;  // 0: none
+  DWORD seen = 0;        // writes of the command so far
+  bool failing = false;
+};
+WriteFault& Fault() {
+  static WriteFault fault;
+  return fault;
+}
+
+// Whether this write meets the fault (it counts the writes of its command).
+bool WriteRefused(const BYTE* buffer, DWORD size) {
+  plat::LockGuard guard(PortLock());
+  WriteFault& f = Fault();
+  if (f.occurrence == 0) return false;
+  if (!f.failing && size >= 2 && buffer[0] == 0x1B && buffer[1] == f.command && ++f.seen >= f.occurrence)
+    f.failing = true;
+  return f.failing;
+}
+
 // The port behind a handle this stand-in gave out (compared, never followed).
 UsbPort* FindPort(HANDLE handle) {
   plat::LockGuard guard(PortLock());
@@ -131,6 +153,10 @@ BOOL WINAPI DoStartDocPort(HANDLE handle, LPWSTR, DWORD, DWORD, LPBYTE) {
 BOOL WINAPI DoWritePort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD written) {
   UsbPort* port = FindPort(handle);
   if (!port || !written) return Fail(port ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+  if (buffer && WriteRefused(buffer, size)) {
+    *written = 0;
+    return Fail(ERROR_GEN_FAILURE);
+  }
   return Transfer(port, true, buffer, size, written);
 }
 
@@ -165,6 +191,11 @@ BOOL WINAPI DoSetPortTimeOuts(HANDLE handle, LPCOMMTIMEOUTS timeouts, DWORD) {
 }
 
 }  // namespace
+
+void FailUsbWritesFrom(BYTE command, DWORD occurrence) {
+  plat::LockGuard guard(PortLock());
+  Fault() = WriteFault{command, occurrence, 0, false};
+}
 
 MONITOR* UsbPortMonitor() {
   static MONITOR table = [] {

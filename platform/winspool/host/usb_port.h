@@ -16,6 +16,12 @@ namespace qhost {
 // entry is null.
 MONITOR* UsbPortMonitor();
 
+// A device that stops taking data while it still answers reads: from the
+// `occurrence`-th write (1-based) that begins with the packet ESC `command`
+// on, every write fails without taking a byte (ERROR_GEN_FAILURE) until the
+// fault is set again; reads go on. An occurrence of 0 clears the fault.
+void FailUsbWritesFrom(BYTE command, DWORD occurrence);
+
 // "USB" and decimal digits: the port number. False for other names.
 bool UsbPortNumber(const wchar_t* port, DWORD* number);
 
