@@ -281,7 +281,9 @@ TEST(LanmonBand, AJobEndThatDoesNotGoOutFailsTheDocument) {
     Lanmon lm;
     ASSERT_NE(lm.Start(), nullptr);
     ASSERT_EQ(lm.StartPage(), 1);
-    if (!c.pageOpen) ASSERT_EQ(lm.EndPage(), 1);
+    if (!c.pageOpen) {
+      ASSERT_EQ(lm.EndPage(), 1);
+    }
     Fakes().*c.answer = 0;
     Fakes().log.clear();
     DebugCapture capture;
