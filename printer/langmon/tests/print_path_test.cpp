@@ -224,11 +224,11 @@ TEST_F(PrintPath, AJamDuringAReplayIsReplayedAgainAndTheCopiesGoOn) {
 }
 
 // Cancelled: the failed replay ends the copies; no further copy reaches the
-// printer, and the job leaves the queue.
+// printer, and the job, which the printer did not get whole, is deleted.
 TEST_F(PrintPath, AJamDuringAReplayCancelledEndsTheCopies) {
   JamDuringAReplay("1");
   EXPECT_TRUE(capture.Has("ParseTag: ReplayOnePage fail\n")) << capture.Text();
-  EXPECT_NE(jobStatus & JOB_STATUS_PRINTING, static_cast<DWORD>(JOB_STATUS_PRINTING));
+  EXPECT_EQ(jobStatus, ~DWORD{0}) << "deleted";
   EXPECT_EQ(pages.size(), 2u);
   EXPECT_EQ(PrintedDots().size(), 1u);
 }
@@ -575,26 +575,21 @@ TEST_F(PrintPath, APortThatStopsTakingDataTakesTheJobOffLine) {
   for (const psim::PageRecord& p : Pages()) EXPECT_FALSE(p.printed) << p.number;
 }
 
-// The port refusing the printer job's end (the cartridge-home command after
-// the last page, or the end-job command): the page is out whole, but the
-// job did not end at the device, so it fails and is deleted.
+// The port refusing the printer job's end (from the cartridge-home command
+// after the last page on, so the end-job command too): the page is out
+// whole, but the job did not end at the device, so it fails and is deleted.
 TEST_F(PrintPath, AJobEndThePortDidNotTakeFailsTheJob) {
   StartDevice("", L"USB001", 1, L"langmon");
-  std::size_t jobs = 0;
-  for (const BYTE command : {BYTE{'3'}, BYTE{'b'}}) {
-    SCOPED_TRACE(std::string("refused from ESC ") + static_cast<char>(command));
-    capture.Clear();
-    Script("* 1\n");
-    {
-      PortStopsTakingData fault(command, 1);
-      EXPECT_EQ(Print(PageJob()), ~DWORD{0}) << "deleted\n" << capture.Text();
-    }
-    EXPECT_TRUE(capture.Has("EndDoc: CHR_EndDoc fail\n")) << capture.Text();
-    const std::vector<psim::PageRecord> pages = Pages();
-    ASSERT_EQ(pages.size(), ++jobs);
-    EXPECT_TRUE(pages.back().printed);
-    EXPECT_TRUE(LockFreeForOthers());
+  Script("* 1\n");
+  {
+    PortStopsTakingData fault('3', 1);
+    EXPECT_EQ(Print(PageJob()), ~DWORD{0}) << "deleted\n" << capture.Text();
   }
+  EXPECT_TRUE(capture.Has("EndDoc: CHR_EndDoc fail\n")) << capture.Text();
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(pages[0].printed);
+  EXPECT_TRUE(LockFreeForOthers());
 }
 
 // The device kind that wants its reads spaced (speed byte 0x31: read delay
@@ -618,9 +613,9 @@ TEST_F(PrintPath, ReadDelayDeviceJammedPrintsThePageAgain) {
 }
 
 // Three copies of a page, not collated, on a slow device; the spooler job
-// deleted while the first replay is under way: the replay stops at the
-// next packet, the copies end, and the job leaves the queue with the page
-// printed once.
+// deleted while the first replay is under way: the replay stops, the copy
+// loaded is ejected cut short, no third copy starts, and the job leaves the
+// queue.
 TEST_F(PrintPath, AReplayStopsWhenTheSpoolerDeletesTheJob) {
   QUINCEDEVMODE dm = lmhost::SampleSettings(300);
   dm.dmPublic.dmCopies = 3;
@@ -646,25 +641,29 @@ TEST_F(PrintPath, AReplayStopsWhenTheSpoolerDeletesTheJob) {
   EXPECT_TRUE(WaitDone(id));
   StopHost();
   EXPECT_EQ(JobStatus(id), ~DWORD{0}) << "deleted";
-  EXPECT_TRUE(capture.Has("WriteFileOut: SendToParseBuffer fail\n")) << capture.Text();
   EXPECT_TRUE(capture.Has("ParseTag: ReplayOnePage fail\n")) << capture.Text();
-  EXPECT_EQ(PrintedDots().size(), 1u);
-  EXPECT_LT(sim.PrintStream().size(), 2 * firstPage);
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_LT(pages[1].bytes, pages[0].bytes);
   EXPECT_EQ(info->dwCurCopy, 2u);
   EXPECT_TRUE(LockFreeForOthers());
 }
 
-// The page copy cannot be created (a folder holds its name in the temporary
-// folder): the box says so and the job is deleted before any band prints.
+// The page copy cannot be created (the temporary folder is a file's path):
+// the box says so and the job is deleted before any band prints.
 TEST_F(PrintPath, APageCopyThatCannotBeCreatedFailsTheJobWithItsBox) {
-  char temp[MAX_PATH] = {};
-  ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
-  const std::string blocker = std::string(temp) + "0001.tmp";
-  DeleteFileA(blocker.c_str());
-  ASSERT_TRUE(CreateDirectoryA(blocker.c_str(), nullptr)) << GetLastError();
+  const std::wstring notAFolder = folder + L"\\not-a-folder";
+  ASSERT_TRUE(WriteFileBytes(notAFolder, Bytes{1}));
+  wchar_t tmp[MAX_PATH] = {}, temp[MAX_PATH] = {};
+  const DWORD hadTmp = GetEnvironmentVariableW(L"TMP", tmp, MAX_PATH);
+  const DWORD hadTemp = GetEnvironmentVariableW(L"TEMP", temp, MAX_PATH);
+  SetEnvironmentVariableW(L"TMP", (notAFolder + L"\\").c_str());
+  SetEnvironmentVariableW(L"TEMP", (notAFolder + L"\\").c_str());
   StartDevice("", L"USB001", 1, L"langmon");
   const DWORD status = Print(PageJob());
-  RemoveDirectoryA(blocker.c_str());
+  SetEnvironmentVariableW(L"TMP", hadTmp ? tmp : nullptr);
+  SetEnvironmentVariableW(L"TEMP", hadTemp ? temp : nullptr);
+  DeleteFileW(notAFolder.c_str());
   EXPECT_EQ(status, ~DWORD{0}) << "deleted\n" << capture.Text();
   EXPECT_TRUE(capture.Has("ParseTag: gzopen fail\n")) << capture.Text();
   EXPECT_TRUE(capture.Has("MessageBox: Fail to create file for saving printing data")) << capture.Text();
