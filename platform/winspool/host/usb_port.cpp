@@ -63,6 +63,26 @@ bool WriteRefused(const BYTE* buffer, DWORD size) {
   return f.failing;
 }
 
+// Transfers under way in each direction, and the overlaps seen: each side
+// counts itself in before it looks at the other, so two transfers that
+// overlap are seen by at least one of them.
+volatile LONG g_inFlight[2] = {0, 0};
+volatile LONG g_overlaps = 0;
+
+class InFlight {
+ public:
+  explicit InFlight(bool write) : side_(write ? 1 : 0) {
+    InterlockedIncrement(&g_inFlight[side_]);
+    if (InterlockedCompareExchange(&g_inFlight[1 - side_], 0, 0) > 0) InterlockedIncrement(&g_overlaps);
+  }
+  ~InFlight() { InterlockedDecrement(&g_inFlight[side_]); }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+
+ private:
+  int side_;
+};
+
 // The port behind a handle this stand-in gave out (compared, never followed).
 UsbPort* FindPort(HANDLE handle) {
   plat::LockGuard guard(PortLock());
@@ -157,12 +177,14 @@ BOOL WINAPI DoWritePort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD writte
     *written = 0;
     return Fail(ERROR_GEN_FAILURE);
   }
+  InFlight flight(true);
   return Transfer(port, true, buffer, size, written);
 }
 
 BOOL WINAPI DoReadPort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD read) {
   UsbPort* port = FindPort(handle);
   if (!port || !read) return Fail(port ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+  InFlight flight(false);
   return Transfer(port, false, buffer, size, read);
 }
 
@@ -196,6 +218,8 @@ void FailUsbWritesFrom(BYTE command, DWORD occurrence) {
   plat::LockGuard guard(PortLock());
   Fault() = WriteFault{command, occurrence, 0, false};
 }
+
+DWORD UsbReadWriteOverlaps() { return static_cast<DWORD>(InterlockedCompareExchange(&g_overlaps, 0, 0)); }
 
 MONITOR* UsbPortMonitor() {
   static MONITOR table = [] {

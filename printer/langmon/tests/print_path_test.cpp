@@ -594,11 +594,13 @@ TEST_F(PrintPath, AJobEndThePortDidNotTakeFailsTheJob) {
 
 // The device kind that wants its reads spaced (speed byte 0x31: read delay
 // on, 3 ms): the job's writer and its status thread take turns at the port
-// through the port-free event, and a page prints whole.
+// through the port-free event (no write meets a read at the port), and a
+// page prints whole.
 TEST_F(PrintPath, ReadDelayDevicePrintsThePage) {
   StartDevice("set speed 0x31\n", L"USB001", 1, L"langmon");
+  const DWORD overlaps = qhost::UsbReadWriteOverlaps();
   EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
-  EXPECT_FALSE(capture.Has("ProcessPrinterInfo: Unknown USB speed"));
+  EXPECT_EQ(qhost::UsbReadWriteOverlaps(), overlaps);
   const std::vector<psim::PageRecord> pages = Pages();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_TRUE(pages[0].printed);
