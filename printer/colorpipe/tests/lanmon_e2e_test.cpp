@@ -168,8 +168,7 @@ TEST(LanmonEndToEnd, ARefusedSendAnywhereFailsTheJob) {
       passed += " " + std::to_string(n) + " (" + std::to_string(job.streamBytes) + " of " +
                 std::to_string(whole.streamBytes) + " bytes)";
   }
-  EXPECT_TRUE(passed.empty()) << "refused sends after which the job ended ok:" << passed << " of "
-                              << whole.sendCalls;
+  EXPECT_TRUE(passed.empty()) << "refused sends after which the job ended ok:" << passed << " of " << whole.sendCalls;
 }
 
 // Every engine's vector kernels and their plain forms give the same

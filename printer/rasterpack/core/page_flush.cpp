@@ -174,9 +174,7 @@ bool FlushPage(DVDATAREC* record) {
       break;
     case kHeadBlack:
     case kHeadColor:
-    case kHeadPhoto:
-      ok = s->bShingle == 0 ? OneHeadPlain(record) : OneHeadShingled(record);
-      break;
+    case kHeadPhoto: ok = s->bShingle == 0 ? OneHeadPlain(record) : OneHeadShingled(record); break;
     default:
       break;
   }
