@@ -141,7 +141,7 @@ PlayResult Play(RecordSource& reader, const ChrApi& api, HostJob& job, PlayObser
         page->dwRowsDone = page->dwPaperLength;
         break;
       case tagstream::TAG_CDNE:
-        if (onejob->hChrData) api.EndDoc(onejob->hChrData);
+        if (onejob->hChrData && !api.EndDoc(onejob->hChrData)) fail(At(rec, "CHR_EndDoc fail"));
         onejob->hChrData = nullptr;
         result.documentEnded = true;
         break;

@@ -41,6 +41,48 @@ std::vector<std::unique_ptr<UsbPort>>& Ports() {
   return ports;
 }
 
+// The write fault of FailUsbWritesFrom (under the port lock).
+struct WriteFault {
+  BYTE command = 0;
+  DWORD occurrence = 0;  // 0: none
+  DWORD seen = 0;        // writes of the command so far
+  bool failing = false;
+};
+WriteFault& Fault() {
+  static WriteFault fault;
+  return fault;
+}
+
+// Whether this write meets the fault (it counts the writes of its command).
+bool WriteRefused(const BYTE* buffer, DWORD size) {
+  plat::LockGuard guard(PortLock());
+  WriteFault& f = Fault();
+  if (f.occurrence == 0) return false;
+  if (!f.failing && size >= 2 && buffer[0] == 0x1B && buffer[1] == f.command && ++f.seen >= f.occurrence)
+    f.failing = true;
+  return f.failing;
+}
+
+// Transfers under way in each direction, and the overlaps seen: each side
+// counts itself in before it looks at the other, so two transfers that
+// overlap are seen by at least one of them.
+volatile LONG g_inFlight[2] = {0, 0};
+volatile LONG g_overlaps = 0;
+
+class InFlight {
+ public:
+  explicit InFlight(bool write) : side_(write ? 1 : 0) {
+    InterlockedIncrement(&g_inFlight[side_]);
+    if (InterlockedCompareExchange(&g_inFlight[1 - side_], 0, 0) > 0) InterlockedIncrement(&g_overlaps);
+  }
+  ~InFlight() { InterlockedDecrement(&g_inFlight[side_]); }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+
+ private:
+  int side_;
+};
+
 // The port behind a handle this stand-in gave out (compared, never followed).
 UsbPort* FindPort(HANDLE handle) {
   plat::LockGuard guard(PortLock());
@@ -131,12 +173,18 @@ BOOL WINAPI DoStartDocPort(HANDLE handle, LPWSTR, DWORD, DWORD, LPBYTE) {
 BOOL WINAPI DoWritePort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD written) {
   UsbPort* port = FindPort(handle);
   if (!port || !written) return Fail(port ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+  if (buffer && WriteRefused(buffer, size)) {
+    *written = 0;
+    return Fail(ERROR_GEN_FAILURE);
+  }
+  InFlight flight(true);
   return Transfer(port, true, buffer, size, written);
 }
 
 BOOL WINAPI DoReadPort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD read) {
   UsbPort* port = FindPort(handle);
   if (!port || !read) return Fail(port ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+  InFlight flight(false);
   return Transfer(port, false, buffer, size, read);
 }
 
@@ -165,6 +213,13 @@ BOOL WINAPI DoSetPortTimeOuts(HANDLE handle, LPCOMMTIMEOUTS timeouts, DWORD) {
 }
 
 }  // namespace
+
+void FailUsbWritesFrom(BYTE command, DWORD occurrence) {
+  plat::LockGuard guard(PortLock());
+  Fault() = WriteFault{command, occurrence, 0, false};
+}
+
+DWORD UsbReadWriteOverlaps() { return static_cast<DWORD>(InterlockedCompareExchange(&g_overlaps, 0, 0)); }
 
 MONITOR* UsbPortMonitor() {
   static MONITOR table = [] {

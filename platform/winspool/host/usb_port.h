@@ -16,6 +16,17 @@ namespace qhost {
 // entry is null.
 MONITOR* UsbPortMonitor();
 
+// A device that stops taking data while it still answers reads: from the
+// `occurrence`-th write (1-based) that begins with the packet ESC `command`
+// on, every write fails without taking a byte (ERROR_GEN_FAILURE) until the
+// fault is set again; reads go on. An occurrence of 0 clears the fault.
+void FailUsbWritesFrom(BYTE command, DWORD occurrence);
+
+// Transfers that overlapped on the ports since the process started: a write
+// begun while a read was under way, or a read while a write was. A monitor
+// that serialises its reads and writes adds none.
+DWORD UsbReadWriteOverlaps();
+
 // "USB" and decimal digits: the port number. False for other names.
 bool UsbPortNumber(const wchar_t* port, DWORD* number);
 

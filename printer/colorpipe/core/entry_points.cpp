@@ -329,19 +329,29 @@ int ChrEndDoc(Host& host, void* handle) {
     return 0;
   }
   chr->dwFlags &= ~chr::CHR_INDOC;
-  if (Has(chr, chr::CHR_INPAGE)) EndOpenPage(host, chr);
+  bool pageEnded = true;
+  if (Has(chr, chr::CHR_INPAGE)) pageEnded = EndOpenPage(host, chr) != 0;
   if (IsRender(chr)) render::FlushBands(host, chr);
   const bool aborted = Has(chr, chr::CHR_DEVICE_ABORT);
   if (aborted) dbg::DebugPrint("CHR_EndDoc%s: CHR_DEVICE_ABORT flag is set\n", ModeName(chr));
+  int result = 1;
   if (IsRender(chr)) {
     if (!aborted && !render::WriteMark(host, chr, tagstream::TAG_CDNE))
       dbg::DebugPrint("CHR_EndDoc: OutputHeader fail\n");
   } else {
-    if (!aborted && !lanmon::EndDocument(host, chr)) dbg::DebugPrint("CHR_EndDoc: RNCEndDoc fail\n");
+    // The printer's job end, or a page's, that did not reach the port leaves
+    // the device short of the job: the language monitor must not take the
+    // document as printed.
+    bool ended = !aborted && pageEnded;
+    if (ended && !lanmon::EndDocument(host, chr)) {
+      dbg::DebugPrint("CHR_EndDoc: RNCEndDoc fail\n");
+      ended = false;
+    }
     lanmon::FreeModules(host, chr);
+    if (!ended) result = 0;
   }
   DeleteChrData(host, chr);
-  return 1;
+  return result;
 }
 
 }  // namespace colorpipe

@@ -256,10 +256,40 @@ TEST(LanmonBand, PageCallsAroundTheBands) {
       EXPECT_EQ(Fakes().log, (std::vector<std::string>{"RNCStartDoc", "PGStartPage", "RNCStartPage", "PGEndPage",
                                                        "RNCEndPage"}));
     }
-    // After an abort the document ends without RNCEndDoc.
+    // After an abort the document ends without RNCEndDoc, and fails.
     Fakes().log.clear();
-    EXPECT_EQ(lm.EndDoc(), 1);
+    EXPECT_EQ(lm.EndDoc(), c.line ? 0 : 1);
     EXPECT_EQ(Fakes().log.front(), c.line ? "ColorEndPage" : "RNCEndDoc");
+  }
+}
+
+// The printer job's end, or the end of a page still open, that does not go
+// out fails the document's end: the language monitor must not take the job
+// as printed. The engines are released all the same.
+TEST(LanmonBand, AJobEndThatDoesNotGoOutFailsTheDocument) {
+  // failing call          page open  line
+  const struct {
+    std::uint32_t Engines::*answer;
+    bool pageOpen;
+    const char* line;
+  } cases[] = {
+      {&Engines::rncEndDoc, false, "CHR_EndDoc: RNCEndDoc fail\n"},
+      {&Engines::pgEndPage, true, "CHR_EndPage: HBP_FCEndPage fail\n"},
+      {&Engines::rncEndPage, true, "CHR_EndPage: RNCEndPage fail\n"},
+  };
+  for (const auto& c : cases) {
+    Lanmon lm;
+    ASSERT_NE(lm.Start(), nullptr);
+    ASSERT_EQ(lm.StartPage(), 1);
+    if (!c.pageOpen) {
+      ASSERT_EQ(lm.EndPage(), 1);
+    }
+    Fakes().*c.answer = 0;
+    Fakes().log.clear();
+    DebugCapture capture;
+    EXPECT_EQ(lm.EndDoc(), 0) << c.line;
+    EXPECT_TRUE(capture.Has(c.line)) << c.line << "\n" << capture.Text();
+    EXPECT_EQ(Fakes().log.back(), "free rasterpack.dll") << c.line;
   }
 }
 

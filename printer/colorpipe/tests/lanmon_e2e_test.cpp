@@ -145,6 +145,32 @@ TEST(LanmonEndToEnd, StreamedSpoolFileGivesTheSameCommandStream) {
   EXPECT_LE(refused.stream.size(), whole.stream.size() / 2);
 }
 
+// A send the language monitor refuses anywhere in a two-page job (a swath,
+// the end-of-page flush, the spit and eject, the printer job's end) fails
+// the job: no play ends "ok" with the printer short of the job's bytes.
+TEST(LanmonEndToEnd, ARefusedSendAnywhereFailsTheJob) {
+  const std::vector<std::uint8_t> spool =
+      lmhost::RenderSampleStream(testpage::kA4At300, lmhost::SampleSettings(300), 120, 360, 2);
+  ASSERT_FALSE(spool.empty());
+  lmhost::DirectHost host;
+  host.InstallGeneratedTables();
+  DebugCapture capture;
+  lmhost::HostJob whole;
+  ASSERT_TRUE(lmhost::Play(spool.data(), spool.size(), lmhost::DirectChrApi(host), whole).ok);
+  ASSERT_GT(whole.sendCalls, 10u);
+  std::string passed;
+  for (std::uint32_t n = 1; n <= whole.sendCalls; ++n) {
+    lmhost::HostJob job;
+    job.failSendAt = n;
+    const lmhost::PlayResult played = lmhost::Play(spool.data(), spool.size(), lmhost::DirectChrApi(host), job);
+    EXPECT_LT(job.streamBytes, whole.streamBytes) << "send " << n;
+    if (played.ok)
+      passed += " " + std::to_string(n) + " (" + std::to_string(job.streamBytes) + " of " +
+                std::to_string(whole.streamBytes) + " bytes)";
+  }
+  EXPECT_TRUE(passed.empty()) << "refused sends after which the job ended ok:" << passed << " of " << whole.sendCalls;
+}
+
 // Every engine's vector kernels and their plain forms give the same
 // command stream: the colour conversion, the halftoning, the packers, the
 // compressor, the dot counts and the band inflate, at both resolutions.

@@ -212,10 +212,12 @@ TEST(LanmonModules, FailedReloadLeavesTheJobSafeToEnd) {
   DebugCapture capture;
   EXPECT_EQ(lm.ResetPDEV(lm.job.dm), 0);
   EXPECT_TRUE(capture.Has("CHR_ResetPDEV: LoadCHRModules fail\n"));
-  // Pages are refused without engines; the end releases nothing twice.
+  // Pages are refused without engines (the job is aborted, so its end
+  // fails); the end releases nothing twice.
   EXPECT_EQ(lm.StartPage(), 0);
+  EXPECT_TRUE(lm.chr->dwFlags & chr::CHR_DEVICE_ABORT);
   Fakes().log.clear();
-  EXPECT_EQ(lm.EndDoc(), 1);
+  EXPECT_EQ(lm.EndDoc(), 0);
   EXPECT_EQ(Count(Fakes().log, "free "), 0);
 }
 

@@ -293,7 +293,8 @@ TEST(LanmonPrintMode, SettingsInsideAPageAreRefusedAndThePageEnds) {
         << aborted;
     Fakes().log.clear();
     EXPECT_EQ(lm.EndPage(), 0);
-    EXPECT_EQ(lm.EndDoc(), 1);
+    // An aborted job's end fails: the printer did not get the job whole.
+    EXPECT_EQ(lm.EndDoc(), aborted ? 0 : 1);
     EXPECT_EQ(Fakes().log.front(), "ColorEndPage") << aborted;
   }
 }

@@ -150,7 +150,11 @@ BOOL COneJob::EndDoc() {
   if (dwJobFlags & JB_RNC_STARTPAGE) EndPage();
   if (dwJobFlags & JB_RNC_STARTDOC) {
     dwJobFlags &= ~JB_RNC_STARTDOC;
-    if (!pfnEndDoc(hChrData)) dbg::DebugPrint("EndDoc: CHR_EndDoc fail\n");
+    // The printer's job end did not reach the device: the job fails.
+    if (!pfnEndDoc(hChrData)) {
+      dbg::DebugPrint("EndDoc: CHR_EndDoc fail\n");
+      return FALSE;
+    }
   }
   return TRUE;
 }

@@ -3,6 +3,7 @@
 // engines and table files from the driver folder, the USB port stand-in and
 // the printer simulator, which decodes what it receives.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/printersim/core/sim_input.h"
 #include "platform/testsupport/process_start.h"
 #include "platform/testsupport/test_files.h"
+#include "platform/winspool/host/usb_port.h"
 #include "printer/devlib/msgdlg/tests/dialog_shots.h"
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/tests/devlib_fixture.h"
@@ -224,11 +226,11 @@ TEST_F(PrintPath, AJamDuringAReplayIsReplayedAgainAndTheCopiesGoOn) {
 }
 
 // Cancelled: the failed replay ends the copies; no further copy reaches the
-// printer, and the job leaves the queue.
+// printer, and the job, which the printer did not get whole, is deleted.
 TEST_F(PrintPath, AJamDuringAReplayCancelledEndsTheCopies) {
   JamDuringAReplay("1");
   EXPECT_TRUE(capture.Has("ParseTag: ReplayOnePage fail\n")) << capture.Text();
-  EXPECT_NE(jobStatus & JOB_STATUS_PRINTING, static_cast<DWORD>(JOB_STATUS_PRINTING));
+  EXPECT_EQ(jobStatus, ~DWORD{0}) << "deleted";
   EXPECT_EQ(pages.size(), 2u);
   EXPECT_EQ(PrintedDots().size(), 1u);
 }
@@ -559,6 +561,171 @@ TEST_F(PrintPath, UnplugDeletesTheJobAndAfterAReplugTheNextPrints) {
   const std::vector<psim::PageRecord> pages = Pages();
   ASSERT_FALSE(pages.empty());
   EXPECT_TRUE(pages.back().printed);
+}
+
+// The USB port taking no more data from a packet on, while the device still
+// answers, for as long as the object lives.
+class PortStopsTakingData {
+ public:
+  PortStopsTakingData(BYTE command, DWORD occurrence) { qhost::FailUsbWritesFrom(command, occurrence); }
+  ~PortStopsTakingData() { qhost::FailUsbWritesFrom(0, 0); }
+  PortStopsTakingData(const PortStopsTakingData&) = delete;
+  PortStopsTakingData& operator=(const PortStopsTakingData&) = delete;
+};
+
+std::size_t CountLines(const std::string& text, const std::string& line) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++n;
+  return n;
+}
+
+// A port that stops taking data inside page 1 (its third swath) while the
+// status reads still answer: each piece is tried three times, 1,000 ms
+// apart, the third failure takes the device off-line (the shared record
+// says so), colorpipe is told to stop, and the job is deleted with the
+// off-line dialog; the printer never ejects the cut page.
+TEST_F(PrintPath, APortThatStopsTakingDataTakesTheJobOffLine) {
+  StartDevice("", L"USB001", 1, L"langmon");
+  PageInfo* info = langmon::CreateJobDataMapping();
+  ASSERT_NE(info, nullptr);
+  Script("* 1\n");
+  {
+    PortStopsTakingData fault('C', 3);
+    EXPECT_EQ(Print(PageJob()), ~DWORD{0}) << "deleted\n" << capture.Text();
+  }
+  const std::string log = capture.Text();
+  EXPECT_EQ(CountLines(log, "WritePort: WritePort fail, BytesToWrite "), 3u) << log;
+  EXPECT_EQ(CountLines(log, ", BytesWritten 0, error 31\n"), 3u) << log;
+  EXPECT_TRUE(capture.Has("CHR_EndPage(LANMON): CHR_DEVICE_ABORT flag is set\n") ||
+              capture.Has("CHR_EndDoc(LANMON): CHR_DEVICE_ABORT flag is set\n"))
+      << log;
+  EXPECT_TRUE(WaitDialogLine("show 0x20000"));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"0x20000"});
+  EXPECT_EQ(info->dwStatus, 0x20000u);
+  EXPECT_TRUE(LockFreeForOthers());
+  for (const psim::PageRecord& p : Pages()) EXPECT_FALSE(p.printed) << p.number;
+}
+
+// The port refusing the printer job's end (from the cartridge-home command
+// after the last page on, so the end-job command too): the page is out
+// whole, but the job did not end at the device, so it fails and is deleted.
+TEST_F(PrintPath, AJobEndThePortDidNotTakeFailsTheJob) {
+  StartDevice("", L"USB001", 1, L"langmon");
+  Script("* 1\n");
+  {
+    PortStopsTakingData fault('3', 1);
+    EXPECT_EQ(Print(PageJob()), ~DWORD{0}) << "deleted\n" << capture.Text();
+  }
+  EXPECT_TRUE(capture.Has("EndDoc: CHR_EndDoc fail\n")) << capture.Text();
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(pages[0].printed);
+  EXPECT_TRUE(LockFreeForOthers());
+}
+
+// The device kind that wants its reads spaced (speed byte 0x31: read delay
+// on, 3 ms): the job's writer and its status thread take turns at the port
+// through the port-free event (no write meets a read at the port), and a
+// page prints whole.
+TEST_F(PrintPath, ReadDelayDevicePrintsThePage) {
+  StartDevice("set speed 0x31\n", L"USB001", 1, L"langmon");
+  const DWORD overlaps = qhost::UsbReadWriteOverlaps();
+  EXPECT_EQ(Print(PageJob()), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  EXPECT_EQ(qhost::UsbReadWriteOverlaps(), overlaps);
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(pages[0].printed);
+  EXPECT_TRUE(pages[0].errors.empty());
+  EXPECT_TRUE(Shown().empty());
+}
+
+// The same device jammed part-way through the page: the alert is read
+// between the writer's turns, and the page is printed again in full.
+TEST_F(PrintPath, ReadDelayDeviceJammedPrintsThePageAgain) {
+  PrintThroughAJam("set speed 0x31\nat page=1+20000 jam\n", 20000);
+}
+
+// Three copies of a page, not collated, on a slow device; the spooler job
+// deleted while the first replay is under way: the replay stops, the copy
+// loaded is ejected cut short, no third copy starts, and the job leaves the
+// queue.
+TEST_F(PrintPath, AReplayStopsWhenTheSpoolerDeletesTheJob) {
+  QUINCEDEVMODE dm = lmhost::SampleSettings(300);
+  dm.dmPublic.dmCopies = 3;
+  dm.dmPublic.dmCollate = 0;
+  const Bytes job = lmhost::RenderSampleStream(testpage::kA4At300, dm, 120, kRows, 1);
+  ASSERT_FALSE(job.empty());
+  StartDevice("set buffer 65536 200000\n", L"USB001", 1, L"langmon");
+  PageInfo* info = nullptr;
+  const DWORD id = Start(job, &info);
+  ASSERT_TRUE(id != 0 && info != nullptr);
+  std::uint64_t firstPage = 0;
+  ASSERT_TRUE(sim.WaitFor(
+      [&](const psim::Device& d) {
+        if (d.pages().empty()) return false;
+        firstPage = d.pages()[0].bytes;
+        return d.counters().printBytes > firstPage + 8000;
+      },
+      30000));
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr));
+  EXPECT_TRUE(SetJobW(printer, id, 0, nullptr, JOB_CONTROL_DELETE)) << GetLastError();
+  ClosePrinter(printer);
+  EXPECT_TRUE(WaitDone(id));
+  StopHost();
+  EXPECT_EQ(JobStatus(id), ~DWORD{0}) << "deleted";
+  EXPECT_TRUE(capture.Has("ParseTag: ReplayOnePage fail\n")) << capture.Text();
+  const std::vector<psim::PageRecord> pages = Pages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_LT(pages[1].bytes, pages[0].bytes);
+  EXPECT_EQ(info->dwCurCopy, 2u);
+  EXPECT_TRUE(LockFreeForOthers());
+}
+
+// The page copy cannot be created (the temporary folder is a file's path):
+// the box says so and the job is deleted before any band prints.
+TEST_F(PrintPath, APageCopyThatCannotBeCreatedFailsTheJobWithItsBox) {
+  const std::wstring notAFolder = folder + L"\\not-a-folder";
+  ASSERT_TRUE(WriteFileBytes(notAFolder, Bytes{1}));
+  wchar_t tmp[MAX_PATH] = {}, temp[MAX_PATH] = {};
+  const DWORD hadTmp = GetEnvironmentVariableW(L"TMP", tmp, MAX_PATH);
+  const DWORD hadTemp = GetEnvironmentVariableW(L"TEMP", temp, MAX_PATH);
+  SetEnvironmentVariableW(L"TMP", (notAFolder + L"\\").c_str());
+  SetEnvironmentVariableW(L"TEMP", (notAFolder + L"\\").c_str());
+  StartDevice("", L"USB001", 1, L"langmon");
+  const DWORD status = Print(PageJob());
+  SetEnvironmentVariableW(L"TMP", hadTmp ? tmp : nullptr);
+  SetEnvironmentVariableW(L"TEMP", hadTemp ? temp : nullptr);
+  DeleteFileW(notAFolder.c_str());
+  EXPECT_EQ(status, ~DWORD{0}) << "deleted\n" << capture.Text();
+  EXPECT_TRUE(capture.Has("ParseTag: gzopen fail\n")) << capture.Text();
+  EXPECT_TRUE(capture.Has("MessageBox: Fail to create file for saving printing data")) << capture.Text();
+  for (const psim::PageRecord& p : Pages()) EXPECT_EQ(p.swaths, 0u) << p.number;
+  EXPECT_TRUE(LockFreeForOthers());
+}
+
+// A band whose stored bits do not inflate (its check sum broken): the box
+// says the job stops, and the job is deleted.
+TEST_F(PrintPath, ABandThatDoesNotInflateFailsTheJobWithItsBox) {
+  Bytes spool;
+  tagstream::Reader reader(PageJob().data(), PageJob().size());
+  tagstream::Record r;
+  int bands = 0;
+  while (reader.Next(&r) == tagstream::ReadStatus::kOk) {
+    const std::size_t at = spool.size() + 8;
+    PutRecord(&spool, r.tag, r.payload, r.length);
+    if (r.tag != tagstream::TAG_MIDB || ++bands != 2) continue;
+    tagstream::MidbHeader h;
+    std::memcpy(&h, r.payload, sizeof h);
+    ASSERT_NE(h.storedSize, h.rawSize);
+    spool[at + sizeof h + h.storedSize - 1] ^= 0xFF;
+  }
+  ASSERT_GE(bands, 2);
+  StartDevice("", L"USB001", 1, L"langmon");
+  EXPECT_EQ(Print(spool), ~DWORD{0}) << "deleted\n" << capture.Text();
+  EXPECT_TRUE(capture.Has("ParseTag: uncompress fail\n")) << capture.Text();
+  EXPECT_TRUE(capture.Has("MessageBox: zlib fails to uncompress data, job abort")) << capture.Text();
+  EXPECT_TRUE(LockFreeForOthers());
 }
 
 }  // namespace

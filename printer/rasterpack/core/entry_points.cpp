@@ -96,7 +96,10 @@ std::uint32_t PGEndPage(DVDATAREC* record) {
   if (!record) return 0;
   SwathState* s = UsableState(record, "PGEndPage");
   if (!s) return 0;
-  if (s->bPageHasData == 1) FlushPage(record);
+  if (s->bPageHasData == 1 && !FlushPage(record)) {
+    dbg::DebugPrint("PGEndPage: FlushPage fail\n");
+    return 0;
+  }
   return 1;
 }
 

@@ -62,6 +62,12 @@ int WriteToMon(DVDATAREC* record, const std::uint8_t* bytes, std::uint32_t count
 }
 
 int OutToFile(DVDATAREC* record, const std::uint8_t* bytes, std::uint32_t count) {
+  // A device gone off-line takes nothing more: a swath sent now would be
+  // lost behind the language monitor's failed port.
+  if (record->dwOffline) {
+    dbg::DebugPrint("OutToFile: Offline flag is set\n");
+    return 0;
+  }
   if (!record->pfnSendToParseBuffer) {
     dbg::DebugPrint("OutToFile: SendToParseBuffer is NULL\n");
     return 0;

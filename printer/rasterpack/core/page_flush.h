@@ -5,6 +5,8 @@
 
 namespace rasterpack {
 
-void FlushPage(DVDATAREC* record);
+// False when a swath of the page could not be sent: the page did not reach
+// the printer whole.
+bool FlushPage(DVDATAREC* record);
 
 }  // namespace rasterpack

@@ -184,7 +184,7 @@ TEST_F(PortIo, LanguageMonitorPaths) {
   };
   // situation               set-up                                              mon file debug line
   const Case cases[] = {
-      {"off-line", [](Job& j) { j.rec.dwOffline = 1; }, 0, 1, "WriteOutPort: Offline flag is set\n"},
+      {"off-line", [](Job& j) { j.rec.dwOffline = 1; }, 0, 0, "WriteOutPort: Offline flag is set\n"},
       {"no callback", [](Job& j) { j.rec.pfnSendToParseBuffer = nullptr; }, 0, 0,
        "WriteOutPort: SendToParseBuffer is NULL\n"},
       {"callback fails", [](Job& j) { j.port.failSendAt = 1; }, 0, 1, "WriteOutPort: SendToParseBuffer fail\n"},
@@ -197,8 +197,11 @@ TEST_F(PortIo, LanguageMonitorPaths) {
     c.setUp(j);
     EXPECT_EQ(WriteToMon(&j.rec, packet.data(), 8), c.monResult) << c.name;
     EXPECT_TRUE(capture.Has(c.line)) << c.name << "\n" << capture.Text();
-    if (c.setUp == cases[0].setUp) { EXPECT_TRUE(j.port.sent.empty()) << "off-line: no callback"; }
     EXPECT_EQ(OutToFile(&j.rec, packet.data(), 8), c.fileResult) << c.name;
+    if (c.setUp == cases[0].setUp) {
+      EXPECT_TRUE(j.port.sent.empty()) << "off-line: no callback";
+      EXPECT_TRUE(capture.Has("OutToFile: Offline flag is set\n")) << capture.Text();
+    }
   }
   testsupport::DebugCapture capture;
   Job j;
