@@ -10,6 +10,7 @@
 #include <map>
 
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/core/target_list.h"
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/save_dialog.h"
@@ -256,6 +257,141 @@ TEST_F(TargetPagesTest, FilePageCommitsTheDefaultPathAndStoresItsBlock) {
   RecentPathBlock block;
   std::memcpy(&block, extra.data(), sizeof(block));
   EXPECT_EQ(1, +block.count);
+}
+
+// Keys as the user presses them on a control of `window`.
+void Key(HWND window, int id, WPARAM key) {
+  SendDlgItemMessageA(window, id, WM_KEYDOWN, key, 0);
+  SendDlgItemMessageA(window, id, WM_KEYUP, key, 0xC0000000);
+}
+
+// The first visible dialog of this thread other than `besides`.
+HWND OtherDialog(HWND besides) {
+  struct Find {
+    HWND besides, found;
+  } find = {besides, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        Find& f = *reinterpret_cast<Find*>(data);
+        char name[16] = {};
+        GetClassNameA(window, name, sizeof(name));
+        if (window == f.besides || !IsWindowVisible(window) || std::strcmp(name, "#32770") != 0) return TRUE;
+        f.found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// Runs `act` on the dialog that `open` brings up (other than `besides`),
+// from a timer that waits for it to show.
+std::function<void(HWND)> gOnDialog;
+HWND gBesides = nullptr;
+void CALLBACK WaitForDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = OtherDialog(gBesides);
+  if (dialog == nullptr || !IsWindowEnabled(dialog)) return;
+  KillTimer(nullptr, id);
+  std::function<void(HWND)> act = std::move(gOnDialog);
+  gOnDialog = nullptr;
+  if (act) act(dialog);
+}
+void OnDialog(HWND besides, const std::function<void()>& open, std::function<void(HWND)> act) {
+  gOnDialog = std::move(act);
+  gBesides = besides;
+  SetTimer(nullptr, 0, 100, &WaitForDialog);
+  open();
+}
+
+// The window of that id and class inside `window`, however deep.
+HWND Descendant(HWND window, int id, const char* kind) {
+  struct Find {
+    int id;
+    const char* kind;
+    HWND found;
+  } find = {id, kind, nullptr};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        Find& f = *reinterpret_cast<Find*>(data);
+        char name[32] = {};
+        GetClassNameA(child, name, sizeof(name));
+        if (GetDlgCtrlID(child) != f.id || lstrcmpiA(name, f.kind) != 0) return TRUE;
+        f.found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// Text typed into the edit `edit` as keystrokes, over what it held.
+void Type(HWND edit, const std::string& text) {
+  SetFocus(edit);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  for (char c : text) SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
+}
+
+// "..." opens the save dialog, a name is typed into it and a type chosen
+// there; the new path joins the list, chosen; the list's entries are then
+// chosen by keys. Each commit is read back as job 0's target.
+TEST_F(TargetPagesTest, FilePageBrowseTypesIntoTheSaveDialogAndPathsChosenByKeys) {
+  ASSERT_EQ(LoadJobFile(*TheApp()->Context(), install_ + kDefaultJobFile, nullptr), 1);  // a colour job
+  FileTargetPage page;
+  const std::string typed = data_ + "\\TargetPagesTest\\typed scan";
+  DeleteFileA((typed + ".tif").c_str());
+  // key on the path list (0: none), entry chosen, name and extension committed
+  const struct {
+    WPARAM key;
+    int entry;
+    const char *name, *extension;
+  } picks[] = {{0, 1, "typed scan", ".tif"}, {VK_UP, 0, "Image", ".bmp"}, {VK_END, 1, "typed scan", ".tif"}};
+  std::string caption, folderPath;
+  RunPage(page, "scanpanel_target_file_browse.bmp", {[&] {
+    HWND p = page.Handle();
+    HWND host = GetParent(p);
+    OnDialog(host, [&] { SendDlgItemMessageA(p, IDC_TARGET_FILE_BROWSE, BM_CLICK, 0, 0); },
+             [&](HWND box) {
+               char text[64] = {};
+               GetWindowTextA(box, text, sizeof(text));
+               caption = text;
+               // The name field: an edit inside the combo inside the extended combo.
+               HWND edit = Descendant(box, 1148, "Edit");
+               if (edit == nullptr) {
+                 ADD_FAILURE() << "the save dialog shows no name field";
+                 SendDlgItemMessageA(box, IDCANCEL, BM_CLICK, 0, 0);
+                 return;
+               }
+               Type(edit, typed);
+               // The type list dropped, one down (BMP to TIF), taken with Enter.
+               HWND types = GetDlgItem(box, 1136);
+               SetFocus(types);
+               for (WPARAM key : {VK_F4, VK_DOWN, VK_RETURN}) Key(box, 1136, key);
+               char type[64] = {};
+               SendMessageA(types, CB_GETLBTEXT, static_cast<WPARAM>(SendMessageA(types, CB_GETCURSEL, 0, 0)),
+                            reinterpret_cast<LPARAM>(type));
+               EXPECT_STREQ(type, "TIF(*.tif)");
+               testsupport::ShotRules rules;
+               rules.shown = {1136, IDOK, IDCANCEL};
+               Screenshot(box, "scanpanel_target_file_save_dialog.bmp", rules);
+               SendDlgItemMessageA(box, IDOK, BM_CLICK, 0, 0);
+             });
+    HWND paths = GetDlgItem(p, IDC_TARGET_FILE_PATHS);
+    for (const auto& k : picks) {
+      SCOPED_TRACE(k.entry);
+      if (k.key) Key(p, IDC_TARGET_FILE_PATHS, k.key);
+      EXPECT_EQ(SendMessageA(paths, CB_GETCURSEL, 0, 0), k.entry);
+      ASSERT_EQ(1, page.Commit(catalog_));
+      AppBaseInfo job = {};
+      std::vector<std::uint8_t> extra;
+      ASSERT_TRUE(ReadJob0(&job, &extra));
+      EXPECT_STREQ(k.name, job.szFileName);
+      EXPECT_STREQ(k.extension, job.szExtension);
+    }
+    const auto texts = ComboTexts(paths);
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ(typed + ".tif", texts[1]);
+  }});
+  EXPECT_EQ(caption, "Save As");
 }
 
 TEST_F(TargetPagesTest, PrinterPageLeavesOutFaxPrintersAndReportsTheResolution) {
