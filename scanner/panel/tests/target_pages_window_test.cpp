@@ -6,9 +6,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
+#include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/core/target_list.h"
@@ -451,6 +453,103 @@ TEST_F(TargetPagesTest, WallpaperPageAppliesAndRestoresThroughTheRegistry) {
   for (const std::string& file : {old, scanned}) DeleteFileA(file.c_str());
 }
 
+// The application and text recognition lists worked by keys: each entry
+// chosen is the target the commit writes.
+TEST_F(TargetPagesTest, ApplicationAndOcrListsChosenByKeys) {
+  AppTargetPage apps;
+  OcrTargetPage ocr;
+  // page, its list, key pressed, display name committed
+  const struct {
+    TargetPage* page;
+    int list;
+    WPARAM key;
+    const char* committed;
+  } keys[] = {
+      {&apps, IDC_TARGET_APPS, VK_UP, "Photo Studio"},        {&apps, IDC_TARGET_APPS, VK_END, "Picture Board"},
+      {&apps, IDC_TARGET_APPS, VK_HOME, "Photo Studio"},      {&ocr, IDC_TARGET_OCR_PROGRAMS, VK_DOWN, "Glyph Reader"},
+      {&ocr, IDC_TARGET_OCR_PROGRAMS, VK_END, "Han Text OCR"}, {&ocr, IDC_TARGET_OCR_PROGRAMS, VK_HOME, "Letter Lens"},
+  };
+  TheApp()->Context()->SetJobTarget(4152, -1, 1);
+  for (TargetPage* page : {static_cast<TargetPage*>(&apps), static_cast<TargetPage*>(&ocr)}) {
+    RunPage(*page, page == &apps ? "scanpanel_target_application_keys.bmp" : "scanpanel_target_ocr_keys.bmp", {[&] {
+              for (const auto& k : keys) {
+                if (k.page != page) continue;
+                SCOPED_TRACE(k.committed);
+                Key(page->Handle(), k.list, k.key);
+                ASSERT_EQ(1, page->Commit(catalog_));
+                AppBaseInfo job = {};
+                std::vector<std::uint8_t> extra;
+                ASSERT_TRUE(ReadJob0(&job, &extra));
+                EXPECT_STREQ(k.committed, job.szDisplayName);
+                EXPECT_EQ(page->QueryTargetId(), +job.wTargetId);
+              }
+            }});
+  }
+}
+
+// The wallpaper page's size and style chosen by keys: every job's
+// resolution makes a 4 x 3 inch area that many pixels, the style reaches
+// the committed options; the file type list stays empty (BMP).
+TEST_F(TargetPagesTest, WallpaperSizeAndStyleChosenByKeys) {
+  DesktopValues keep;
+  const std::string old = data_ + "\\old_wallpaper.bmp";
+  HANDLE h = CreateFileA(old.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  CloseHandle(h);
+  DesktopValues::Write("Wallpaper", old);
+  DesktopValues::Write("TileWallpaper", "0");
+  DesktopValues::Write("WallpaperStyle", "2");
+  ScanContext& ctx = *TheApp()->Context();
+  ASSERT_EQ(LoadJobFile(ctx, install_ + kDefaultJobFile, nullptr), 1);
+  ctx.SetPreviewResolution(30);
+  ctx.previewImage.width = static_cast<std::int32_t>(ctx.GetBedWidth() * 30);
+  ctx.previewImage.height = static_cast<std::int32_t>(ctx.GetBedHeight() * 30);
+  const double whole[5] = {0, 0, ctx.GetBedWidth(), ctx.GetBedHeight(), 0};
+  std::copy(whole, whole + 5, ctx.previewArea);
+  ASSERT_EQ(SetJobArea(ctx, 1, 1, 5, 4, 0, -1), 1);
+  ASSERT_EQ(ctx.AppendJob(ctx.Job(0)), 1);
+  WallpaperTargetPage page;
+  // key on the size list, entry, resolution of every job
+  const struct {
+    WPARAM key;
+    int entry, x, y;
+  } sizes[] = {{VK_UP, 7, 256, 256}, {VK_UP, 6, 200, 200}, {VK_HOME, 0, 50, 50}, {VK_END, 8, 320, 341}};
+  // key on the style list, entry, style committed
+  const struct {
+    WPARAM key;
+    int entry, style;
+  } styles[] = {{VK_DOWN, 1, 0}, {VK_END, 2, 1}, {VK_HOME, 0, 2}};
+  std::vector<std::string> seen;
+  RunPage(page, "scanpanel_target_wallpaper_keys.bmp", {[&] {
+            HWND p = page.Handle();
+            EXPECT_EQ(8, SendDlgItemMessageA(p, IDC_TARGET_WALLPAPER_SIZE, CB_GETCURSEL, 0, 0));  // the screen's
+            for (const auto& z : sizes) {
+              SCOPED_TRACE(z.entry);
+              Key(p, IDC_TARGET_WALLPAPER_SIZE, z.key);
+              EXPECT_EQ(z.entry, SendDlgItemMessageA(p, IDC_TARGET_WALLPAPER_SIZE, CB_GETCURSEL, 0, 0));
+              for (int i = 0; i < ctx.GetJobCount(); ++i)
+                EXPECT_EQ(static_cast<std::uint32_t>(z.x | z.y << 16), ctx.GetJobResolution(i)) << "job " << i;
+            }
+            for (const auto& y : styles) {
+              SCOPED_TRACE(y.entry);
+              Key(p, IDC_TARGET_WALLPAPER_STYLE, y.key);
+              EXPECT_EQ(y.entry, SendDlgItemMessageA(p, IDC_TARGET_WALLPAPER_STYLE, CB_GETCURSEL, 0, 0));
+              ASSERT_EQ(1, page.Commit(catalog_));
+              AppBaseInfo job = {};
+              std::vector<std::uint8_t> extra;
+              ASSERT_TRUE(ReadJob0(&job, &extra));
+              ASSERT_EQ(sizeof(WallpaperOptions), extra.size());
+              EXPECT_EQ(y.style, extra[0]);
+              EXPECT_STREQ(".bmp", job.szExtension);
+            }
+            Key(p, IDC_TARGET_FORMAT, VK_DOWN);
+            EXPECT_EQ(0, SendDlgItemMessageA(p, IDC_TARGET_FORMAT, CB_GETCOUNT, 0, 0));
+          }},
+          WallpaperPicture());
+  EXPECT_EQ(1, values_[84]);  // each size told the parent, with 1
+  DeleteFileA(old.c_str());
+}
+
 // A desktop whose settings cannot be read: the wallpaper page closes itself.
 struct LockedDesktop : DesktopSettings {
   bool WebDesktop() override { return false; }
@@ -471,9 +570,13 @@ TEST_F(TargetPagesTest, WallpaperPageWithoutReadableSettingsClosesItself) {
 }
 
 // The save dialog run from a timer: the quality controls show only for the
-// JPEG type.
+// JPEG type; the quality slider worked by keys (each key's value shown, and
+// the slider's page size).
 CFileDialogEx* gRunning = nullptr;
 bool gShownForJpeg = false, gHiddenForBmp = false;
+const WPARAM kSliderKeys[] = {VK_END, VK_LEFT, VK_HOME, VK_RIGHT, VK_RIGHT, VK_PRIOR, VK_NEXT};
+std::vector<std::string> gSliderShown;
+int gSliderPage = 0;
 
 void CALLBACK InspectSaveDialog(HWND, UINT, UINT_PTR id, DWORD) {
   HWND child = gRunning->Child();
@@ -483,7 +586,17 @@ void CALLBACK InspectSaveDialog(HWND, UINT, UINT_PTR id, DWORD) {
   char value[16] = {};
   GetDlgItemTextA(child, IDC_SAVE_QUALITY, value, sizeof(value));
   gShownForJpeg = IsWindowVisible(GetDlgItem(child, IDC_SAVE_QUALITY_BAR)) && std::string(value) == "40";
-  CheckedScreenshot(box, "scanpanel_save_dialog.bmp");
+  testsupport::ShotRules rules;
+  rules.shown = {IDC_SAVE_QUALITY_BAR, IDC_SAVE_QUALITY};
+  CheckedScreenshot(box, "scanpanel_save_dialog.bmp", rules);
+  HWND slider = GetDlgItem(child, IDC_SAVE_QUALITY_BAR);
+  gSliderPage = static_cast<int>(SendMessageA(slider, TBM_GETPAGESIZE, 0, 0));
+  for (WPARAM key : kSliderKeys) {
+    SendMessageA(slider, WM_KEYDOWN, key, 0);
+    SendMessageA(slider, WM_KEYUP, key, 0xC0000000);
+    GetDlgItemTextA(child, IDC_SAVE_QUALITY, value, sizeof(value));
+    gSliderShown.push_back(value);
+  }
   HWND types = GetDlgItem(box, 1136);
   SendMessageA(types, CB_SETCURSEL, 1, 0);
   SendMessageA(box, WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
@@ -504,6 +617,12 @@ TEST_F(TargetPagesTest, SaveDialogShowsQualityOnlyForJpeg) {
   gRunning = nullptr;
   EXPECT_TRUE(gShownForJpeg);
   EXPECT_TRUE(gHiddenForBmp);
+  // The slider's own step, then 5 more for a line and 20 more for a page,
+  // within 1..100; its ends give 1 and 100.
+  const int page = gSliderPage;
+  const std::vector<std::string> shown = {"100", "94", "1", "7", "13", "1", std::to_string(std::min(100, 1 + page + 20))};
+  EXPECT_EQ(shown, gSliderShown);
+  EXPECT_EQ(dialog.GetQuality(), std::stoi(shown.back()));
   char extension[8] = "none";
   dialog.GetTypeExtension(extension);
   EXPECT_STREQ(".bmp", extension);
