@@ -319,7 +319,9 @@ TEST_F(JobSettingsPageTest, DescreenAndOutputSizeChosenByKeys) {
   EXPECT_EQ(Shown(p, IDC_JOB_SCALE_TEXT), "800%");
   Key(p, IDC_JOB_OUTPUT_SIZE, VK_F4);
   EXPECT_EQ(Count(p, IDC_JOB_OUTPUT_SIZE), 9);
-  Screenshot(frame_, "scanpanel_job_page_sizes.bmp");  // the list dropped with Custom
+  testsupport::ShotRules dropped;  // the list dropped over the size and scale
+  dropped.shown = {IDC_JOB_OUTPUT_SIZE, IDC_JOB_DESCREEN, IDC_JOB_RESOLUTION};
+  Screenshot(frame_, "scanpanel_job_page_sizes.bmp", dropped);
   Key(p, IDC_JOB_OUTPUT_SIZE, VK_F4);
   // A4 chosen: Custom stays in the closed list until it drops again.
   Key(p, IDC_JOB_OUTPUT_SIZE, VK_HOME);

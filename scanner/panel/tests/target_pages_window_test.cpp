@@ -348,6 +348,8 @@ TEST_F(TargetPagesTest, FilePageBrowseTypesIntoTheSaveDialogAndPathsChosenByKeys
     const char *name, *extension;
   } picks[] = {{0, 1, "typed scan", ".tif"}, {VK_UP, 0, "Image", ".bmp"}, {VK_END, 1, "typed scan", ".tif"}};
   std::string caption, folderPath;
+  testsupport::ShotRules fileRules;
+  fileRules.shown = {IDC_TARGET_FILE_PATHS, IDC_TARGET_FILE_BROWSE};
   RunPage(page, "scanpanel_target_file_browse.bmp", {[&] {
     HWND p = page.Handle();
     HWND host = GetParent(p);
@@ -392,7 +394,7 @@ TEST_F(TargetPagesTest, FilePageBrowseTypesIntoTheSaveDialogAndPathsChosenByKeys
     const auto texts = ComboTexts(paths);
     ASSERT_EQ(2u, texts.size());
     EXPECT_EQ(typed + ".tif", texts[1]);
-  }});
+  }}, fileRules);
   EXPECT_EQ(caption, "Save As");
 }
 
@@ -471,6 +473,8 @@ TEST_F(TargetPagesTest, ApplicationAndOcrListsChosenByKeys) {
   };
   TheApp()->Context()->SetJobTarget(4152, -1, 1);
   for (TargetPage* page : {static_cast<TargetPage*>(&apps), static_cast<TargetPage*>(&ocr)}) {
+    testsupport::ShotRules listRules;
+    listRules.shown = {page == &apps ? IDC_TARGET_APPS : IDC_TARGET_OCR_PROGRAMS};
     RunPage(*page, page == &apps ? "scanpanel_target_application_keys.bmp" : "scanpanel_target_ocr_keys.bmp", {[&] {
               for (const auto& k : keys) {
                 if (k.page != page) continue;
@@ -483,7 +487,8 @@ TEST_F(TargetPagesTest, ApplicationAndOcrListsChosenByKeys) {
                 EXPECT_STREQ(k.committed, job.szDisplayName);
                 EXPECT_EQ(page->QueryTargetId(), +job.wTargetId);
               }
-            }});
+            }},
+            listRules);
   }
 }
 
