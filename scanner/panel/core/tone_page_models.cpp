@@ -184,6 +184,10 @@ bool ChangeThrottle::End() {
   return announce;
 }
 
+namespace {
+constexpr double kTruePi = 3.14159265358979323846;
+}  // namespace
+
 double HueToDegrees(double hue) { return hue * 180.0 / kHuePi; }
 double DegreesToHue(double degrees) { return degrees * kHuePi / 180.0; }
 
@@ -191,8 +195,12 @@ WheelPick PickWheel(int dx, int dy) {
   const double sx = 2.0 * dx / 100.0, sy = 2.0 * dy / 100.0;
   WheelPick pick;
   pick.saturation = std::min(1.0, std::sqrt(sx * sx + sy * sy));
-  pick.hue = std::atan2(-static_cast<double>(dy), static_cast<double>(dx));
-  if (pick.hue < 0) pick.hue += 2 * kHuePi;
+  // The angle is a true one: a row through the centre gives +0 (never -0,
+  // which atan2 turns into -pi) and the turn added is a true 2 pi, so the
+  // pointer straight left or straight below reads 180 or 270 degrees, not
+  // a hair under them.
+  pick.hue = std::atan2(static_cast<double>(-dy), static_cast<double>(dx));
+  if (pick.hue < 0) pick.hue += 2 * kTruePi;
   return pick;
 }
 

@@ -238,7 +238,11 @@ void PreviewWindow::UpdateScrollBars() {
   scrollY_ = bars_.y;
   const ScrollBar* bars[2] = {&bars_.horizontal, &bars_.vertical};
   for (int i = 0; i < 2; ++i) {
-    SCROLLINFO si = {sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, bars[i]->min, bars[i]->max,
+    // A bar's thumb stops a page short of its maximum: the maximum given to
+    // it lies a page less one beyond the last scroll position, so that the
+    // thumb can stand at every position the view takes.
+    const int reach = bars[i]->shown ? bars[i]->page - 1 : 0;
+    SCROLLINFO si = {sizeof(si), SIF_ALL | SIF_DISABLENOSCROLL, bars[i]->min, bars[i]->max + reach,
                      static_cast<UINT>(bars[i]->page), bars[i]->pos, 0};
     if (!bars[i]->shown) si.fMask = SIF_ALL;
     ShowScrollBar(Handle(), i == 0 ? SB_HORZ : SB_VERT, bars[i]->shown);
@@ -334,9 +338,19 @@ void PreviewWindow::QuarterTurn(bool clockwise) {
 }
 
 void PreviewWindow::HalfTurn() {
-  scrollX_ = imageW_ - static_cast<int>(kWidth / zoom_) - scrollX_;
-  scrollY_ = imageH_ - static_cast<int>(kHeight / zoom_) - scrollY_;
-  PlaceWindow();
+  if (centre_.x - kWidth / 2 <= 0 || centre_.y - kHeight / 2 <= 0) return;
+  SetWindowPos(Handle(), nullptr, centre_.x - kWidth / 2, centre_.y - kHeight / 2, kWidth, kHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  ImageSizeFromPreview();
+  if (bars_.horizontal.shown) {
+    // The region in view turned half round: mirrored in the room the bars
+    // leave (each bar and its 2-pixel edge).
+    const int across = kWidth - (bars_.vertical.shown ? GetSystemMetrics(SM_CXVSCROLL) + 2 : 0);
+    const int down = kHeight - (GetSystemMetrics(SM_CYHSCROLL) + 2);
+    scrollX_ = imageW_ - static_cast<int>(across / zoom_) - scrollX_;
+    scrollY_ = imageH_ - static_cast<int>(down / zoom_) - scrollY_;
+  }
+  UpdateScrollBars();
   FreeBuffer();
   Repaint();
 }

@@ -1,6 +1,8 @@
 // The Common Job Settings page in this process: its lists and edits follow
 // source, type and printer changes, grey resolutions cannot be chosen, the
-// slider makes every job Custom; screenshots of each state.
+// slider makes every job Custom; descreen and output size chosen by keys,
+// "Custom" leaving the list when it drops, Linkage, codes 88 and 93 and the
+// 48-bit question answered in its window; screenshots of each state.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -65,7 +67,66 @@ bool Sent(const Host& host, WPARAM code) {
   return false;
 }
 
-class JobSettingsPageTest : public MainWindowTest {};
+// Keys as the user presses them on a control.
+void Key(HWND page, int id, WPARAM key) {
+  SendDlgItemMessageA(page, id, WM_KEYDOWN, key, 0);
+  SendDlgItemMessageA(page, id, WM_KEYUP, key, 0xC0000000);
+  Pump();
+}
+
+// The page in a frame over two colour jobs at 300 dpi: job 0's area 2 x 1
+// inches, job 1's 4 x 6; inches; the film unit present.
+class JobSettingsPageTest : public MainWindowTest {
+ protected:
+  ScanContext& Jobs() {
+    App();
+    PanelLaunchInfo launch = panelgen::DefaultLaunch();
+    launch.device.filmUnit = 2;
+    ScanContext& ctx = *app_->Context();
+    EXPECT_TRUE(ctx.LoadDeviceInfo(&launch));
+    EXPECT_EQ(LoadJobFile(ctx, install_ + kDefaultJobFile, nullptr), 1);
+    ctx.SetPreviewResolution(30);
+    ctx.previewImage.width = static_cast<std::int32_t>(ctx.GetBedWidth() * 30);
+    ctx.previewImage.height = static_cast<std::int32_t>(ctx.GetBedHeight() * 30);
+    const double whole[5] = {0, 0, ctx.GetBedWidth(), ctx.GetBedHeight(), 0};
+    std::copy(whole, whole + 5, ctx.previewArea);
+    CommonInfoRecord common;
+    std::uint8_t flag = 0;
+    ctx.GetCommonInfo(&common, &flag);
+    common.unit = 1;
+    common.sourceType = kSourceReflective;
+    ctx.SetCommonInfo(common, flag);
+    ctx.SetJobImageType(1, -1, 1);
+    ctx.SetJobDepth(1, -1, 1);
+    ctx.SetJobResolution(300 | 300u << 16, -1, 1);
+    ctx.SetCurrentJob(0);
+    EXPECT_EQ(SetJobArea(ctx, 1, 1, 3, 2, 0, -1), 1);
+    EXPECT_EQ(ctx.AppendJob(ctx.Job(0)), 1);
+    ctx.SetCurrentJob(1);
+    EXPECT_EQ(SetJobArea(ctx, 1, 1, 5, 7, 0, -1), 1);
+    ctx.SetCurrentJob(0);
+    return ctx;
+  }
+  HWND Open() {
+    frame_ = CreateWindowExA(0, "STATIC", "Common Job Settings", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 360,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    host_.SubclassWindow(frame_);
+    UseMainWindowScaling();
+    EXPECT_TRUE(page_.Create(frame_));
+    FitFrame(frame_, page_.Handle());
+    ShowWindow(page_.Handle(), SW_SHOW);
+    Pump();
+    return page_.Handle();
+  }
+  void TearDown() override {
+    if (page_.Handle()) page_.EndDialog(IDCANCEL);
+    if (frame_) DestroyWindow(frame_);
+    MainWindowTest::TearDown();
+  }
+  HWND frame_ = nullptr;
+  Host host_;
+  CJobSettingsPage page_;
+};
 
 TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   App();
@@ -195,6 +256,194 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
 
   page.EndDialog(IDCANCEL);
   DestroyWindow(frame);
+}
+
+std::string Shown(HWND page, int id) {
+  char text[64] = "";
+  GetDlgItemTextA(page, id, text, sizeof text);
+  return text;
+}
+
+// Descreen and output size chosen from the keyboard, each job taking its
+// own scale; "Custom" leaves the list when it drops unless it is chosen.
+TEST_F(JobSettingsPageTest, DescreenAndOutputSizeChosenByKeys) {
+  ScanContext& ctx = Jobs();
+  const HWND p = Open();
+  // key pressed on the descreen list, entry shown, every job's screen
+  const struct {
+    WPARAM key;
+    int entry, screen;
+  } screens[] = {{VK_DOWN, 1, 85}, {VK_DOWN, 2, 175}, {VK_END, 3, 200}, {VK_UP, 2, 175}, {VK_HOME, 0, 0}};
+  for (const auto& s : screens) {
+    SCOPED_TRACE(s.entry);
+    Key(p, IDC_JOB_DESCREEN, s.key);
+    EXPECT_EQ(Selected(p, IDC_JOB_DESCREEN), s.entry);
+    for (int i = 0; i < ctx.GetJobCount(); ++i) EXPECT_EQ(ctx.GetJobDescreen(i), s.screen) << "job " << i;
+  }
+
+  // key on the output size list, entry shown, scale of job 0 (2 x 1
+  // inches) and job 1 (4 x 6), the scale text
+  const struct {
+    WPARAM key;
+    int entry;
+    float scales[2];
+    const char* percent;
+  } sizes[] = {
+      {VK_DOWN, 1, {4.25f, 1.83f}, "425%"},   // Letter: 8.5 x 10.98
+      {VK_DOWN, 2, {4.134f, 1.949f}, "413%"},  // A4: 8.268 x 11.693
+      {VK_END, 7, {1.7715f, 0.36083f}, "177%"},  // a business card, 3.543 x 2.165
+      {VK_HOME, 0, {1, 1}, "100%"},
+  };
+  for (const auto& z : sizes) {
+    SCOPED_TRACE(z.entry);
+    host_.up.clear();
+    Key(p, IDC_JOB_OUTPUT_SIZE, z.key);
+    EXPECT_EQ(Selected(p, IDC_JOB_OUTPUT_SIZE), z.entry);
+    for (int i = 0; i < ctx.GetJobCount(); ++i) {
+      float sx, sy;
+      int choice;
+      ctx.GetJobOutputSize(i, &sx, &sy, &choice);
+      EXPECT_EQ(choice, z.entry) << "job " << i;
+      EXPECT_NEAR(sx, z.scales[i], 1e-3) << "job " << i;
+      EXPECT_EQ(sx, sy) << "job " << i;
+    }
+    EXPECT_EQ(Shown(p, IDC_JOB_SCALE_TEXT), z.percent);
+    EXPECT_TRUE(Sent(host_, 53));
+  }
+
+  // The slider's right end: Custom at 800 % for every job, kept while the
+  // list drops with Custom chosen.
+  Key(p, IDC_JOB_SCALE, VK_END);
+  EXPECT_EQ(Count(p, IDC_JOB_OUTPUT_SIZE), 9);
+  EXPECT_EQ(Selected(p, IDC_JOB_OUTPUT_SIZE), kOutputSizeCustom);
+  EXPECT_EQ(Shown(p, IDC_JOB_SCALE_TEXT), "800%");
+  Key(p, IDC_JOB_OUTPUT_SIZE, VK_F4);
+  EXPECT_EQ(Count(p, IDC_JOB_OUTPUT_SIZE), 9);
+  testsupport::ShotRules dropped;  // the list dropped over the size and scale
+  dropped.shown = {IDC_JOB_OUTPUT_SIZE, IDC_JOB_DESCREEN, IDC_JOB_RESOLUTION};
+  Screenshot(frame_, "scanpanel_job_page_sizes.bmp", dropped);
+  Key(p, IDC_JOB_OUTPUT_SIZE, VK_F4);
+  // A4 chosen: Custom stays in the closed list until it drops again.
+  Key(p, IDC_JOB_OUTPUT_SIZE, VK_HOME);
+  Key(p, IDC_JOB_OUTPUT_SIZE, VK_DOWN);
+  Key(p, IDC_JOB_OUTPUT_SIZE, VK_DOWN);
+  EXPECT_EQ(Selected(p, IDC_JOB_OUTPUT_SIZE), 2);
+  for (int i = 0; i < ctx.GetJobCount(); ++i) {
+    float sx, sy;
+    int choice;
+    ctx.GetJobOutputSize(i, &sx, &sy, &choice);
+    EXPECT_EQ(choice, 2) << "job " << i;
+    EXPECT_NEAR(sx, i == 0 ? 4.134f : 1.949f, 1e-3) << "job " << i;
+  }
+  Key(p, IDC_JOB_OUTPUT_SIZE, VK_F4);
+  EXPECT_EQ(Count(p, IDC_JOB_OUTPUT_SIZE), 8);
+  EXPECT_EQ(Selected(p, IDC_JOB_OUTPUT_SIZE), 2);
+  Key(p, IDC_JOB_OUTPUT_SIZE, VK_F4);
+  // The closed list's last entry now is the business card, not Custom.
+  Key(p, IDC_JOB_OUTPUT_SIZE, VK_END);
+  EXPECT_EQ(Selected(p, IDC_JOB_OUTPUT_SIZE), 7);
+  Screenshot(frame_, "scanpanel_job_page_sized.bmp", PageRules());
+}
+
+// Linkage, codes 88 and 93, and the 48-bit and 16-bit questions answered
+// in their own windows.
+TEST_F(JobSettingsPageTest, LinkageCodesAndTheDepthQuestion) {
+  ScanContext& ctx = Jobs();
+  const HWND p = Open();
+  // Linkage by mouse: a typed width then carries the height with it.
+  SendDlgItemMessageA(p, IDC_JOB_LINKAGE, BM_CLICK, 0, 0);
+  EXPECT_EQ(IsDlgButtonChecked(p, IDC_JOB_LINKAGE), BST_CHECKED);
+  EXPECT_EQ(ctx.linkage, 1);
+  // linkage clicked first, typed width, width and height after (inches)
+  const struct {
+    bool click;
+    const char* typed;
+    double width, height;
+  } typed[] = {{false, "4", 4, 2}, {true, "3", 3, 2}, {true, "1.5", 1.5, 1}};
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.typed);
+    if (t.click) SendDlgItemMessageA(p, IDC_JOB_LINKAGE, BM_CLICK, 0, 0);
+    HWND width = GetDlgItem(p, IDC_JOB_WIDTH);
+    SetFocus(width);
+    SendMessageA(width, EM_SETSEL, 0, -1);
+    for (const char* c = t.typed; *c; ++c) SendMessageA(width, WM_CHAR, static_cast<WPARAM>(*c), 0);
+    Pump();
+    double rect[5];
+    ASSERT_EQ(GetJobOutputRectRaw(ctx, rect, -1), 1);
+    EXPECT_NEAR(rect[2] - rect[0], t.width, 1e-4);
+    EXPECT_NEAR(rect[3] - rect[1], t.height, 1e-4);
+    EXPECT_NEAR(std::stod(Shown(p, IDC_JOB_HEIGHT)), t.height, 1e-4);
+    EXPECT_EQ(ctx.linkage, IsDlgButtonChecked(p, IDC_JOB_LINKAGE) == BST_CHECKED ? 1 : 0);
+  }
+  SetFocus(frame_);
+
+  // 88: the source list follows "ask before a preview" with the film unit.
+  CommonInfoRecord common;
+  std::uint8_t flag = 0;
+  for (bool ask : {true, false}) {
+    ctx.GetCommonInfo(&common, &flag);
+    common.optionFlags = ask ? common.optionFlags | 0x20 : common.optionFlags & ~0x20u;
+    ctx.SetCommonInfo(common, flag);
+    SendMessageA(p, kCodeDown, 88, 0);
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(p, IDC_JOB_SOURCE)), !ask) << ask;
+  }
+  // 93 (the occasion changed): the lists built again, the resolution list
+  // closed to a wallpaper and the output size read from the job.
+  ctx.SetJobOutputSize(2.5f, 2.5f, kOutputSizeCustom, -1, 1);
+  for (int occasion : {kOccasionWallpaper, 0}) {
+    ctx.GetCommonInfo(&common, &flag);
+    common.occasion = static_cast<std::uint16_t>(occasion);
+    ctx.SetCommonInfo(common, flag);
+    SendMessageA(p, kCodeDown, 93, 0);
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(p, IDC_JOB_RESOLUTION)), occasion != kOccasionWallpaper) << occasion;
+    EXPECT_EQ(Count(p, IDC_JOB_OUTPUT_SIZE), 9);
+    EXPECT_EQ(Selected(p, IDC_JOB_OUTPUT_SIZE), kOutputSizeCustom);
+    EXPECT_EQ(Shown(p, IDC_JOB_SCALE_TEXT), "250%");
+  }
+
+  // The depth question: key on the image type list, the question's
+  // caption, the answer, then the entry shown and every job's type and
+  // depth.
+  const struct {
+    WPARAM key;
+    const char* caption;
+    int answer, entry, type, depth;
+    const char* shot;
+  } asks[] = {
+      {VK_END, "16 bits mode", IDCANCEL, 0, 1, 1, nullptr},
+      {VK_END, "16 bits mode", IDOK, 4, 2, 4, "scanpanel_job_page_16bits.bmp"},
+      {VK_UP, "48 bits mode", IDOK, 3, 1, 4, "scanpanel_job_page_48bits.bmp"},
+      {VK_UP, nullptr, 0, 2, 4, 1, nullptr},  // black and white asks nothing
+      {VK_DOWN, "48 bits mode", IDCANCEL, 2, 4, 1, nullptr},
+  };
+  for (const auto& a : asks) {
+    SCOPED_TRACE(a.entry);
+    std::string caption = "(none)";
+    if (a.caption == nullptr) {
+      Key(p, IDC_JOB_IMAGE_TYPE, a.key);
+    } else {
+      WithModal([&] { Key(p, IDC_JOB_IMAGE_TYPE, a.key); },
+                [&] {
+                  HWND dialog = GetActiveWindow();
+                  if (dialog == nullptr || dialog == frame_) return;
+                  char text[64] = "";
+                  GetWindowTextA(dialog, text, sizeof text);
+                  caption = text;
+                  testsupport::ShotRules rules;
+                  rules.shown = {IDC_48BITS_TEXT, IDC_48BITS_APPLICATIONS, IDOK, IDCANCEL};
+                  if (a.shot) Screenshot(dialog, a.shot, rules);
+                  SendDlgItemMessageA(dialog, a.answer, BM_CLICK, 0, 0);
+                });
+    }
+    Pump();
+    EXPECT_EQ(caption, a.caption ? a.caption : "(none)");
+    EXPECT_EQ(Selected(p, IDC_JOB_IMAGE_TYPE), a.entry);
+    for (int i = 0; i < ctx.GetJobCount(); ++i) {
+      EXPECT_EQ(ctx.GetJobImageType(i), a.type) << "job " << i;
+      EXPECT_EQ(ctx.GetJobDepth(i), a.depth) << "job " << i;
+    }
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(p, IDC_JOB_DESCREEN)), a.type != 4);
+  }
 }
 
 }  // namespace

@@ -182,25 +182,17 @@ std::vector<int> PagesAstray(ScanToPages& pages, RECT inside, RECT clear) {
   return astray;
 }
 
-// A Setting dialog whose 48-bit question is answered No.
-class NoSixteenBits : public WizardSettingDialog {
- protected:
-  bool Confirm16Bits(bool) override { return false; }
-};
+// Keys as the user presses them on a control of `window`.
+void Key(HWND window, int id, WPARAM key) {
+  SendDlgItemMessageA(window, id, WM_KEYDOWN, key, 0);
+  SendDlgItemMessageA(window, id, WM_KEYUP, key, 0xC0000000);
+}
 
-// A wizard page whose Setting dialog is OK with 16-bit gray at 300 dpi.
-class SettingOk : public WizardPage {
- public:
-  using WizardPage::WizardPage;
-
- protected:
-  bool RunSetting(int) override {
-    TheApp()->Context()->SetJobDepth(4, -1, 1);
-    TheApp()->Context()->SetJobImageType(2, -1, 1);
-    TheApp()->Context()->SetJobResolution(300 | 300 << 16, -1, 1);
-    return true;
-  }
-};
+std::string Caption(HWND window) {
+  char text[64] = {};
+  GetWindowTextA(window, text, sizeof(text));
+  return text;
+}
 
 class LayoutPagesTest : public MainWindowTest {
  protected:
@@ -424,35 +416,96 @@ TEST_F(LayoutPagesTest, SettingDialogGreysAbovePrinterAndWritesEveryJobOnOk) {
   EXPECT_NEAR(3.543 / 7, sx, 1e-4);
 }
 
-TEST_F(LayoutPagesTest, CancelledSixteenBitsKeepsTheTypeAndSettingOkTellsTheMainWindow) {
+// The wizard page's Setting button opens the Setting dialog, whose type
+// list asks the 16-bit and 48-bit questions in their own windows; OK tells
+// the main window, Cancel changes nothing. Then the resource types by keys.
+TEST_F(LayoutPagesTest, SettingButtonDepthQuestionsAndResourceTypesThroughTheWindows) {
   App();
   LoadJobs();
   SetOccasion(0);
   Ctx().SetJobImageType(2, -1, 1);
   Ctx().SetJobDepth(1, -1, 1);
-  NoSixteenBits dialog;
-  RunModal(dialog, {[&] {
-             Choose(dialog.Handle(), IDC_SETTING_IMAGE_TYPE, 3);  // Color 48 bits, not confirmed
-             EXPECT_EQ(
-                 1, SendDlgItemMessageA(dialog.Handle(), IDC_SETTING_IMAGE_TYPE, CB_GETCURSEL, 0, 0));  // back on Gray
-             SendMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
-           }});
-  EXPECT_EQ(2, Ctx().GetJobImageType(-1));
-  EXPECT_EQ(1, Ctx().GetJobDepth(-1));
-
   Ctx().SetJobResolution(600 | 600 << 16, -1, 1);
-  SettingOk page(sources_);
+  WizardPage page(sources_);
+  // key on the Setting dialog's type list, the question asked, its answer,
+  // the entry shown after
+  const struct {
+    WPARAM key;
+    const char* asked;
+    int answer, entry;
+  } types[] = {
+      {VK_END, "16 bits mode", IDCANCEL, 1},  // back on Gray
+      {VK_END, "16 bits mode", IDOK, 4},
+      {VK_UP, "48 bits mode", IDCANCEL, 4},
+  };
+  // the Setting dialog's answer, the page's type text, image type and depth
+  // of every job
+  const struct {
+    int answer;
+    const char* shown;
+    int type, depth;
+  } settings[] = {{IDOK, "Gray 16 bits", 2, 4}, {IDCANCEL, "Gray 16 bits", 2, 4}};
+  std::vector<std::string> asked;
   Codes sent = RunPage(page, "", {[&] {
-    page.OpenSetting();
-    char text[64] = {};
-    GetDlgItemTextA(page.Handle(), IDC_WIZARD_TYPE_TEXT, text, sizeof(text));
-    EXPECT_STREQ("Gray 16 bits", text);
+    for (const auto& s : settings) {
+      SCOPED_TRACE(s.answer);
+      WithModal([&] { SendDlgItemMessageA(page.Handle(), IDC_WIZARD_SETTING, BM_CLICK, 0, 0); },
+                [&] {
+                  HWND setting = GetActiveWindow();
+                  ASSERT_EQ(Caption(setting), "Setting");
+                  if (s.answer == IDOK) {
+                    testsupport::ShotRules rules;
+                    rules.shown = {IDC_SETTING_IMAGE_TYPE, IDC_SETTING_RESOLUTION, IDC_SETTING_OUTPUT_SIZE,
+                                   IDC_SETTING_BRIGHTNESS_BAR, IDC_SETTING_CONTRAST_BAR, IDC_SETTING_SATURATION_BAR};
+                    Screenshot(setting, "scanpanel_wizard_setting_opened.bmp", rules);
+                    for (const auto& t : types) {
+                      WithModal([&] { Key(setting, IDC_SETTING_IMAGE_TYPE, t.key); },
+                                [&] {
+                                  HWND question = GetActiveWindow();
+                                  asked.push_back(Caption(question));
+                                  SendDlgItemMessageA(question, t.answer, BM_CLICK, 0, 0);
+                                });
+                      EXPECT_EQ(SendDlgItemMessageA(setting, IDC_SETTING_IMAGE_TYPE, CB_GETCURSEL, 0, 0), t.entry)
+                          << t.asked;
+                    }
+                  }
+                  SendDlgItemMessageA(setting, s.answer, BM_CLICK, 0, 0);
+                });
+      Pump();
+      char text[64] = {};
+      GetDlgItemTextA(page.Handle(), IDC_WIZARD_TYPE_TEXT, text, sizeof(text));
+      EXPECT_STREQ(s.shown, text);
+      for (int j = 0; j < Ctx().GetJobCount(); ++j) {
+        EXPECT_EQ(Ctx().GetJobImageType(j), s.type) << j;
+        EXPECT_EQ(Ctx().GetJobDepth(j), s.depth) << j;
+      }
+    }
+    // The resource types, each chosen from the keyboard: key, source after.
+    const struct {
+      WPARAM key;
+      int source;
+    } resources[] = {{VK_DOWN, kSourceTransparency}, {VK_DOWN, kSourceNegative}, {VK_HOME, kSourceReflective}};
+    for (const auto& r : resources) {
+      Key(page.Handle(), IDC_WIZARD_RESOURCES, r.key);
+      EXPECT_EQ(Ctx().SourceType(), r.source) << r.source;
+    }
     Pump();
   }});
-  EXPECT_TRUE(Has(sent, kCodeUp, 43));
-  EXPECT_TRUE(Has(sent, kCodeUp, 51));
-  EXPECT_TRUE(Has(sent, kCodeUp, 61));
-  EXPECT_FALSE(Has(sent, kCodeUp, 53));  // the scale stayed
+  std::vector<std::string> questions;
+  for (const auto& t : types) questions.push_back(t.asked);
+  EXPECT_EQ(asked, questions);
+  // OK once: 43 and 51 (the type changed), not 61 or 53; Cancel nothing.
+  int told = 0, typed = 0, sources = 0;
+  for (const auto& c : sent) {
+    told += c.first == kCodeUp && c.second == 43;
+    typed += c.first == kCodeUp && c.second == 51;
+    sources += c.first == kCodeUp && c.second == 50;
+  }
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(typed, 1);
+  EXPECT_FALSE(Has(sent, kCodeUp, 61));
+  EXPECT_FALSE(Has(sent, kCodeUp, 53));
+  EXPECT_EQ(sources, 3);
 }
 
 TEST_F(LayoutPagesTest, ClassicContainerTabsByHostAndRoutes) {

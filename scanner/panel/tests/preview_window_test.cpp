@@ -15,6 +15,7 @@
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/panel_layouts.h"
+#include "scanner/panel/shell/preview_toolbar.h"
 #include "scanner/panel/shell/preview_window.h"
 #include "scanner/panel/shell/resolution_dialogs.h"
 #include "scanner/panel/tests/main_window_fixture.h"
@@ -195,6 +196,126 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
     EXPECT_NEAR(squared[i][2], cornersBefore[i][2], 1e-6) << i;
     EXPECT_NEAR(squared[i][3], cornersBefore[i][2], 1e-6) << i;
   }
+}
+
+// A click on a part of one of the window's own scroll bars, as the mouse
+// gives it: the pointer there, the press tracked by the bar until the
+// release already waiting in the queue.
+enum BarPart { kArrowBack, kArrowOn, kPageOn, kPageBack };
+void ClickBar(HWND window, int bar, BarPart part) {
+  SCROLLBARINFO info = {};
+  info.cbSize = sizeof(info);
+  GetScrollBarInfo(window, bar == SB_HORZ ? OBJID_HSCROLL : OBJID_VSCROLL, &info);
+  const RECT& r = info.rcScrollBar;
+  const int along0 = bar == SB_HORZ ? r.left : r.top, along1 = bar == SB_HORZ ? r.right : r.bottom;
+  const int button = info.dxyLineButton;
+  int along = 0;
+  switch (part) {
+    case kArrowBack: along = along0 + button / 2; break;
+    case kArrowOn: along = along1 - button / 2; break;
+    case kPageOn: along = (along0 + info.xyThumbBottom + along1 - button) / 2; break;
+    case kPageBack: along = (along0 + button + along0 + info.xyThumbTop) / 2; break;
+  }
+  POINT at = bar == SB_HORZ ? POINT{along, (r.top + r.bottom) / 2} : POINT{(r.left + r.right) / 2, along};
+  SetCursorPos(at.x, at.y);
+  POINT client = at;
+  ScreenToClient(window, &client);
+  PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+  SendMessageA(window, WM_NCLBUTTONDOWN, bar == SB_HORZ ? HTHSCROLL : HTVSCROLL, MAKELPARAM(at.x, at.y));
+}
+
+// At zoom 2 both scroll bars show: their arrows and page areas clicked move
+// the view by a pixel and by a fifth of the range (snapping to the end
+// within 5 of it); a half turn keeps the window's place and mirrors the
+// view in the room the bars leave; a quarter turn's window goes back to its
+// place and size with code 83.
+TEST_F(MainWindowTest, PreviewScrollBarsHalfTurnAndPlacement) {
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  PanelLayouts parts;
+  TestWindow w(app, 0, &parts);
+  HWND preview = nullptr;
+  PreviewWindow* p = nullptr;
+  std::vector<std::string> moves;
+  POINT beforeHalf = {}, afterHalf = {}, wantHalf = {};
+  RECT placed = {}, turned = {}, halfPlaced = {}, replaced = {};
+  std::vector<std::function<void()>> steps = {
+      [&] {
+        preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
+        ASSERT_NE(preview, nullptr);
+        p = static_cast<PreviewWindow*>(w.Preview());
+        TwoJobs(ctx, preview);
+        GetWindowRect(preview, &placed);
+        SendMessageA(preview, kCode, 8, 0);  // zoom in at (100, 200)
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(100, 200));
+        SendMessageA(preview, kCode, 1, 0);
+      },
+      [&] {
+        ASSERT_EQ(p->Zoom(), 2.0);
+        // bar, part clicked
+        const struct {
+          int bar;
+          BarPart part;
+        } clicks[] = {{SB_HORZ, kArrowOn},  {SB_HORZ, kArrowBack}, {SB_HORZ, kPageOn},   {SB_HORZ, kPageOn},
+                      {SB_HORZ, kPageOn},   {SB_HORZ, kPageBack}, {SB_VERT, kArrowBack}, {SB_VERT, kPageOn},
+                      {SB_VERT, kArrowOn},  {SB_VERT, kPageBack}};
+        for (const auto& c : clicks) {
+          SCROLLINFO si = {};
+          si.cbSize = sizeof(si);
+          si.fMask = SIF_ALL;
+          GetScrollInfo(preview, c.bar, &si);
+          const int before = c.bar == SB_HORZ ? p->ScrollPosition().x : p->ScrollPosition().y;
+          // The last position the bar's thumb reaches, which the view reaches too.
+          const int max = si.nMax - static_cast<int>(si.nPage) + 1, page = (max + 4) / 5;
+          int want = before + (c.part == kArrowOn ? 1 : c.part == kArrowBack ? -1 : c.part == kPageOn ? page : -page);
+          want = std::clamp(want, 0, max);
+          if (c.part == kPageOn && want >= max - 5) want = max;
+          ClickBar(preview, c.bar, c.part);
+          const int after = c.bar == SB_HORZ ? p->ScrollPosition().x : p->ScrollPosition().y;
+          if (after != want || GetScrollPos(preview, c.bar) != want)
+            moves.push_back((c.bar == SB_HORZ ? "horizontal part " : "vertical part ") + std::to_string(c.part) +
+                            ": from " + std::to_string(before) + " to " + std::to_string(after) + ", bar at " +
+                            std::to_string(GetScrollPos(preview, c.bar)) + ", wanted " + std::to_string(want));
+        }
+        testsupport::ShotRules rules;
+        rules.detailed = {IDC_PREVIEW};
+        Screenshot(w.Handle(), "scanpanel_preview_scrolled.bmp", rules);
+      },
+      [&] {
+        // The half turn: the view mirrored in the room left by the bars.
+        beforeHalf = p->ScrollPosition();
+        const int visibleW = 256 - (GetSystemMetrics(SM_CXVSCROLL) + 2);
+        const int visibleH = 352 - (GetSystemMetrics(SM_CYHSCROLL) + 2);
+        wantHalf = {255 - static_cast<int>(visibleW / 2.0) - beforeHalf.x,
+                    350 - static_cast<int>(visibleH / 2.0) - beforeHalf.y};
+        p->HalfTurn();
+        afterHalf = p->ScrollPosition();
+        GetWindowRect(preview, &halfPlaced);
+        // The toolbar's Clockwise lays the window across; code 83 stands it
+        // back.
+        auto* toolbar = dynamic_cast<PreviewToolbar*>(w.Toolbar());
+        ASSERT_NE(toolbar, nullptr);
+        SendMessageA(toolbar->Button(IDC_TOOL_CLOCKWISE), BM_CLICK, 0, 0);
+        EXPECT_EQ(ctx.Common().quarterTurns, 1);
+        GetWindowRect(preview, &turned);
+        SendMessageA(preview, kCode, 83, 0);
+        GetWindowRect(preview, &replaced);
+      },
+  };
+  Run(w, steps);
+  EXPECT_EQ(moves, std::vector<std::string>());
+  EXPECT_EQ(halfPlaced.left, placed.left);
+  EXPECT_EQ(halfPlaced.top, placed.top);
+  EXPECT_EQ(afterHalf.x, wantHalf.x) << "from " << beforeHalf.x;
+  EXPECT_EQ(afterHalf.y, wantHalf.y) << "from " << beforeHalf.y;
+  EXPECT_EQ(turned.right - turned.left, 352);
+  EXPECT_EQ(turned.bottom - turned.top, 256);
+  EXPECT_EQ((turned.left + turned.right) / 2, (placed.left + placed.right) / 2);
+  EXPECT_EQ(replaced.right - replaced.left, 256);
+  EXPECT_EQ(replaced.bottom - replaced.top, 352);
+  EXPECT_EQ(replaced.left, placed.left);
+  EXPECT_EQ(replaced.top, placed.top);
 }
 
 TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <map>
 
+#include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/scan_context.h"
+#include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/core/target_list.h"
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/save_dialog.h"
@@ -260,6 +262,143 @@ TEST_F(TargetPagesTest, FilePageCommitsTheDefaultPathAndStoresItsBlock) {
   EXPECT_EQ(1, +block.count);
 }
 
+// Keys as the user presses them on a control of `window`.
+void Key(HWND window, int id, WPARAM key) {
+  SendDlgItemMessageA(window, id, WM_KEYDOWN, key, 0);
+  SendDlgItemMessageA(window, id, WM_KEYUP, key, 0xC0000000);
+}
+
+// The first visible dialog of this thread other than `besides`.
+HWND OtherDialog(HWND besides) {
+  struct Find {
+    HWND besides, found;
+  } find = {besides, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        Find& f = *reinterpret_cast<Find*>(data);
+        char name[16] = {};
+        GetClassNameA(window, name, sizeof(name));
+        if (window == f.besides || !IsWindowVisible(window) || std::strcmp(name, "#32770") != 0) return TRUE;
+        f.found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// Runs `act` on the dialog that `open` brings up (other than `besides`),
+// from a timer that waits for it to show.
+std::function<void(HWND)> gOnDialog;
+HWND gBesides = nullptr;
+void CALLBACK WaitForDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = OtherDialog(gBesides);
+  if (dialog == nullptr || !IsWindowEnabled(dialog)) return;
+  KillTimer(nullptr, id);
+  std::function<void(HWND)> act = std::move(gOnDialog);
+  gOnDialog = nullptr;
+  if (act) act(dialog);
+}
+void OnDialog(HWND besides, const std::function<void()>& open, std::function<void(HWND)> act) {
+  gOnDialog = std::move(act);
+  gBesides = besides;
+  SetTimer(nullptr, 0, 100, &WaitForDialog);
+  open();
+}
+
+// The window of that id and class inside `window`, however deep.
+HWND Descendant(HWND window, int id, const char* kind) {
+  struct Find {
+    int id;
+    const char* kind;
+    HWND found;
+  } find = {id, kind, nullptr};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        Find& f = *reinterpret_cast<Find*>(data);
+        char name[32] = {};
+        GetClassNameA(child, name, sizeof(name));
+        if (GetDlgCtrlID(child) != f.id || lstrcmpiA(name, f.kind) != 0) return TRUE;
+        f.found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// Text typed into the edit `edit` as keystrokes, over what it held.
+void Type(HWND edit, const std::string& text) {
+  SetFocus(edit);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  for (char c : text) SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
+}
+
+// "..." opens the save dialog, a name is typed into it and a type chosen
+// there; the new path joins the list, chosen; the list's entries are then
+// chosen by keys. Each commit is read back as job 0's target.
+TEST_F(TargetPagesTest, FilePageBrowseTypesIntoTheSaveDialogAndPathsChosenByKeys) {
+  ASSERT_EQ(LoadJobFile(*TheApp()->Context(), install_ + kDefaultJobFile, nullptr), 1);  // a colour job
+  FileTargetPage page;
+  const std::string typed = data_ + "\\TargetPagesTest\\typed scan";
+  DeleteFileA((typed + ".tif").c_str());
+  // key on the path list (0: none), entry chosen, name and extension committed
+  const struct {
+    WPARAM key;
+    int entry;
+    const char *name, *extension;
+  } picks[] = {{0, 1, "typed scan", ".tif"}, {VK_UP, 0, "Image", ".bmp"}, {VK_END, 1, "typed scan", ".tif"}};
+  std::string caption, folderPath;
+  testsupport::ShotRules fileRules;
+  fileRules.shown = {IDC_TARGET_FILE_PATHS, IDC_TARGET_FILE_BROWSE};
+  RunPage(page, "scanpanel_target_file_browse.bmp", {[&] {
+    HWND p = page.Handle();
+    HWND host = GetParent(p);
+    OnDialog(host, [&] { SendDlgItemMessageA(p, IDC_TARGET_FILE_BROWSE, BM_CLICK, 0, 0); },
+             [&](HWND box) {
+               char text[64] = {};
+               GetWindowTextA(box, text, sizeof(text));
+               caption = text;
+               // The name field: an edit inside the combo inside the extended combo.
+               HWND edit = Descendant(box, 1148, "Edit");
+               if (edit == nullptr) {
+                 ADD_FAILURE() << "the save dialog shows no name field";
+                 SendDlgItemMessageA(box, IDCANCEL, BM_CLICK, 0, 0);
+                 return;
+               }
+               Type(edit, typed);
+               // The type list dropped, one down (BMP to TIF), taken with Enter.
+               HWND types = GetDlgItem(box, 1136);
+               SetFocus(types);
+               for (WPARAM key : {VK_F4, VK_DOWN, VK_RETURN}) Key(box, 1136, key);
+               char type[64] = {};
+               SendMessageA(types, CB_GETLBTEXT, static_cast<WPARAM>(SendMessageA(types, CB_GETCURSEL, 0, 0)),
+                            reinterpret_cast<LPARAM>(type));
+               EXPECT_STREQ(type, "TIF(*.tif)");
+               testsupport::ShotRules rules;
+               rules.shown = {1136, IDOK, IDCANCEL};
+               Screenshot(box, "scanpanel_target_file_save_dialog.bmp", rules);
+               SendDlgItemMessageA(box, IDOK, BM_CLICK, 0, 0);
+             });
+    HWND paths = GetDlgItem(p, IDC_TARGET_FILE_PATHS);
+    for (const auto& k : picks) {
+      SCOPED_TRACE(k.entry);
+      if (k.key) Key(p, IDC_TARGET_FILE_PATHS, k.key);
+      EXPECT_EQ(SendMessageA(paths, CB_GETCURSEL, 0, 0), k.entry);
+      ASSERT_EQ(1, page.Commit(catalog_));
+      AppBaseInfo job = {};
+      std::vector<std::uint8_t> extra;
+      ASSERT_TRUE(ReadJob0(&job, &extra));
+      EXPECT_STREQ(k.name, job.szFileName);
+      EXPECT_STREQ(k.extension, job.szExtension);
+    }
+    const auto texts = ComboTexts(paths);
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ(typed + ".tif", texts[1]);
+  }}, fileRules);
+  EXPECT_EQ(caption, "Save As");
+}
+
 TEST_F(TargetPagesTest, PrinterPageLeavesOutFaxPrintersAndReportsTheResolution) {
   FixedPrinters printers;
   PrinterTargetPage page(&printers);
@@ -432,6 +571,106 @@ TEST_F(TargetPagesTest, WallpaperPageAppliesAndRestoresThroughTheRegistry) {
   for (const std::string& file : {old, scanned}) DeleteFileA(file.c_str());
 }
 
+// The application and text recognition lists worked by keys: each entry
+// chosen is the target the commit writes.
+TEST_F(TargetPagesTest, ApplicationAndOcrListsChosenByKeys) {
+  AppTargetPage apps;
+  OcrTargetPage ocr;
+  // page, its list, key pressed, display name committed
+  const struct {
+    TargetPage* page;
+    int list;
+    WPARAM key;
+    const char* committed;
+  } keys[] = {
+      {&apps, IDC_TARGET_APPS, VK_UP, "Photo Studio"},        {&apps, IDC_TARGET_APPS, VK_END, "Picture Board"},
+      {&apps, IDC_TARGET_APPS, VK_HOME, "Photo Studio"},      {&ocr, IDC_TARGET_OCR_PROGRAMS, VK_DOWN, "Glyph Reader"},
+      {&ocr, IDC_TARGET_OCR_PROGRAMS, VK_END, "Han Text OCR"}, {&ocr, IDC_TARGET_OCR_PROGRAMS, VK_HOME, "Letter Lens"},
+  };
+  TheApp()->Context()->SetJobTarget(4152, -1, 1);
+  for (TargetPage* page : {static_cast<TargetPage*>(&apps), static_cast<TargetPage*>(&ocr)}) {
+    testsupport::ShotRules listRules;
+    listRules.shown = {page == &apps ? IDC_TARGET_APPS : IDC_TARGET_OCR_PROGRAMS};
+    RunPage(*page, page == &apps ? "scanpanel_target_application_keys.bmp" : "scanpanel_target_ocr_keys.bmp", {[&] {
+              for (const auto& k : keys) {
+                if (k.page != page) continue;
+                SCOPED_TRACE(k.committed);
+                Key(page->Handle(), k.list, k.key);
+                ASSERT_EQ(1, page->Commit(catalog_));
+                AppBaseInfo job = {};
+                std::vector<std::uint8_t> extra;
+                ASSERT_TRUE(ReadJob0(&job, &extra));
+                EXPECT_STREQ(k.committed, job.szDisplayName);
+                EXPECT_EQ(page->QueryTargetId(), +job.wTargetId);
+              }
+            }},
+            listRules);
+  }
+}
+
+// The wallpaper page's size and style chosen by keys: every job's
+// resolution makes a 4 x 3 inch area that many pixels, the style reaches
+// the committed options; the file type list stays empty (BMP).
+TEST_F(TargetPagesTest, WallpaperSizeAndStyleChosenByKeys) {
+  DesktopValues keep;
+  const std::string old = data_ + "\\old_wallpaper.bmp";
+  HANDLE h = CreateFileA(old.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  CloseHandle(h);
+  DesktopValues::Write("Wallpaper", old);
+  DesktopValues::Write("TileWallpaper", "0");
+  DesktopValues::Write("WallpaperStyle", "2");
+  ScanContext& ctx = *TheApp()->Context();
+  ASSERT_EQ(LoadJobFile(ctx, install_ + kDefaultJobFile, nullptr), 1);
+  ctx.SetPreviewResolution(30);
+  ctx.previewImage.width = static_cast<std::int32_t>(ctx.GetBedWidth() * 30);
+  ctx.previewImage.height = static_cast<std::int32_t>(ctx.GetBedHeight() * 30);
+  const double whole[5] = {0, 0, ctx.GetBedWidth(), ctx.GetBedHeight(), 0};
+  std::copy(whole, whole + 5, ctx.previewArea);
+  ASSERT_EQ(SetJobArea(ctx, 1, 1, 5, 4, 0, -1), 1);
+  ASSERT_EQ(ctx.AppendJob(ctx.Job(0)), 1);
+  WallpaperTargetPage page;
+  // key on the size list, entry, resolution of every job
+  const struct {
+    WPARAM key;
+    int entry, x, y;
+  } sizes[] = {{VK_UP, 7, 256, 256}, {VK_UP, 6, 200, 200}, {VK_HOME, 0, 50, 50}, {VK_END, 8, 320, 341}};
+  // key on the style list, entry, style committed
+  const struct {
+    WPARAM key;
+    int entry, style;
+  } styles[] = {{VK_DOWN, 1, 0}, {VK_END, 2, 1}, {VK_HOME, 0, 2}};
+  std::vector<std::string> seen;
+  RunPage(page, "scanpanel_target_wallpaper_keys.bmp", {[&] {
+            HWND p = page.Handle();
+            EXPECT_EQ(8, SendDlgItemMessageA(p, IDC_TARGET_WALLPAPER_SIZE, CB_GETCURSEL, 0, 0));  // the screen's
+            for (const auto& z : sizes) {
+              SCOPED_TRACE(z.entry);
+              Key(p, IDC_TARGET_WALLPAPER_SIZE, z.key);
+              EXPECT_EQ(z.entry, SendDlgItemMessageA(p, IDC_TARGET_WALLPAPER_SIZE, CB_GETCURSEL, 0, 0));
+              for (int i = 0; i < ctx.GetJobCount(); ++i)
+                EXPECT_EQ(static_cast<std::uint32_t>(z.x | z.y << 16), ctx.GetJobResolution(i)) << "job " << i;
+            }
+            for (const auto& y : styles) {
+              SCOPED_TRACE(y.entry);
+              Key(p, IDC_TARGET_WALLPAPER_STYLE, y.key);
+              EXPECT_EQ(y.entry, SendDlgItemMessageA(p, IDC_TARGET_WALLPAPER_STYLE, CB_GETCURSEL, 0, 0));
+              ASSERT_EQ(1, page.Commit(catalog_));
+              AppBaseInfo job = {};
+              std::vector<std::uint8_t> extra;
+              ASSERT_TRUE(ReadJob0(&job, &extra));
+              ASSERT_EQ(sizeof(WallpaperOptions), extra.size());
+              EXPECT_EQ(y.style, extra[0]);
+              EXPECT_STREQ(".bmp", job.szExtension);
+            }
+            Key(p, IDC_TARGET_FORMAT, VK_DOWN);
+            EXPECT_EQ(0, SendDlgItemMessageA(p, IDC_TARGET_FORMAT, CB_GETCOUNT, 0, 0));
+          }},
+          WallpaperPicture());
+  EXPECT_EQ(1, values_[84]);  // each size told the parent, with 1
+  DeleteFileA(old.c_str());
+}
+
 // A desktop whose settings cannot be read: the wallpaper page closes itself.
 struct LockedDesktop : DesktopSettings {
   bool WebDesktop() override { return false; }
@@ -452,9 +691,13 @@ TEST_F(TargetPagesTest, WallpaperPageWithoutReadableSettingsClosesItself) {
 }
 
 // The save dialog run from a timer: the quality controls show only for the
-// JPEG type.
+// JPEG type; the quality slider worked by keys (each key's value shown, and
+// the slider's page size).
 CFileDialogEx* gRunning = nullptr;
 bool gShownForJpeg = false, gHiddenForBmp = false;
+const WPARAM kSliderKeys[] = {VK_END, VK_LEFT, VK_HOME, VK_RIGHT, VK_RIGHT, VK_PRIOR, VK_NEXT};
+std::vector<std::string> gSliderShown;
+int gSliderPage = 0;
 
 void CALLBACK InspectSaveDialog(HWND, UINT, UINT_PTR id, DWORD) {
   HWND child = gRunning->Child();
@@ -464,7 +707,17 @@ void CALLBACK InspectSaveDialog(HWND, UINT, UINT_PTR id, DWORD) {
   char value[16] = {};
   GetDlgItemTextA(child, IDC_SAVE_QUALITY, value, sizeof(value));
   gShownForJpeg = IsWindowVisible(GetDlgItem(child, IDC_SAVE_QUALITY_BAR)) && std::string(value) == "40";
-  CheckedScreenshot(box, "scanpanel_save_dialog.bmp");
+  testsupport::ShotRules rules;
+  rules.shown = {IDC_SAVE_QUALITY_BAR, IDC_SAVE_QUALITY};
+  CheckedScreenshot(box, "scanpanel_save_dialog.bmp", rules);
+  HWND slider = GetDlgItem(child, IDC_SAVE_QUALITY_BAR);
+  gSliderPage = static_cast<int>(SendMessageA(slider, TBM_GETPAGESIZE, 0, 0));
+  for (WPARAM key : kSliderKeys) {
+    SendMessageA(slider, WM_KEYDOWN, key, 0);
+    SendMessageA(slider, WM_KEYUP, key, 0xC0000000);
+    GetDlgItemTextA(child, IDC_SAVE_QUALITY, value, sizeof(value));
+    gSliderShown.push_back(value);
+  }
   HWND types = GetDlgItem(box, 1136);
   SendMessageA(types, CB_SETCURSEL, 1, 0);
   SendMessageA(box, WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
@@ -485,6 +738,12 @@ TEST_F(TargetPagesTest, SaveDialogShowsQualityOnlyForJpeg) {
   gRunning = nullptr;
   EXPECT_TRUE(gShownForJpeg);
   EXPECT_TRUE(gHiddenForBmp);
+  // The slider's own step, then 5 more for a line and 20 more for a page,
+  // within 1..100; its ends give 1 and 100.
+  const int page = gSliderPage;
+  const std::vector<std::string> shown = {"100", "94", "1", "7", "13", "1", std::to_string(std::min(100, 1 + page + 20))};
+  EXPECT_EQ(shown, gSliderShown);
+  EXPECT_EQ(dialog.GetQuality(), std::stoi(shown.back()));
   char extension[8] = "none";
   dialog.GetTypeExtension(extension);
   EXPECT_STREQ(".bmp", extension);

@@ -198,8 +198,11 @@ TEST(ToneModels, WheelPicks) {
   EXPECT_EQ(static_cast<int>(PickWheel(0, 0).saturation * 100), 0);
   p = PickWheel(-200, 0);  // outside: full saturation, the pointer's angle
   EXPECT_EQ(p.saturation, 1.0);
-  EXPECT_EQ(std::lround(HueToDegrees(p.hue)), 180);
-  EXPECT_EQ(std::lround(HueToDegrees(PickWheel(0, 50).hue)), 270);
+  // The hue edit shows the degrees truncated: the four axes read whole.
+  EXPECT_EQ(static_cast<int>(HueToDegrees(p.hue)), 180);
+  EXPECT_EQ(static_cast<int>(HueToDegrees(PickWheel(-25, 0).hue)), 180);
+  EXPECT_EQ(static_cast<int>(HueToDegrees(PickWheel(0, 50).hue)), 270);
+  EXPECT_EQ(static_cast<int>(HueToDegrees(PickWheel(30, 30).hue)), 315);
   EXPECT_TRUE(InsideWheel(50, 0));
   EXPECT_FALSE(InsideWheel(36, 36));
   int dx, dy;
