@@ -112,10 +112,11 @@ put_back() {
         IFS=$(printf '\t') read -r key name type data <"$folder/$note" || true
         if [ "$type" = - ]; then
           "$wine" reg delete "HKCU\\$key" /v "$name" /f </dev/null >/dev/null 2>&1
+          echo "wine-run.sh: HKCU\\$key\\$name deleted again (the test had set it)"
         else
           "$wine" reg add "HKCU\\$key" /v "$name" /t "$type" /d "$data" /f </dev/null >/dev/null 2>&1
+          echo "wine-run.sh: HKCU\\$key\\$name put back to $type $data (the test had changed it)"
         fi
-        echo "wine-run.sh: HKCU\\$key\\$name put back ($type${data:+ $data})"
         ;;
       package-key)
         "$wine" reg delete "$package_key" /f </dev/null >/dev/null 2>&1
@@ -140,6 +141,32 @@ if [ -n "${Q_DRIVER_FOLDER_TAKEN:-}" ]; then
   rm -rf "$WINEPREFIX/drive_c/windows/system32/spool/drivers/W32x86/3"
 fi
 [ -n "${Q_SHARED_OBJECTS_TAKEN:-}" ] && : >"$journal/package-key"
+
+# The backtraces of the threads of the running program (its path given),
+# within the seconds given, through the debugger attached to that process
+# only (walking every process of the prefix takes half a minute on a loaded
+# machine).
+program_threads() {
+  exe=$(basename "$1" | tr 'A-Z' 'a-z')
+  deadline=$(($(date +%s) + $2))
+  debugger() {
+    left=$((deadline - $(date +%s)))
+    [ $left -ge 1 ] || return 0
+    timeout -s KILL $left "$wine" winedbg "$@" 2>/dev/null
+  }
+  wpid=$(debugger --command "info process" </dev/null |
+    awk -v exe="'$exe'" '$1 !~ /^=/ && tolower($NF) == exe { print $1; exit }')
+  [ -n "$wpid" ] || return 0
+  tids=$(printf 'info thread\n' | debugger "0x$wpid" |
+    awk -v pid="$wpid" '/^[0-9a-f]+ / { mine = $1 == pid; next } mine && /^\t/ { print $1 }')
+  [ -n "$tids" ] || return 0
+  for tid in $tids; do printf 'bt 0x%s\n' "$tid"; done | debugger "0x$wpid" |
+    awk -v tids="$tids" '
+      BEGIN { n = split(tids, tid) }
+      { sub(/^Wine-dbg>/, "") }
+      /^Backtrace:/ { at++; print "  thread " tid[at] ":"; next }
+      /^(=>| ) *[0-9]+ 0x/ { print "  " $0 }'
+}
 
 # The test program's own frames in a backtrace named by its symbols (the
 # programs keep them; their debug lines are left out at the link): a frame
@@ -212,15 +239,7 @@ if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
       trap '' TERM
       threads=$(mktemp)
       if [ "$margin" -ge 20 ]; then
-        # The debugger walks every process of the prefix: only the
-        # program's threads are kept.
-        timeout -s KILL $((margin - 10)) "$wine" winedbg --command "bt all" </dev/null 2>&1 |
-          awk -v exe="$(basename "$1" | tr 'A-Z' 'a-z')" '
-            /^Backtracing for thread / {
-              path = tolower($0); sub(/\)[^)]*$/, "", path)
-              keep = substr(path, length(path) - length(exe) + 1) == exe
-            }
-            keep { print "  " $0 }' | name_frames "$1" >"$threads"
+        program_threads "$1" $((margin - 10)) | name_frames "$1" >"$threads"
       fi
       kill -KILL $program 2>/dev/null
       {
