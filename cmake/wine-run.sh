@@ -97,7 +97,8 @@ fi
 #   itself; what is left there is put back here, last written first;
 # - the package's registry key (tests holding the shared_objects lock): a
 #   program that did not end of itself (a crash, the time limit's kill) may
-#   have left any value in it, and the key is deleted;
+#   have left any value in it, and the key is deleted, with the page copies
+#   of the language monitor it ran;
 # - the printer driver folder (tests holding the driver_folder lock) starts
 #   empty: each such test installs what it needs.
 # A folder of a shell that is gone (ended by CTest's own limit before it
@@ -121,6 +122,11 @@ put_back() {
       package-key)
         "$wine" reg delete "$package_key" /f </dev/null >/dev/null 2>&1
         echo "wine-run.sh: $package_key deleted (its program did not end of itself)"
+        # So are the page copies of a language monitor that ended with it.
+        for copies in "$WINEPREFIX"/drive_c/windows/temp/lmcopy-* "$WINEPREFIX"/drive_c/users/*/Temp/lmcopy-* \
+                      "$WINEPREFIX"/drive_c/users/*/AppData/Local/Temp/lmcopy-*; do
+          [ -e "$copies" ] && rm -rf "$copies" && echo "wine-run.sh: page copies ${copies##*/} deleted"
+        done
         ;;
     esac
     rm -f "$folder/$note"
