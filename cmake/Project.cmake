@@ -288,11 +288,27 @@ function(q_test name)
     list(APPEND locks display)
   endif()
   if(locks)
-    list(REMOVE_DUPLICATES locks)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
+    q_test_locks(${name} ${locks})
   endif()
   if(A_DISPLAY)
     set_tests_properties(${name} PROPERTIES LABELS display)
+  endif()
+endfunction()
+
+# q_test_locks(test lock...): the resources a test shares with others (see
+# q_test's LOCKS), which then take turns; called after its ENVIRONMENT is
+# set. What the driver folder and the shared objects hold must be as the
+# prefix has them for the next test, whatever way this one ends: the
+# environment tells cmake/wine-run.sh which it took.
+function(q_test_locks test)
+  set(locks ${ARGN})
+  list(REMOVE_DUPLICATES locks)
+  set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${locks}")
+  if(Q_WINDOWS AND "driver_folder" IN_LIST locks)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "Q_DRIVER_FOLDER_TAKEN=1")
+  endif()
+  if(Q_WINDOWS AND "shared_objects" IN_LIST locks)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "Q_SHARED_OBJECTS_TAKEN=1")
   endif()
 endfunction()
 

@@ -88,6 +88,127 @@ if [ -n "${Q_WINE_STEP:-}" ]; then
   exit $status
 fi
 
+# What a test program changes in the prefix that the programs after it
+# read is put back when it ends, whatever way it ended:
+# - the user values it set (testsupport::ScopedUserValue): before it sets
+#   one it writes the way to put it back as a line "key<TAB>name<TAB>-" (to
+#   delete) or "key<TAB>name<TAB>TYPE<TAB>DATA" into a file of the folder
+#   Q_REG_JOURNAL names, and deletes the file once it put the value back
+#   itself; what is left there is put back here, last written first;
+# - the package's registry key (tests holding the shared_objects lock): a
+#   program that did not end of itself (a crash, the time limit's kill) may
+#   have left any value in it, and the key is deleted, with the page copies
+#   of the language monitor it ran;
+# - the printer driver folder (tests holding the driver_folder lock) starts
+#   empty: each such test installs what it needs.
+# A folder of a shell that is gone (ended by CTest's own limit before it
+# could put back) is put back by the next program's shell.
+journals="$WINEPREFIX.user-values"
+package_key='HKLM\SOFTWARE\Vantor TX6200 Multifunction'
+put_back() {
+  folder=$1
+  for note in $(ls -r "$folder" 2>/dev/null); do
+    case $note in
+      *.txt)
+        IFS=$(printf '\t') read -r key name type data <"$folder/$note" || true
+        if [ "$type" = - ]; then
+          "$wine" reg delete "HKCU\\$key" /v "$name" /f </dev/null >/dev/null 2>&1
+          echo "wine-run.sh: HKCU\\$key\\$name deleted again (the test had set it)"
+        else
+          "$wine" reg add "HKCU\\$key" /v "$name" /t "$type" /d "$data" /f </dev/null >/dev/null 2>&1
+          echo "wine-run.sh: HKCU\\$key\\$name put back to $type $data (the test had changed it)"
+        fi
+        ;;
+      package-key)
+        "$wine" reg delete "$package_key" /f </dev/null >/dev/null 2>&1
+        echo "wine-run.sh: $package_key deleted (its program did not end of itself)"
+        # So are the page copies of a language monitor that ended with it.
+        for copies in "$WINEPREFIX"/drive_c/windows/temp/lmcopy-* "$WINEPREFIX"/drive_c/users/*/Temp/lmcopy-* \
+                      "$WINEPREFIX"/drive_c/users/*/AppData/Local/Temp/lmcopy-*; do
+          [ -e "$copies" ] && rm -rf "$copies" && echo "wine-run.sh: page copies ${copies##*/} deleted"
+        done
+        ;;
+    esac
+    rm -f "$folder/$note"
+  done
+  rmdir "$folder" 2>/dev/null || true
+}
+for folder in "$journals"/*; do
+  [ -d "$folder" ] || continue
+  case ${folder##*/} in *[!0-9]*) continue ;; esac
+  kill -0 "${folder##*/}" 2>/dev/null && continue
+  # Taken by one shell only.
+  mv "$folder" "$folder.$$" 2>/dev/null && put_back "$folder.$$"
+done
+journal="$journals/$$"
+mkdir -p "$journal"
+export Q_REG_JOURNAL="Z:$journal"
+if [ -n "${Q_DRIVER_FOLDER_TAKEN:-}" ]; then
+  rm -rf "$WINEPREFIX/drive_c/windows/system32/spool/drivers/W32x86/3"
+fi
+[ -n "${Q_SHARED_OBJECTS_TAKEN:-}" ] && : >"$journal/package-key"
+
+# The backtraces of the threads of the running program (its path given),
+# within the seconds given, through the debugger attached to that process
+# only (walking every process of the prefix takes half a minute on a loaded
+# machine).
+program_threads() {
+  exe=$(basename "$1" | tr 'A-Z' 'a-z')
+  deadline=$(($(date +%s) + $2))
+  debugger() {
+    left=$((deadline - $(date +%s)))
+    [ $left -ge 1 ] || return 0
+    timeout -s KILL $left "$wine" winedbg "$@" 2>/dev/null
+  }
+  wpid=$(debugger --command "info process" </dev/null |
+    awk -v exe="'$exe'" '$1 !~ /^=/ && tolower($NF) == exe { print $1; exit }')
+  [ -n "$wpid" ] || return 0
+  tids=$(printf 'info thread\n' | debugger "0x$wpid" |
+    awk -v pid="$wpid" '/^[0-9a-f]+ / { mine = $1 == pid; next } mine && /^\t/ { print $1 }')
+  [ -n "$tids" ] || return 0
+  for tid in $tids; do printf 'bt 0x%s\n' "$tid"; done | debugger "0x$wpid" |
+    awk -v tids="$tids" '
+      BEGIN { n = split(tids, tid) }
+      { sub(/^Wine-dbg>/, "") }
+      /^Backtrace:/ { at++; print "  thread " tid[at] ":"; next }
+      /^(=>| ) *[0-9]+ 0x/ { print "  " $0 }'
+}
+
+# The test program's own frames in a backtrace named by its symbols (the
+# programs keep them; their debug lines are left out at the link): a frame
+# "in name (+0xRVA)" gets "= function+0xOFFSET".
+name_frames() {
+  exe=$1
+  base=$(x86_64-w64-mingw32-objdump -p "$exe" 2>/dev/null | awk '/^ImageBase/ { print $2 }')
+  {
+    x86_64-w64-mingw32-nm -C -n --defined-only "$exe" 2>/dev/null | awk '$2 ~ /^[tT]$/ { print "sym", $0 }'
+    sed 's/^/bt /'
+  } | awk -v base="$base" -v module="$(basename "$exe" .exe | tr 'A-Z' 'a-z')" '
+    function hex(text,    n, i, c) {
+      n = 0; text = tolower(text); sub(/^0x/, "", text)
+      for (i = 1; i <= length(text); i++) n = n * 16 + index("0123456789abcdef", substr(text, i, 1)) - 1
+      return n
+    }
+    $1 == "sym" {
+      count++; address[count] = hex($2)
+      line = $0; sub(/^sym [^ ]+ [^ ]+ /, "", line); symbol[count] = line
+      next
+    }
+    {
+      line = substr($0, 4)
+      if (match(tolower(line), " in " module " \\(\\+0x[0-9a-f]+\\)")) {
+        at = substr(line, RSTART, RLENGTH); sub(/.*\(\+/, "", at); sub(/\)$/, "", at)
+        want = hex(base) + hex(at); low = 1; high = count; found = 0
+        while (low <= high) {
+          mid = int((low + high) / 2)
+          if (address[mid] <= want) { found = mid; low = mid + 1 } else high = mid - 1
+        }
+        if (found) line = line sprintf(" = %s+0x%x", symbol[found], want - address[found])
+      }
+      print line
+    }'
+}
+
 # A program that starts others (a set-up starting the status monitor) hands
 # them its standard handles, and the first window program of a prefix hands
 # its error handle on to Wine's desktop process, which may outlive the test.
@@ -102,6 +223,7 @@ fi
 # them in time.
 if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
   output=$(mktemp)
+  started_at=$(date +%s)
   "$wine" "$@" >"$output" 2>&1 &
   program=$!
   watchdog=
@@ -119,32 +241,45 @@ if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
       nap=$!
       wait $nap
       kill -0 $program 2>/dev/null || exit 0
+      # Reporting now: the program's end must not stop it half-way.
+      trap '' TERM
+      threads=$(mktemp)
+      if [ "$margin" -ge 20 ]; then
+        program_threads "$1" $((margin - 10)) | name_frames "$1" >"$threads"
+      fi
+      kill -KILL $program 2>/dev/null
       {
         echo "wine-run.sh: $(basename "$1") did not end within its time limit ($limit s);" \
-             "stopped at $(date -u '+%Y-%m-%d %H:%M:%S UTC') after $((spent + nap_time)) s."
-        if [ "$margin" -ge 20 ]; then
-          # The debugger walks every process of the prefix: only the
-          # program's threads are kept.
-          echo "wine-run.sh: its threads:"
-          timeout -s KILL $((margin - 10)) "$wine" winedbg --command "bt all" </dev/null 2>&1 |
-            awk -v exe="$(basename "$1" | tr 'A-Z' 'a-z')" '
-              /^Backtracing for thread / {
-                path = tolower($0); sub(/\)[^)]*$/, "", path)
-                keep = substr(path, length(path) - length(exe) + 1) == exe
-              }
-              keep { print "  " $0 }'
+             "ended at $(date -u '+%Y-%m-%d %H:%M:%S UTC'), $(($(date +%s) - ${Q_TEST_STARTED:-$started_at})) s" \
+             "after the test started."
+        if [ -s "$threads" ]; then
+          echo "wine-run.sh: its threads, just before:"
+          cat "$threads"
         fi
       } >>"$output"
-      kill -KILL $program 2>/dev/null
+      rm -f "$threads"
     ) </dev/null >/dev/null 2>&1 &
     watchdog=$!
   fi
-  tail -n +1 -s 0.2 -f --pid=$program "$output" &
+  # The follower ends once the program and every line after it are written.
+  sleep 86400 &
+  keeper=$!
+  tail -n +1 -s 0.2 -f --pid=$keeper "$output" &
+  follower=$!
+  trap 'kill $keeper $follower 2>/dev/null; exit 143' TERM INT
   wait $program
   status=$?
-  [ -n "$watchdog" ] && kill $watchdog 2>/dev/null
-  wait
+  # The watchdog, if it fired, writes its report before it ends.
+  [ -n "$watchdog" ] && { kill $watchdog 2>/dev/null; wait $watchdog 2>/dev/null; }
+  [ $status -gt 1 ] || rm -f "$journal/package-key"
+  put_back "$journal" >>"$output"
+  kill $keeper 2>/dev/null
+  wait $follower 2>/dev/null
   rm -f "$output"
   exit $status
 fi
-exec "$wine" "$@"
+"$wine" "$@"
+status=$?
+rm -f "$journal/package-key"
+put_back "$journal"
+exit $status

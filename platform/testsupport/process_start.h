@@ -1,5 +1,5 @@
 // Test helper (Windows): starting a program from a test, past the start that
-// Wine itself fails now and then.
+// Wine itself fails now and then, and ended with the test program.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +24,13 @@ constexpr int kStartTries = 3;
 // on kWineStartFailure, up to kStartTries in all; each such failure is
 // written to the error stream with the command line. Any other failure
 // returns at once, its error kept for GetLastError.
+//
+// What they start ends with the calling program, whatever way that ends (its
+// own end, a crash, the time limit's kill): the new process joins, before
+// any of its code runs, the one job object of the caller that ends its
+// processes once its last handle closes, a handle only the caller holds, for
+// its whole life. Whatever the started program starts in turn joins the job
+// too. A program that was asked for with CREATE_SUSPENDED is left suspended.
 BOOL StartProcessW(const wchar_t* application, wchar_t* commandLine, SECURITY_ATTRIBUTES* processAttributes,
                    SECURITY_ATTRIBUTES* threadAttributes, BOOL inheritHandles, DWORD flags, void* environment,
                    const wchar_t* folder, STARTUPINFOW* startup, PROCESS_INFORMATION* process);

@@ -1,9 +1,12 @@
 // Starting a program from a test: tried again only where Wine failed the
-// start, every such failure written out, any other error returned at once.
+// start, every such failure written out, any other error returned at once;
+// what was started ends with the program that started it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -11,6 +14,30 @@
 #include "platform/testsupport/process_start.h"
 
 namespace {
+
+// This program started again plays a part before any test runs:
+// "--sleeper" sleeps for ever; "--middle end|hang" starts a sleeper through
+// the helper, writes its process id on the standard output and then ends or
+// waits for ever.
+[[maybe_unused]] const int kRole = [] {
+  const std::wstring command = GetCommandLineW();
+  if (command.find(L" --sleeper") != std::wstring::npos) Sleep(INFINITE);
+  const std::size_t middle = command.find(L" --middle ");
+  if (middle == std::wstring::npos) return 0;
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring sleeper = L"\"" + std::wstring(self) + L"\" --sleeper";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!testsupport::StartProcessW(nullptr, &sleeper[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                  &process))
+    ExitProcess(2);
+  std::printf("%lu\n", static_cast<unsigned long>(process.dwProcessId));
+  std::fflush(stdout);
+  if (command.find(L" --middle hang") != std::wstring::npos) Sleep(INFINITE);
+  ExitProcess(0);
+}();
 
 TEST(ProcessStartTest, OnlyWinesStartFailureIsTriedAgain) {
   // Columns: the errors of the tries that fail (then one that starts,
@@ -94,6 +121,49 @@ TEST(ProcessStartTest, StartsAProgramAndReturnsTheErrorOfAMissingOne) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(started);
   EXPECT_TRUE(error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) << error;
+}
+
+// A program started through the helper ends with the program that started
+// it, whether that one ends of itself or is ended from outside (a crash, the
+// time limit's kill). The middle program is started without the helper, as
+// the test command starts a test program.
+TEST(ProcessStartTest, WhatAProgramStartedEndsWithTheProgram) {
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  for (const wchar_t* way : {L"end", L"hang"}) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --middle " + way;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION middle = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &middle))
+        << GetLastError();
+    CloseHandle(writeEnd);
+    std::string line;
+    char c = 0;
+    DWORD got = 0;
+    while (ReadFile(readEnd, &c, 1, &got, nullptr) && got == 1 && c != '\n') line += c;
+    CloseHandle(readEnd);
+    const DWORD sleeperId = std::strtoul(line.c_str(), nullptr, 10);
+    ASSERT_NE(sleeperId, 0u) << "the middle program's line: \"" << line << "\"";
+    const HANDLE sleeper = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, sleeperId);
+    ASSERT_NE(sleeper, nullptr) << GetLastError();
+
+    if (std::wstring(way) == L"hang") TerminateProcess(middle.hProcess, 9);
+    EXPECT_EQ(WaitForSingleObject(middle.hProcess, 30000), WAIT_OBJECT_0);
+    const DWORD ended = WaitForSingleObject(sleeper, 30000);
+    EXPECT_EQ(ended, WAIT_OBJECT_0) << "the program the middle one started (" << way << ") still runs";
+    if (ended != WAIT_OBJECT_0) TerminateProcess(sleeper, 1);
+    CloseHandle(sleeper);
+    CloseHandle(middle.hThread);
+    CloseHandle(middle.hProcess);
+  }
 }
 
 }  // namespace

@@ -46,26 +46,6 @@ void DeleteLangID() {
   }
 }
 
-ScopedUserValue::ScopedUserValue(const wchar_t* key, const wchar_t* name, DWORD type, const void* data, DWORD size)
-    : name_(name) {
-  RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
-  DWORD oldSize = 0;
-  had_ = RegQueryValueExW(key_, name, nullptr, &oldType_, nullptr, &oldSize) == ERROR_SUCCESS;
-  if (had_) {
-    old_.resize(oldSize);
-    RegQueryValueExW(key_, name, nullptr, &oldType_, old_.data(), &oldSize);
-  }
-  RegSetValueExW(key_, name, 0, type, static_cast<const BYTE*>(data), size);
-}
-
-ScopedUserValue::~ScopedUserValue() {
-  if (had_)
-    RegSetValueExW(key_, name_.c_str(), 0, oldType_, old_.data(), static_cast<DWORD>(old_.size()));
-  else
-    RegDeleteValueW(key_, name_.c_str());
-  RegCloseKey(key_);
-}
-
 DWORD RunChild(const wchar_t* filter) {
   wchar_t exe[MAX_PATH];
   GetModuleFileNameW(nullptr, exe, MAX_PATH);

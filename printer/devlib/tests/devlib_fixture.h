@@ -24,22 +24,6 @@ bool RemoveLingua();
 void SetLangID(WORD language);
 void DeleteLangID();
 
-// A value under HKEY_CURRENT_USER for the time of a child run, then put back.
-class ScopedUserValue {
- public:
-  ScopedUserValue(const wchar_t* key, const wchar_t* name, DWORD type, const void* data, DWORD size);
-  ~ScopedUserValue();
-  ScopedUserValue(const ScopedUserValue&) = delete;
-  ScopedUserValue& operator=(const ScopedUserValue&) = delete;
-
- private:
-  HKEY key_ = nullptr;
-  std::wstring name_;
-  bool had_ = false;
-  DWORD oldType_ = 0;
-  std::vector<BYTE> old_;
-};
-
 // Runs this test program again with a gtest filter (its DISABLED_ tests
 // included) and returns its exit code (0xDEAD when it did not run).
 DWORD RunChild(const wchar_t* filter);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
+#include "platform/testsupport/user_value.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/devlib/shell/device_io.h"
 #include "printer/devlib/shell/mlg.h"
@@ -106,7 +107,7 @@ TEST_F(UsbPath, WindowsVersionPicksTheIdentity) {
   EXPECT_STREQ(path, L"\\\\.\\pipe\\by-description");
   // Wine gives a program the Windows version of its AppDefaults entry.
   const wchar_t version[] = L"win2k";
-  lmtest::ScopedUserValue win2k(L"Software\\Wine\\AppDefaults\\devlib_device_test.exe", L"Version", REG_SZ,
+  testsupport::ScopedUserValue win2k(L"Software\\Wine\\AppDefaults\\devlib_device_test.exe", L"Version", REG_SZ,
                                 version, sizeof version);
   EXPECT_EQ(lmtest::RunChild(L"UsbPathChild.*"), 0u);
 }

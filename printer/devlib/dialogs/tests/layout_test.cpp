@@ -11,6 +11,7 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "platform/testsupport/process_start.h"
+#include "platform/testsupport/user_value.h"
 #include "platform/testsupport/window_shot.h"
 #include "printer/devlib/dialogs/dialog_layout.h"
 #include "printer/devlib/dialogs/dialog_services.h"
@@ -160,30 +161,6 @@ DWORD RunChild(const std::wstring& filter, const wchar_t* name, const wchar_t* v
   return code;
 }
 
-// A registry value set for the time of a child run, then put back.
-class ScopedValue {
- public:
-  ScopedValue(const wchar_t* key, const wchar_t* name, DWORD type, const void* data, DWORD size) : name_(name) {
-    RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
-    DWORD oldSize = sizeof old_;
-    had_ = RegQueryValueExW(key_, name, nullptr, &oldType_, old_, &oldSize) == ERROR_SUCCESS;
-    oldSize_ = oldSize;
-    RegSetValueExW(key_, name, 0, type, static_cast<const BYTE*>(data), size);
-  }
-  ~ScopedValue() {
-    if (had_) RegSetValueExW(key_, name_, 0, oldType_, old_, oldSize_);
-    else RegDeleteValueW(key_, name_);
-    RegCloseKey(key_);
-  }
-
- private:
-  HKEY key_ = nullptr;
-  const wchar_t* name_;
-  bool had_;
-  DWORD oldType_ = 0, oldSize_ = 0;
-  BYTE old_[256] = {};
-};
-
 // In a child process: the dialog's layout at the pixels per inch and version
 // code that LMDIALOGS_EXPECT names ("dpi,code").
 TEST(ScaledChild, DISABLED_LayoutAsTheParentExpects) {
@@ -205,14 +182,14 @@ TEST(Layout, DialogScalesAt120DpiAndKeepsTheWindows2000Height) {
   {
     // Programs started after the value changed get 120 dpi.
     const DWORD pixels = 120;
-    ScopedValue dpi(L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &pixels, sizeof pixels);
+    testsupport::ScopedUserValue dpi(L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &pixels, sizeof pixels);
     const std::wstring expect = L"120," + std::to_wstring(lmdlg::GetOsVersionCode());
     EXPECT_EQ(0u, RunChild(L"ScaledChild.*", L"LMDIALOGS_EXPECT", expect.c_str()))
         << "at 120 dpi (18, 172, 468, 145) lands at (22, 215, 585, 181)";
   }
   {
     const wchar_t version[] = L"win2k";
-    ScopedValue win2k(L"Software\\Wine\\AppDefaults\\lmdialogs_test.exe", L"Version", REG_SZ, version,
+    testsupport::ScopedUserValue win2k(L"Software\\Wine\\AppDefaults\\lmdialogs_test.exe", L"Version", REG_SZ, version,
                       sizeof version);
     EXPECT_EQ(0u, RunChild(L"ScaledChild.*", L"LMDIALOGS_EXPECT", L"96,0")) << "no taller title bar on 2000";
   }

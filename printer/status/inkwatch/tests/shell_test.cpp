@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/testsupport/debug_capture.h"
+#include "platform/testsupport/user_value.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/devlib/core/library.h"
 #include "printer/devlib/shell/devlib_options.h"
@@ -133,7 +134,7 @@ TEST_F(Shell, DISABLED_Windows2000Child) {
 
 TEST_F(Shell, UnderWindows2000ThePollingThreadOnlyIdles) {
   const wchar_t version[] = L"win2k";
-  lmtest::ScopedUserValue win2k(L"Software\\Wine\\AppDefaults\\inkwatch_shell_test.exe", L"Version", REG_SZ,
+  testsupport::ScopedUserValue win2k(L"Software\\Wine\\AppDefaults\\inkwatch_shell_test.exe", L"Version", REG_SZ,
                                 version, sizeof version);
   EXPECT_EQ(lmtest::RunChild(L"Shell.DISABLED_Windows2000Child"), 0u);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/testsupport/debug_capture.h"
 #include "platform/testsupport/process_start.h"
+#include "platform/testsupport/user_value.h"
 #include "platform/testsupport/window_shot.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "printer/devlib/core/page_info_core.h"
@@ -338,7 +339,7 @@ TEST_F(JobWatch, ProgramStartsFromTheDriverFolderAsLangmonStartsIt) {
   {
     // A program reads the screen's pixels per inch when it starts.
     const DWORD pixels = 120;
-    lmtest::ScopedUserValue dpi(L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &pixels, sizeof pixels);
+    testsupport::ScopedUserValue dpi(L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &pixels, sizeof pixels);
     const std::wstring path = folder + L"\\jobwatch.EXE";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
