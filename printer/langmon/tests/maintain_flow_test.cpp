@@ -57,6 +57,25 @@ int InkPageCall(const char* exportName) {
   return result;
 }
 
+// The visible windows of this process whose title starts with `title`.
+std::vector<HWND> WindowsTitled(const std::string& title) {
+  struct Search {
+    std::string title;
+    std::vector<HWND> found;
+  } search{title, {}};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(w) && TextOf(w).rfind(s->title, 0) == 0)
+          s->found.push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 DWORD PausePolling() {
   DWORD v = 0xDEAD;
   langmon::GetRegData(langmon::reg::kSetting, langmon::reg::kPausePolling, &v, sizeof v);
@@ -122,6 +141,7 @@ class InkPageMaintenance : public ThroughHost {
   }
   void StoreBehindAnAlert(const std::string& alert, const std::string& title, const std::string& button,
                           const std::string& clear);
+  void TestPageEndedAsItStarts(const std::string& fault, const std::string& afterOffline, const std::string& shot);
   // The guide's closing "complete" dialog, if it shows now.
   HWND CompleteShown() { return ShownNow(GetCurrentProcessId(), "Align Print Head", "Finish"); }
   std::size_t CleanPages() {
@@ -264,6 +284,76 @@ TEST_F(InkPageMaintenance, TestPageDeletedFromTheQueue) {
   EXPECT_EQ(CleanPages(), 0u);
   EXPECT_EQ(PausePolling(), 0u);
   EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
+// The test page's job ended by langmon itself as it starts, once the queue
+// showed it printing: the simulator is given `fault` after Print and before
+// the host takes the job (empty reads: the job's device record cannot be
+// prepared; an unplug: the port finds no device). The user is told once,
+// by the off-line message, that the page did not print; the guide does not
+// go on to a page that never came out, not even when the printer answers
+// again (`afterOffline`, given once the off-line message shows); nothing
+// is printed and the export fails.
+void InkPageMaintenance::TestPageEndedAsItStarts(const std::string& fault, const std::string& afterOffline,
+                                                 const std::string& shot) {
+  StartDevice("", L"USB001", 1, L"langmon");
+  volatile LONG ended = 0;
+  Worker check([&] {
+    const int result = InkPageCall("MonCheckNozzle");
+    InterlockedExchange(&ended, 1);
+    return result;
+  });
+  HWND ask = Dialog("Check Print Quality", "Print");
+  ASSERT_NE(ask, nullptr);
+  ASSERT_TRUE(Press(ask, "Print"));
+  HWND printing = Progress("Print Test Page");
+  ASSERT_NE(printing, nullptr);
+  Sim(fault);
+  StartHost();
+  HWND offline = WaitWindow(GetCurrentProcessId(), "System Off-line", "OK", 30000);
+  ASSERT_NE(offline, nullptr);
+  Screenshot(offline, shot);
+  if (!afterOffline.empty()) Sim(afterOffline);
+  // Every other box or guide step on the maintenance's way out, answered.
+  std::vector<std::string> others;
+  bool secondOffline = false;
+  for (int round = 0; round < 1500 && !ended; ++round, Sleep(20)) {
+    for (HWND w : WindowsTitled("System Off-line")) secondOffline = secondOffline || w != offline;
+    if (HWND box = ShownNow(GetCurrentProcessId(), "Vantor TX6200 Series", "OK")) {
+      others.push_back(ItemText(box, 0xFFFF));
+      Press(box, "OK");
+      WaitGone(box, 5000);
+    }
+    if (HWND look = ShownNow(GetCurrentProcessId(), "Check Print Quality", "Finish")) {
+      others.push_back("the test page judged");
+      Press(look, "Finish");
+      WaitGone(look, 5000);
+    }
+  }
+  EXPECT_TRUE(ended);
+  for (HWND w : WindowsTitled("System Off-line")) secondOffline = secondOffline || w != offline;
+  if (secondOffline) others.push_back("a second off-line message");
+  EXPECT_EQ(others, std::vector<std::string>{}) << "more than the off-line message";
+  EXPECT_TRUE(IsWindow(offline) && IsWindowVisible(offline)) << "the off-line message went by itself";
+  ASSERT_TRUE(Press(offline, "OK"));
+  EXPECT_TRUE(WaitGone(offline, 10000));
+  EXPECT_EQ(check.Result(), 0) << "the export says that the maintenance failed";
+  EXPECT_EQ(CleanPages(), 0u);
+  EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 1) << "the job reached langmon";
+  EXPECT_EQ(PausePolling(), 0u);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
+TEST_F(InkPageMaintenance, ATestPageWhoseJobCannotReadTheDeviceIsToldOnceAsOffLine) {
+  TestPageEndedAsItStarts("fault empty", "", "langmon_flow_job_start_reads_fail");
+}
+
+TEST_F(InkPageMaintenance, ATestPageWhoseJobCannotReadTheDeviceIsNotJudgedWhenThePrinterAnswersAgain) {
+  TestPageEndedAsItStarts("fault empty", "fault clear", "langmon_flow_job_start_reads_fail_then_answer");
+}
+
+TEST_F(InkPageMaintenance, AnUnplugBeforeTheTestPageStartsIsToldOnceAsOffLine) {
+  TestPageEndedAsItStarts("unplug", "", "langmon_flow_unplugged_before_the_job");
 }
 
 // The alignment cancelled at its first question: the confirmation speaks of
