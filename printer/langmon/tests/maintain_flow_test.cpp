@@ -425,6 +425,43 @@ TEST_F(InkPageMaintenance, TheAlignmentIsCompleteOnlyOnceItsValuesAreStoredPastA
   StoreBehindAnAlert("jam", "Paper Jam", "Resume", "");
 }
 
+// OK on the open-cover alert while the cover stays open: the store still
+// waits, so the alert comes back and says why the values dialog waits;
+// closing the cover lets the values reach the printer and the guide end.
+TEST_F(InkPageMaintenance, TheCoverAlertComesBackWhileTheCoverStaysOpen) {
+  StartDevice("at eject=1 chart", L"USB001", 1, L"langmon");
+  StartHost();
+  Worker align([] { return InkPageCall("MonDoAlignment"); });
+  HWND values = ToTheValuesDialog();
+  ASSERT_NE(values, nullptr);
+  TypeAlignmentValues(values, {"9", "4", "30", "15"});
+  Sim("cover-open");
+  ASSERT_TRUE(Press(values, "OK"));
+  const std::string title = "Print-Carriage Access Door Open";
+  HWND alert = Dialog(title, "OK");
+  ASSERT_NE(alert, nullptr) << capture.Text();
+  ASSERT_TRUE(Press(alert, "OK"));
+  ASSERT_TRUE(WaitGone(alert, 10000));
+  HWND again = WaitWindow(GetCurrentProcessId(), title, "OK", 15000);
+  if (again == nullptr) {
+    Sim("clear cover-open");
+    if (HWND done = Dialog("Align Print Head", "Finish")) Press(done, "Finish");
+    FAIL() << "the values dialog waits with nothing that says why";
+  }
+  Screenshot(again, "langmon_flow_cover_alert_again", msgdlgtest::MessageShot(0x70000));
+  EXPECT_TRUE(IsWindowVisible(values));
+  EXPECT_EQ(CompleteShown(), nullptr);
+  EXPECT_EQ(Counter(&psim::Counters::alignmentPackets), 0u);
+  Sim("clear cover-open");
+  HWND done = Dialog("Align Print Head", "Finish");
+  ASSERT_NE(done, nullptr);
+  EXPECT_FALSE(IsWindow(again) && IsWindowVisible(again)) << "the alert beside \"complete\"";
+  ExpectAlignmentStored(9, 4, 30, 15);
+  ASSERT_TRUE(Press(done, "Finish"));
+  EXPECT_EQ(align.Result(), 1);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
 // The device falls silent while the values dialog is open: OK's store
 // gives up after the bounded reads, the guide does not say "complete", the
 // maintenance ends with the off-line message and the export fails.
