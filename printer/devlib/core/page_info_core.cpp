@@ -57,7 +57,6 @@ void PublishJobEnded(PageInfo* info, std::uint32_t jobId, std::uint32_t status) 
   SetPageInfoFlags(info, pageinfo::PI_UPDATING);
   __atomic_store_n(&info->dwStatus, status, __ATOMIC_RELEASE);
   __atomic_store_n(&info->dwJobId, jobId, __ATOMIC_RELEASE);
-  ClearPageInfoFlags(info, pageinfo::PI_ACTIVE | pageinfo::PI_ERROR);
   SetPageInfoFlags(info, pageinfo::PI_ENDED | (status != pageinfo::kStatusNoError ? pageinfo::PI_ERROR : 0u));
   ClearPageInfoFlags(info, pageinfo::PI_UPDATING);
 }

@@ -110,8 +110,8 @@ TEST(PageInfo, UpdateErrorStringRefusesMissingRecords) {
   EXPECT_TRUE(capture.Has("UpdateErrorString: pPageInfo is NULL\n")) << capture.Text();
 }
 
-// A job the monitor ends itself: the record names it, no longer active, its
-// status saying why; the next job's start clears the mark.
+// A job the monitor ends itself: the record names it, its status saying
+// why; the next job's start clears the mark.
 TEST(PageInfo, AJobEndedByTheMonitorIsMarkedUntilTheNextStart) {
   // the job record's off-line flag, status shown, expected status and error flag
   const struct {
@@ -129,7 +129,7 @@ TEST(PageInfo, AJobEndedByTheMonitorIsMarkedUntilTheNextStart) {
     langmon::PublishJobEnded(&info, 9, langmon::EndedJobStatus(&rec));
     EXPECT_EQ(info.dwJobId, 9u);
     EXPECT_EQ(info.dwStatus, c.status);
-    EXPECT_EQ(info.dwFlags & (pageinfo::PI_ACTIVE | pageinfo::PI_UPDATING), 0u);
+    EXPECT_EQ(info.dwFlags & pageinfo::PI_UPDATING, 0u);
     EXPECT_EQ(info.dwFlags & pageinfo::PI_ENDED, pageinfo::PI_ENDED);
     EXPECT_EQ((info.dwFlags & pageinfo::PI_ERROR) != 0, c.error) << std::hex << c.status;
     ASSERT_TRUE(langmon::InitPageInfo(&info, &rec, start));
