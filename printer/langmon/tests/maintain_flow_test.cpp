@@ -312,7 +312,7 @@ void InkPageMaintenance::TestPageEndedAsItStarts(const std::string& fault, const
   StartHost();
   HWND offline = WaitWindow(GetCurrentProcessId(), "System Off-line", "OK", 30000);
   ASSERT_NE(offline, nullptr);
-  Screenshot(offline, shot);
+  Screenshot(offline, shot, msgdlgtest::MessageShot(0x20000));
   if (!afterOffline.empty()) Sim(afterOffline);
   // Every other box or guide step on the maintenance's way out, answered.
   std::vector<std::string> others;
