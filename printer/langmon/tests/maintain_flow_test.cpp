@@ -57,25 +57,6 @@ int InkPageCall(const char* exportName) {
   return result;
 }
 
-// The visible windows of this process whose title starts with `title`.
-std::vector<HWND> WindowsTitled(const std::string& title) {
-  struct Search {
-    std::string title;
-    std::vector<HWND> found;
-  } search{title, {}};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == GetCurrentProcessId() && IsWindowVisible(w) && TextOf(w).rfind(s->title, 0) == 0)
-          s->found.push_back(w);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 DWORD PausePolling() {
   DWORD v = 0xDEAD;
   langmon::GetRegData(langmon::reg::kSetting, langmon::reg::kPausePolling, &v, sizeof v);
@@ -292,8 +273,8 @@ TEST_F(InkPageMaintenance, TestPageDeletedFromTheQueue) {
 // prepared; an unplug: the port finds no device). The user is told once,
 // by the off-line message, that the page did not print; the guide does not
 // go on to a page that never came out, not even when the printer answers
-// again (`afterOffline`, given once the off-line message shows); nothing
-// is printed and the export fails.
+// again (`afterOffline`, given once the off-line message is answered), and
+// no second message follows; nothing is printed and the export fails.
 void InkPageMaintenance::TestPageEndedAsItStarts(const std::string& fault, const std::string& afterOffline,
                                                  const std::string& shot) {
   StartDevice("", L"USB001", 1, L"langmon");
@@ -313,12 +294,18 @@ void InkPageMaintenance::TestPageEndedAsItStarts(const std::string& fault, const
   HWND offline = WaitWindow(GetCurrentProcessId(), "System Off-line", "OK", 30000);
   ASSERT_NE(offline, nullptr);
   Screenshot(offline, shot, msgdlgtest::MessageShot(0x20000));
+  // The user answers it at once; whatever shows after that is more.
+  ASSERT_TRUE(Press(offline, "OK"));
+  EXPECT_TRUE(WaitGone(offline, 10000));
   if (!afterOffline.empty()) Sim(afterOffline);
-  // Every other box or guide step on the maintenance's way out, answered.
+  // Every other message or guide step on the maintenance's way out, answered.
   std::vector<std::string> others;
-  bool secondOffline = false;
-  for (int round = 0; round < 1500 && !ended; ++round, Sleep(20)) {
-    for (HWND w : WindowsTitled("System Off-line")) secondOffline = secondOffline || w != offline;
+  auto answerOthers = [&] {
+    if (HWND again = ShownNow(GetCurrentProcessId(), "System Off-line", "OK")) {
+      others.push_back("a second off-line message");
+      Press(again, "OK");
+      WaitGone(again, 5000);
+    }
     if (HWND box = ShownNow(GetCurrentProcessId(), "Vantor TX6200 Series", "OK")) {
       others.push_back(ItemText(box, 0xFFFF));
       Press(box, "OK");
@@ -329,19 +316,21 @@ void InkPageMaintenance::TestPageEndedAsItStarts(const std::string& fault, const
       Press(look, "Finish");
       WaitGone(look, 5000);
     }
-  }
+  };
+  for (int round = 0; round < 1500 && !ended; ++round, Sleep(20)) answerOthers();
   EXPECT_TRUE(ended);
-  for (HWND w : WindowsTitled("System Off-line")) secondOffline = secondOffline || w != offline;
-  if (secondOffline) others.push_back("a second off-line message");
-  EXPECT_EQ(others, std::vector<std::string>{}) << "more than the off-line message";
-  EXPECT_TRUE(IsWindow(offline) && IsWindowVisible(offline)) << "the off-line message went by itself";
-  ASSERT_TRUE(Press(offline, "OK"));
-  EXPECT_TRUE(WaitGone(offline, 10000));
   EXPECT_EQ(check.Result(), 0) << "the export says that the maintenance failed";
   EXPECT_EQ(CleanPages(), 0u);
   EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 1) << "the job reached langmon";
   EXPECT_EQ(PausePolling(), 0u);
   EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+  // A message the maintenance started on its way out keeps langmon.dll
+  // loaded until it is answered: with the host stopped, the library goes
+  // once nothing more shows.
+  StopHost();
+  const std::wstring library = SystemFile(L"langmon.dll");
+  for (int round = 0; round < 1000 && GetModuleHandleW(library.c_str()) != nullptr; ++round, Sleep(20)) answerOthers();
+  EXPECT_EQ(others, std::vector<std::string>{}) << "more than the one off-line message";
 }
 
 TEST_F(InkPageMaintenance, ATestPageWhoseJobCannotReadTheDeviceIsToldOnceAsOffLine) {
