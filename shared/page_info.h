@@ -25,6 +25,9 @@ constexpr std::uint32_t PI_ACTIVE = 0x10;     // a job is active
 constexpr std::uint32_t PI_UPDATING = 0x20;   // counters unstable while set
 constexpr std::uint32_t PI_COLLATED = 0x40;
 constexpr std::uint32_t PI_ERROR = 0x80;      // an error is pending
+// The monitor ended the job itself before the printer finished it; dwStatus
+// then holds the message the user was shown about it, or kStatusNoError.
+constexpr std::uint32_t PI_ENDED = 0x100;
 
 // dwStatus when no error or warning is shown.
 constexpr std::uint32_t kStatusNoError = 0x10000;

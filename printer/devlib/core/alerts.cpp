@@ -24,6 +24,8 @@ constexpr std::uint32_t kDialogPollMs = 500;
 constexpr std::uint32_t kReplayPauseMs = 8000;
 constexpr std::uint32_t kPortFreeWaitMs = 10000;
 constexpr int kFlowLinesEvery = 100;
+// About 2 s of reads after an acknowledged alert before it shows again.
+constexpr int kAlertReshowReads = 20;
 
 // The alert's dialog: the first condition found, in this order.
 struct AlertDialog {
@@ -68,19 +70,26 @@ bool AlertEndsWait(DVDATAREC* record, std::uint8_t* alert, DeviceHost& host) {
   return false;
 }
 
-// The user's answer goes to the device as a panel command.
-void PassAnswerOn(DVDATAREC* record, std::uint32_t msgId, DeviceHost& host) {
+// The user's answer goes to the device as a panel command. True when the
+// user only acknowledged the alert (OK): nothing changes at the device.
+bool PassAnswerOn(DVDATAREC* record, std::uint32_t msgId, DeviceHost& host) {
   std::int32_t answer = 0;
-  if (!msgdlg::Peek(msgId, &answer)) return;
+  if (!msgdlg::Peek(msgId, &answer)) return false;
   if (answer == msgid::kStop && !SendPacket(record, PanelCancelPacket(), host))
     dbg::DebugPrint("HandleAlert: Fail to send Panel_CancelCmd command\n");
   if (answer == msgid::kGoOn && !SendPacket(record, PanelResumePacket(), host))
     dbg::DebugPrint("HandleAlert: Fail to send Panel_ResumeCmd command\n");
+  return answer != msgid::kStop && answer != msgid::kGoOn;
 }
 
-// Reads until the device's next alert; TRUE when it said ready.
+// Reads until the device's next alert; TRUE when it said ready. An alert
+// the user acknowledged while its condition lasts (the cover still open)
+// comes back after kAlertReshowReads reads: whatever waits for the device
+// (a job, the alignment values' store) must not wait with nothing on the
+// screen that says why.
 bool WaitForNextAlert(DVDATAREC* record, std::uint32_t msgId, std::uint32_t* discarded, DeviceHost& host) {
   int flowReads = 0;
+  int reshowIn = 0;
   for (;;) {
     if (host.StopRequested(record)) {
       dbg::DebugPrint("HandleAlert: Job is closing\n");
@@ -102,7 +111,13 @@ bool WaitForNextAlert(DVDATAREC* record, std::uint32_t msgId, std::uint32_t* dis
       LogReadBuf("HandleAlert: Trash get, ", block);
       return false;
     }
-    PassAnswerOn(record, msgId, host);
+    if (PassAnswerOn(record, msgId, host)) {
+      msgdlg::Delete(msgId);
+      reshowIn = kAlertReshowReads;
+    } else if (reshowIn > 0 && --reshowIn == 0) {
+      dbg::DebugPrint("HandleAlert: alert %lu lasts, shown again\n", static_cast<unsigned long>(msgId));
+      msgdlg::Show(msgId, record);
+    }
   }
 }
 

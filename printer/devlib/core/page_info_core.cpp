@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "printer/devlib/core/message_ids.h"
 #include "printer/devlib/core/wide_text.h"
 #include "shared/debug_print.h"
 
@@ -49,6 +50,22 @@ bool UpdateErrorString(DVDATAREC* record, std::uint32_t status) {
   else
     SetPageInfoFlags(info, pageinfo::PI_ERROR);
   return true;
+}
+
+void PublishJobEnded(PageInfo* info, std::uint32_t jobId, std::uint32_t status) {
+  if (info == nullptr) return;
+  SetPageInfoFlags(info, pageinfo::PI_UPDATING);
+  __atomic_store_n(&info->dwStatus, status, __ATOMIC_RELEASE);
+  __atomic_store_n(&info->dwJobId, jobId, __ATOMIC_RELEASE);
+  SetPageInfoFlags(info, pageinfo::PI_ENDED | (status != pageinfo::kStatusNoError ? pageinfo::PI_ERROR : 0u));
+  ClearPageInfoFlags(info, pageinfo::PI_UPDATING);
+}
+
+std::uint32_t EndedJobStatus(const DVDATAREC* record) {
+  if (record == nullptr) return pageinfo::kStatusNoError;
+  if (record->dwOffline != 0) return msgid::kOffline;
+  if (record->pPageInfo == nullptr) return pageinfo::kStatusNoError;
+  return __atomic_load_n(&record->pPageInfo->dwStatus, __ATOMIC_ACQUIRE);
 }
 
 void SetPageInfoFlags(PageInfo* info, std::uint32_t bits) { __atomic_fetch_or(&info->dwFlags, bits, __ATOMIC_ACQ_REL); }

@@ -36,6 +36,18 @@ bool InitPageInfo(PageInfo* mapping, DVDATAREC* record, const JobStart& start);
 // or one without a shared record.
 bool UpdateErrorString(DVDATAREC* record, std::uint32_t status);
 
+// The monitor ends job `jobId` itself before the printer finished it (at its
+// start, while it prints, or at its end): the record names the job and says
+// why in its status (a message sets the error flag), so that whoever waits
+// for the job does not take its leaving the queue for a printed page. The
+// job stays active until its end clears that as always. The ended flag is
+// set last: a reader that sees it sees the job and the status too.
+void PublishJobEnded(PageInfo* info, std::uint32_t jobId, std::uint32_t status);
+// What a job's device record says of the end: the off-line code when it
+// lost the device, else the message its shared record shows (kStatusNoError
+// when none was shown, or the job had no shared record yet).
+std::uint32_t EndedJobStatus(const DVDATAREC* record);
+
 // Flag changes that do not lose another thread's change of another bit (the
 // job's writer and its status thread share the word).
 void SetPageInfoFlags(PageInfo* info, std::uint32_t bits);

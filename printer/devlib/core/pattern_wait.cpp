@@ -28,6 +28,10 @@ constexpr EndRow kEndMessages[] = {
       "starting to print, and has been cancelled.",
       "Please make sure that the printer is not paused and that no other job is held before it, then try "
       "again."}},
+    {JobEnd::kEndedByMonitor,
+     {"The maintenance page could not be printed: the printer driver ended its print job before the page was "
+      "printed.",
+      "Please check the printer and its connection, then try again."}},
 };
 
 }  // namespace
@@ -36,9 +40,11 @@ bool KeepsThePort(std::uint32_t status) { return (status & kPrinting) != 0 && (s
 
 JobEnd JobWatch::Look(const QueueLook& look, std::uint32_t nowMs) {
   if (look.namedInRecord) taken_ = true;
-  // The monitor that lost the device ended the job itself, which the queue
-  // shows as a deletion.
+  // The monitor that lost the device, or that ended the job for another
+  // reason, deletes it itself, which the queue shows as a deletion (or as
+  // a job gone after it printed).
   if (look.deviceLost) return JobEnd::kDeviceLost;
+  if (look.endedByMonitor) return look.monitorTold ? JobEnd::kStoppedByMonitor : JobEnd::kEndedByMonitor;
   if (!look.present) return taken_ ? JobEnd::kPrinted : JobEnd::kDeleted;
   const std::uint32_t status = look.status;
   if (status & (kDeleting | kDeleted)) return JobEnd::kDeleted;

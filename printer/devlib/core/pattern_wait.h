@@ -27,7 +27,9 @@ enum class JobEnd {
   kDeleted,  // deleted from the queue (mostly by the user) before it printed whole
   kInError,  // the spooler reports it in error
   kGivenUp,  // could print for kPatienceMs and did not: deleted by the wait
-  kDeviceLost,  // the language monitor lost the device while it printed the job
+  kDeviceLost,  // the language monitor lost the device with the job (at its start, while it printed, at its end)
+  kStoppedByMonitor,  // the language monitor ended the job after a message of its own that the user answered
+  kEndedByMonitor,    // the language monitor ended the job and told the user nothing
 };
 
 // Ten minutes in which the job could print and does not: it is not
@@ -46,12 +48,15 @@ struct QueueLook {
   bool printerPaused = false;   // the printer itself is paused: nothing prints
   bool namedInRecord = false;   // the shared job record names the job: its pattern was played
   bool deviceLost = false;      // ... and says that its device went off-line
+  bool endedByMonitor = false;  // ... and says that the language monitor ended the job unprinted
+  bool monitorTold = false;     // ... with a message of its own (its status is not "no error")
 };
 
 // Follows one job from its submission, a look about once a second. A job
 // that leaves the queue counts as printed only when the printer took it
-// (it was seen printing or the shared job record named it); one that goes
-// without, was deleted while it waited.
+// (it was seen printing or the shared job record named it) and the record
+// does not say that the language monitor ended it; one that goes without,
+// was deleted while it waited.
 class JobWatch {
  public:
   explicit JobWatch(std::uint32_t nowMs) : since_(nowMs) {}
@@ -64,8 +69,9 @@ class JobWatch {
 
 // The message box of a page that did not print: two English source
 // strings, translated one by one and joined by an empty line; null for
-// kWaiting and kPrinted, and for kDeviceLost, which the language monitor's
-// off-line message tells.
+// kWaiting and kPrinted, for kDeviceLost, which the language monitor's
+// off-line message tells, and for kStoppedByMonitor, whose message the user
+// has answered.
 struct EndMessage {
   const char* what;
   const char* advice;

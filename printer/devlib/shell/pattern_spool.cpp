@@ -84,19 +84,26 @@ bool PrinterPaused(HANDLE printer) {
 }
 
 // The job the shared job record names (the language monitor's last, or
-// present, job whose pages it played; 0 without the record) and whether it
-// lost its device.
+// present, job whose pages it played or that it ended itself; 0 without the
+// record), whether it lost its device, and whether the monitor ended it.
 struct Recorded {
   DWORD job = 0;
   bool deviceLost = false;
+  bool ended = false;
+  bool told = false;  // the monitor showed a message of its own about it
 };
 
 Recorded RecordedJob() {
   const JobDataView view(false);
   Recorded r;
   if (view.get() == nullptr) return r;
+  // The monitor sets the ended flag after the job and the status.
+  const DWORD flags = __atomic_load_n(&view.get()->dwFlags, __ATOMIC_ACQUIRE);
   r.job = __atomic_load_n(&view.get()->dwJobId, __ATOMIC_ACQUIRE);
-  r.deviceLost = __atomic_load_n(&view.get()->dwStatus, __ATOMIC_ACQUIRE) == kOfflineStatus;
+  const DWORD status = __atomic_load_n(&view.get()->dwStatus, __ATOMIC_ACQUIRE);
+  r.deviceLost = status == kOfflineStatus;
+  r.ended = (flags & pageinfo::PI_ENDED) != 0;
+  r.told = status != pageinfo::kStatusNoError;
   return r;
 }
 
@@ -124,6 +131,8 @@ PatternJob WaitJobDone(HANDLE printer, DWORD jobId, DWORD recordedBefore) {
     const Recorded recorded = RecordedJob();
     look.namedInRecord = jobId != recordedBefore && recorded.job == jobId;
     look.deviceLost = look.namedInRecord && recorded.deviceLost;
+    look.endedByMonitor = look.namedInRecord && recorded.ended;
+    look.monitorTold = look.namedInRecord && recorded.told;
     const PatternJob end = watch.Look(look, clk::TickMs());
     switch (end) {
       case PatternJob::kWaiting:
@@ -141,6 +150,12 @@ PatternJob WaitJobDone(HANDLE printer, DWORD jobId, DWORD recordedBefore) {
         return end;
       case PatternJob::kDeviceLost:
         dbg::DebugPrint("MakePatternJob: job %lu lost the device\n", static_cast<unsigned long>(jobId));
+        if (look.present) DeleteJob(printer, jobId);
+        return end;
+      case PatternJob::kStoppedByMonitor:
+      case PatternJob::kEndedByMonitor:
+        dbg::DebugPrint("MakePatternJob: job %lu ended by the language monitor, status 0x%lX\n",
+                        static_cast<unsigned long>(jobId), static_cast<unsigned long>(look.present ? look.status : 0));
         if (look.present) DeleteJob(printer, jobId);
         return end;
       case PatternJob::kGivenUp:

@@ -110,6 +110,37 @@ TEST(PageInfo, UpdateErrorStringRefusesMissingRecords) {
   EXPECT_TRUE(capture.Has("UpdateErrorString: pPageInfo is NULL\n")) << capture.Text();
 }
 
+// A job the monitor ends itself: the record names it, its status saying
+// why; the next job's start clears the mark.
+TEST(PageInfo, AJobEndedByTheMonitorIsMarkedUntilTheNextStart) {
+  // the job record's off-line flag, status shown, expected status and error flag
+  const struct {
+    std::uint32_t offline, shown, status;
+    bool error;
+  } cases[] = {{1, 0x10000, 0x20000, true}, {0, 0x50000, 0x50000, true}, {0, 0x10000, 0x10000, false}};
+  for (const auto& c : cases) {
+    PageInfo info{};
+    DVDATAREC rec{};
+    langmon::JobStart start;
+    start.jobId = 3;
+    ASSERT_TRUE(langmon::InitPageInfo(&info, &rec, start));
+    langmon::UpdateErrorString(&rec, c.shown);
+    rec.dwOffline = c.offline;
+    langmon::PublishJobEnded(&info, 9, langmon::EndedJobStatus(&rec));
+    EXPECT_EQ(info.dwJobId, 9u);
+    EXPECT_EQ(info.dwStatus, c.status);
+    EXPECT_EQ(info.dwFlags & pageinfo::PI_UPDATING, 0u);
+    EXPECT_EQ(info.dwFlags & pageinfo::PI_ENDED, pageinfo::PI_ENDED);
+    EXPECT_EQ((info.dwFlags & pageinfo::PI_ERROR) != 0, c.error) << std::hex << c.status;
+    ASSERT_TRUE(langmon::InitPageInfo(&info, &rec, start));
+    EXPECT_EQ(info.dwFlags & pageinfo::PI_ENDED, 0u);
+  }
+  // Before its record had the shared record: nothing was shown of it.
+  DVDATAREC bare{};
+  EXPECT_EQ(langmon::EndedJobStatus(&bare), 0x10000u);
+  langmon::PublishJobEnded(nullptr, 9, 0x10000);  // no mapping: nothing to tell
+}
+
 TEST(PageInfo, ReadNameIsBoundedAndTerminated) {
   PageInfo info;
   // A writer that filled the whole field, and the port field behind it.

@@ -23,6 +23,8 @@ struct Span {
   bool printingBefore, printerPaused, named;
   JobEnd verdict;
   bool deviceLost = false;  // the record names the job and says that its device went off-line
+  bool ended = false;       // ... says that the language monitor ended the job
+  bool told = false;        // ... after a message of its own
 };
 
 struct Timeline {
@@ -53,6 +55,17 @@ TEST(PatternWait, VerdictsOverTimelines) {
         {4, 4, kPrinting | kDeleting, false, false, true, JobEnd::kDeviceLost, true}}},
       {"the device lost, the job gone",
        {{0, 3, kPrinting, false, false, true, W}, {4, 4, kGone, false, false, true, JobEnd::kDeviceLost, true}}},
+      // The monitor ended the job itself after the queue showed it printing:
+      // its going is no printed page.
+      {"ended by the monitor at its start, nothing said",
+       {{0, 3, kPrinting, false, false, false, W},
+        {4, 4, kGone, false, false, true, JobEnd::kEndedByMonitor, false, true}}},
+      {"ended by the monitor while it printed, after a message the user answered",
+       {{0, 3, kPrinting, false, false, true, W},
+        {4, 4, kPrinting | kDeleting, false, false, true, JobEnd::kStoppedByMonitor, false, true, true}}},
+      {"ended by the monitor, still in the queue without being deleted",
+       {{0, 0, 0, false, false, false, W},
+        {1, 1, kPrinting, false, false, true, JobEnd::kEndedByMonitor, false, true}}},
       {"in error",
        {{0, 9, kPrinting, false, false, false, W}, {10, 10, kError, false, false, false, JobEnd::kInError}}},
       {"kept printed",
@@ -93,6 +106,8 @@ TEST(PatternWait, VerdictsOverTimelines) {
         look.printerPaused = s.printerPaused;
         look.namedInRecord = s.named;
         look.deviceLost = s.deviceLost;
+        look.endedByMonitor = s.ended;
+        look.monitorTold = s.told;
         const JobEnd got = watch.Look(look, start + second * 1000);
         if (got != s.verdict) {
           ADD_FAILURE() << t.name << ": at " << second << " s verdict " << static_cast<int>(got) << ", expected "
@@ -117,7 +132,8 @@ TEST(PatternWait, JobsBeforeItThatKeepThePort) {
 }
 
 TEST(PatternWait, EveryPageThatDidNotPrintHasItsOwnMessage) {
-  const JobEnd ends[] = {JobEnd::kFailed, JobEnd::kDeleted, JobEnd::kInError, JobEnd::kGivenUp};
+  const JobEnd ends[] = {JobEnd::kFailed, JobEnd::kDeleted, JobEnd::kInError, JobEnd::kGivenUp,
+                         JobEnd::kEndedByMonitor};
   for (JobEnd end : ends) {
     const EndMessage* m = MessageFor(end);
     ASSERT_NE(m, nullptr) << static_cast<int>(end);
@@ -129,6 +145,8 @@ TEST(PatternWait, EveryPageThatDidNotPrintHasItsOwnMessage) {
   EXPECT_EQ(MessageFor(JobEnd::kPrinted), nullptr);
   EXPECT_EQ(MessageFor(JobEnd::kWaiting), nullptr);
   EXPECT_EQ(MessageFor(JobEnd::kDeviceLost), nullptr) << "the monitor's off-line message tells it";
+  EXPECT_EQ(MessageFor(JobEnd::kStoppedByMonitor), nullptr) << "the user answered the monitor's message";
+  EXPECT_NE(std::strstr(MessageFor(JobEnd::kEndedByMonitor)->what, "ended its print job"), nullptr);
   EXPECT_NE(std::strstr(MessageFor(JobEnd::kDeleted)->what, "deleted"), nullptr);
   EXPECT_NE(std::strstr(MessageFor(JobEnd::kInError)->what, "error"), nullptr);
   EXPECT_NE(std::strstr(MessageFor(JobEnd::kGivenUp)->what, "10 minutes"), nullptr);

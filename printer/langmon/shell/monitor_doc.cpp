@@ -31,6 +31,17 @@ BOOL Fail(DWORD error, const char* line) {
   return FALSE;
 }
 
+// The job ends here, unprinted, by the monitor's own doing: the shared
+// record says so (and why) before the spooler lets it go. A job whose end the
+// user asked for (its cancel request) is the user's deletion.
+void TellJobEnded(COneJob* job, DWORD jobId) {
+  PageInfo* info = JobDataMapping();
+  if (info == nullptr) return;
+  if (job != nullptr && job->DataRec.pPageInfo != nullptr && __atomic_load_n(&info->dwCancel, __ATOMIC_ACQUIRE) != 0)
+    return;
+  PublishJobEnded(info, jobId, EndedJobStatus(job != nullptr ? &job->DataRec : nullptr));
+}
+
 void DeleteSpoolerJob(CPort* port, DWORD jobId, const char* where) {
   if (port->hPrinter == nullptr || port->hPrinter == INVALID_HANDLE_VALUE) return;
   if (!SetJobW(port->hPrinter, jobId, 0, nullptr, JOB_CONTROL_DELETE))
@@ -43,7 +54,10 @@ BOOL PrepareJob(CPort* port, COneJob* job, const wchar_t* printerName, const wch
   if (!InitDataRecord(&job->DataRec, printerName, port))
     return Fail(ERROR_GEN_FAILURE, "VantorMonStartDocPort: InitDataRecord fail\n");
   job->dataRecordOpen = true;
+  // The record starts this job with no message pending: one shown by the
+  // start checks is this job's.
   job->DataRec.pPageInfo = JobDataMapping();
+  UpdateErrorString(&job->DataRec, pageinfo::kStatusNoError);
   job->DataRec.pfnSendToParseBuffer = SendToParseBuffer;
   if (!QVP_StartJob(&job->DataRec)) return Fail(ERROR_GEN_FAILURE, "VantorMonStartDocPort: QVP_StartJob fail\n");
   if ((port->dwFlags & cport::PH_WRITE2PRN) || IsMaintenanceDocument(documentName)) return TRUE;
@@ -82,6 +96,7 @@ BOOL WINAPI VantorMonStartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId
     }
     if (ok) return TRUE;
     const DWORD error = GetLastError();
+    TellJobEnded(job, jobId);
     if (job != nullptr) {
       job->CloseJob();
       delete job;
@@ -115,6 +130,7 @@ BOOL WINAPI VantorMonWritePort(HANDLE handle, LPBYTE data, DWORD size, LPDWORD w
     }
     dbg::DebugPrint("VantorMonWritePort: SendToParseBuffer fail\n");
     job->dwJobFlags |= JB_DISCARD;
+    TellJobEnded(job, job->dwJobId);
     DeleteSpoolerJob(port, job->dwJobId, "VantorMonWritePort");
     clk::Sleep(kFailedWritePauseMs);
     *written = 0;
@@ -127,6 +143,10 @@ BOOL WINAPI VantorMonEndDocPort(HANDLE handle) {
     if (!ValidatePort(handle)) return Fail(ERROR_INVALID_PARAMETER, "VantorMonEndDocPort: ValidatePH fail\n");
     CPort* port = static_cast<CPort*>(handle);
     if (COneJob* job = port->Job()) {
+      // A job the device left (lost, or stopped at an alert) did not print
+      // whole, though the spooler sees its data taken.
+      if (!(job->dwJobFlags & JB_DISCARD) && (job->DataRec.dwOffline || job->DataRec.dwDeviceAbort))
+        TellJobEnded(job, job->dwJobId);
       if (!SetJobW(port->hPrinter, job->dwJobId, 0, nullptr, JOB_CONTROL_LAST_PAGE_EJECTED))
         dbg::DebugPrint("VantorMonEndDocPort: SetJob fail, error %lu\n", static_cast<unsigned long>(GetLastError()));
       if (job->DataRec.dwReplayPage && !ReplayPendingAtEnd(job)) {

@@ -4,8 +4,10 @@
 #include <winspool.h>
 
 #include "printer/devlib/core/device_record.h"
+#include "printer/devlib/core/page_info_core.h"
 #include "printer/devlib/core/wide_text.h"
 #include "printer/devlib/shell/device_io.h"
+#include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/shell/registry.h"
 #include "printer/devlib/shell/status.h"
 #include "printer/devlib/shell/usb_path.h"
@@ -73,16 +75,19 @@ BOOL CPort::StartWrite2Prn() {
   return TRUE;
 }
 
-BOOL CPort::StartPortDocument(const wchar_t* printerName, DWORD jobId, DWORD level, BYTE* docInfo) {
+BOOL CPort::StartPortDocument(const wchar_t* printerName, DWORD jobId, DWORD level, BYTE* docInfo, DWORD* told) {
+  // Both boxes tell the user that the printer cannot be reached.
   if (!GetSymbolicLink(printerName, nullptr)) {
     dbg::DebugPrint("CPort::StartDoc: GetSymbolicLink fail\n");
     if (!ShowUsbPortAdvice()) ShowOffline(printerName);
+    *told = kOfflineDialog;
     return FALSE;
   }
   if (!typed_.pfnStartDocPort(hPort, const_cast<wchar_t*>(printerName), jobId, level, docInfo)) {
     dbg::DebugPrint("CPort::StartDoc: StartDocPort fail, error code = %lu\n",
                     static_cast<unsigned long>(GetLastError()));
     ShowOffline(printerName);
+    *told = kOfflineDialog;
     return FALSE;
   }
   dwFlags |= cport::PH_INDOC;
@@ -103,9 +108,11 @@ BOOL CPort::StartDoc(const wchar_t* printerName, DWORD jobId, DWORD level, BYTE*
   RequestMutex(kLock, INFINITE);
   if (!dwLockResult) {
     dbg::DebugPrint("CPort::StartDoc: LockUSB fail\n");
+    PublishJobEnded(JobDataMapping(), jobId, pageinfo::kStatusNoError);
     return FALSE;
   }
   BOOL ok = FALSE;
+  DWORD told = pageinfo::kStatusNoError;
   mem::SmallFree(pszPrinterName);
   pszPrinterName = AllocStringCopy(printerName);
   HANDLE printer = nullptr;
@@ -118,9 +125,13 @@ BOOL CPort::StartDoc(const wchar_t* printerName, DWORD jobId, DWORD level, BYTE*
     if (!SetRegData(reg::kStatus, reg::kLangID, REG_BINARY, &language, sizeof language))
       dbg::DebugPrint("CPort::StartDoc: SetRegData fail for LANG_ID\n");
     ReadSwitches();
-    ok = (dwFlags & cport::PH_WRITE2PRN) ? StartWrite2Prn() : StartPortDocument(printerName, jobId, level, docInfo);
+    ok = (dwFlags & cport::PH_WRITE2PRN) ? StartWrite2Prn()
+                                          : StartPortDocument(printerName, jobId, level, docInfo, &told);
   }
   if (ok) return TRUE;
+  // Whoever waits for the job (a maintenance page) learns that it ends
+  // here, before the queue shows it gone.
+  PublishJobEnded(JobDataMapping(), jobId, told);
   if (IsOpen(hPrinter) && !SetJobW(hPrinter, jobId, 0, nullptr, JOB_CONTROL_DELETE))
     dbg::DebugPrint("CPort::StartDoc: SetJob fail, error %lu\n", static_cast<unsigned long>(GetLastError()));
   EndDoc();

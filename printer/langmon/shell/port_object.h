@@ -43,7 +43,9 @@ class CPort : public ::CPort {
  private:
   static DWORD WINAPI MutexThread(void* self);
   BOOL StartWrite2Prn();
-  BOOL StartPortDocument(const wchar_t* printerName, DWORD jobId, DWORD level, BYTE* docInfo);
+  // `told` becomes the message shown when the port's document could not
+  // start (the off-line one), else stays as it was.
+  BOOL StartPortDocument(const wchar_t* printerName, DWORD jobId, DWORD level, BYTE* docInfo, DWORD* told);
   void ReadSwitches();
 
   MONITOR typed_;

@@ -122,6 +122,7 @@ class InkPageMaintenance : public ThroughHost {
   }
   void StoreBehindAnAlert(const std::string& alert, const std::string& title, const std::string& button,
                           const std::string& clear);
+  void TestPageEndedAsItStarts(const std::string& fault, const std::string& afterOffline, const std::string& shot);
   // The guide's closing "complete" dialog, if it shows now.
   HWND CompleteShown() { return ShownNow(GetCurrentProcessId(), "Align Print Head", "Finish"); }
   std::size_t CleanPages() {
@@ -266,6 +267,84 @@ TEST_F(InkPageMaintenance, TestPageDeletedFromTheQueue) {
   EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
 }
 
+// The test page's job ended by langmon itself as it starts, once the queue
+// showed it printing: the simulator is given `fault` after Print and before
+// the host takes the job (empty reads: the job's device record cannot be
+// prepared; an unplug: the port finds no device). The user is told once,
+// by the off-line message, that the page did not print; the guide does not
+// go on to a page that never came out, not even when the printer answers
+// again (`afterOffline`, given once the off-line message is answered), and
+// no second message follows; nothing is printed and the export fails.
+void InkPageMaintenance::TestPageEndedAsItStarts(const std::string& fault, const std::string& afterOffline,
+                                                 const std::string& shot) {
+  StartDevice("", L"USB001", 1, L"langmon");
+  volatile LONG ended = 0;
+  Worker check([&] {
+    const int result = InkPageCall("MonCheckNozzle");
+    InterlockedExchange(&ended, 1);
+    return result;
+  });
+  HWND ask = Dialog("Check Print Quality", "Print");
+  ASSERT_NE(ask, nullptr);
+  ASSERT_TRUE(Press(ask, "Print"));
+  HWND printing = Progress("Print Test Page");
+  ASSERT_NE(printing, nullptr);
+  Sim(fault);
+  StartHost();
+  HWND offline = WaitWindow(GetCurrentProcessId(), "System Off-line", "OK", 30000);
+  ASSERT_NE(offline, nullptr);
+  Screenshot(offline, shot, msgdlgtest::MessageShot(0x20000));
+  // The user answers it at once; whatever shows after that is more.
+  ASSERT_TRUE(Press(offline, "OK"));
+  EXPECT_TRUE(WaitGone(offline, 10000));
+  if (!afterOffline.empty()) Sim(afterOffline);
+  // Every other message or guide step on the maintenance's way out, answered.
+  std::vector<std::string> others;
+  auto answerOthers = [&] {
+    if (HWND again = ShownNow(GetCurrentProcessId(), "System Off-line", "OK")) {
+      others.push_back("a second off-line message");
+      Press(again, "OK");
+      WaitGone(again, 5000);
+    }
+    if (HWND box = ShownNow(GetCurrentProcessId(), "Vantor TX6200 Series", "OK")) {
+      others.push_back(ItemText(box, 0xFFFF));
+      Press(box, "OK");
+      WaitGone(box, 5000);
+    }
+    if (HWND look = ShownNow(GetCurrentProcessId(), "Check Print Quality", "Finish")) {
+      others.push_back("the test page judged");
+      Press(look, "Finish");
+      WaitGone(look, 5000);
+    }
+  };
+  for (int round = 0; round < 1500 && !ended; ++round, Sleep(20)) answerOthers();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(check.Result(), 0) << "the export says that the maintenance failed";
+  EXPECT_EQ(CleanPages(), 0u);
+  EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 1) << "the job reached langmon";
+  EXPECT_EQ(PausePolling(), 0u);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+  // A message the maintenance started on its way out keeps langmon.dll
+  // loaded until it is answered: with the host stopped, the library goes
+  // once nothing more shows.
+  StopHost();
+  const std::wstring library = SystemFile(L"langmon.dll");
+  for (int round = 0; round < 1000 && GetModuleHandleW(library.c_str()) != nullptr; ++round, Sleep(20)) answerOthers();
+  EXPECT_EQ(others, std::vector<std::string>{}) << "more than the one off-line message";
+}
+
+TEST_F(InkPageMaintenance, ATestPageWhoseJobCannotReadTheDeviceIsToldOnceAsOffLine) {
+  TestPageEndedAsItStarts("fault empty", "", "langmon_flow_job_start_reads_fail");
+}
+
+TEST_F(InkPageMaintenance, ATestPageWhoseJobCannotReadTheDeviceIsNotJudgedWhenThePrinterAnswersAgain) {
+  TestPageEndedAsItStarts("fault empty", "fault clear", "langmon_flow_job_start_reads_fail_then_answer");
+}
+
+TEST_F(InkPageMaintenance, AnUnplugBeforeTheTestPageStartsIsToldOnceAsOffLine) {
+  TestPageEndedAsItStarts("unplug", "", "langmon_flow_unplugged_before_the_job");
+}
+
 // The alignment cancelled at its first question: the confirmation speaks of
 // the alignment, and Yes ends the maintenance with nothing printed.
 TEST_F(InkPageMaintenance, AlignmentCancelled) {
@@ -333,6 +412,43 @@ TEST_F(InkPageMaintenance, TheAlignmentIsCompleteOnlyOnceItsValuesAreStoredPastA
 
 TEST_F(InkPageMaintenance, TheAlignmentIsCompleteOnlyOnceItsValuesAreStoredPastAJam) {
   StoreBehindAnAlert("jam", "Paper Jam", "Resume", "");
+}
+
+// OK on the open-cover alert while the cover stays open: the store still
+// waits, so the alert comes back and says why the values dialog waits;
+// closing the cover lets the values reach the printer and the guide end.
+TEST_F(InkPageMaintenance, TheCoverAlertComesBackWhileTheCoverStaysOpen) {
+  StartDevice("at eject=1 chart", L"USB001", 1, L"langmon");
+  StartHost();
+  Worker align([] { return InkPageCall("MonDoAlignment"); });
+  HWND values = ToTheValuesDialog();
+  ASSERT_NE(values, nullptr);
+  TypeAlignmentValues(values, {"9", "4", "30", "15"});
+  Sim("cover-open");
+  ASSERT_TRUE(Press(values, "OK"));
+  const std::string title = "Print-Carriage Access Door Open";
+  HWND alert = Dialog(title, "OK");
+  ASSERT_NE(alert, nullptr) << capture.Text();
+  ASSERT_TRUE(Press(alert, "OK"));
+  ASSERT_TRUE(WaitGone(alert, 10000));
+  HWND again = WaitWindow(GetCurrentProcessId(), title, "OK", 15000);
+  if (again == nullptr) {
+    Sim("clear cover-open");
+    if (HWND done = Dialog("Align Print Head", "Finish")) Press(done, "Finish");
+    FAIL() << "the values dialog waits with nothing that says why";
+  }
+  Screenshot(again, "langmon_flow_cover_alert_again", msgdlgtest::MessageShot(0x70000));
+  EXPECT_TRUE(IsWindowVisible(values));
+  EXPECT_EQ(CompleteShown(), nullptr);
+  EXPECT_EQ(Counter(&psim::Counters::alignmentPackets), 0u);
+  Sim("clear cover-open");
+  HWND done = Dialog("Align Print Head", "Finish");
+  ASSERT_NE(done, nullptr);
+  EXPECT_FALSE(IsWindow(again) && IsWindowVisible(again)) << "the alert beside \"complete\"";
+  ExpectAlignmentStored(9, 4, 30, 15);
+  ASSERT_TRUE(Press(done, "Finish"));
+  EXPECT_EQ(align.Result(), 1);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
 }
 
 // The device falls silent while the values dialog is open: OK's store

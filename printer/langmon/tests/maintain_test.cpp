@@ -158,6 +158,10 @@ TEST_F(Maintain, DeviceLockHeldElsewhere) {
     SetCartridgeValue(langmon::reg::kRHeadIDType, nullptr);
     EXPECT_EQ(mon.cartridges(kPrinter, L"USB001", &l, &r), 0);
     EXPECT_TRUE(capture.Has("MonQueryCartridgeId: GetRegData fail for RHEAD_ID_TYPE\n"));
+    SetCartridgeValue(langmon::reg::kRHeadIDType, &right);
+    SetCartridgeValue(langmon::reg::kLHeadIDType, nullptr);
+    EXPECT_EQ(mon.cartridges(kPrinter, L"USB001", &l, &r), 0);
+    EXPECT_TRUE(capture.Has("MonQueryCartridgeId: GetRegData fail for LHEAD_ID_TYPE\n")) << capture.Text();
     EXPECT_EQ(mon.check(kPrinter, L"USB001"), 0);
     EXPECT_EQ(Shown(), std::vector<std::string>{"0x80000"});
     EXPECT_EQ(mon.loader(kPrinter, L"USB001"), 0);
@@ -168,6 +172,29 @@ TEST_F(Maintain, DeviceLockHeldElsewhere) {
   EXPECT_EQ(mon.cartridges(kPrinter, L"USB001", &l, &r), 1);
   EXPECT_EQ(l, 5);
   EXPECT_EQ(r, 4);
+}
+
+// No device record for the printer (it is unplugged; the lock is free):
+// each maintenance export fails with 0 before it pauses polling or shows a
+// step, and the cartridge query fails; the lock is left free.
+TEST_F(Maintain, NoDeviceRecordFailsTheCalls) {
+  Start("", false);
+  Script("");
+  Sim("unplug");
+  const DWORD zero = 0;
+  langmon::SetRegData(langmon::reg::kSetting, langmon::reg::kPausePolling, REG_DWORD, &zero, sizeof zero);
+  capture.Clear();
+  EXPECT_EQ(mon.check(kPrinter, L"USB001"), 0);
+  EXPECT_EQ(mon.clean(kPrinter, L"USB001"), 0);
+  EXPECT_EQ(mon.align(kPrinter, L"USB001", 0), 0);
+  EXPECT_EQ(CountLines(capture.Lines(), "MonDoMaintain: InitDataRecord fail\n"), 3) << capture.Text();
+  EXPECT_FALSE(capture.Has("MonDoMaintain: PausePolling 1\n"));
+  EXPECT_EQ(SettingDword(langmon::reg::kPausePolling), 0u);
+  std::uint8_t l = 0xEE, r = 0xEE;
+  EXPECT_EQ(mon.cartridges(kPrinter, L"USB001", &l, &r), 0);
+  EXPECT_TRUE(capture.Has("MonQueryCartridgeId: InitDataRecord fail\n")) << capture.Text();
+  EXPECT_EQ(Shown(), std::vector<std::string>{});
+  EXPECT_TRUE(LockFreeForOthers());
 }
 
 TEST_F(Maintain, AlignmentWizard) {
