@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, PreviewScrollBarsHalfTurnAndPlacement) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
   PanelLayouts parts;
-  TestWindow w(app, 0, &parts);
+  TestWindow w(app, 0, parts);
   HWND preview = nullptr;
   PreviewWindow* p = nullptr;
   std::vector<std::string> moves;
