@@ -82,8 +82,8 @@ std::vector<cmddec::PrintMode> ModeCandidates(const ModeOverride& over, const Jo
   if (over.resolution < 0 && first.resolution == 2) resolutions.push_back(3);  // one class, two codes
   // The media by the page's bytes at resolution `res` first.
   auto mediaOrder = [&](int res) {
-    std::vector<int> media;
     if (over.media >= 0) return std::vector<int>{over.media};
+    std::vector<int> media;
     for (int m = 0; m < kMediaCount; ++m)
       if ((!page.haveLoad || rasterpack::tables::PaperLoadBytes(m, res, first.paper) == page.loadBytes) &&
           (!page.haveEject || rasterpack::tables::PaperEjectByte(m, res) == page.ejectByte))
