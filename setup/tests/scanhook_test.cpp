@@ -3,6 +3,7 @@
 // order, the shortcuts and files it leaves, the printer INF pre-installed,
 // and the functions it leaves alone.
 #include <windows.h>
+#include <setupapi.h>
 
 #include "setup/printhook/printhook_api.h"
 #include "setup/scanhook/scanhook_api.h"
@@ -151,6 +152,58 @@ TEST_F(ScanhookTest, SourceFolderExport) {
     source_path(c.inf, folder);
     EXPECT_STREQ(folder, c.folder) << c.inf << " " << c.autorun;
   }
+  FreeLibrary(module);
+}
+
+// A device of the INF's class with the scanner's hardware id and the INF as
+// its only driver source, its best driver selected; the set, or
+// INVALID_HANDLE_VALUE.
+HDEVINFO DeviceWithDriverFrom(const std::string& inf, SP_DEVINFO_DATA* device) {
+  GUID guid;
+  char class_name[MAX_CLASS_NAME];
+  if (!SetupDiGetINFClassA(inf.c_str(), &guid, class_name, MAX_CLASS_NAME, nullptr)) return INVALID_HANDLE_VALUE;
+  HDEVINFO set = SetupDiCreateDeviceInfoList(&guid, nullptr);
+  if (set == INVALID_HANDLE_VALUE) return set;
+  device->cbSize = sizeof *device;
+  static const char kIds[] = "USB\\VID_1F3E&PID_6A17&MI_01\0";
+  SP_DEVINSTALL_PARAMS_A params = {};
+  params.cbSize = sizeof params;
+  const bool made = SetupDiCreateDeviceInfoA(set, class_name, &guid, nullptr, nullptr, DICD_GENERATE_ID, device) &&
+                    SetupDiSetDeviceRegistryPropertyA(set, device, SPDRP_HARDWAREID,
+                                                      reinterpret_cast<const BYTE*>(kIds), sizeof kIds) &&
+                    SetupDiGetDeviceInstallParamsA(set, device, &params);
+  if (made && inf.size() < MAX_PATH) {
+    lstrcpyA(params.DriverPath, inf.c_str());
+    params.Flags |= DI_ENUMSINGLEINF;
+    if (SetupDiSetDeviceInstallParamsA(set, device, &params) &&
+        SetupDiBuildDriverInfoList(set, device, SPDIT_COMPATDRIVER) && SetupDiSelectBestCompatDrv(set, device))
+      return set;
+  }
+  SetupDiDestroyDeviceInfoList(set);
+  return INVALID_HANDLE_VALUE;
+}
+
+TEST_F(ScanhookTest, SelectedInfExport) {
+  MediaOnDriveD();
+  HMODULE module = LoadLibraryA(BinFile("scanhook.dll").c_str());
+  ASSERT_NE(module, nullptr);
+  auto selected = qwin::ProcAddress<PFN_GetSelectedInfPath>(module, "GetSelectedInfPath");
+  ASSERT_NE(selected, nullptr);
+  SP_DEVINFO_DATA device = {};
+  HDEVINFO set = DeviceWithDriverFrom(ScannerInfOnD(), &device);
+  ASSERT_NE(set, INVALID_HANDLE_VALUE) << GetLastError();
+  char path[MAX_PATH] = "stale";
+  EXPECT_EQ(selected(set, &device, path), TRUE);
+  EXPECT_TRUE(SamePath(path, ScannerInfOnD())) << path;
+  EXPECT_EQ(selected(set, &device, nullptr), FALSE) << "no place for the path";
+  SetupDiDestroyDeviceInfoList(set);
+  // A set without a selected driver: 0 and an empty path.
+  HDEVINFO empty = SetupDiCreateDeviceInfoList(nullptr, nullptr);
+  ASSERT_NE(empty, INVALID_HANDLE_VALUE);
+  lstrcpyA(path, "stale");
+  EXPECT_EQ(selected(empty, nullptr, path), FALSE);
+  EXPECT_STREQ(path, "");
+  SetupDiDestroyDeviceInfoList(empty);
   FreeLibrary(module);
 }
 

@@ -175,12 +175,14 @@ void Device::EndPage() {
   if (ejectDropped_) return;
   PageWork work;
   work.record.number = number;
-  work.record.mode = ModeFor(mode_, assembler_.Job(), LeftNibble() != 0, RightNibble() != 0, AlignmentD(align_));
+  work.bytes = assembler_.TakeBytes();
+  work.modes = ModeCandidates(mode_, assembler_.Job(), ReadPageFacts(work.bytes.data(), work.bytes.size()),
+                              LeftNibble() != 0, RightNibble() != 0, AlignmentD(align_));
+  work.record.mode = work.modes.front();
   const cmddec::PrintMode& m = work.record.mode;
   Log("page " + std::to_string(number) + " ejected; mode planes " + std::to_string(m.planes) + " res " +
       std::to_string(m.resolution) + " media " + std::to_string(m.media) + " paper " + std::to_string(m.paper) +
       " width " + std::to_string(m.swath_width) + " align-d " + std::to_string(m.align_d));
-  work.bytes = assembler_.TakeBytes();
   work.decode = true;
   Leave(std::move(work));
 }
@@ -196,7 +198,7 @@ void Device::Leave(PageWork work) {
   ++pending_;
   if (!work.decode) return PageDone(work.record, nullptr);
   cmddec::Page page;
-  PageRecord r = DecodePage(work.bytes.data(), work.bytes.size(), work.record.mode, &page);
+  PageRecord r = DecodePage(work.bytes.data(), work.bytes.size(), work.modes, &page);
   r.number = work.record.number;
   PageDone(r, &page);
 }

@@ -102,6 +102,7 @@ class Device {
   struct PageWork {
     PageRecord record;                // a dropped page's, or the number of one to decode
     std::vector<std::uint8_t> bytes;  // the page's print stream, to decode
+    std::vector<cmddec::PrintMode> modes;  // to decode in (ModeCandidates)
     bool decode = false;
   };
   void DeferDecoding(bool on) { defer_ = on; }

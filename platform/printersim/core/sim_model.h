@@ -24,12 +24,12 @@ struct Identity {
 };
 
 // The decoder's print mode where the stream does not carry it; 0 (or -1 for
-// the resolution) takes the device's own choice.
+// the resolution and the media) takes the device's own choice.
 struct ModeOverride {
   int planes = 0;       // else 6 with ESC 'a''s photo flag, else by the cartridges present
   int resolution = -1;  // else from ESC 'a''s resolution class
   int width = 0;        // else 2608 at resolution code 0, 5200 above
-  int media = 0;
+  int media = -1;       // else from the page's paper load and eject, then the media that places its dots
   int paper = 0;
 };
 

@@ -37,8 +37,32 @@ struct JobFacts {
 cmddec::PrintMode ModeFor(const ModeOverride& over, const JobFacts& job, bool leftPresent, bool rightPresent,
                           int alignD);
 
+// What a page's own packets tell of its mode: the paper load's and the
+// eject's media bytes, and which heads its swaths fire.
+struct PageFacts {
+  bool haveLoad = false;
+  std::uint16_t loadBytes = 0;  // bytes 5 and 6 of the paper load
+  bool haveEject = false;
+  std::uint8_t ejectByte = 0;   // byte 5 of the eject
+  bool colourHead = false;      // a swath's pass flags name the colour head
+  bool otherHead = false;       // ... the black or photo head
+};
+PageFacts ReadPageFacts(const std::uint8_t* data, std::size_t size);
+
+// The modes a page may be in, the likeliest first. The stream leaves the
+// media, the planes and resolution codes 2 and 3 open: the planes follow
+// the heads the swaths fire (then the cartridges), the media the paper
+// load's and eject's bytes at the job's resolution (then every other
+// media). What the override sets is taken as it is.
+std::vector<cmddec::PrintMode> ModeCandidates(const ModeOverride& over, const JobFacts& job, const PageFacts& page,
+                                              bool leftPresent, bool rightPresent, int alignD);
+
 // Decodes one page's bytes; the decoded page goes to `page` when given.
 PageRecord DecodePage(const std::uint8_t* data, std::size_t size, const cmddec::PrintMode& mode,
+                      cmddec::Page* page);
+// Decodes in the first of `modes` that places every dot of the page without
+// an error; in the first mode when none does.
+PageRecord DecodePage(const std::uint8_t* data, std::size_t size, const std::vector<cmddec::PrintMode>& modes,
                       cmddec::Page* page);
 
 class PageAssembler {

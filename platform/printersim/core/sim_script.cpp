@@ -191,8 +191,8 @@ Device::Result Device::SetValue(const std::vector<std::string>& w) {
     id_.variant = text[0];
     return Changed(), Ok();
   }
-  if (key == "res" && text == "auto" && n == 1) {
-    mode_.resolution = -1;
+  if ((key == "res" || key == "media") && text == "auto" && n == 1) {
+    (key == "res" ? mode_.resolution : mode_.media) = -1;
     return Changed(), Ok();
   }
   if (key == "scan" && (text == "ok" || text == "failed" || text == "cancelled")) {

@@ -307,7 +307,7 @@ DWORD WINAPI DecodeThread(void* p) {
     PageRecord record = work.record;
     cmddec::Page page;
     if (work.decode) {
-      record = DecodePage(work.bytes.data(), work.bytes.size(), work.record.mode, &page);
+      record = DecodePage(work.bytes.data(), work.bytes.size(), work.modes, &page);
       record.number = work.record.number;
     }
     EnterCriticalSection(&s->lock);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <iterator>
 #include <random>
 
 #include "platform/printersim/core/png_encode.h"
 #include "platform/printersim/core/sim_device.h"
 #include "platform/printersim/tests/sim_test_util.h"
+#include "printer/rasterpack/core/device_tables.h"
 #include "tools/cmddecode/tests/stream_builder.h"
 
 namespace {
@@ -108,6 +110,53 @@ TEST(SimPrint, PagesDecodeToTheirDotsAndFillTheCounters) {
   }
 }
 
+// The stream leaves a page's planes, media and resolution code 2 or 3
+// open: the device takes them from the heads the swaths fire, the paper
+// load's and eject's bytes and the mode that places every dot. Pages of
+// every kind one after the other, both cartridges installed.
+TEST(SimPrint, EachPageIsDecodedInTheModeItsPacketsAndDotsShow) {
+  // planes, resolution code, media
+  const int cases[][3] = {
+      {4, 0, 0}, {3, 3, 1}, {3, 3, 2}, {4, 2, 0}, {1, 2, 0}, {3, 2, 4}, {4, 3, 1},
+      {4, 3, 0}, {3, 4, 5}, {3, 6, 1}, {4, 2, 3}, {1, 4, 2}, {3, 0, 0}, {6, 8, 2},
+  };
+  Device d;
+  simtest::Run(&d, "set cartridges 4 5\nset width 96");
+  std::vector<std::vector<std::uint64_t>> dots;
+  for (const auto& c : cases) {
+    cmddec::PrintMode mode = Mode(c[0]);
+    mode.resolution = c[1];
+    mode.media = c[2];
+    cmdtest::BuildOptions options;
+    options.load_bytes = rasterpack::tables::PaperLoadBytes(c[2], c[1], 0);
+    options.eject_byte = rasterpack::tables::PaperEjectByte(c[2], c[1]);
+    dots.emplace_back();
+    Feed(&d, cmdtest::BuildJob(mode, {Lines(mode, c[2], &dots.back())}, options), 7);
+  }
+  ASSERT_EQ(d.pages().size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const psim::PageRecord& r = d.pages()[i];
+    const std::string name = "planes " + std::to_string(cases[i][0]) + " res " + std::to_string(cases[i][1]) +
+                             " media " + std::to_string(cases[i][2]);
+    EXPECT_TRUE(r.errors.empty()) << name << ": " << r.errors.front();
+    EXPECT_EQ(r.mode.planes, cases[i][0]) << name;
+    EXPECT_EQ(r.mode.resolution, cases[i][1]) << name;
+    EXPECT_EQ(r.mode.media, cases[i][2]) << name;
+    EXPECT_EQ(r.dots, dots[i]) << name;
+  }
+
+  // What the script sets is taken as it is, right or wrong.
+  Device fixed;
+  simtest::Run(&fixed, "set cartridges 4 5\nset width 96\nset media 1\nset planes 4");
+  const cmddec::PrintMode plain = Mode(4);
+  std::vector<std::uint64_t> unused;
+  Feed(&fixed, cmdtest::BuildJob(plain, {Lines(plain, 0, &unused)}), 7);
+  ASSERT_EQ(fixed.pages().size(), 1u);
+  EXPECT_EQ(fixed.pages()[0].mode.media, 1);
+  const psim::PageRecord& misread = fixed.pages()[0];
+  EXPECT_TRUE(!misread.errors.empty() || misread.outside != 0 || misread.dots != unused) << "plain paper read as glossy";
+}
+
 // A server decodes off its pipe's path: the pages wait, then are recorded
 // and counted in the order they left the printer, a dropped one too.
 TEST(SimPrint, DeferredPagesAreRecordedInTheOrderTheyLeft) {
@@ -128,7 +177,7 @@ TEST(SimPrint, DeferredPagesAreRecordedInTheOrderTheyLeft) {
     psim::PageRecord r = w.record;
     cmddec::Page page;
     if (w.decode) {
-      r = psim::DecodePage(w.bytes.data(), w.bytes.size(), w.record.mode, &page);
+      r = psim::DecodePage(w.bytes.data(), w.bytes.size(), w.modes, &page);
       r.number = w.record.number;
     }
     EXPECT_TRUE(d.PagesPending());

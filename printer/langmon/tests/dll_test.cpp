@@ -2,10 +2,13 @@
 // file named in the environment and log what they showed (the real windows:
 // msgdlg/tests/dll_dialogs_test.cpp).
 #include <windows.h>
+#include <winspool.h>
+#include <winsplp.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,6 +95,57 @@ TEST(LangmonDll, FixedMonExports) {
   EXPECT_EQ(query(L"any", L"USB001", nullptr), 0);
   EXPECT_EQ(counts(L"any", L"USB001", nullptr), 0);
   EXPECT_EQ(change(L"any", L"USB001", nullptr, &right), 0);
+}
+
+// The port functions under their own names (the spooler takes them from the
+// monitor's table): each refuses a handle that is no port of its own.
+TEST(LangmonDll, NamedPortExportsRefuseAForeignHandle) {
+  HMODULE dll = Dll().dll;
+  ASSERT_NE(dll, nullptr);
+  auto openPort = qwin::ProcAddress<BOOL(WINAPI*)(LPWSTR, LPWSTR, PHANDLE, MONITOR*)>(dll, "VantorMonOpenPortEx");
+  auto startDoc = qwin::ProcAddress<BOOL(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD, LPBYTE)>(dll, "VantorMonStartDocPort");
+  auto write = qwin::ProcAddress<BOOL(WINAPI*)(HANDLE, LPBYTE, DWORD, LPDWORD)>(dll, "VantorMonWritePort");
+  auto read = qwin::ProcAddress<BOOL(WINAPI*)(HANDLE, LPBYTE, DWORD, LPDWORD)>(dll, "VantorMonReadPort");
+  auto endDoc = qwin::ProcAddress<BOOL(WINAPI*)(HANDLE)>(dll, "VantorMonEndDocPort");
+  auto close = qwin::ProcAddress<BOOL(WINAPI*)(HANDLE)>(dll, "VantorMonClosePort");
+  ASSERT_TRUE(openPort && startDoc && write && read && endDoc && close);
+  int foreign = 0x5654;
+  HANDLE handle = &foreign;
+  BYTE buffer[8] = {};
+  DWORD count = 0;
+  wchar_t printer[] = L"TX6200";
+  wchar_t port[] = L"USB001";
+  DOC_INFO_1W doc = {printer, nullptr, nullptr};
+  MONITOR empty = {};
+  // export, its call, the debug line, the error
+  const struct {
+    const char* name;
+    std::function<BOOL()> call;
+    const char* line;
+    DWORD error;
+  } calls[] = {
+      {"VantorMonOpenPortEx", [&] { return openPort(port, printer, &handle, &empty); },
+       "VantorMonOpenPortEx: Validate port monitor fail\n", ERROR_INVALID_PRINT_MONITOR},
+      {"VantorMonStartDocPort", [&] { return startDoc(handle, printer, 1, 1, reinterpret_cast<LPBYTE>(&doc)); },
+       "VantorMonStartDocPort: Invalid parameter\n", ERROR_INVALID_PARAMETER},
+      {"VantorMonWritePort", [&] { return write(handle, buffer, sizeof buffer, &count); },
+       "VantorMonWritePort: ValidatePort fail\n", ERROR_INVALID_PARAMETER},
+      {"VantorMonReadPort", [&] { return read(handle, buffer, sizeof buffer, &count); },
+       "VantorMonReadPort: ValidatePort fail\n", ERROR_INVALID_PARAMETER},
+      {"VantorMonEndDocPort", [&] { return endDoc(handle); }, "VantorMonEndDocPort: ValidatePH fail\n",
+       ERROR_INVALID_PARAMETER},
+      {"VantorMonClosePort", [&] { return close(handle); }, "VantorMonClosePort: ValidatePort fail\n",
+       ERROR_INVALID_PARAMETER},
+  };
+  testsupport::DebugCapture capture;
+  for (const auto& c : calls) {
+    capture.Clear();
+    SetLastError(0);
+    EXPECT_FALSE(c.call()) << c.name;
+    EXPECT_EQ(GetLastError(), c.error) << c.name;
+    EXPECT_TRUE(capture.Has(c.line)) << c.name << ": " << capture.Text();
+  }
+  EXPECT_EQ(handle, static_cast<HANDLE>(&foreign)) << "a refused open leaves the handle alone";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// langmon.dll's maintenance exports called as the driver's ink page calls
-// them (the library loaded from the system folder for the call, the printer
-// and port names from the printer's information), their dialogs as windows
+// langmon.dll's maintenance exports called by the driver's ink page code
+// (driverui.dll's maintenance exports, which load the library from the
+// system folder for the call and give it the printer and port names from the
+// printer's information), their dialogs as windows
 // on the screen whose buttons the test presses and whose alignment values it
 // types, the pattern jobs through the despooling host to the printer
 // simulator, and a picture of each dialog as it stood
@@ -20,6 +21,7 @@
 #include "printer/devlib/tests/host_fixture.h"
 #include "printer/devlib/msgdlg/tests/dialog_shots.h"
 #include "printer/devlib/tests/window_user.h"
+#include "printer/ui/driverui_api.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/patterngen/patterngen.h"
 
@@ -31,29 +33,26 @@ constexpr int kAlignOption = 1530, kNext = 1589;
 constexpr int kBar = 1558;
 constexpr int kValuesPicture = 1567, kValuesOk = 1562, kValuesCancel = 1561;
 
-// One of the ink page's maintenance buttons: langmon.dll loaded from the
-// system folder for the call, given the printer's name and port.
+// One of the ink page's maintenance buttons: driverui.dll's maintenance
+// export, which runs the buttons' own code (langmon.dll loaded from the
+// system folder for the call, given the printer's name and port), for the
+// printer's handle.
 int InkPageCall(const char* exportName) {
-  HMODULE dll = LoadLibraryW(SystemFile(L"langmon.dll").c_str());
-  if (dll == nullptr) return -1;
+  HMODULE ui = LoadLibraryW((BinFolder() + driverui::api::kLibraryName).c_str());
+  if (ui == nullptr) return -1;
   HANDLE printer = nullptr;
   int result = -2;
   if (OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr)) {
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed + 1);
-    if (GetPrinterW(printer, 2, info.data(), needed, &needed)) {
-      const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-      if (std::string(exportName) == "MonDoAlignment") {
-        if (auto align = qwin::ProcAddress<PFN_MONDOALIGNMENT>(dll, exportName))
-          result = align(p2->pPrinterName, p2->pPortName, 0);
-      } else if (auto run = qwin::ProcAddress<PFN_MONCHECKNOZZLE>(dll, exportName)) {
-        result = run(p2->pPrinterName, p2->pPortName);
-      }
+    if (std::string(exportName) == "MonDoAlignment") {
+      if (auto align = qwin::ProcAddress<driverui::api::DoAlignmentFn>(ui, "PGUI_DoAlignment"))
+        result = align(printer, 0, 0);
+    } else if (auto run = qwin::ProcAddress<driverui::api::MaintenanceFn>(
+                   ui, std::string(exportName) == "MonCheckNozzle" ? "CUI_CheckNozzle" : "CUI_CleanNozzle")) {
+      result = run(printer);
     }
     ClosePrinter(printer);
   }
-  FreeLibrary(dll);
+  FreeLibrary(ui);
   return result;
 }
 

@@ -4,6 +4,7 @@
 // the printer simulator, which decodes what it receives.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "printer/devlib/tests/host_fixture.h"
 #include "printer/devlib/tests/window_user.h"
 #include "printer/langmon/shell/port_object.h"
+#include "shared/command_packet.h"
 #include "shared/page_info.h"
 #include "tools/cmddecode/grid_compare.h"
 #include "tools/httgen/httgen.h"
@@ -412,6 +414,74 @@ TEST_F(PrintPath, APaperChangeInsideTheDocumentPrintsOn) {
   for (std::size_t i = 0; i < pages[1].dots.size(); ++i) {
     const std::uint64_t without = pages[1].dots[i], with = pages[3].dots[i];
     EXPECT_LE(with > without ? with - without : without - with, without / 1000) << pages[1].inks[i];
+  }
+}
+
+// The print data of each page: from its paper load to the end of its eject.
+std::vector<Bytes> PageStreams(const Bytes& stream) {
+  std::vector<Bytes> pages;
+  const cmddec::ReadResult read = cmddec::ReadPackets(stream.data(), stream.size());
+  std::size_t load = 0;
+  for (const cmddec::Packet& p : read.packets) {
+    if (p.command() == cmdpkt::CMD_PAPER_LOAD) load = p.offset;
+    if (p.command() == cmdpkt::CMD_PAPER_EJECT)
+      pages.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(load),
+                         stream.begin() + static_cast<std::ptrdiff_t>(p.offset + p.length));
+  }
+  return pages;
+}
+
+// A media change on each page of a document (premium glossy, photo paper,
+// plain paper): the job starts in three planes at resolution code 3, which
+// photo paper keeps; plain paper lays those lines out otherwise, so
+// colorpipe takes the print mode again (four planes at code 0) in a printer
+// job of its own. The printer finds each page's mode from what it receives,
+// and each page's dots follow its part of the picture.
+TEST_F(PrintPath, MediaChangingFromPageToPagePrintEachPageInItsMode) {
+  QUINCEDEVMODE glossy = lmhost::SampleSettings(300);
+  glossy.dmPublic.dmMediaType = 260;
+  Bytes job = lmhost::RenderSampleStream(testpage::kA4At300, glossy, 120, kRows, 3);
+  ASSERT_FALSE(job.empty());
+  // page, media type
+  const struct {
+    int page;
+    std::int16_t media;
+  } changes[] = {{2, 261}, {3, 259}};
+  for (const auto& c : changes) {
+    QUINCEDEVMODE dm = glossy;
+    dm.dmPublic.dmMediaType = c.media;
+    job = WithSettingsBefore(job, c.page, dm);
+  }
+  StartDevice("", L"USB001", 1, L"langmon");
+  EXPECT_EQ(Print(job), static_cast<DWORD>(JOB_STATUS_PRINTED)) << capture.Text();
+  EXPECT_TRUE(Shown().empty());
+  const std::vector<psim::PageRecord> pages = Pages();
+  const std::vector<Bytes> streams = PageStreams(PrintData(sim.PrintStream()));
+  ASSERT_EQ(pages.size(), 3u);
+  ASSERT_EQ(streams.size(), 3u);
+  // planes, resolution code, media index of each page
+  const int modes[3][3] = {{3, 3, 1}, {3, 3, 2}, {4, 0, 0}};
+  const testpage::PageSpec& spec = testpage::kA4At300;
+  for (std::size_t p = 0; p < 3; ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    ASSERT_TRUE(pages[p].printed) << pages[p].dropped;
+    EXPECT_TRUE(pages[p].errors.empty()) << pages[p].errors[0];
+    EXPECT_EQ(pages[p].outside, 0u);
+    const cmddec::PrintMode& mode = pages[p].mode;
+    EXPECT_EQ(std::vector<int>({mode.planes, mode.resolution, mode.media}),
+              std::vector<int>(std::begin(modes[p]), std::end(modes[p])));
+    const cmddec::Decoded decoded = cmddec::Decode(streams[p].data(), streams[p].size(), mode);
+    ASSERT_TRUE(decoded.ok()) << decoded.errors[0].message;
+    ASSERT_EQ(decoded.pages.size(), 1u);
+    EXPECT_EQ(decoded.pages[0].dots, pages[p].dots);
+    const int first = static_cast<int>(p) * kRows;
+    cmddec::PictureOnPage place;
+    place.width = place.w = spec.width;
+    place.height = place.h = spec.height;
+    const cmddec::GridCheck grid = cmddec::CompareWithPicture(
+        decoded.pages[0], mode, spec.width, kRows,
+        [&](int y, std::uint8_t* rgb) { testpage::RenderRowRGB(spec, first + y, rgb); }, place, 32);
+    EXPECT_TRUE(grid.Passed()) << grid.Summary();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/stifake/sti_script.h"
@@ -174,6 +175,44 @@ TEST_F(StandinSti, RawTransfersAndUnload) {
   const stifake::Log log = Log();
   EXPECT_EQ(log.devices[1].creates, log.devices[1].releases) << "unload releases the open device";
   EXPECT_EQ(log.instances, log.instanceReleases);
+}
+
+// Each raw transfer goes to the last addressed target's device once, and
+// says whether the device took it; the command transfers unlock the device
+// after them.
+TEST_F(StandinSti, EveryRawTransferReachesTheOpenTarget) {
+  ASSERT_EQ(Apply(), 0x0102u);
+  SRB_ExecSCSICmd tur = Exec(1, aspi::SCSI_TEST_UNIT_READY);
+  ASSERT_EQ(dll.SendASPI32Command(&tur), 0u);
+  std::uint8_t buffer[16] = {};
+  std::uint32_t count = sizeof buffer;
+  // export, its call, fills the buffer, unlocks the device after it
+  const struct {
+    const char* name;
+    std::function<std::int32_t()> call;
+    bool reads;
+    bool unlocks;
+  } transfers[] = {
+      {"ASPIReadData", [&] { return dll.ASPIReadData(buffer, &count, nullptr); }, true, false},
+      {"ASPIWriteData", [&] { return dll.ASPIWriteData(buffer, sizeof buffer, nullptr); }, false, false},
+      {"ASPIReadCommand", [&] { return dll.ASPIReadCommand(buffer, &count, nullptr); }, true, true},
+      {"ASPIWriteCommand", [&] { return dll.ASPIWriteCommand(buffer, 4, nullptr); }, false, true},
+  };
+  for (bool fail : {false, true}) {
+    script.devices[1].failRaw = fail ? 1 : 0;
+    configure(&script);  // the open device stays
+    for (const auto& t : transfers) {
+      const std::string name = std::string(t.name) + (fail ? " refused" : "");
+      std::memset(buffer, 0, sizeof buffer);
+      const stifake::Log before = Log();
+      EXPECT_EQ(t.call(), fail ? 0 : 1) << name;
+      const stifake::Log after = Log();
+      EXPECT_EQ(after.devices[1].rawCalls - before.devices[1].rawCalls, 1u) << name;
+      EXPECT_EQ(after.devices[0].rawCalls, before.devices[0].rawCalls) << name;
+      EXPECT_EQ(after.devices[1].unlocks - before.devices[1].unlocks, t.unlocks ? 1u : 0u) << name;
+      EXPECT_EQ(buffer[15], t.reads && !fail ? 0xA5 : 0) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -286,10 +286,10 @@ std::uint16_t PageBuilder::Start(const Head& h, bool fwd, int left, int right) c
 }
 
 void PageBuilder::Run() {
-  Put(out_, 0x21, 0x10, 0, 0, 0x40, 0x78);
+  Put(out_, 0x21, 0x10, 0, 0, static_cast<std::uint8_t>(o_.load_bytes >> 8), static_cast<std::uint8_t>(o_.load_bytes));
   if (lines_.empty()) {
     Put(out_, 0x30, 0, 0, 0x13, 0, 1);
-    Put(out_, 0x22, 0x10, 0x41, 0xA0, 0x82, 0);
+    Put(out_, 0x22, 0x10, 0x41, 0xA0, o_.eject_byte, 0);
     return;
   }
   first_ = lines_.begin()->first;
@@ -355,7 +355,7 @@ void PageBuilder::Run() {
     }
   }
   Put(out_, 0x30, 0, 0, 0x13, 0, 1);
-  Put(out_, 0x22, 0x10, 0x41, 0xA0, 0x82, 0);
+  Put(out_, 0x22, 0x10, 0x41, 0xA0, o_.eject_byte, 0);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ using Bytes = std::vector<std::uint8_t>;
 struct BuildOptions {
   bool raw = false;         // send every swath raw (ESC 0x41)
   bool parts_advance = false;  // advances by the swath header's formula (N·D) instead of the exact move
+  std::uint16_t load_bytes = 0x4078;  // bytes 5 and 6 of each paper load (the media's feed)
+  std::uint8_t eject_byte = 0x82;     // byte 5 of each eject
 };
 
 // One page of halftoned lines into a whole job: ESC 'a', spits, ESC '!',

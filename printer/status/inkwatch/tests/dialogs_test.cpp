@@ -212,6 +212,35 @@ TEST_F(Dialogs, TheAlignmentValuesFollowTheCartridges) {
   }
 }
 
+// The printer error's service link (the ANSI link label): a press on its
+// text opens the address the dialog loaded, a press beside the text nothing.
+TEST_F(Dialogs, TheServiceLinkOpensItsAddressFromItsText) {
+  SetEnvironmentVariableW(L"QTEST_LAUNCH", L"1");
+  record.dwErrorKind = 1;
+  record.bErrorCode = 0x2C;
+  HWND d = Show(0x60000, &record);
+  ASSERT_NE(d, nullptr);
+  HWND link = GetDlgItem(d, 1578);
+  EXPECT_EQ(Text(link), "https://support.example.com/tx6200/");
+  EXPECT_NE(GetWindowLongPtrA(link, GWL_STYLE) & SS_NOTIFY, 0);
+  RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  langmon::msgdlg::ErrorInputs in;
+  in.errorKind = 1;
+  in.errorCode = 0x2C;
+  Screenshot(d, "0x60000_service_link", msgdlgtest::MessageShot(0x60000, in));
+  RECT client;
+  GetClientRect(link, &client);
+  testsupport::DebugCapture capture;
+  SendMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right - 3, 3));
+  EXPECT_FALSE(capture.Contains("Launch:")) << capture.Text();
+  SendMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  EXPECT_EQ(capture.Text(), "Launch: open https://support.example.com/tx6200/\n");
+  std::int32_t answer = -1;
+  EXPECT_EQ(langmon::msgdlg::Peek(0x60000, &answer), 0) << "the dialog stays";
+  langmon::msgdlg::Delete(0x60000);
+  SetEnvironmentVariableW(L"QTEST_LAUNCH", nullptr);
+}
+
 TEST(Transparency, TheTopLeftColourIsTransparentWhereverItOccurs) {
   HDC screen = GetDC(nullptr);
   // A 4 x 4 picture: red at the top left and in the middle, blue elsewhere.
