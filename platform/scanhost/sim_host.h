@@ -10,6 +10,7 @@
 
 #include "platform/scanhost/core/sim_script.h"
 #include "platform/scanhost/line_log.h"
+#include "platform/testsupport/window_shot.h"
 #include "scanner/panel/core/host_records.h"
 #include "shared/app_base_info.h"
 
@@ -72,7 +73,17 @@ class Simulator {
   // wallpaper target's options give.
   void SetWallpaper(const std::string& path);
   LRESULT Notify(std::uint32_t code, std::uint32_t size);
-  void Screenshot(const std::string& path);
+  // A picture of `window` (the panel when null) checked by `rules`.
+  void Screenshot(const std::string& path, HWND window, const testsupport::ShotRules& rules);
+  // The modal dialog the panel shows now, or null.
+  HWND PanelDialog();
+  // Opens a menu of the panel by its button `button` and picks item `id`
+  // with the keys ("key": arrows, Right into a submenu, Enter) or the mouse
+  // ("mouse"), or reads only its state and closes it again ("look"); false
+  // while the menu is being opened and walked.
+  bool Pick(int button, int id, const std::string& how, bool lastTry);
+  // The preview toolbar's buttons that are disabled now.
+  void LogToolbar();
   // Keeps a copy of a block the panel sent, beside the log.
   void SaveBlock(const char* suffix, const std::uint8_t* bytes, std::uint32_t size);
   bool WriteTargetRecord();
@@ -93,6 +104,9 @@ class Simulator {
   bool panelDone_ = false;  // host mode: the panel thread ended
   DWORD started_ = 0;
   int opened_ = 0;
+  int previews_ = 0;         // preview requests received
+  int previewsAtOpen_ = 0;  // ... when the panel last opened
+  int pickStep_ = 0;  // 0 the menu not asked for yet, 1 asked for, 2 picked or closed
   panel::PreviewRequestBlock preview_ = {};
 };
 
