@@ -13,6 +13,7 @@
 #include "platform/scanhost/core/synthetic.h"
 #include "platform/testsupport/screenshot.h"
 #include "platform/testsupport/window_shot.h"
+#include "scanner/panel/core/menu_template.h"
 
 namespace scanhost {
 namespace {
@@ -451,7 +452,24 @@ bool Simulator::Pick(int button, int id, const std::string& how, bool lastTry) {
     const int p = StepTowards(MenuOf(m), id, &h);
     if (p >= 0 && (menuWindow == nullptr || !h)) menuWindow = m, menu = MenuOf(m), holder = h, at = p;
   }
-  if (how == "look" || at < 0 || lastTry) {
+  const bool look = how.rfind("look", 0) == 0;
+  if (look && how.size() > 5 && at >= 0 && !holder) {
+    // Taken before the menu's window painted first, the picture holds what
+    // lies under it.
+    if (GetUpdateRect(menuWindow, nullptr, FALSE) && !lastTry) return false;
+    // The picture of the open menu, its item's check box required drawn
+    // (only a checked item draws there).
+    RECT item;
+    GetMenuItemRect(menuWindow, menu, static_cast<UINT>(at), &item);
+    POINT corner = {item.left, item.top};
+    ScreenToClient(menuWindow, &corner);
+    const panel::MenuBox box = panel::MenuCheckBox(
+        {corner.x, corner.y, corner.x + item.right - item.left, corner.y + item.bottom - item.top});
+    testsupport::ShotRules rules;
+    rules.drawnAreas = {{menuWindow, {box.left, box.top, box.right, box.bottom}}};
+    Screenshot(how.substr(5), menuWindow, rules);
+  }
+  if (look || at < 0 || lastTry) {
     UINT found = static_cast<UINT>(-1);
     for (HWND m : menus)
       if ((found = GetMenuState(MenuOf(m), id, MF_BYCOMMAND)) != static_cast<UINT>(-1)) break;
@@ -459,7 +477,7 @@ bool Simulator::Pick(int button, int id, const std::string& how, bool lastTry) {
     else
       Log("menu-item %d %s %s", id, found & MF_CHECKED ? "checked" : "unchecked",
           found & (MF_GRAYED | MF_DISABLED) ? "disabled" : "enabled");
-    if (how != "look") Log("pick %d %s", id, at < 0 ? "not in the menu" : "not reached");
+    if (!look) Log("pick %d %s", id, at < 0 ? "not in the menu" : "not reached");
     for (std::size_t i = 0; i < menus.size(); ++i) PostMessageA(panel_, WM_KEYDOWN, VK_ESCAPE, 0);
     pickStep_ = 2;
     return false;

@@ -488,17 +488,27 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
   ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
   const std::string info = testsupport::ScreenshotPath("scanpanel_host_scanner_info.bmp");
   const std::string autoFunction = testsupport::ScreenshotPath("scanpanel_host_auto_function.bmp");
+  const std::string turned = testsupport::ScreenshotPath("scanpanel_host_turned.bmp");
+  const std::string reset = testsupport::ScreenshotPath("scanpanel_host_reset.bmp");
+  std::string menus[2];
+  for (int i = 0; i < 2; ++i) menus[i] = testsupport::ScreenshotPath("scanpanel_host_menu_" + std::to_string(i) + ".bmp");
   const struct {
     const char* what;
     std::string actions;  // script lines without "action "
     std::vector<std::string> shown;
   } rows[] = {
+      {"Reset (File) after a quarter turn turns the preview back",
+       "preview\nclick 9150\nshot " + turned + "\npick 8007 32793 key\nshot " + reset,
+       {"click 9150 clicked", "shot " + turned + " 1", "pick 32793 by key", "shot " + reset + " 1"}},
+      // The menu's pictures want the item's check mark drawn.
       {"Auto Preview (Config) by key gets its check mark",
-       "pick 8008 32788 look\npick 8008 32788 key\npick 8008 32788 look",
-       {"menu-item 32788 unchecked enabled", "pick 32788 by key", "menu-item 32788 checked enabled"}},
+       "pick 8008 32788 look\npick 8008 32788 key\npick 8008 32788 look " + menus[0],
+       {"menu-item 32788 unchecked enabled", "pick 32788 by key", "shot " + menus[0] + " 1",
+        "menu-item 32788 checked enabled"}},
       {"Color Matching (Special) by mouse",
-       "pick 8009 32776 look\npick 8009 32776 mouse\npick 8009 32776 look",
-       {"menu-item 32776 unchecked enabled", "pick 32776 by mouse", "menu-item 32776 checked enabled"}},
+       "pick 8009 32776 look\npick 8009 32776 mouse\npick 8009 32776 look " + menus[1],
+       {"menu-item 32776 unchecked enabled", "pick 32776 by mouse", "shot " + menus[1] + " 1",
+        "menu-item 32776 checked enabled"}},
       {"Standard of the faded levels by key, the others disabled for the reflective source",
        "pick 8009 32795 look\npick 8009 32795 key\npick 8009 32795 look\npick 8009 32794 look\npick 8009 32796 look",
        {"menu-item 32795 unchecked enabled", "pick 32795 by key", "menu-item 32795 checked enabled",
@@ -514,9 +524,9 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
        {"click 9151 clicked", "scan-request 1 1 270.0 0 "}},
       {"Refresh undoes the turn and the invert", "click 9154\nclick 9145\nscan",
        {"click 9154 clicked", "click 9145 clicked", "scan-request 1 1 0.0 0 "}},
-      {"Auto Function by mouse: Auto Crop checked and kept",
-       "pick 8008 32790 mouse\nmouse-click 9247\ndialog-shot " + autoFunction + " 9247 9248 9249 9250 9251\nclick 1",
-       {"pick 32790 by mouse", "mouse-click 9247 done", "shot " + autoFunction + " 1", "click 1 clicked"}},
+      {"Auto Function by mouse: Auto Rotate checked and kept",
+       "pick 8008 32790 mouse\nmouse-click 9250\ndialog-shot " + autoFunction + " 9247 9248 9249 9250 9251\nclick 1",
+       {"pick 32790 by mouse", "mouse-click 9250 done", "shot " + autoFunction + " 1", "click 1 clicked"}},
   };
   std::string script = "layout classic\ncalls 2\n" + Target("commands");
   for (const auto& row : rows) {
@@ -533,6 +543,12 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
       if (found != std::string::npos) at = found;
     }
 
+  // The preview as the host sent it shows again after Reset, not while turned.
+  const HostPreview full = DocumentPreview(30, 0, 0, 8.5, 11.7);
+  const std::vector<POINT> points = {{5, 5}, {30, 30}, {60, 45}, {100, 120}, {150, 200}};
+  EXPECT_NE(PreviewShown(turned, full, points), std::vector<std::string>());
+  EXPECT_EQ(PreviewShown(reset, full, points), std::vector<std::string>());
+
   // The last scan's job: colour matching and the Standard level set, the
   // invert undone by Refresh.
   const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\commands.log.scan.bin");
@@ -542,12 +558,12 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
   EXPECT_EQ(entry.job.colorMatching & 2, 2);
   EXPECT_EQ(entry.job.fadedColor, 1);
   EXPECT_EQ(entry.job.invert, 0u);
-  // Saved on closing: Auto Preview and Auto Crop; the second opening
-  // previewed without a press.
+  // Saved on closing: Auto Preview and Auto Rotate over the flags of the
+  // defaults Reset loaded; the second opening previewed without a press.
   panel::shell::OleStreamFiles files;
   panel::CommonInfoRecord common;
   ASSERT_TRUE(panel::ReadCommonInfo(files, data_ + "\\classic.csf", &common));
-  EXPECT_EQ(common.optionFlags & 0x44, 0x44);
+  EXPECT_EQ(common.optionFlags, panelgen::DefaultCommon().optionFlags | 0x40 | 0x10);
   const std::size_t second = log.find("open 2");
   ASSERT_NE(second, std::string::npos) << log;
   EXPECT_TRUE(Has(log, "await-preview arrived")) << log;
