@@ -174,8 +174,12 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
     // arrive before the next press).
     if (previews_ == previewsAtOpen_ && !lastTry) return false;
     Log("await-preview %s", previews_ > previewsAtOpen_ ? "arrived" : "none");
-  } else if (action == "iconic") {
-    Log("iconic %d", IsIconic(panel_) ? 1 : 0);
+  } else if (action.rfind("iconic ", 0) == 0) {
+    // Waits for the panel to be minimised (1) or not (0), as the press
+    // before leaves it once handled.
+    const int iconic = IsIconic(panel_) ? 1 : 0;
+    if (iconic != std::atoi(action.c_str() + 7) && !lastTry) return false;
+    Log("iconic %d", iconic);
   } else if (action == "restore") {
     // What the taskbar sends a minimised window clicked there.
     PostMessageA(panel_, WM_SYSCOMMAND, SC_RESTORE, 0);

@@ -490,6 +490,7 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
   const std::string autoFunction = testsupport::ScreenshotPath("scanpanel_host_auto_function.bmp");
   const std::string turned = testsupport::ScreenshotPath("scanpanel_host_turned.bmp");
   const std::string reset = testsupport::ScreenshotPath("scanpanel_host_reset.bmp");
+  const std::string refreshed = testsupport::ScreenshotPath("scanpanel_host_refreshed.bmp");
   std::string menus[2];
   for (int i = 0; i < 2; ++i) menus[i] = testsupport::ScreenshotPath("scanpanel_host_menu_" + std::to_string(i) + ".bmp");
   const struct {
@@ -518,12 +519,12 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
       {"Scanner Info (Help) shows and closes",
        "pick 8010 32778 key\ndialog-shot " + info + " 9043 9044 9045 9046 9047 9048 9049\nclick 1",
        {"pick 32778 by key", "shot " + info + " 1", "click 1 clicked"}},
-      {"Minimise and back", "click 8004\niconic\nrestore\niconic",
+      {"Minimise and back", "click 8004\niconic 1\nrestore\niconic 0",
        {"click 8004 clicked", "iconic 1", "iconic 0"}},
       {"Counterclockwise turns the scan", "preview\nclick 9151\nscan",
        {"click 9151 clicked", "scan-request 1 1 270.0 0 "}},
-      {"Refresh undoes the turn and the invert", "click 9154\nclick 9145\nscan",
-       {"click 9154 clicked", "click 9145 clicked", "scan-request 1 1 0.0 0 "}},
+      {"Refresh undoes the turn and the invert", "click 9154\nclick 9145\nshot " + refreshed + "\nscan",
+       {"click 9154 clicked", "click 9145 clicked", "shot " + refreshed + " 1", "scan-request 1 1 0.0 0 "}},
       {"Auto Function by mouse: Auto Rotate checked and kept",
        "pick 8008 32790 mouse\nmouse-click 9250\ndialog-shot " + autoFunction + " 9247 9248 9249 9250 9251\nclick 1",
        {"pick 32790 by mouse", "mouse-click 9250 done", "shot " + autoFunction + " 1", "click 1 clicked"}},
@@ -543,11 +544,14 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
       if (found != std::string::npos) at = found;
     }
 
-  // The preview as the host sent it shows again after Reset, not while turned.
+  // The preview as the host sent it shows again after Reset and after
+  // Refresh, not while turned.
   const HostPreview full = DocumentPreview(30, 0, 0, 8.5, 11.7);
-  const std::vector<POINT> points = {{5, 5}, {30, 30}, {60, 45}, {100, 120}, {150, 200}};
+  // (The job's area, around the chart after Refresh, shows through its tones.)
+  const std::vector<POINT> points = {{5, 5}, {100, 120}, {150, 200}, {200, 300}, {230, 40}};
   EXPECT_NE(PreviewShown(turned, full, points), std::vector<std::string>());
   EXPECT_EQ(PreviewShown(reset, full, points), std::vector<std::string>());
+  EXPECT_EQ(PreviewShown(refreshed, full, points), std::vector<std::string>());
 
   // The last scan's job: colour matching and the Standard level set, the
   // invert undone by Refresh.
