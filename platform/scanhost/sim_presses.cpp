@@ -174,6 +174,19 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
     // arrive before the next press).
     if (previews_ == previewsAtOpen_ && !lastTry) return false;
     Log("await-preview %s", previews_ > previewsAtOpen_ ? "arrived" : "none");
+  } else if (action.rfind("keys-down ", 0) == 0) {
+    // The Down arrow pressed `n` times on a shown control (a closed list
+    // steps to its next item each time).
+    char* rest = nullptr;
+    const long id = std::strtol(action.c_str() + 10, &rest, 10);
+    const long n = std::strtol(rest, nullptr, 10);
+    HWND control = PanelControl(static_cast<int>(id));
+    if (control == nullptr && !lastTry) return false;
+    for (long i = 0; control != nullptr && i < n; ++i) {
+      PostMessageA(control, WM_KEYDOWN, VK_DOWN, 1);
+      PostMessageA(control, WM_KEYUP, VK_DOWN, 0xC0000001);
+    }
+    Log("keys-down %ld %s", id, control ? "pressed" : "missing");
   } else if (action.rfind("iconic ", 0) == 0) {
     // Waits for the panel to be minimised (1) or not (0), as the press
     // before leaves it once handled.
@@ -229,10 +242,14 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
     at.y = std::strtol(rest, &rest, 10);
     return PointAt(static_cast<int>(id), at, lastTry);
   } else if (action.rfind("status-pane ", 0) == 0) {
-    const int pane = std::atoi(action.c_str() + 12);
+    // `status-pane <n> [<text>]`: with a text, waits until the pane shows
+    // it (what the presses before lead to once handled).
+    char* rest = nullptr;
+    const int pane = static_cast<int>(std::strtol(action.c_str() + 12, &rest, 10));
     char text[160] = {};
     HWND bar = GetDlgItem(panel_, kStatusBar);
     if (bar) SendMessageA(bar, SB_GETTEXTA, static_cast<WPARAM>(pane), reinterpret_cast<LPARAM>(text));
+    if (*rest == ' ' && std::string(rest + 1) != text && !lastTry) return false;
     Log("pane %d %s", pane, text);
   } else if (action.rfind("point ", 0) == 0) {
     char* rest = nullptr;

@@ -525,6 +525,9 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
        {"click 9151 clicked", "scan-request 1 1 270.0 0 "}},
       {"Refresh undoes the turn and the invert", "click 9154\nclick 9145\nshot " + refreshed + "\nscan",
        {"click 9154 clicked", "click 9145 clicked", "shot " + refreshed + " 1", "scan-request 1 1 0.0 0 "}},
+      {"Save as a Wallpaper keeps only the current of three jobs",
+       "click 9147\nclick 9147\nstatus-pane 3 3\ntab 9073 2\nkeys-down 9023 3\nstatus-pane 3 1",
+       {"click 9147 clicked", "pane 3 3", "tab 9073 2 clicked", "keys-down 9023 pressed", "pane 3 1"}},
       {"Auto Function by mouse: Auto Rotate checked and kept",
        "pick 8008 32790 mouse\nmouse-click 9250\ndialog-shot " + autoFunction + " 9247 9248 9249 9250 9251\nclick 1",
        {"pick 32790 by mouse", "mouse-click 9250 done", "shot " + autoFunction + " 1", "click 1 clicked"}},
@@ -539,7 +542,7 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
   std::size_t at = 0;
   for (const auto& row : rows)
     for (const std::string& line : row.shown) {
-      const std::size_t found = log.find(line, at);
+      const std::size_t found = log.find("\n" + line, at);  // at a line's start
       EXPECT_NE(found, std::string::npos) << row.what << ": " << line << "\n" << log;
       if (found != std::string::npos) at = found;
     }
