@@ -169,11 +169,13 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
       PostMessageA(control, WM_LBUTTONUP, 0, at);
     }
     Log("mouse-click %d %s", id, control ? "done" : "missing");
-  } else if (action == "await-preview") {
-    // A preview the panel starts by itself since it opened (its rows then
+  } else if (action.rfind("await-preview", 0) == 0) {
+    // `await-preview [<n>]`: the n-th preview (1 by default) since the
+    // panel opened, which the panel may start by itself (its rows then
     // arrive before the next press).
-    if (previews_ == previewsAtOpen_ && !lastTry) return false;
-    Log("await-preview %s", previews_ > previewsAtOpen_ ? "arrived" : "none");
+    const int n = action.size() > 14 ? std::atoi(action.c_str() + 14) : 1;
+    if (previews_ - previewsAtOpen_ < n && !lastTry) return false;
+    Log("await-preview %s", previews_ - previewsAtOpen_ >= n ? "arrived" : "none");
   } else if (action.rfind("keys-down ", 0) == 0) {
     // The Down arrow pressed `n` times on a shown control (a closed list
     // steps to its next item each time).
