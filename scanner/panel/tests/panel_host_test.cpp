@@ -581,6 +581,22 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
   EXPECT_TRUE(Has(log, "await-preview arrived")) << log;
   EXPECT_EQ(log.find("press preview", second), std::string::npos) << log;
   ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+
+  // A device with the single Faded Color Compensation item and no levels:
+  // picked by key it gets its check mark, and the scan's job carries 1.
+  const std::string single =
+      RunHost("faded_single", "layout classic\nfaded-support 1\n" + Target("faded_single") +
+                                  "action pick 8009 32795 look\naction pick 8009 32791 look\n"
+                                  "action pick 8009 32791 key\naction pick 8009 32791 look\n"
+                                  "action preview\naction scan\naction close\n");
+  for (const char* line : {"menu-item 32795 missing", "menu-item 32791 unchecked enabled", "pick 32791 by key",
+                           "menu-item 32791 checked enabled"})
+    EXPECT_TRUE(Has(single, line)) << line << "\n" << single;
+  const std::vector<std::uint8_t> singleBlock = ReadBytes(work_ + "\\faded_single.log.scan.bin");
+  ASSERT_GE(singleBlock.size(), sizeof(panel::ScanRequestHeader) + sizeof(panel::ScanJobEntry)) << single;
+  std::memcpy(&entry, singleBlock.data() + sizeof(panel::ScanRequestHeader), sizeof(entry));
+  EXPECT_EQ(entry.job.fadedColor, 1);
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
 }
 
 // The classic layout's Colour Adjust tab lifts the middle tones of the
