@@ -492,7 +492,8 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
   const std::string reset = testsupport::ScreenshotPath("scanpanel_host_reset.bmp");
   const std::string refreshed = testsupport::ScreenshotPath("scanpanel_host_refreshed.bmp");
   std::string menus[2];
-  for (int i = 0; i < 2; ++i) menus[i] = testsupport::ScreenshotPath("scanpanel_host_menu_" + std::to_string(i) + ".bmp");
+  for (int i = 0; i < 2; ++i)
+    menus[i] = testsupport::ScreenshotPath("scanpanel_host_menu_" + std::to_string(i) + ".bmp");
   const struct {
     const char* what;
     std::string actions;  // script lines without "action "
@@ -529,10 +530,11 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
        "click 9147\nclick 9147\nstatus-pane 3 3\ntab 9073 2\nkeys-down 9023 3\nstatus-pane 3 1",
        {"click 9147 clicked", "pane 3 3", "tab 9073 2 clicked", "keys-down 9023 pressed", "pane 3 1"}},
       {"Slight and Enhanced for the negative source chosen on the job tab (and previewed, Auto Preview)",
-       "tab 9073 0\nkeys-down 9024 2\nawait-preview 3\npick 8009 32794 key\npick 8009 32794 look\npick 8009 32796 mouse\n"
-       "pick 8009 32796 look\npick 8009 32794 look",
-       {"keys-down 9024 pressed", "preview-request 30 4 ", "await-preview arrived", "pick 32794 by key", "menu-item 32794 checked enabled", "pick 32796 by mouse",
-        "menu-item 32796 checked enabled", "menu-item 32794 unchecked enabled"}},
+       "tab 9073 0\nkeys-down 9024 2\nawait-preview 3\npick 8009 32794 key\npick 8009 32794 look\n"
+       "pick 8009 32796 mouse\npick 8009 32796 look\npick 8009 32794 look",
+       {"keys-down 9024 pressed", "preview-request 30 4 ", "await-preview arrived", "pick 32794 by key",
+        "menu-item 32794 checked enabled", "pick 32796 by mouse", "menu-item 32796 checked enabled",
+        "menu-item 32794 unchecked enabled"}},
       {"Auto Function by mouse: Auto Rotate checked and kept",
        "pick 8008 32790 mouse\nmouse-click 9250\ndialog-shot " + autoFunction + " 9247 9248 9249 9250 9251\nclick 1",
        {"pick 32790 by mouse", "mouse-click 9250 done", "shot " + autoFunction + " 1", "click 1 clicked"}},
