@@ -106,6 +106,8 @@ class Simulator {
   int opened_ = 0;
   int previews_ = 0;         // preview requests received
   int previewsAtOpen_ = 0;  // ... when the panel last opened
+  static constexpr int kNoneLit = -2;
+  int pickLit_ = kNoneLit;  // the lit item when the last Down was pressed
   int pickStep_ = 0;  // 0 the menu not asked for yet, 1 asked for, 2 picked or closed
   panel::PreviewRequestBlock preview_ = {};
 };

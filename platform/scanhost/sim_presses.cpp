@@ -457,6 +457,7 @@ bool Simulator::Pick(int button, int id, const std::string& how, bool lastTry) {
       if (opener != nullptr) {
         PostMessageA(GetParent(opener), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(opener));
         pickStep_ = 1;
+        pickLit_ = kNoneLit;
       }
     }
     if (!lastTry) return false;
@@ -522,10 +523,13 @@ bool Simulator::Pick(int button, int id, const std::string& how, bool lastTry) {
   for (int i = 0; i < GetMenuItemCount(menu); ++i)
     if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE) lit = i;
   if (lit != at) {
-    PostMessageA(panel_, WM_KEYDOWN, VK_DOWN, 0);
+    // One key at a time: the next once the menu moved on the last one.
+    if (lit != pickLit_) PostMessageA(panel_, WM_KEYDOWN, VK_DOWN, 0);
+    pickLit_ = lit;
     return false;
   }
   PostMessageA(panel_, WM_KEYDOWN, holder ? VK_RIGHT : VK_RETURN, 0);
+  pickLit_ = kNoneLit;
   if (holder) return false;
   Log("pick %d by key", id);
   pickStep_ = 2;
