@@ -82,8 +82,9 @@ class Simulator {
   // ("mouse"), or reads only its state and closes it again ("look"); false
   // while the menu is being opened and walked.
   bool Pick(int button, int id, const std::string& how, bool lastTry);
-  // The preview toolbar's buttons that are disabled now.
-  void LogToolbar();
+  // The preview toolbar's buttons that are disabled now, once they are
+  // `awaited` (ids, or "none") unless that is empty; false while waiting.
+  bool LogToolbar(const std::string& awaited, bool lastTry);
   // Keeps a copy of a block the panel sent, beside the log.
   void SaveBlock(const char* suffix, const std::uint8_t* bytes, std::uint32_t size);
   bool WriteTargetRecord();

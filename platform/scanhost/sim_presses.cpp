@@ -147,8 +147,10 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
     for (int id; words >> id;) rules.shown.push_back(id);
     if (dialog) Screenshot(path, dialog, rules);
     else Log("shot %s 0 (no dialog)", path.c_str());
-  } else if (action == "toolbar") {
-    LogToolbar();
+  } else if (action.rfind("toolbar", 0) == 0) {
+    // `toolbar [<ids>|none]`: with the ids, waits until those buttons
+    // are the disabled ones (what the presses before lead to once handled).
+    return LogToolbar(action.size() > 8 ? action.substr(8) : std::string(), lastTry);
   } else if (action.rfind("pick ", 0) == 0) {
     char* rest = nullptr;
     const long button = std::strtol(action.c_str() + 5, &rest, 10);
@@ -433,14 +435,17 @@ HWND Simulator::PanelDialog() {
   return nullptr;
 }
 
-void Simulator::LogToolbar() {
+bool Simulator::LogToolbar(const std::string& awaited, bool lastTry) {
   std::string off;
   for (int id = 9140; id <= 9156; ++id) {
     HWND button = PanelControl(id);
     if (button == nullptr) off += " " + std::to_string(id) + "?";
     else if (!IsWindowEnabled(button)) off += " " + std::to_string(id);
   }
-  Log("toolbar off%s", off.empty() ? " none" : off.c_str());
+  if (off.empty()) off = " none";
+  if (!awaited.empty() && off.substr(1) != awaited && !lastTry) return false;
+  Log("toolbar off%s", off.c_str());
+  return true;
 }
 
 bool Simulator::Pick(int button, int id, const std::string& how, bool lastTry) {

@@ -456,14 +456,15 @@ std::vector<std::string> Lines(const std::string& log, const std::string& prefix
 // them all again (two jobs), and a zoom from it asks the same area as the
 // first did.
 TEST_F(PanelHostTest, TheToolbarFollowsAZoomPreviewAndTheFullPreviewAfterIt) {
+  // Each toolbar state is waited for, then logged as it is.
+  const std::string zooming = "9143 9145 9146 9147 9148 9149 9150 9151 9152 9153";
   const std::string log = RunHost("zoom_toolbar",
-                                  "action preview\naction click 9147\naction toolbar\n"
-                                  "action click-preview 9143\naction toolbar\n"
+                                  "action preview\naction click 9147\naction toolbar none\n"
+                                  "action click-preview 9143\naction toolbar " + zooming + "\n"
                                   "action click 9150\naction click 9144\naction click 9143\n"
-                                  "action preview\naction toolbar\naction click-preview 9143\naction close\n");
+                                  "action preview\naction toolbar none\naction click-preview 9143\naction close\n");
   const std::vector<std::string> toolbar = Lines(log, "toolbar ");
-  const std::vector<std::string> expected = {
-      "toolbar off none", "toolbar off 9143 9145 9146 9147 9148 9149 9150 9151 9152 9153", "toolbar off none"};
+  const std::vector<std::string> expected = {"toolbar off none", "toolbar off " + zooming, "toolbar off none"};
   EXPECT_EQ(toolbar, expected) << log;
   for (const char* click : {"click 9147 clicked", "click 9150 disabled", "click 9144 clicked", "click 9143 disabled"})
     EXPECT_TRUE(Has(log, click)) << click << "\n" << log;
