@@ -45,6 +45,7 @@ bool Simulator::WriteHostFiles(Record record) {
   panel::shell::OleStreamFiles files;
   panel::DeviceInfoRecord record0 = panelgen::DefaultDevice();
   if (script_.panelMode != 0) record0.panelMode = static_cast<std::int16_t>(script_.panelMode);
+  if (script_.fadedSupport >= 0) record0.fadedSupport = static_cast<std::uint8_t>(script_.fadedSupport);
   std::vector<std::uint8_t> device = panelgen::DeviceRecordBytes(record0);
   if (record == Record::kShort) device.pop_back();
   panelgen::Streams streams = {{record == Record::kMissing ? "Other" : panelgen::kDeviceName, device}};

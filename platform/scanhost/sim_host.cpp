@@ -155,6 +155,7 @@ LRESULT Simulator::OnCommand(HWND sender, const COPYDATASTRUCT& copy) {
       std::memcpy(&preview_, request.View(), sizeof(preview_));
       SaveBlock(".preview.bin", request.View(), sizeof(preview_));
       const panel::PreviewRequestBlock b = preview_;
+      ++previews_;
       Log("preview-request %u %u %.5f %.5f %.5f %.5f %u %u %u", b.resolution, b.sourceType, b.left, b.top, b.right,
           b.bottom, b.width, b.height, b.rowBytes);
       Log("prevdata-size %u", OpenedMapping(data_ + "\\PrevData.DAT").Size());
@@ -311,6 +312,7 @@ void Simulator::Drive() {
   HWND panel = FindWindowA("#32770", "Scanner");
   if (panel && panel != panel_) {
     ++opened_;
+    previewsAtOpen_ = previews_;
     Log("open %d", opened_);
   }
   if (!panel && panel_) Log("closed");

@@ -10,6 +10,7 @@
 
 #include "platform/scanhost/core/sim_script.h"
 #include "platform/scanhost/line_log.h"
+#include "platform/testsupport/window_shot.h"
 #include "scanner/panel/core/host_records.h"
 #include "shared/app_base_info.h"
 
@@ -75,7 +76,18 @@ class Simulator {
   // wallpaper target's options give.
   void SetWallpaper(const std::string& path);
   LRESULT Notify(std::uint32_t code, std::uint32_t size);
-  void Screenshot(const std::string& path);
+  // A picture of `window` (the panel when null) checked by `rules`.
+  void Screenshot(const std::string& path, HWND window, const testsupport::ShotRules& rules);
+  // The modal dialog the panel shows now, or null.
+  HWND PanelDialog();
+  // Opens a menu of the panel by its button `button` and picks item `id`
+  // with the keys ("key": arrows, Right into a submenu, Enter) or the mouse
+  // ("mouse"), or reads only its state and closes it again ("look"); false
+  // while the menu is being opened and walked.
+  bool Pick(int button, int id, const std::string& how, bool lastTry);
+  // The preview toolbar's buttons that are disabled now, once they are
+  // `awaited` (ids, or "none") unless that is empty; false while waiting.
+  bool LogToolbar(const std::string& awaited, bool lastTry);
   // Keeps a copy of a block the panel sent, beside the log.
   void SaveBlock(const char* suffix, const std::uint8_t* bytes, std::uint32_t size);
   bool WriteTargetRecord();
@@ -96,6 +108,11 @@ class Simulator {
   bool panelDone_ = false;  // host mode: the panel thread ended
   DWORD started_ = 0;
   int opened_ = 0;
+  int previews_ = 0;         // preview requests received
+  int previewsAtOpen_ = 0;  // ... when the panel last opened
+  static constexpr int kNoneLit = -2;
+  int pickLit_ = kNoneLit;  // the lit item when the last Down was pressed
+  int pickStep_ = 0;  // 0 the menu not asked for yet, 1 asked for, 2 picked or closed
   panel::PreviewRequestBlock preview_ = {};
   // The engine options the host passed, then the ones it took (host mode).
   panel::EngineOptionBlock engine_ = {};

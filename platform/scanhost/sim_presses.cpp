@@ -6,12 +6,14 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/scanhost/core/synthetic.h"
 #include "platform/testsupport/screenshot.h"
 #include "platform/testsupport/window_shot.h"
+#include "scanner/panel/core/menu_template.h"
 
 namespace scanhost {
 namespace {
@@ -64,11 +66,7 @@ LRESULT CALLBACK Textless(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-void Simulator::Screenshot(const std::string& path) {
-  // The picture is checked as the tests' own are: the panel's texts drawn
-  // (its status panes, its edits) and its preview and status bar shown.
-  testsupport::ShotRules rules;
-  rules.shown = {kPreviewWindow, kStatusBar};
+void Simulator::Screenshot(const std::string& path, HWND window, const testsupport::ShotRules& rules) {
   // The panel's thread goes on while the picture is taken and checked (a
   // pane's text set before its paint): a picture that lacks something is
   // taken again, and what it still lacks in kShotMs is a fault.
@@ -80,14 +78,14 @@ void Simulator::Screenshot(const std::string& path) {
     // The panel paints anew, every window of it, and its picture goes to
     // the screen before the screen is read; a picture of a panel that did
     // not paint is not written.
-    const std::vector<std::string> unpainted = testsupport::PaintNow(panel_, 3000);
+    const std::vector<std::string> unpainted = testsupport::PaintNow(window, 3000);
     for (const std::string& window : unpainted) Log("shot unpainted %s", window.c_str());
     if (!unpainted.empty()) {
       Log("shot %s 0", path.c_str());
       return;
     }
     // Left to the thread when it runs late (the process's end takes it).
-    ShotRequest* shot = new ShotRequest{panel_, path};
+    ShotRequest* shot = new ShotRequest{window, path};
     HANDLE thread = CreateThread(nullptr, 0, CaptureWindow, shot, 0, nullptr);
     if (thread == nullptr) {
       delete shot;
@@ -97,7 +95,7 @@ void Simulator::Screenshot(const std::string& path) {
     CloseHandle(thread);
     if (!done) break;
     written = shot->written;
-    faults = written ? testsupport::PictureFaults(panel_, shot->picture, rules) : std::vector<std::string>();
+    faults = written ? testsupport::PictureFaults(window, shot->picture, rules) : std::vector<std::string>();
     delete shot;
   } while (written && !faults.empty() && GetTickCount() - start < kShotMs);
   for (const std::string& fault : faults) Log("shot fault %s", fault.c_str());
@@ -131,7 +129,77 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
   } else if (action == "enabled") {
     Log("enabled %d", IsWindowEnabled(panel_) ? 1 : 0);
   } else if (action.rfind("shot ", 0) == 0) {
-    Screenshot(action.substr(5));
+    // The panel's texts drawn (its status panes, its edits) and its preview
+    // and status bar shown.
+    testsupport::ShotRules rules;
+    rules.shown = {kPreviewWindow, kStatusBar};
+    Screenshot(action.substr(5), panel_, rules);
+  } else if (action.rfind("dialog-shot ", 0) == 0) {
+    // The dialog the panel shows: its texts drawn, its OK button and the
+    // controls named after the path shown.
+    HWND dialog = PanelDialog();
+    if (dialog == nullptr && !lastTry) return false;
+    std::istringstream words(action.substr(12));
+    std::string path;
+    words >> path;
+    testsupport::ShotRules rules;
+    rules.shown = {IDOK};
+    for (int id; words >> id;) rules.shown.push_back(id);
+    if (dialog) Screenshot(path, dialog, rules);
+    else Log("shot %s 0 (no dialog)", path.c_str());
+  } else if (action.rfind("toolbar", 0) == 0) {
+    // `toolbar [<ids>|none]`: with the ids, waits until those buttons
+    // are the disabled ones (what the presses before lead to once handled).
+    return LogToolbar(action.size() > 8 ? action.substr(8) : std::string(), lastTry);
+  } else if (action.rfind("pick ", 0) == 0) {
+    char* rest = nullptr;
+    const long button = std::strtol(action.c_str() + 5, &rest, 10);
+    const long id = std::strtol(rest, &rest, 10);
+    while (*rest == ' ') ++rest;
+    return Pick(static_cast<int>(button), static_cast<int>(id), rest, lastTry);
+  } else if (action.rfind("mouse-click ", 0) == 0) {
+    // The mouse pressed and released over a shown control's middle: a
+    // check box changes as it does under a person's hand.
+    const int id = std::atoi(action.c_str() + 12);
+    HWND control = PanelControl(id);
+    if (control == nullptr && !lastTry) return false;
+    if (control != nullptr) {
+      RECT r;
+      GetClientRect(control, &r);
+      const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+      PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      PostMessageA(control, WM_LBUTTONUP, 0, at);
+    }
+    Log("mouse-click %d %s", id, control ? "done" : "missing");
+  } else if (action.rfind("await-preview", 0) == 0) {
+    // `await-preview [<n>]`: the n-th preview (1 by default) since the
+    // panel opened, which the panel may start by itself (its rows then
+    // arrive before the next press).
+    const int n = action.size() > 14 ? std::atoi(action.c_str() + 14) : 1;
+    if (previews_ - previewsAtOpen_ < n && !lastTry) return false;
+    Log("await-preview %s", previews_ - previewsAtOpen_ >= n ? "arrived" : "none");
+  } else if (action.rfind("keys-down ", 0) == 0) {
+    // The Down arrow pressed `n` times on a shown control (a closed list
+    // steps to its next item each time).
+    char* rest = nullptr;
+    const long id = std::strtol(action.c_str() + 10, &rest, 10);
+    const long n = std::strtol(rest, nullptr, 10);
+    HWND control = PanelControl(static_cast<int>(id));
+    if (control == nullptr && !lastTry) return false;
+    for (long i = 0; control != nullptr && i < n; ++i) {
+      PostMessageA(control, WM_KEYDOWN, VK_DOWN, 1);
+      PostMessageA(control, WM_KEYUP, VK_DOWN, 0xC0000001);
+    }
+    Log("keys-down %ld %s", id, control ? "pressed" : "missing");
+  } else if (action.rfind("iconic ", 0) == 0) {
+    // Waits for the panel to be minimised (1) or not (0), as the press
+    // before leaves it once handled.
+    const int iconic = IsIconic(panel_) ? 1 : 0;
+    if (iconic != std::atoi(action.c_str() + 7) && !lastTry) return false;
+    Log("iconic %d", iconic);
+  } else if (action == "restore") {
+    // What the taskbar sends a minimised window clicked there.
+    PostMessageA(panel_, WM_SYSCOMMAND, SC_RESTORE, 0);
   } else if (action == "foreign-done" || action == "foreign-close") {
     COPYDATASTRUCT copy = {action == "foreign-done" ? panel::EN_SCAN_DONE : panel::EN_CLOSE, 0, nullptr};
     const LRESULT answer =
@@ -180,10 +248,14 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
     at.y = std::strtol(rest, &rest, 10);
     return PointAt(static_cast<int>(id), at, lastTry);
   } else if (action.rfind("status-pane ", 0) == 0) {
-    const int pane = std::atoi(action.c_str() + 12);
+    // `status-pane <n> [<text>]`: with a text, waits until the pane shows
+    // it (what the presses before lead to once handled).
+    char* rest = nullptr;
+    const int pane = static_cast<int>(std::strtol(action.c_str() + 12, &rest, 10));
     char text[160] = {};
     HWND bar = GetDlgItem(panel_, kStatusBar);
     if (bar) SendMessageA(bar, SB_GETTEXTA, static_cast<WPARAM>(pane), reinterpret_cast<LPARAM>(text));
+    if (*rest == ' ' && std::string(rest + 1) != text && !lastTry) return false;
     Log("pane %d %s", pane, text);
   } else if (action.rfind("point ", 0) == 0) {
     char* rest = nullptr;
@@ -320,6 +392,168 @@ bool Simulator::ClickAt(int id, double fx, double fy, bool lastTry) {
   }
   Log("point %d %s", id, control ? "clicked" : "missing");
   return true;
+}
+
+namespace {
+
+struct TopSearch {
+  HWND panel;
+  const char* className;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK FindTop(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<TopSearch*>(data);
+  char name[32] = {};
+  GetClassNameA(window, name, sizeof(name));
+  if (window != search.panel && IsWindowVisible(window) && std::string(name) == search.className)
+    search.found.push_back(window);
+  return TRUE;
+}
+
+// The visible top-level windows of a class on the panel's thread.
+std::vector<HWND> PanelTops(HWND panel, const char* className) {
+  TopSearch search = {panel, className, {}};
+  EnumThreadWindows(GetWindowThreadProcessId(panel, nullptr), FindTop, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HMENU MenuOf(HWND menuWindow) {
+  return reinterpret_cast<HMENU>(SendMessageA(menuWindow, 0x01E1 /* MN_GETHMENU */, 0, 0));
+}
+
+int PositionOf(HMENU menu, int id) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i)
+    if (GetMenuItemID(menu, i) == static_cast<UINT>(id)) return i;
+  return -1;
+}
+
+// Where the walk goes next in an open menu: the item itself, or the item
+// whose submenu holds it; -1 for neither.
+int StepTowards(HMENU menu, int id, bool* holder) {
+  *holder = false;
+  const int at = PositionOf(menu, id);
+  if (at >= 0) return at;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i)
+    if (HMENU sub = GetSubMenu(menu, i); sub && PositionOf(sub, id) >= 0) {
+      *holder = true;
+      return i;
+    }
+  return -1;
+}
+
+}  // namespace
+
+HWND Simulator::PanelDialog() {
+  for (HWND dialog : PanelTops(panel_, "#32770"))
+    if (IsWindowEnabled(dialog)) return dialog;
+  return nullptr;
+}
+
+bool Simulator::LogToolbar(const std::string& awaited, bool lastTry) {
+  std::string off;
+  for (int id = 9140; id <= 9156; ++id) {
+    HWND button = PanelControl(id);
+    if (button == nullptr) off += " " + std::to_string(id) + "?";
+    else if (!IsWindowEnabled(button)) off += " " + std::to_string(id);
+  }
+  if (off.empty()) off = " none";
+  if (!awaited.empty() && off.substr(1) != awaited && !lastTry) return false;
+  Log("toolbar off%s", off.c_str());
+  return true;
+}
+
+bool Simulator::Pick(int button, int id, const std::string& how, bool lastTry) {
+  const std::vector<HWND> menus = PanelTops(panel_, "#32768");
+  if (pickStep_ == 2) {
+    // Picked or closed: the press ends with the menu.
+    if (!menus.empty() && !lastTry) return false;
+    pickStep_ = 0;
+    return true;
+  }
+  if (menus.empty()) {
+    if (pickStep_ == 0) {
+      HWND opener = PanelControl(button);
+      if (opener != nullptr) {
+        PostMessageA(GetParent(opener), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(opener));
+        pickStep_ = 1;
+        pickLit_ = kNoneLit;
+      }
+    }
+    if (!lastTry) return false;
+    Log("pick %d no menu", id);
+    pickStep_ = 0;
+    return true;
+  }
+  // The innermost open menu on the way to the item (a submenu opened shows
+  // above its parent).
+  HWND menuWindow = nullptr;
+  HMENU menu = nullptr;
+  bool holder = false;
+  int at = -1;
+  for (HWND m : menus) {
+    bool h = false;
+    const int p = StepTowards(MenuOf(m), id, &h);
+    if (p >= 0 && (menuWindow == nullptr || !h)) menuWindow = m, menu = MenuOf(m), holder = h, at = p;
+  }
+  const bool look = how.rfind("look", 0) == 0;
+  if (look && how.size() > 5 && at >= 0 && !holder) {
+    // Taken before the menu's window painted first, the picture holds what
+    // lies under it.
+    if (GetUpdateRect(menuWindow, nullptr, FALSE) && !lastTry) return false;
+    // The picture of the open menu, its item's check box required drawn
+    // (only a checked item draws there).
+    RECT item;
+    GetMenuItemRect(menuWindow, menu, static_cast<UINT>(at), &item);
+    POINT corner = {item.left, item.top};
+    ScreenToClient(menuWindow, &corner);
+    const panel::MenuBox box = panel::MenuCheckBox(
+        {corner.x, corner.y, corner.x + item.right - item.left, corner.y + item.bottom - item.top});
+    testsupport::ShotRules rules;
+    rules.drawnAreas = {{menuWindow, {box.left, box.top, box.right, box.bottom}}};
+    Screenshot(how.substr(5), menuWindow, rules);
+  }
+  if (look || at < 0 || lastTry) {
+    UINT found = static_cast<UINT>(-1);
+    for (HWND m : menus)
+      if ((found = GetMenuState(MenuOf(m), id, MF_BYCOMMAND)) != static_cast<UINT>(-1)) break;
+    if (found == static_cast<UINT>(-1)) Log("menu-item %d missing", id);
+    else
+      Log("menu-item %d %s %s", id, found & MF_CHECKED ? "checked" : "unchecked",
+          found & (MF_GRAYED | MF_DISABLED) ? "disabled" : "enabled");
+    if (!look) Log("pick %d %s", id, at < 0 ? "not in the menu" : "not reached");
+    for (std::size_t i = 0; i < menus.size(); ++i) PostMessageA(panel_, WM_KEYDOWN, VK_ESCAPE, 0);
+    pickStep_ = 2;
+    return false;
+  }
+  if (how == "mouse") {
+    RECT r;
+    if (!GetMenuItemRect(menuWindow, menu, static_cast<UINT>(at), &r)) return false;
+    const LPARAM point = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);  // screen points
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PostMessageA(menuWindow, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    PostMessageA(menuWindow, WM_LBUTTONUP, 0, point);
+    if (holder) return false;  // the submenu opens; its item is clicked next
+    Log("pick %d by mouse", id);
+    pickStep_ = 2;
+    return false;
+  }
+  // Keys: Down until the item is lit, then Enter (Right into its submenu).
+  int lit = -1;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i)
+    if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE) lit = i;
+  if (lit != at) {
+    // One key at a time: the next once the menu moved on the last one.
+    if (lit != pickLit_) PostMessageA(panel_, WM_KEYDOWN, VK_DOWN, 0);
+    pickLit_ = lit;
+    return false;
+  }
+  PostMessageA(panel_, WM_KEYDOWN, holder ? VK_RIGHT : VK_RETURN, 0);
+  pickLit_ = kNoneLit;
+  if (holder) return false;
+  Log("pick %d by key", id);
+  pickStep_ = 2;
+  return false;
 }
 
 }  // namespace scanhost

@@ -59,6 +59,9 @@ bool ParseScript(const std::string& text, Script* script, std::string* error) {
       script->orgType = value == "none" ? -1 : std::atoi(value.c_str());
     } else if (key == "film-unit") {
       script->filmUnit = std::atoi(value.c_str());
+    } else if (key == "faded-support") {
+      script->fadedSupport = std::atoi(value.c_str());
+      ok = script->fadedSupport >= 0 && script->fadedSupport <= 255;
     } else if (key == "gray-balance") {
       script->grayBalance = std::atoi(value.c_str());
     } else if (key == "batch-rows") {

@@ -25,6 +25,7 @@ struct Script {
   int orgType = 0;             // what EC_AUTO_OBJECT finds on the bed; -1: no "OrgType" key
   int filmUnit = 2;            // the launch record's film unit (2: attached)
   int grayBalance = 0;         // the launch record's "scan with gray balance table" option
+  int fadedSupport = -1;       // the device record's faded colour support; -1 as generated
   int batchRows = 64;          // preview rows per EN_PREVIEW_LINES
   std::string target;          // job 0's output file, without extension
   int panelMode = 0;           // the device record's layout: 2 wizard, 4 classic, 0 as generated

@@ -29,6 +29,9 @@ const CodeRoute kDownRoutes[] = {
     {13, R(S::kRulers, S::kPreview)}, {14, R(S::kRulers, S::kPreview)}, {16, R(S::kRulers, S::kPreview)},
     {17, R(S::kHelp)}, {18, R(S::kRefresh)}, {19, R(S::kZoomPreview)},
     {20, R(S::kToolbar, S::kJobCount, S::kOutputSize)},
+    // The toolbar's own refreshes (21, and 23 after every preview): it
+    // alone acts on them, and a zoom preview's rules reach it only so.
+    {21, R(S::kToolbar)}, {23, R(S::kToolbar)},
     {28, R(S::kHint)}, {29, R(S::kHint)}, {31, R(S::kHint)}, {32, R(S::kHint)}, {33, R(S::kHint)},
     {34, R(S::kHint)}, {35, R(S::kHint)}, {36, R(S::kHint)}, {37, R(S::kHint)}, {38, R(S::kHint)},
     {39, R(S::kHint)},

@@ -67,6 +67,9 @@ void MainWindow::Turn(int oldTurns, int newTurns) {
   const int code = PreviewTurnCode(newTurns);
   if (code == kPreviewHalfTurn) preview_->HalfTurn();
   else preview_->Code(code, 0);
+  // Back from a quarter turn, the window takes its upright shape again: a
+  // reset view alone keeps the lying shape with the upright image in it.
+  if (code == kCodePreviewReset && (oldTurns & 1)) preview_->Code(kCodeTurnsChanged, 0);
 }
 
 void MainWindow::ApplyTurns() {

@@ -244,7 +244,9 @@ LRESULT CDisableComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       return result;
     }
     case WM_CHAR: {
-      // Typing the first letter of a grey item does not select it.
+      // Typing the first letter of a grey item does not select it. The list
+      // holds strings, so it never asks its owner by WM_CHARTOITEM: the
+      // letter is checked here, after the combo box's own search.
       const auto before = static_cast<int>(SendMessageA(Handle(), CB_GETCURSEL, 0, 0));
       const LRESULT result = qui::Window::WindowProc(message, wParam, lParam);
       const auto after = static_cast<int>(SendMessageA(Handle(), CB_GETCURSEL, 0, 0));

@@ -204,6 +204,7 @@ TEST(Routes, EachCodeGoesWhereTheTableSays) {
       {13, {S::kRulers, S::kPreview}}, {16, {S::kRulers, S::kPreview}},
       {17, {S::kHelp}}, {18, {S::kRefresh}}, {19, {S::kZoomPreview}},
       {20, {S::kToolbar, S::kJobCount, S::kOutputSize}},
+      {21, {S::kToolbar}}, {23, {S::kToolbar}},
       {30, {S::kContainer}}, {31, {S::kHint}}, {40, {S::kPointer}},
       {47, {S::kPage, S::kOutputSize, S::kRulersOutputIfOccasion}},
       {56, {S::kPreview, S::kOutputSize}},

@@ -440,6 +440,168 @@ TEST_F(PanelHostTest, ToolbarEditsReachTheDeliveredImages) {
   EXPECT_EQ(FirstDifference(CoreRequest(saved), block), block.size());
 }
 
+// The lines of the log that start with `prefix`, in order.
+std::vector<std::string> Lines(const std::string& log, const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// The toolbar after each preview: a zoom preview disables the buttons
+// that would act on the whole bed or the jobs (turns, flips, Refresh, Zoom
+// scan, Add, Copy, Delete, Next) while the zoom tools stay; a second zoom
+// cannot be asked from inside the first; the next full preview enables
+// them all again (two jobs), and a zoom from it asks the same area as the
+// first did.
+TEST_F(PanelHostTest, TheToolbarFollowsAZoomPreviewAndTheFullPreviewAfterIt) {
+  // Each toolbar state is waited for, then logged as it is.
+  const std::string zooming = "9143 9145 9146 9147 9148 9149 9150 9151 9152 9153";
+  const std::string log = RunHost("zoom_toolbar",
+                                  "action preview\naction click 9147\naction toolbar none\n"
+                                  "action click-preview 9143\naction toolbar " + zooming + "\n"
+                                  "action click 9150\naction click 9144\naction click 9143\n"
+                                  "action preview\naction toolbar none\naction click-preview 9143\naction close\n");
+  const std::vector<std::string> toolbar = Lines(log, "toolbar ");
+  const std::vector<std::string> expected = {"toolbar off none", "toolbar off " + zooming, "toolbar off none"};
+  EXPECT_EQ(toolbar, expected) << log;
+  for (const char* click : {"click 9147 clicked", "click 9150 disabled", "click 9144 clicked", "click 9143 disabled"})
+    EXPECT_TRUE(Has(log, click)) << click << "\n" << log;
+  // Full, zoom, full, zoom: both zooms measured from the full preview.
+  const std::vector<std::string> requests = Lines(log, "preview-request ");
+  ASSERT_EQ(requests.size(), 4u) << log;
+  EXPECT_EQ(requests[0], requests[2]);
+  EXPECT_EQ(requests[1], requests[3]);
+  EXPECT_NE(requests[0], requests[1]);
+  EXPECT_EQ(Count(log, "preview-done answer"), 4) << log;
+}
+
+// Every command of the main window given as a person gives it: the menus
+// opened by their buttons and an item picked with the keys or the mouse
+// (the faded levels through their submenu), the skin's and the toolbar's
+// buttons clicked, the dialogs shown (their pictures checked) and answered.
+// Each row: what is done, and the lines the log shows for it in order (what
+// the window showed and what the host received); the job the last scan
+// carried and the settings saved on closing follow the rows. A second
+// opening starts its preview by itself (Auto Preview).
+TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+  const std::string info = testsupport::ScreenshotPath("scanpanel_host_scanner_info.bmp");
+  const std::string autoFunction = testsupport::ScreenshotPath("scanpanel_host_auto_function.bmp");
+  const std::string turned = testsupport::ScreenshotPath("scanpanel_host_turned.bmp");
+  const std::string reset = testsupport::ScreenshotPath("scanpanel_host_reset.bmp");
+  const std::string refreshed = testsupport::ScreenshotPath("scanpanel_host_refreshed.bmp");
+  std::string menus[2];
+  for (int i = 0; i < 2; ++i)
+    menus[i] = testsupport::ScreenshotPath("scanpanel_host_menu_" + std::to_string(i) + ".bmp");
+  const struct {
+    const char* what;
+    std::string actions;  // script lines without "action "
+    std::vector<std::string> shown;
+  } rows[] = {
+      {"Reset (File) after a quarter turn turns the preview back",
+       "preview\nclick 9150\nshot " + turned + "\npick 8007 32793 key\nshot " + reset,
+       {"click 9150 clicked", "shot " + turned + " 1", "pick 32793 by key", "shot " + reset + " 1"}},
+      // The menu's pictures want the item's check mark drawn.
+      {"Auto Preview (Config) by key gets its check mark",
+       "pick 8008 32788 look\npick 8008 32788 key\npick 8008 32788 look " + menus[0],
+       {"menu-item 32788 unchecked enabled", "pick 32788 by key", "shot " + menus[0] + " 1",
+        "menu-item 32788 checked enabled"}},
+      {"Color Matching (Special) by mouse",
+       "pick 8009 32776 look\npick 8009 32776 mouse\npick 8009 32776 look " + menus[1],
+       {"menu-item 32776 unchecked enabled", "pick 32776 by mouse", "shot " + menus[1] + " 1",
+        "menu-item 32776 checked enabled"}},
+      {"Standard of the faded levels by key, the others disabled for the reflective source",
+       "pick 8009 32795 look\npick 8009 32795 key\npick 8009 32795 look\npick 8009 32794 look\npick 8009 32796 look",
+       {"menu-item 32795 unchecked enabled", "pick 32795 by key", "menu-item 32795 checked enabled",
+        "menu-item 32794 unchecked disabled", "menu-item 32796 unchecked disabled"}},
+      {"Calibration reaches the host with the source", "pick 8009 32792 key",
+       {"pick 32792 by key", "command 17 size 1 from-panel 1"}},
+      {"Scanner Info (Help) shows and closes",
+       "pick 8010 32778 key\ndialog-shot " + info + " 9043 9044 9045 9046 9047 9048 9049\nclick 1",
+       {"pick 32778 by key", "shot " + info + " 1", "click 1 clicked"}},
+      {"Minimise and back", "click 8004\niconic 1\nrestore\niconic 0",
+       {"click 8004 clicked", "iconic 1", "iconic 0"}},
+      {"Counterclockwise turns the scan", "preview\nclick 9151\nscan",
+       {"click 9151 clicked", "scan-request 1 1 270.0 0 "}},
+      {"Refresh undoes the turn and the invert", "click 9154\nclick 9145\nshot " + refreshed + "\nscan",
+       {"click 9154 clicked", "click 9145 clicked", "shot " + refreshed + " 1", "scan-request 1 1 0.0 0 "}},
+      {"Save as a Wallpaper keeps only the current of three jobs",
+       "click 9147\nclick 9147\nstatus-pane 3 3\ntab 9073 2\nkeys-down 9023 3\nstatus-pane 3 1",
+       {"click 9147 clicked", "pane 3 3", "tab 9073 2 clicked", "keys-down 9023 pressed", "pane 3 1"}},
+      {"Slight and Enhanced for the negative source chosen on the job tab (and previewed, Auto Preview)",
+       "tab 9073 0\nkeys-down 9024 2\nawait-preview 3\npick 8009 32794 key\npick 8009 32794 look\n"
+       "pick 8009 32796 mouse\npick 8009 32796 look\npick 8009 32794 look",
+       {"keys-down 9024 pressed", "preview-request 30 4 ", "await-preview arrived", "pick 32794 by key",
+        "menu-item 32794 checked enabled", "pick 32796 by mouse", "menu-item 32796 checked enabled",
+        "menu-item 32794 unchecked enabled"}},
+      {"Auto Function by mouse: Auto Rotate checked and kept",
+       "pick 8008 32790 mouse\nmouse-click 9250\ndialog-shot " + autoFunction + " 9247 9248 9249 9250 9251\nclick 1",
+       {"pick 32790 by mouse", "mouse-click 9250 done", "shot " + autoFunction + " 1", "click 1 clicked"}},
+  };
+  std::string script = "layout classic\ncalls 2\n" + Target("commands");
+  for (const auto& row : rows) {
+    std::istringstream lines(row.actions);
+    for (std::string line; std::getline(lines, line);) script += "action " + line + "\n";
+  }
+  script += "action close\naction await-preview\naction close\n";
+  const std::string log = RunHost("commands", script);
+  std::size_t at = 0;
+  for (const auto& row : rows)
+    for (const std::string& line : row.shown) {
+      const std::size_t found = log.find("\n" + line, at);  // at a line's start
+      EXPECT_NE(found, std::string::npos) << row.what << ": " << line << "\n" << log;
+      if (found != std::string::npos) at = found;
+    }
+
+  // The preview as the host sent it shows again after Reset and after
+  // Refresh, not while turned.
+  const HostPreview full = DocumentPreview(30, 0, 0, 8.5, 11.7);
+  // (The job's area, around the chart after Refresh, shows through its tones.)
+  const std::vector<POINT> points = {{5, 5}, {100, 120}, {150, 200}, {200, 300}, {230, 40}};
+  EXPECT_NE(PreviewShown(turned, full, points), std::vector<std::string>());
+  EXPECT_EQ(PreviewShown(reset, full, points), std::vector<std::string>());
+  EXPECT_EQ(PreviewShown(refreshed, full, points), std::vector<std::string>());
+
+  // The last scan's job: colour matching and the Standard level set, the
+  // invert undone by Refresh.
+  const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\commands.log.scan.bin");
+  ASSERT_GE(block.size(), sizeof(panel::ScanRequestHeader) + sizeof(panel::ScanJobEntry)) << log;
+  panel::ScanJobEntry entry;
+  std::memcpy(&entry, block.data() + sizeof(panel::ScanRequestHeader), sizeof(entry));
+  EXPECT_EQ(entry.job.colorMatching & 2, 2);
+  EXPECT_EQ(entry.job.fadedColor, 1);
+  EXPECT_EQ(entry.job.invert, 0u);
+  // Saved on closing: Auto Preview and Auto Rotate over the flags of the
+  // defaults Reset loaded; the second opening previewed without a press.
+  panel::shell::OleStreamFiles files;
+  panel::CommonInfoRecord common;
+  ASSERT_TRUE(panel::ReadCommonInfo(files, data_ + "\\classic.csf", &common));
+  EXPECT_EQ(common.optionFlags, panelgen::DefaultCommon().optionFlags | 0x40 | 0x10);
+  const std::size_t second = log.find("open 2");
+  ASSERT_NE(second, std::string::npos) << log;
+  EXPECT_TRUE(Has(log, "await-preview arrived")) << log;
+  EXPECT_EQ(log.find("press preview", second), std::string::npos) << log;
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+
+  // A device with the single Faded Color Compensation item and no levels:
+  // picked by key it gets its check mark, and the scan's job carries 1.
+  const std::string single =
+      RunHost("faded_single", "layout classic\nfaded-support 1\n" + Target("faded_single") +
+                                  "action pick 8009 32795 look\naction pick 8009 32791 look\n"
+                                  "action pick 8009 32791 key\naction pick 8009 32791 look\n"
+                                  "action preview\naction scan\naction close\n");
+  for (const char* line : {"menu-item 32795 missing", "menu-item 32791 unchecked enabled", "pick 32791 by key",
+                           "menu-item 32791 checked enabled"})
+    EXPECT_TRUE(Has(single, line)) << line << "\n" << single;
+  const std::vector<std::uint8_t> singleBlock = ReadBytes(work_ + "\\faded_single.log.scan.bin");
+  ASSERT_GE(singleBlock.size(), sizeof(panel::ScanRequestHeader) + sizeof(panel::ScanJobEntry)) << single;
+  std::memcpy(&entry, singleBlock.data() + sizeof(panel::ScanRequestHeader), sizeof(entry));
+  EXPECT_EQ(entry.job.fadedColor, 1);
+  ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+}
+
 // The classic layout's Colour Adjust tab lifts the middle tones of the
 // job's curve: once by loading a colour settings file (with more
 // brightness too), once by a click on the Curve page's plot at (128, 192)
