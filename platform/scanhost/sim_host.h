@@ -72,7 +72,9 @@ class Simulator {
   // wallpaper target's options give.
   void SetWallpaper(const std::string& path);
   LRESULT Notify(std::uint32_t code, std::uint32_t size);
-  void Screenshot(const std::string& path);
+  // `request`: the picture's path, then what it must show besides the
+  // preview and the status bar ("shown <id>... drawn <id>...").
+  void Screenshot(const std::string& request);
   // Keeps a copy of a block the panel sent, beside the log.
   void SaveBlock(const char* suffix, const std::uint8_t* bytes, std::uint32_t size);
   bool WriteTargetRecord();

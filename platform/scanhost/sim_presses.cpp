@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -62,13 +63,56 @@ LRESULT CALLBACK Textless(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return CallWindowProcW(reinterpret_cast<WNDPROC>(GetPropW(window, L"TextlessProc")), window, message, wParam, lParam);
 }
 
-}  // namespace
+// The status panes beside which the panel paints an icon (the job count,
+// the image size, the free space), at the pane's start.
+constexpr int kIconPanes[] = {3, 4, 5};
+constexpr int kIconWidth = 18;
 
-void Simulator::Screenshot(const std::string& path) {
-  // The picture is checked as the tests' own are: the panel's texts drawn
-  // (its status panes, its edits) and its preview and status bar shown.
+// What a picture of the panel must show: its preview and status bar always
+// (the icons beside the panes' texts not taken for them), and the controls
+// the script names after the picture's path ("shown <id>...", "drawn
+// <id>...": the job page's edits, a colour page's bars). A word that is
+// neither, or an id before either, is named in `error`.
+testsupport::ShotRules PanelRules(const std::string& stated, std::string* error) {
   testsupport::ShotRules rules;
   rules.shown = {kPreviewWindow, kStatusBar};
+  for (int pane : kIconPanes) rules.paneIcons.push_back({kStatusBar, pane, kIconWidth});
+  std::vector<int>* list = nullptr;
+  std::size_t at = 0;
+  while (at < stated.size()) {
+    const std::size_t end = std::min(stated.find(' ', at), stated.size());
+    const std::string word = stated.substr(at, end - at);
+    at = end + 1;
+    if (word == "shown") list = &rules.shown;
+    else if (word == "drawn") list = &rules.drawn;
+    else if (word.empty()) continue;
+    char* rest = nullptr;
+    const long id = std::strtol(word.c_str(), &rest, 10);
+    if (list == nullptr || *rest != '\0' || id <= 0 || id > 0xFFFF) {
+      *error = word;
+      break;
+    }
+    list->push_back(static_cast<int>(id));
+  }
+  return rules;
+}
+
+}  // namespace
+
+void Simulator::Screenshot(const std::string& request) {
+  // The picture is checked as the tests' own are: the panel's texts drawn
+  // (its status panes, its edits), its preview and status bar shown, and
+  // what the script says it shows besides.
+  const std::size_t space = request.find(' ');
+  const std::string path = request.substr(0, space);
+  std::string error;
+  const testsupport::ShotRules rules =
+      PanelRules(space == std::string::npos ? std::string() : request.substr(space + 1), &error);
+  if (!error.empty()) {
+    Log("shot fault rules not understood at \"%s\"", error.c_str());
+    Log("shot %s 0", path.c_str());
+    return;
+  }
   // The panel's thread goes on while the picture is taken and checked (a
   // pane's text set before its paint): a picture that lacks something is
   // taken again, and what it still lacks in kShotMs is a fault.
@@ -161,6 +205,12 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
       SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Textless));
     }
     Log("textless %d %s", id, control == nullptr ? "missing" : "set");
+  } else if (action.rfind("hide ", 0) == 0) {
+    const int id = std::atoi(action.c_str() + 5);
+    HWND control = PanelControl(id);
+    if (control == nullptr && !lastTry) return false;
+    if (control != nullptr) ShowWindow(control, SW_HIDE);
+    Log("hide %d %s", id, control == nullptr ? "missing" : "done");
   } else if (action.rfind("drag ", 0) == 0) {
     char* rest = nullptr;
     const long id = std::strtol(action.c_str() + 5, &rest, 10);
