@@ -149,10 +149,11 @@ HWND LeaveTextless(HWND control) {
   return control;
 }
 
-// A text static put behind a check box that lies over part of it.
+// A text static put behind a check box that lies over part of it (and
+// that its painting leaves alone).
 HWND TextBehindCheckBox(HWND parent, int id) {
-  HWND text = Control(parent, L"STATIC", L"Print a nozzle check pattern and look at it closely.", id, 0, 0, 10, 10,
-                      150, 60);
+  HWND text = Control(parent, L"STATIC", L"Print a nozzle check pattern and look at it closely.", id,
+                      WS_CLIPSIBLINGS, 0, 10, 10, 150, 60);
   Control(parent, L"BUTTON", L"Cleaning", id + 1, BS_AUTOCHECKBOX, 0, 10, 40, 100, 20);
   SetWindowPos(text, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return text;
@@ -244,8 +245,9 @@ TEST(WindowShot, PaintedChildrenPassAndTheirPictureIsWritten) {
   rules.shown = {103, 106};
   EXPECT_EQ(testsupport::CheckedShot(frame, path, rules), std::vector<std::string>());
   EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
-  testsupport::ShotRules bar = rules;
-  bar.shown = {106};
+  testsupport::ShotRules bar;
+  bar.drawn = {106};
+  bar.paneIcons = rules.paneIcons;
   EXPECT_EQ(testsupport::CheckedShot(GetDlgItem(frame, 106), Path("status_alone"), bar), std::vector<std::string>());
   testsupport::ShotRules alone;
   alone.drawn = {101};
