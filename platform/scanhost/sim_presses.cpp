@@ -83,9 +83,11 @@ testsupport::ShotRules PanelRules(const std::string& stated, std::string* error)
     const std::size_t end = std::min(stated.find(' ', at), stated.size());
     const std::string word = stated.substr(at, end - at);
     at = end + 1;
-    if (word == "shown") list = &rules.shown;
-    else if (word == "drawn") list = &rules.drawn;
-    else if (word.empty()) continue;
+    if (word.empty()) continue;
+    if (word == "shown" || word == "drawn") {
+      list = word == "shown" ? &rules.shown : &rules.drawn;
+      continue;
+    }
     char* rest = nullptr;
     const long id = std::strtol(word.c_str(), &rest, 10);
     if (list == nullptr || *rest != '\0' || id <= 0 || id > 0xFFFF) {

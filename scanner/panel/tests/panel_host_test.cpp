@@ -947,7 +947,8 @@ TEST_F(PanelHostTest, TheHostsShotOfAPanelInAnotherProcessFailsOnStatusTextsNotD
   ASSERT_NE(fault, std::string::npos) << log;
   EXPECT_NE(log.find("\" not drawn at ", fault), std::string::npos) << log;
   for (const char* pane : {"pane 3 \"", "pane 4 \"", "pane 5 \""})
-    EXPECT_TRUE(Has(log, std::string("shot fault 59393 msctls_statusbar32 \"\" ") + pane)) << pane << "\n" << log;
+    EXPECT_NE(log.find(std::string("shot fault 59393 msctls_statusbar32 \"\" ") + pane), std::string::npos)
+        << pane << "\n" << log;
   EXPECT_TRUE(Has(log, "shot " + shot + " 0")) << log;
 }
 

@@ -294,10 +294,10 @@ TEST_F(MainWindowTest, ToolbarTurnsAndFlipsThePreviewAndItsRulers) {
                   std::vector<std::string>());
         // The whole panel: the main window with its preview, frames and
         // rulers, and the palette beside it.
-        testsupport::ShotRules both = MainWindowRules(w.Handle());
-        both.detailed = EveryButton().detailed;
-        EXPECT_EQ(PreviewShows(Screenshot(GetDesktopWindow(), "scanpanel_with_toolbar.bmp", both), GetDesktopWindow(),
-                               preview, arrow),
+        // (The palette's buttons share their ids with the window's controls:
+        // the window's rules alone.)
+        EXPECT_EQ(PreviewShows(Screenshot(GetDesktopWindow(), "scanpanel_with_toolbar.bmp", MainWindowRules(w.Handle())),
+                               GetDesktopWindow(), preview, arrow),
                   std::vector<std::string>());
       },
   };
