@@ -199,7 +199,6 @@ LRESULT CALLBACK Letterless(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   if (message != WM_PAINT) return result;
   const POINT c = reinterpret_cast<CHslPage*>(GetPropW(window, L"HslPage"))->WheelCentre();
   HDC dc = GetDC(window);
-  ExcludeClipRect(dc, c.x - 50, c.y - 50, c.x + 50, c.y + 50);
   for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     RECT r;
     GetWindowRect(child, &r);
@@ -207,6 +206,9 @@ LRESULT CALLBACK Letterless(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (r.left > r.right) std::swap(r.left, r.right);
     ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
   }
+  HRGN wheel = CreateEllipticRgn(c.x - 50, c.y - 50, c.x + 50, c.y + 50);
+  ExtSelectClipRgn(dc, wheel, RGN_DIFF);
+  DeleteObject(wheel);
   RECT client;
   GetClientRect(window, &client);
   HBRUSH back = CreateSolidBrush(kClassicBackground);

@@ -961,8 +961,8 @@ TEST_F(PanelHostTest, InsideAnotherProgramTheHostIsASecondProcess) {
   const std::string open = testsupport::ScreenshotPath("scanpanel_open.bmp");
   const std::string preview = testsupport::ScreenshotPath("scanpanel_preview.bmp");
   RunHost("second-process",
-          "mode window\n" + Target("second") + "action shot " + open + "\naction preview\naction status\naction shot " +
-              preview + "\naction scan\naction close\n",
+          "mode window\n" + Target("second") + "action shot " + open + kJobPageShown +
+              "\naction preview\naction status\naction shot " + preview + kJobPageShown + "\naction scan\naction close\n",
           false, &process);
   PanelBesideHost(install_, process);
   const std::string log = ReadText(work_ + "\\second-process.log");
