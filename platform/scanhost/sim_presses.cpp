@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -62,6 +63,42 @@ LRESULT CALLBACK Textless(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return 0;
   }
   return CallWindowProcW(reinterpret_cast<WNDPROC>(GetPropW(window, L"TextlessProc")), window, message, wParam, lParam);
+}
+
+// The status panes beside which the panel paints an icon (the job count,
+// the image size, the free space), at the pane's start.
+constexpr int kIconPanes[] = {3, 4, 5};
+constexpr int kIconWidth = 18;
+
+// What a picture of the panel must show: its preview and status bar always
+// (the icons beside the panes' texts not taken for them), and the controls
+// the script names after the picture's path ("shown <id>...", "drawn
+// <id>...": the job page's edits, a colour page's bars). A word that is
+// neither, or an id before either, is named in `error`.
+testsupport::ShotRules PanelRules(const std::string& stated, std::string* error) {
+  testsupport::ShotRules rules;
+  rules.shown = {kPreviewWindow, kStatusBar};
+  for (int pane : kIconPanes) rules.paneIcons.push_back({kStatusBar, pane, kIconWidth});
+  std::vector<int>* list = nullptr;
+  std::size_t at = 0;
+  while (at < stated.size()) {
+    const std::size_t end = std::min(stated.find(' ', at), stated.size());
+    const std::string word = stated.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (word == "shown" || word == "drawn") {
+      list = word == "shown" ? &rules.shown : &rules.drawn;
+      continue;
+    }
+    char* rest = nullptr;
+    const long id = std::strtol(word.c_str(), &rest, 10);
+    if (list == nullptr || *rest != '\0' || id <= 0 || id > 0xFFFF) {
+      *error = word;
+      break;
+    }
+    list->push_back(static_cast<int>(id));
+  }
+  return rules;
 }
 
 }  // namespace
@@ -129,11 +166,21 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
   } else if (action == "enabled") {
     Log("enabled %d", IsWindowEnabled(panel_) ? 1 : 0);
   } else if (action.rfind("shot ", 0) == 0) {
-    // The panel's texts drawn (its status panes, its edits) and its preview
-    // and status bar shown.
-    testsupport::ShotRules rules;
-    rules.shown = {kPreviewWindow, kStatusBar};
-    Screenshot(action.substr(5), panel_, rules);
+    // The picture is checked as the tests' own are: the panel's texts drawn
+    // (its status panes, its edits), its preview and status bar shown, and
+    // what the script says it shows besides.
+    const std::string request = action.substr(5);
+    const std::size_t space = request.find(' ');
+    const std::string path = request.substr(0, space);
+    std::string error;
+    const testsupport::ShotRules rules =
+        PanelRules(space == std::string::npos ? std::string() : request.substr(space + 1), &error);
+    if (!error.empty()) {
+      Log("shot fault rules not understood at \"%s\"", error.c_str());
+      Log("shot %s 0", path.c_str());
+    } else {
+      Screenshot(path, panel_, rules);
+    }
   } else if (action.rfind("dialog-shot ", 0) == 0) {
     // The dialog the panel shows: its texts drawn, its OK button and the
     // controls named after the path shown.
@@ -231,6 +278,12 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
       SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Textless));
     }
     Log("textless %d %s", id, control == nullptr ? "missing" : "set");
+  } else if (action.rfind("hide ", 0) == 0) {
+    const int id = std::atoi(action.c_str() + 5);
+    HWND control = PanelControl(id);
+    if (control == nullptr && !lastTry) return false;
+    if (control != nullptr) ShowWindow(control, SW_HIDE);
+    Log("hide %d %s", id, control == nullptr ? "missing" : "done");
   } else if (action.rfind("drag ", 0) == 0) {
     char* rest = nullptr;
     const long id = std::strtol(action.c_str() + 5, &rest, 10);

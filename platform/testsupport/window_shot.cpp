@@ -384,14 +384,65 @@ bool TextShown(HWND control, const Ink& ink) {
   return ink.area == 0 || (ink.pixels >= kTextPixels && ink.columns >= (HoldsCaret(control) ? 2 : 1));
 }
 
+bool IsGroupBox(HWND window) {
+  return ClassIs(window, "Button") && (GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// A static control that draws lines only: a frame, an etched line.
+bool IsFrame(HWND window) {
+  if (!ClassIs(window, "Static")) return false;
+  const LONG type = GetWindowLongW(window, GWL_STYLE) & SS_TYPEMASK;
+  return type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME || type == SS_ETCHEDFRAME ||
+         type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT;
+}
+
+// `r` (screen coordinates) in picture coordinates.
+RECT InPicture(RECT r, const RECT& origin) {
+  OffsetRect(&r, -origin.left, -origin.top);
+  return r;
+}
+
+// What lies over the text of `child` besides `covering`: the visible
+// siblings above it that draw over their whole rectangle (a check box or
+// a button over a text put behind them), never a group box's or a frame's
+// lines.
+std::vector<RECT> OverText(HWND child, const RECT& origin, const std::vector<RECT>& covering) {
+  std::vector<RECT> over = covering;
+  if (!(GetWindowLongW(child, GWL_STYLE) & WS_CHILD)) return over;
+  for (HWND above = GetWindow(child, GW_HWNDPREV); above != nullptr; above = GetWindow(above, GW_HWNDPREV)) {
+    if (!IsWindowVisible(above) || IsGroupBox(above) || IsFrame(above) || NothingToDraw(above)) continue;
+    RECT r;
+    GetWindowRect(above, &r);
+    over.push_back(InPicture(r, origin));
+  }
+  return over;
+}
+
+// The width of the icon at the start of `pane` of `bar`: the bar's own (a
+// square of the pane's height) or one its owner paints; 0 when none.
+int PaneIconWidth(HWND bar, const Pane& pane, const std::vector<ShotRules::PaneIcon>& icons) {
+  for (const ShotRules::PaneIcon& icon : icons)
+    if (icon.bar == GetDlgCtrlID(bar) && icon.pane == pane.index) return icon.width;
+  DWORD_PTR own = 0;
+  SendMessageTimeoutW(bar, SB_GETICON, pane.index, 0, SMTO_NORMAL, 2000, &own);
+  return own != 0 ? pane.rect.bottom - pane.rect.top + 2 : 0;
+}
+
 // The texts of `child` that show no ink: its own (an edit's, a static text
-// control's) or its panes' (a status bar's).
+// control's) or its panes' (a status bar's), each counted where the text
+// goes, not where the controls above it or an icon lie.
 void TextFaults(HWND window, HWND child, const Picture& picture, const RECT& origin,
-                const std::vector<RECT>& covering, std::vector<std::string>* faults) {
+                const std::vector<RECT>& covering, const ShotRules& rules, std::vector<std::string>* faults) {
   if (ClassIs(child, STATUSCLASSNAMEA)) {
+    const std::vector<RECT> over = OverText(child, origin, covering);
     for (const Pane& pane : TextPanes(child)) {
+      std::vector<RECT> hidden = over;
+      if (const int width = PaneIconWidth(child, pane, rules.paneIcons)) {
+        const RECT place = {pane.rect.left, pane.rect.top, pane.rect.left + width, pane.rect.bottom};
+        hidden.push_back(InPicture(ToScreen(child, place), origin));
+      }
       const RECT area = Within(window, child, ToScreen(child, pane.rect), kPaneBorder, origin);
-      if (!Empty(area) && !TextShown(child, InkIn(picture, area, covering, false)))
+      if (!Empty(area) && !TextShown(child, InkIn(picture, area, hidden, false)))
         faults->push_back(Describe(child) + " pane " + std::to_string(pane.index) + " \"" + Narrow(pane.text) +
                           "\" not drawn at " + RectText(area));
     }
@@ -401,17 +452,28 @@ void TextFaults(HWND window, HWND child, const Picture& picture, const RECT& ori
   const std::wstring text = ControlText(child);
   if (Blank(text)) return;
   const RECT area = Within(window, child, ScreenClient(child), kTextMargin, origin);
-  if (!Empty(area) && !TextShown(child, InkIn(picture, area, covering, false)))
+  if (!Empty(area) && !TextShown(child, InkIn(picture, area, OverText(child, origin, covering), false)))
     faults->push_back(Describe(child) + " text \"" + Narrow(text) + "\" not drawn at " + RectText(area));
 }
 
 // A drawing inside `screen` (screen coordinates, inset by `by`), a part of
-// `child`; `area` is where it was looked for in the picture.
+// `child`; `area` is where it was looked for in the picture. With `colour`
+// only the pixels of that colour count.
 bool ShowsDrawing(HWND window, HWND child, const RECT& screen, int by, const Picture& picture, const RECT& origin,
-                  const std::vector<RECT>& covering, RECT* area) {
+                  const std::vector<RECT>& covering, RECT* area, const std::uint32_t* colour = nullptr) {
   *area = Within(window, child, screen, by, origin);
   if (Empty(*area)) return false;
-  const Ink ink = InkIn(picture, *area, covering, true);
+  Ink ink;
+  if (colour == nullptr) {
+    ink = InkIn(picture, *area, covering, true);
+  } else {
+    for (int y = area->top; y < area->bottom && y < picture.height; ++y)
+      for (int x = area->left; x < area->right && x < picture.width; ++x) {
+        if (PointCovered(covering, x, y)) continue;
+        ++ink.area;
+        ink.pixels += picture.At(x, y) == *colour;
+      }
+  }
   return ink.pixels >= std::max(kDrawingPixels, ink.area / kDrawingShare);
 }
 
@@ -464,6 +526,7 @@ std::vector<std::string> PaintNow(HWND window, DWORD ms) {
 
 std::vector<std::string> PictureFaults(HWND window, const Picture& picture, const ShotRules& rules) {
   std::vector<std::string> faults;
+  if (!rules.Stated()) faults.push_back("the picture states no rules: no control, drawing or area it must show");
   const RECT whole = {0, 0, picture.width, picture.height};
   if (picture.ColoursIn(whole) <= 1) faults.push_back("the picture is of one colour");
   const RECT screen = ScreenArea();
@@ -482,7 +545,7 @@ std::vector<std::string> PictureFaults(HWND window, const Picture& picture, cons
     if (child == window) {
       // A picture of one control alone (a status bar's, a ruler's) shows
       // its texts and its drawing too.
-      if (!Listed(rules.plain, child)) TextFaults(window, child, picture, origin, covering, &faults);
+      if (!Listed(rules.plain, child)) TextFaults(window, child, picture, origin, covering, rules, &faults);
       if (!IsDesktop(window) && Listed(rules.drawn, child)) {
         drawnSeen.insert(GetDlgCtrlID(child));
         RECT area;
@@ -508,7 +571,7 @@ std::vector<std::string> PictureFaults(HWND window, const Picture& picture, cons
     if (Listed(rules.shown, child) && !Empty(part) && InkIn(picture, part, covering, false).area != 0)
       shownSeen.insert(GetDlgCtrlID(child));
     if (part.right - part.left < 3 || part.bottom - part.top < 3) continue;  // a line, or hidden
-    if (!Listed(rules.plain, child)) TextFaults(window, child, picture, origin, covering, &faults);
+    if (!Listed(rules.plain, child)) TextFaults(window, child, picture, origin, covering, rules, &faults);
     if (Listed(rules.drawn, child)) {
       drawnSeen.insert(GetDlgCtrlID(child));
       RECT area;
@@ -533,10 +596,11 @@ std::vector<std::string> PictureFaults(HWND window, const Picture& picture, cons
     if (shownSeen.count(id) == 0) faults.push_back("control " + std::to_string(id) + " not shown");
   for (const ShotRules::Area& a : rules.drawnAreas) {
     RECT area = {};
-    if (!IsWindowVisible(a.window) ||
-        !ShowsDrawing(window, a.window, ToScreen(a.window, a.rect), 0, picture, origin, covering, &area))
-      faults.push_back("area " + RectText(a.rect) + " of " + Describe(a.window) + " shows no drawing at " +
-                       RectText(area));
+    const std::uint32_t colour = (GetRValue(a.colour) << 16) | (GetGValue(a.colour) << 8) | GetBValue(a.colour);
+    if (!IsWindowVisible(a.window) || !ShowsDrawing(window, a.window, ToScreen(a.window, a.rect), 0, picture, origin,
+                                                    covering, &area, a.byColour ? &colour : nullptr))
+      faults.push_back((a.what != nullptr ? std::string(a.what) + ", area " : std::string("area ")) +
+                       RectText(a.rect) + " of " + Describe(a.window) + " shows no drawing at " + RectText(area));
   }
   return faults;
 }

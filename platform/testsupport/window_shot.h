@@ -31,17 +31,36 @@ struct ShotRules {
   // parents and not covered whole.
   std::vector<int> shown = {};
   // Parts of a window's client area that it draws on itself, with no
-  // control of their own (a wheel painted on a page): as `drawn`, the
-  // rectangle (client coordinates of `window`) taken as it is.
+  // control of their own (a wheel painted on a page, the letters about
+  // it), or a drawing inside a control named by what it must show: as
+  // `drawn`, the rectangle (client coordinates of `window`) taken as it
+  // is. With `colour` set only pixels of that colour count: the curve drawn
+  // in black over a grey grid, not the grid. `what` names the drawing in a
+  // fault.
   struct Area {
     HWND window;
     RECT rect;
+    const char* what = nullptr;
+    bool byColour = false;
+    COLORREF colour = 0;
   };
   std::vector<Area> drawnAreas = {};
+  // Status bar panes (the bar's id, the pane) at whose start the bar's
+  // owner paints an icon `width` pixels wide beside the pane's text: the
+  // icon is never taken for the text.
+  struct PaneIcon {
+    int bar, pane, width;
+  };
+  std::vector<PaneIcon> paneIcons = {};
   // A window meant to reach past the screen's edge. Otherwise one that does
   // fails: the part beyond shows black in its picture, and its frame there
   // shows nowhere.
   bool pastScreen = false;
+
+  // Whether the picture says what it must show: a picture that states no
+  // control, drawing or area fails, since every picture shows something
+  // of its own.
+  bool Stated() const { return !detailed.empty() || !drawn.empty() || !shown.empty() || !drawnAreas.empty(); }
 };
 
 // Has `window` and every visible child of it paint anew and returns once
@@ -52,7 +71,8 @@ struct ShotRules {
 // top-level windows of this process.
 std::vector<std::string> PaintNow(HWND window, DWORD ms = 10000);
 
-// The faults of `picture`, taken of `window`: a picture of one colour, a
+// The faults of `picture`, taken of `window`: rules that state nothing
+// the picture must show, a picture of one colour, a
 // window reaching past the screen's edge (unless `pastScreen`), a visible
 // child cut off by its parent's edge, a visible child whose area
 // shows one colour (not drawn: what an unpainted control shows), a
@@ -60,7 +80,9 @@ std::vector<std::string> PaintNow(HWND window, DWORD ms = 10000);
 // of `drawnAreas` without a drawing, a `shown` control not shown, and a text not drawn: an edit, a
 // static text control or a status bar pane that has text (other than
 // blanks) and shows no ink where its text goes (inside the client area
-// past the border; a pane's own rectangle). Children with nothing to draw
+// past the border, a pane's own rectangle, each outside the visible
+// siblings above the control, which cover it, and any icon: the pane's
+// own or one of `paneIcons`). Children with nothing to draw
 // (a static text control without text, a picture control without a
 // picture, a line) are passed over, and so are the parts of the picture
 // that other windows cover (a combo box's dropped list). The texts are

@@ -2,9 +2,11 @@
 // failing where a child shows nothing of its own (its paint held back, or
 // validated without drawing, on this thread or another), where a picture
 // control shows one colour, where a child is cut off, where an area that
-// must carry a drawing shows only its frame, where a text is not drawn,
-// where a control that must be visible is not and where the window reaches
-// past the screen.
+// must carry a drawing shows only its frame (or a grid without the curve
+// it must show), where a text is not drawn (the ink of a check box over it
+// or of a pane's icon is not its own), where a control that must be
+// visible is not, where the window reaches past the screen and where the
+// picture states nothing it must show.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -128,6 +130,10 @@ LRESULT CALLBACK Textless(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         RECT pane;
         SendMessageW(window, SB_GETRECT, i, reinterpret_cast<LPARAM>(&pane));
         DrawEdge(dc, &pane, BDR_SUNKENOUTER, BF_RECT);
+        // Its icon, the bar's own or one its owner paints, at the pane's start.
+        HICON icon = reinterpret_cast<HICON>(SendMessageW(window, SB_GETICON, i, 0));
+        if (icon == nullptr) icon = static_cast<HICON>(GetPropW(window, L"OwnerIcon"));
+        if (icon != nullptr) DrawIconEx(dc, pane.left + 2, pane.top + 1, icon, 16, 16, 0, nullptr, DI_NORMAL);
       }
     }
     EndPaint(window, &ps);
@@ -141,6 +147,72 @@ HWND LeaveTextless(HWND control) {
   SetPropW(control, L"TextlessProc", reinterpret_cast<HANDLE>(GetWindowLongPtrW(control, GWLP_WNDPROC)));
   SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Textless));
   return control;
+}
+
+// A text static put behind a check box that lies over part of it (and
+// that its painting leaves alone).
+HWND TextBehindCheckBox(HWND parent, int id) {
+  HWND text = Control(parent, L"STATIC", L"Print a nozzle check pattern and look at it closely.", id,
+                      WS_CLIPSIBLINGS, 0, 10, 10, 150, 60);
+  Control(parent, L"BUTTON", L"Cleaning", id + 1, BS_AUTOCHECKBOX, 0, 10, 40, 100, 20);
+  SetWindowPos(text, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return text;
+}
+
+// A status bar whose first pane has an icon: the bar's own, or with
+// `owner` one its owner paints there (stated in `rules`).
+HWND StatusBarWithIcon(HWND parent, int id, bool owner, testsupport::ShotRules* rules) {
+  HWND bar = StatusBar(parent, id);
+  HICON icon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_WARNING));
+  if (!owner) {
+    SendMessageW(bar, SB_SETICON, 0, reinterpret_cast<LPARAM>(icon));
+    return bar;
+  }
+  SetPropW(bar, L"OwnerIcon", icon);
+  rules->paneIcons = {{id, 0, 18}};
+  return bar;
+}
+
+// A plot's grid in grey and, unless `gridOnly`, its curve in black.
+LRESULT CALLBACK PlotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  RECT r;
+  GetClientRect(window, &r);
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HPEN grey = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+  HGDIOBJ old = SelectObject(dc, grey);
+  for (int x = 10; x < r.right; x += 20) {
+    MoveToEx(dc, x, 0, nullptr);
+    LineTo(dc, x, r.bottom);
+  }
+  for (int y = 10; y < r.bottom; y += 20) {
+    MoveToEx(dc, 0, y, nullptr);
+    LineTo(dc, r.right, y);
+  }
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  if (GetWindowLongPtrW(window, GWLP_USERDATA) == 0) {
+    MoveToEx(dc, 0, r.bottom - 1, nullptr);
+    LineTo(dc, r.right, 0);
+  }
+  SelectObject(dc, old);
+  DeleteObject(grey);
+  EndPaint(window, &ps);
+  return 0;
+}
+
+HWND Plot(HWND parent, int id, bool gridOnly, testsupport::ShotRules* rules) {
+  WNDCLASSW plot = {};
+  plot.lpfnWndProc = PlotProc;
+  plot.hInstance = GetModuleHandleW(nullptr);
+  plot.lpszClassName = L"ShotTestPlot";
+  RegisterClassW(&plot);
+  HWND w = CreateWindowExW(0, L"ShotTestPlot", L"", WS_CHILD | WS_VISIBLE, 10, 10, 120, 100, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  SetWindowLongPtrW(w, GWLP_USERDATA, gridOnly ? 1 : 0);
+  rules->drawnAreas.push_back({w, {0, 0, 120, 100}, "the curve", true, RGB(0, 0, 0)});
+  return w;
 }
 
 std::string Path(const char* name) { return testsupport::ScreenshotPath(std::string("testsupport_") + name + ".bmp"); }
@@ -162,20 +234,34 @@ TEST(WindowShot, PaintedChildrenPassAndTheirPictureIsWritten) {
   Control(frame, L"EDIT", L"30", 103, ES_RIGHT, WS_EX_CLIENTEDGE, 10, 65, 50, 22);
   Control(frame, L"STATIC", L"Gamma", 104, SS_SUNKEN, 0, 10, 125, 60, 18);
   Control(frame, L"EDIT", L"   ", 105, 0, WS_EX_CLIENTEDGE, 10, 150, 50, 22);  // blanks show nothing
-  StatusBar(frame, 106);
+  testsupport::ShotRules rules;
+  StatusBarWithIcon(frame, 106, true, &rules);
+  SendMessageW(GetDlgItem(frame, 106), SB_SETICON, 1, reinterpret_cast<LPARAM>(LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_WARNING))));
   const std::string path = Path("painted");
   DeleteFileA(path.c_str());
-  testsupport::ShotRules rules;
   rules.detailed = {201};
   rules.drawn = {101, 201};
   rules.drawnAreas = {{page, {20, 70, 170, 140}}};  // the cross below the inner child
   rules.shown = {103, 106};
   EXPECT_EQ(testsupport::CheckedShot(frame, path, rules), std::vector<std::string>());
   EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(testsupport::CheckedShot(GetDlgItem(frame, 106), Path("status_alone")), std::vector<std::string>());
+  testsupport::ShotRules bar;
+  bar.drawn = {106};
+  bar.paneIcons = rules.paneIcons;
+  EXPECT_EQ(testsupport::CheckedShot(GetDlgItem(frame, 106), Path("status_alone"), bar), std::vector<std::string>());
   testsupport::ShotRules alone;
   alone.drawn = {101};
   EXPECT_EQ(testsupport::CheckedShot(GetDlgItem(frame, 101), Path("drawn_alone"), alone), std::vector<std::string>());
+  DestroyWindow(frame);
+
+  // A text behind a check box shows outside it; a curve over its grid.
+  frame = Frame();
+  testsupport::ShotRules behind;
+  TextBehindCheckBox(frame, 21);
+  Plot(frame, 23, false, &behind);
+  SetWindowPos(GetDlgItem(frame, 23), nullptr, 170, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  behind.shown = {21, 22};
+  EXPECT_EQ(testsupport::CheckedShot(frame, Path("text_behind"), behind), std::vector<std::string>());
   DestroyWindow(frame);
 }
 
@@ -251,6 +337,19 @@ TEST(WindowShot, FailsWhereADrawingATextOrAControlIsMissing) {
        0, "13 Static \"220\" text \"220\" not drawn"},
       {"status_texts", [](HWND f, Rules*) { LeaveTextless(StatusBar(f, 14)); }, 0, "pane 1 \"300 dpi\" not drawn"},
       {"status_bar_alone", [](HWND f, Rules*) { LeaveTextless(StatusBar(f, 14)); }, 14, "pane 0 \"Ready\" not drawn"},
+      // A text put behind a check box over part of it, undrawn: the check
+      // box's ink is not the text's.
+      {"text_behind_check_box", [](HWND f, Rules*) { LeaveTextless(TextBehindCheckBox(f, 21)); }, 0,
+       "21 Static \"Print a nozzle check patte"},
+      // A pane's icon is not its text, the bar's own or one its owner paints.
+      {"status_icon", [](HWND f, Rules* r) { LeaveTextless(StatusBarWithIcon(f, 14, false, r)); }, 0,
+       "pane 0 \"Ready\" not drawn"},
+      {"status_owner_icon", [](HWND f, Rules* r) { LeaveTextless(StatusBarWithIcon(f, 14, true, r)); }, 0,
+       "pane 0 \"Ready\" not drawn"},
+      // A plot's grid is not its curve.
+      {"grid_only", [](HWND f, Rules* r) { Plot(f, 18, true, r); }, 0,
+       "the curve, area (0,0)-(120,100) of 18 ShotTestPlot \"\" shows no drawing"},
+      {"no_rules", [](HWND, Rules*) {}, 0, "the picture states no rules"},
       {"hidden",
        [](HWND f, Rules* r) {
          ShowWindow(Control(f, L"EDIT", L"255", 15, 0, WS_EX_CLIENTEDGE, 10, 10, 60, 22), SW_HIDE);
@@ -353,8 +452,10 @@ TEST(WindowShot, WindowsOfAnotherThreadAreWaitedFor) {
     busy.paint = pumps;
     HANDLE thread = CreateThread(nullptr, 0, BusyThread, &busy, 0, nullptr);
     ASSERT_EQ(WaitForSingleObject(busy.shown, 10000), WAIT_OBJECT_0);
+    testsupport::ShotRules rules;
+    rules.drawn = {5};
     const std::vector<std::string> faults =
-        testsupport::CheckedShot(busy.frame, Path(pumps ? "other_thread" : "other_thread_blocked"), {}, 1500);
+        testsupport::CheckedShot(busy.frame, Path(pumps ? "other_thread" : "other_thread_blocked"), rules, 1500);
     SetEvent(busy.release);
     WaitForSingleObject(thread, 10000);
     CloseHandle(thread);

@@ -62,6 +62,6 @@ std::vector<std::string> AlignmentValuesShown(HWND values);
 void Screenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules);
 // The same where only the areas `drawn` (pictures, progress bars) are
 // stated: each shows a drawing.
-void Screenshot(HWND window, const std::string& name, std::initializer_list<int> drawn = {});
+void Screenshot(HWND window, const std::string& name, std::initializer_list<int> drawn);
 
 }  // namespace lmtest

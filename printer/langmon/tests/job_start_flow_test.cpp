@@ -206,7 +206,7 @@ TEST_F(JobStart, RefusedAtItsStart) {
       } else {
         EXPECT_EQ(ItemText(window, 0xFFFF).rfind("This type of cartridge is not supported", 0), 0u)
             << ItemText(window, 0xFFFF);
-        Screenshot(window, shot);
+        Screenshot(window, shot, msgdlgtest::MessageBoxShot());
       }
       if (*step.fix != 0) {
         EXPECT_TRUE(fresh->Command(step.fix).ok);
@@ -317,7 +317,10 @@ TEST_F(JobStart, TheJobStatusWindowShowsTheJob) {
   EXPECT_EQ(ItemText(status, 1005), line);
   EXPECT_EQ(ItemText(status, 1001), "Document Name: Quarterly Report");
   EXPECT_EQ(ItemText(status, 1002).rfind("Pages: 1", 0), 0u) << ItemText(status, 1002);
-  Screenshot(status, "langmon_jobwatch_out_of_paper");
+  // The window's document, page and status lines (ids 1001, 1002, 1005).
+  testsupport::ShotRules rules;
+  rules.shown = {1001, 1002, 1005};
+  Screenshot(status, "langmon_jobwatch_out_of_paper", rules);
   ASSERT_TRUE(Press(alert, "Resume"));
   EXPECT_TRUE(WaitDone(id));
   EXPECT_TRUE(WaitGone(status, 20000)) << "the window outlives its job";

@@ -119,8 +119,8 @@ class InkPageMaintenance : public ThroughHost {
     if (placed == nullptr || !Press(placed, "Manual Alignment")) return nullptr;
     return Dialog("Align Print Head", "OK");
   }
-  void StoreBehindAnAlert(const std::string& alert, const std::string& title, const std::string& button,
-                          const std::string& clear);
+  void StoreBehindAnAlert(const std::string& alert, std::uint32_t msgId, const std::string& title,
+                          const std::string& button, const std::string& clear);
   void TestPageEndedAsItStarts(const std::string& fault, const std::string& afterOffline, const std::string& shot);
   // The guide's closing "complete" dialog, if it shows now.
   HWND CompleteShown() { return ShownNow(GetCurrentProcessId(), "Align Print Head", "Finish"); }
@@ -258,7 +258,7 @@ TEST_F(InkPageMaintenance, TestPageDeletedFromTheQueue) {
       << text;
   EXPECT_NE(text.find("\n\nThe maintenance has been stopped."), std::string::npos) << text;
   EXPECT_EQ(text.find("paused"), std::string::npos) << text;
-  Screenshot(box, "langmon_flow_test_page_deleted");
+  Screenshot(box, "langmon_flow_test_page_deleted", msgdlgtest::MessageBoxShot());
   ASSERT_TRUE(Press(box, "OK"));
   EXPECT_EQ(check.Result(), 0);
   EXPECT_EQ(CleanPages(), 0u);
@@ -366,10 +366,10 @@ TEST_F(InkPageMaintenance, AlignmentCancelled) {
 // The values stored while the device raises an alert: the store waits for
 // the alert with its dialog on the screen, and only once the values have
 // reached the printer does the guide say that the alignment is complete.
-// `alert` is the alert's condition, `title` and `button` its dialog and the
-// button that goes on; `clear` the simulator's line that ends it (none: the
+// `alert` is the alert's condition, `msgId`, `title` and `button` its
+// dialog and the button that goes on; `clear` the simulator's line that ends it (none: the
 // button ends it).
-void InkPageMaintenance::StoreBehindAnAlert(const std::string& alert, const std::string& title,
+void InkPageMaintenance::StoreBehindAnAlert(const std::string& alert, std::uint32_t msgId, const std::string& title,
                                             const std::string& button, const std::string& clear) {
   StartDevice("at eject=1 chart", L"USB001", 1, L"langmon");
   StartHost();
@@ -385,7 +385,7 @@ void InkPageMaintenance::StoreBehindAnAlert(const std::string& alert, const std:
   HWND early = nullptr;
   for (int round = 0; round < 100 && early == nullptr; ++round, Sleep(50)) early = CompleteShown();
   EXPECT_EQ(early, nullptr) << "\"complete\" beside the alert, the values not stored";
-  Screenshot(shown, "langmon_flow_store_waits_for_" + alert);
+  Screenshot(shown, "langmon_flow_store_waits_for_" + alert, msgdlgtest::MessageShot(msgId));
   // The values dialog stays drawn meanwhile, nothing in it to press.
   EXPECT_TRUE(IsWindowVisible(values));
   for (int id : {kValuesOk, kValuesCancel}) EXPECT_FALSE(ItemEnabled(values, id)) << id;
@@ -406,11 +406,11 @@ void InkPageMaintenance::StoreBehindAnAlert(const std::string& alert, const std:
 }
 
 TEST_F(InkPageMaintenance, TheAlignmentIsCompleteOnlyOnceItsValuesAreStoredPastAnOpenCover) {
-  StoreBehindAnAlert("cover-open", "Print-Carriage Access Door Open", "OK", "clear cover-open");
+  StoreBehindAnAlert("cover-open", 0x70000, "Print-Carriage Access Door Open", "OK", "clear cover-open");
 }
 
 TEST_F(InkPageMaintenance, TheAlignmentIsCompleteOnlyOnceItsValuesAreStoredPastAJam) {
-  StoreBehindAnAlert("jam", "Paper Jam", "Resume", "");
+  StoreBehindAnAlert("jam", 0x40000, "Paper Jam", "Resume", "");
 }
 
 // OK on the open-cover alert while the cover stays open: the store still
@@ -473,7 +473,7 @@ TEST_F(InkPageMaintenance, ASilentDeviceEndsTheAlignmentWithTheOffLineMessage) {
   ASSERT_NE(offline, nullptr);
   EXPECT_EQ(CompleteShown(), nullptr);
   EXPECT_FALSE(IsWindow(values) && IsWindowVisible(values));
-  Screenshot(offline, "langmon_flow_silent_device_offline");
+  Screenshot(offline, "langmon_flow_silent_device_offline", msgdlgtest::MessageShot(0x20000));
   for (int round = 0; round < 500 && !ended; ++round) Sleep(20);
   EXPECT_TRUE(ended) << "the maintenance outlives its off-line message";
   EXPECT_LT(GetTickCount() - pressed, 80000u);
@@ -497,7 +497,7 @@ TEST_F(InkPageMaintenance, AnUnplugAtTheValuesDialogSaysThePrinterIsOffLine) {
   ASSERT_NE(offline, nullptr);
   EXPECT_TRUE(WaitGone(values, 10000));
   EXPECT_EQ(CompleteShown(), nullptr);
-  Screenshot(offline, "langmon_flow_unplugged_at_values");
+  Screenshot(offline, "langmon_flow_unplugged_at_values", msgdlgtest::MessageShot(0x20000));
   ASSERT_TRUE(Press(offline, "OK"));
   EXPECT_EQ(align.Result(), 0) << "the export says that the maintenance failed";
   EXPECT_EQ(PausePolling(), 0u);
@@ -522,13 +522,13 @@ TEST_F(InkPageMaintenance, AnUnplugWhileThePagePrintsIsToldOnceAsOffLine) {
   ASSERT_TRUE(Press(ask, "Print"));
   HWND offline = WaitWindow(GetCurrentProcessId(), "System Off-line", "OK", 60000);
   ASSERT_NE(offline, nullptr);
-  Screenshot(offline, "langmon_flow_unplugged_while_printing");
+  Screenshot(offline, "langmon_flow_unplugged_while_printing", msgdlgtest::MessageShot(0x20000));
   // Every other box the maintenance shows on its way out, answered.
   std::vector<std::string> boxes;
   for (int round = 0; round < 3000 && !ended; ++round, Sleep(20)) {
     if (HWND box = ShownNow(GetCurrentProcessId(), "Vantor TX6200 Series", "OK")) {
       boxes.push_back(ItemText(box, 0xFFFF));
-      Screenshot(box, "langmon_flow_unplugged_while_printing_box");
+      Screenshot(box, "langmon_flow_unplugged_while_printing_box", msgdlgtest::MessageBoxShot());
       Press(box, "OK");
       WaitGone(box, 5000);
     }

@@ -6,6 +6,7 @@
 #include "printer/devlib/core/langmon_api.h"
 #include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/core/pattern_wait.h"
+#include "printer/devlib/msgdlg/tests/dialog_shots.h"
 #include "printer/devlib/shell/pattern_spool.h"
 #include "printer/devlib/shell/registry.h"
 #include "printer/devlib/tests/devlib_fixture.h"
@@ -395,7 +396,7 @@ TEST_F(Maintain, AJobThatNeverPrintsIsGivenUpWithAMessage) {
   const std::string text = ItemText(box, 0xFFFF);
   EXPECT_EQ(text.rfind("[0409] The maintenance page could not be printed", 0), 0u) << text;
   EXPECT_NE(text.find("\n\n[0409] Please make sure that the printer is not paused"), std::string::npos) << text;
-  Screenshot(box, "langmon_pattern_job_given_up");
+  Screenshot(box, "langmon_pattern_job_given_up", msgdlgtest::MessageBoxShot());
   ASSERT_TRUE(Press(box, "OK"));
   EXPECT_EQ(run.Result(), 0);
   RemoveLingua();

@@ -161,7 +161,7 @@ TEST_F(ColorPagesTest, EveryTextFitsItsControlAtTheWindowsScaling) {
     EXPECT_EQ(TextsCut(frame_), std::vector<std::string>()) << "tab " << tab;
   }
   // The hint's caption stands clear of the frame line.
-  EXPECT_EQ(MissesOnceShown(frame_, "scanpanel_color_widest.bmp",
+  EXPECT_EQ(MissesOnceShown(frame_, "scanpanel_color_widest.bmp", PageRules(),
                             [&](const ShotPicture& shot) {
                               return CaptionsCrossed(shot, frame_, container_.Handle(), RGB(173, 207, 247));
                             }),

@@ -3,7 +3,8 @@
 // the page says, histogram bars over a code-made preview, the wheel's red
 // at its right edge; a screenshot of each page, and the screenshot's check
 // failing on a page whose controls never drew and on one whose curve or
-// wheel is not drawn.
+// wheel is not drawn, whose curve is gone from its grid or whose wheel
+// has lost its letters.
 #include <gtest/gtest-spi.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "scanner/panel/core/color_config.h"
+#include "scanner/panel/shell/color_drawing.h"
 #include "scanner/panel/tests/color_pages_fixture.h"
 #include "scanner/tonegrid/core/table_ids.h"
 
@@ -154,7 +156,7 @@ TEST_F(ColorPagesTest, TheScreenshotCheckFailsOnAPageWithABlankBody) {
   EnumChildWindows(PageOf(kPageBrightContrast), &LeaveUnpainted, 0);
   ShowWindow(container_.Handle(), SW_SHOW);
   ShowWindow(frame_, SW_SHOW);
-  EXPECT_NONFATAL_FAILURE(CheckedScreenshot(frame_, "scanpanel_color_blank_body.bmp"), "not drawn");
+  EXPECT_NONFATAL_FAILURE(CheckedScreenshot(frame_, "scanpanel_color_blank_body.bmp", PageRules()), "not drawn");
 }
 
 // A page that takes its paint and leaves out its own drawing: its frames,
@@ -169,14 +171,68 @@ LRESULT CALLBACK Undrawn(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   return CallWindowProcW(reinterpret_cast<WNDPROC>(GetPropW(window, L"UndrawnProc")), window, message, wParam, lParam);
 }
 
+// The Curve page painted, then its plot drawn over with the grid alone.
+LRESULT CALLBACK GridOnly(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result =
+      CallWindowProcW(reinterpret_cast<WNDPROC>(GetPropW(window, L"UndrawnProc")), window, message, wParam, lParam);
+  if (message != WM_PAINT) return result;
+  const RECT plot = reinterpret_cast<CCurvePage*>(GetPropW(window, L"CurvePage"))->PlotRect();
+  const int w = plot.right - plot.left, h = plot.bottom - plot.top;
+  HDC dc = GetDC(window);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  DrawCurveGrid(memory, GetDlgItem(window, IDC_CURVE_PLOT));
+  BitBlt(dc, plot.left, plot.top, w, h, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, dc);
+  return result;
+}
+
+// The HSL page painted, then all it paints on itself outside the wheel
+// and its controls (the letters) painted over in its background.
+LRESULT CALLBACK Letterless(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result =
+      CallWindowProcW(reinterpret_cast<WNDPROC>(GetPropW(window, L"UndrawnProc")), window, message, wParam, lParam);
+  if (message != WM_PAINT) return result;
+  const POINT c = reinterpret_cast<CHslPage*>(GetPropW(window, L"HslPage"))->WheelCentre();
+  HDC dc = GetDC(window);
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    if (r.left > r.right) std::swap(r.left, r.right);
+    ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+  }
+  HRGN wheel = CreateEllipticRgn(c.x - 50, c.y - 50, c.x + 50, c.y + 50);
+  ExtSelectClipRgn(dc, wheel, RGN_DIFF);
+  DeleteObject(wheel);
+  RECT client;
+  GetClientRect(window, &client);
+  HBRUSH back = CreateSolidBrush(kClassicBackground);
+  FillRect(dc, &client, back);
+  DeleteObject(back);
+  ReleaseDC(window, dc);
+  return result;
+}
+
 TEST_F(ColorPagesTest, TheScreenshotCheckFailsOnAPageWhoseCurveOrWheelIsNotDrawn) {
   Jobs();
   Open();
-  // tab, page, the picture's name
+  // tab, page, the paint put in the page's place, the picture's name, the fault
   const struct {
     int tab, page;
+    WNDPROC paint;
     const char* shot;
-  } cases[] = {{2, kPageCurve, "scanpanel_color_curve_undrawn.bmp"}, {4, kPageHsl, "scanpanel_color_hsl_undrawn.bmp"}};
+    const char* fault;
+  } cases[] = {
+      {2, kPageCurve, &Undrawn, "scanpanel_color_curve_undrawn.bmp", "shows no drawing"},
+      {2, kPageCurve, &GridOnly, "scanpanel_color_curve_grid_only.bmp", "the curve and its points, area"},
+      {4, kPageHsl, &Undrawn, "scanpanel_color_hsl_undrawn.bmp", "shows no drawing"},
+      {4, kPageHsl, &Letterless, "scanpanel_color_hsl_letterless.bmp", "a letter about the wheel, area"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shot);
     Show(c.tab);
@@ -185,9 +241,12 @@ TEST_F(ColorPagesTest, TheScreenshotCheckFailsOnAPageWhoseCurveOrWheelIsNotDrawn
     // The page as it is passes; without its own drawing it fails.
     CheckedScreenshot(frame_, std::string("scanpanel_color_") + (c.page == kPageCurve ? "curve" : "hsl") + "_drawn.bmp",
                       PageRules());
+    ColorPage* shown = container_.Page(c.page);
+    if (c.page == kPageCurve) SetPropW(page, L"CurvePage", static_cast<CCurvePage*>(shown));
+    else SetPropW(page, L"HslPage", static_cast<CHslPage*>(shown));
     SetPropW(page, L"UndrawnProc", reinterpret_cast<HANDLE>(GetWindowLongPtrW(page, GWLP_WNDPROC)));
-    SetWindowLongPtrW(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Undrawn));
-    EXPECT_NONFATAL_FAILURE(CheckedScreenshot(frame_, c.shot, PageRules()), "shows no drawing");
+    SetWindowLongPtrW(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(c.paint));
+    EXPECT_NONFATAL_FAILURE(CheckedScreenshot(frame_, c.shot, PageRules()), c.fault);
     SetWindowLongPtrW(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetPropW(page, L"UndrawnProc")));
     RemovePropW(page, L"UndrawnProc");
   }

@@ -231,7 +231,10 @@ TEST_F(JobSettingsPageTest, ListsAndEditsFollowTheChanges) {
   EXPECT_EQ(ctx.GetJobResolution(-1), 600u | 600u << 16);
   SendDlgItemMessageA(p, IDC_JOB_RESOLUTION, CB_SHOWDROPDOWN, TRUE, 0);
   Pump();
-  Screenshot(frame, "scanpanel_job_page_printer.bmp");  // the list dropped over the size and scale
+  // The list dropped over the size and scale.
+  testsupport::ShotRules dropped;
+  dropped.shown = {IDC_JOB_RESOLUTION};
+  Screenshot(frame, "scanpanel_job_page_printer.bmp", dropped);
   SendDlgItemMessageA(p, IDC_JOB_RESOLUTION, CB_SHOWDROPDOWN, FALSE, 0);
 
   // The slider turns every job's output size into Custom.

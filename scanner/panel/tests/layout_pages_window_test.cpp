@@ -194,6 +194,28 @@ std::string Caption(HWND window) {
   return text;
 }
 
+// What the pictures of the layout pages must show: the occasion list of
+// the Job Occasion page; the wizard page's occasions, resource types and
+// its Setting button; the classic container's tabs (and the job settings
+// page's size and scale where that page shows).
+testsupport::ShotRules OccasionRules() {
+  testsupport::ShotRules rules;
+  rules.shown = {IDC_OCCASIONS};
+  return rules;
+}
+
+testsupport::ShotRules WizardPageRules() {
+  testsupport::ShotRules rules;
+  rules.shown = {IDC_WIZARD_OCCASIONS, IDC_WIZARD_RESOURCES, IDC_WIZARD_SETTING};
+  return rules;
+}
+
+testsupport::ShotRules ClassicRules() {
+  testsupport::ShotRules rules;
+  rules.shown = {IDC_CLASSIC_TABS};
+  return rules;
+}
+
 class LayoutPagesTest : public MainWindowTest {
  protected:
   void SetUp() override {
@@ -220,14 +242,16 @@ class LayoutPagesTest : public MainWindowTest {
     common.occasion = static_cast<std::uint16_t>(occasion);
     Ctx().SetCommonInfo(common, flag);
   }
-  Codes RunPage(qui::Dialog& page, const std::string& shot, std::vector<std::function<void()>> steps,
-                std::vector<LPARAM>* values = nullptr) {
+  // `shot`: the page's picture with what it must show (`rules`); none
+  // where empty.
+  Codes RunPage(qui::Dialog& page, const std::string& shot, const testsupport::ShotRules& rules,
+                std::vector<std::function<void()>> steps, std::vector<LPARAM>* values = nullptr) {
     PageHost host(page);
     steps.insert(steps.begin(), [&] { ASSERT_TRUE(host.made); });
     if (!shot.empty())
       steps.push_back([&] {
         RedrawWindow(host.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        Screenshot(host.Handle(), shot);
+        Screenshot(host.Handle(), shot, rules);
       });
     host.received.clear();
     RunModal(host, std::move(steps));
@@ -246,7 +270,7 @@ TEST_F(LayoutPagesTest, OccasionPageListsChoosesAndCommits) {
   SetOccasion(8);  // not offered: falls back to the file occasion
   JobOccasionPage page(sources_);
   testsupport::DebugCapture capture;
-  Codes sent = RunPage(page, "scanpanel_occasion_page.bmp", {[&] {
+  Codes sent = RunPage(page, "scanpanel_occasion_page.bmp", OccasionRules(), {[&] {
                          HWND list = GetDlgItem(page.Handle(), IDC_OCCASIONS);
                          EXPECT_EQ((std::vector<LPARAM>{47, 48, 49, 51, 52, 53, 54}), ItemData(list));
                          EXPECT_EQ("Scan to Copy", ItemText(list, 2));
@@ -280,7 +304,7 @@ TEST_F(LayoutPagesTest, OccasionPageWithoutPrinterOr8BitsShowsTheMessageAndTheSh
   JobOccasionPage page(sources_);
   testsupport::DebugCapture capture;
   std::vector<LPARAM> values;
-  Codes sent = RunPage(page, "", {[&] {
+  Codes sent = RunPage(page, "", {}, {[&] {
                          HWND list = GetDlgItem(page.Handle(), IDC_OCCASIONS);
                          EXPECT_EQ((std::vector<LPARAM>{47, 52}), ItemData(list));
                          EXPECT_EQ(0, Ctx().Common().occasion);  // the e-mail occasion fell back
@@ -307,7 +331,7 @@ TEST_F(LayoutPagesTest, WizardPresetsPrinterClampAndResourceTypes) {
   WizardPage page(sources_);
   testsupport::DebugCapture capture;
   Codes sent = RunPage(
-      page, "scanpanel_wizard_page.bmp", {[&] {
+      page, "scanpanel_wizard_page.bmp", WizardPageRules(), {[&] {
         HWND occasions = GetDlgItem(page.Handle(), IDC_WIZARD_OCCASIONS);
         EXPECT_EQ((std::vector<LPARAM>{47, 48, 49, 50, 51, 52, 53, 54}), ItemData(occasions));
         EXPECT_EQ(3, SendDlgItemMessageA(page.Handle(), IDC_WIZARD_RESOURCES, CB_GETCOUNT, 0, 0));
@@ -376,7 +400,10 @@ TEST_F(LayoutPagesTest, SettingDialogGreysAbovePrinterAndWritesEveryJobOnOk) {
                EXPECT_EQ(0, data[5]);
                EXPECT_EQ(3, SendDlgItemMessageA(dialog.Handle(), IDC_SETTING_IMAGE_TYPE, CB_GETCOUNT, 0,
                                                 0));  // copy: no 16 bits
-               Screenshot(dialog.Handle(), "scanpanel_wizard_setting.bmp");
+               testsupport::ShotRules setting;
+               setting.shown = {IDC_SETTING_IMAGE_TYPE,     IDC_SETTING_OUTPUT_SIZE,   IDC_SETTING_RESOLUTION,
+                                IDC_SETTING_BRIGHTNESS_BAR, IDC_SETTING_CONTRAST_BAR, IDC_SETTING_SATURATION_BAR};
+               Screenshot(dialog.Handle(), "scanpanel_wizard_setting.bmp", setting);
                SendMessageA(dialog.Handle(), WM_COMMAND, IDCANCEL, 0);
              }});
   }
@@ -446,7 +473,7 @@ TEST_F(LayoutPagesTest, SettingButtonDepthQuestionsAndResourceTypesThroughTheWin
     int type, depth;
   } settings[] = {{IDOK, "Gray 16 bits", 2, 4}, {IDCANCEL, "Gray 16 bits", 2, 4}};
   std::vector<std::string> asked;
-  Codes sent = RunPage(page, "", {[&] {
+  Codes sent = RunPage(page, "", {}, {[&] {
     for (const auto& s : settings) {
       SCOPED_TRACE(s.answer);
       WithModal([&] { SendDlgItemMessageA(page.Handle(), IDC_WIZARD_SETTING, BM_CLICK, 0, 0); },
@@ -514,7 +541,7 @@ TEST_F(LayoutPagesTest, ClassicContainerTabsByHostAndRoutes) {
   LoadJobs();
   {
     CClassicTabDlg twain(sources_);
-    RunPage(twain, "", {[&] {
+    RunPage(twain, "", {}, {[&] {
       EXPECT_EQ(2u, twain.Tabs().size());
       EXPECT_EQ(nullptr, twain.OccasionPage());
     }});
@@ -524,7 +551,7 @@ TEST_F(LayoutPagesTest, ClassicContainerTabsByHostAndRoutes) {
   LoadJobs();
   CClassicTabDlg container(sources_);
   std::vector<LPARAM> values;
-  Codes sent = RunPage(container, "scanpanel_classic_occasion.bmp", {[&] {
+  Codes sent = RunPage(container, "scanpanel_classic_occasion.bmp", ClassicRules(), {[&] {
     ASSERT_EQ(3u, container.Tabs().size());
     RECT r = {};
     TabCtrl_GetItemRect(GetDlgItem(container.Handle(), IDC_CLASSIC_TABS), 2, &r);
@@ -590,7 +617,7 @@ TEST_F(LayoutPagesTest, ClassicContainerFilmTabFollowsTheSource) {
   });
   ASSERT_EQ(SetJobArea(Ctx(), 0.1, 0.15, 1.45, 1.85, 0, -1), 1);
   CClassicTabDlg container(sources_);
-  RunPage(container, "", {[&] {
+  RunPage(container, "", {}, {[&] {
     ASSERT_EQ(4u, container.Tabs().size());
     ASSERT_NE(nullptr, container.Page(ClassicPage::kFilmAdjust));
     RECT r = {};
@@ -601,7 +628,7 @@ TEST_F(LayoutPagesTest, ClassicContainerFilmTabFollowsTheSource) {
     EXPECT_FALSE(IsWindowVisible(container.Page(ClassicPage::kColorAdjust)->Handle()));
     HWND host = GetParent(container.Handle());
     RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Screenshot(host, "scanpanel_classic_film.bmp");
+    Screenshot(host, "scanpanel_classic_film.bmp", ClassicRules());
   }, [&] {
     setSource(1);
     container.Code(50, 0);
@@ -651,7 +678,7 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
             IntersectRect(&inside, &button, &option);
             EXPECT_TRUE(EqualRect(&inside, &button));
             EXPECT_EQ(std::vector<std::string>(),
-                      MissesOnceShown(w.Handle(), "scanpanel_wizard_window.bmp", [&](const ShotPicture& shot) {
+                      MissesOnceShown(w.Handle(), "scanpanel_wizard_window.bmp", MainWindowRules(w.Handle()), [&](const ShotPicture& shot) {
                         return CaptionsCrossed(shot, w.Handle(), wizard->Handle(), RGB(253, 226, 133));
                       }));
             PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
@@ -667,7 +694,7 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
             EXPECT_EQ(std::vector<std::string>(), ChildrenOutside(w.Handle()));
             EXPECT_EQ(std::vector<std::string>(), TextsCut(w.Handle()));
             ExpectCoversPane(w.Handle(), container->Handle(), 467);
-            Screenshot(w.Handle(), "scanpanel_classic_window.bmp");
+            Screenshot(w.Handle(), "scanpanel_classic_window.bmp", MainWindowRules(w.Handle()));
             // Every tab's page whole, its hint box holding the longest of
             // its hints.
             const std::pair<ClassicPage, std::vector<int>> hinted[] = {

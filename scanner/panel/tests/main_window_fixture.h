@@ -61,7 +61,7 @@ class MainWindowTest : public testing::Test {
   // Saves a picture of `window` as it shows on the screen once it and its
   // children have painted, and checks what every picture must show (see
   // CheckedScreenshot). The file's path.
-  std::string Screenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules = {});
+  std::string Screenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules);
 
   static std::string install_, data_;
   ChosenFacts facts_;
@@ -74,7 +74,19 @@ class MainWindowTest : public testing::Test {
 // than one colour, each visible child window inside its parent's client
 // area, however deep, and drawn (not of one colour), and what `rules` add
 // (testsupport::CheckedShot); the file's path.
-std::string CheckedScreenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules = {});
+std::string CheckedScreenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules);
+
+// What a picture must show of the panel's own controls, added to `rules`:
+// the status bar's panes (the icons the bar paints beside the texts of
+// panes 3 to 5 never taken for them) and, where the job settings page
+// shows inside `window`, its output width and height and its scale bar.
+void StatePanelControls(HWND window, testsupport::ShotRules* rules);
+// What every picture of the main window must show: its preview, its
+// rulers' ticks, its status bar (whose panes' texts every picture checks)
+// and the panel's controls above.
+testsupport::ShotRules MainWindowRules(HWND window);
+// A picture of the status bar alone: its drawing and its panes' texts.
+testsupport::ShotRules StatusBarRules();
 
 // A screenshot file read back: its pixels top-down.
 struct ShotPicture {

@@ -30,16 +30,6 @@
 namespace panel::shell {
 namespace {
 
-// What every picture of the main window must show: its preview, its
-// rulers' ticks and its status bar (whose panes' texts every picture
-// checks).
-testsupport::ShotRules MainRules() {
-  testsupport::ShotRules rules;
-  rules.drawn = {IDC_RULER_HORIZONTAL, IDC_RULER_VERTICAL};
-  rules.shown = {IDC_PREVIEW, IDC_MAIN_STATUS_BAR};
-  return rules;
-}
-
 HWND Child(const TestWindow& w, int id) { return GetDlgItem(w.Handle(), id); }
 
 std::string ReadFile(const std::string& path) {
@@ -138,8 +128,8 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
     regionOk = GetWindowRgn(w.Handle(), region) != ERROR && !PtInRegion(region, 1, 1) &&
                PtInRegion(region, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
     DeleteObject(region);
-    Screenshot(w.Handle(), "scanpanel_classic.bmp", MainRules());
-    Screenshot(w.StatusBar().Handle(), "scanpanel_status_classic.bmp");
+    Screenshot(w.Handle(), "scanpanel_classic.bmp", MainWindowRules(w.Handle()));
+    Screenshot(w.StatusBar().Handle(), "scanpanel_status_classic.bmp", StatusBarRules());
   }};
   for (int i = 0; i < 4; ++i) {
     steps.push_back([&w, i] { PostMessageA(w.Handle(), WM_COMMAND, kButtonFile + i, 0); });
@@ -171,7 +161,11 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
         GetMenuItemInfoA(popup, static_cast<UINT>(k), TRUE, &info);
         seen.ownerDrawn = seen.ownerDrawn && (info.fType & MFT_OWNERDRAW) != 0;
       }
-      Screenshot(menuWindow, std::string("scanpanel_menu_") + names[i] + ".bmp");
+      testsupport::ShotRules items;  // the owner-drawn items
+      RECT client;
+      GetClientRect(menuWindow, &client);
+      items.drawnAreas = {{menuWindow, client, "the menu's items"}};
+      Screenshot(menuWindow, std::string("scanpanel_menu_") + names[i] + ".bmp", items);
       EndMenu();
     });
   }
@@ -218,8 +212,8 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
             // The right pane: the wizard page with the host's occasions.
             occasions = static_cast<int>(
                 SendDlgItemMessageA(w.ActivePage()->Window(), IDC_WIZARD_OCCASIONS, CB_GETCOUNT, 0, 0));
-            Screenshot(w.Handle(), "scanpanel_wizard.bmp", MainRules());
-            Screenshot(w.StatusBar().Handle(), "scanpanel_status_wizard.bmp");
+            Screenshot(w.Handle(), "scanpanel_wizard.bmp", MainWindowRules(w.Handle()));
+            Screenshot(w.StatusBar().Handle(), "scanpanel_status_wizard.bmp", StatusBarRules());
             PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
           },
           [&] {
@@ -418,7 +412,7 @@ TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfter
     bottom = WindowPixel(preview, 150, 300);
     // The current frame's top edge (30, 30)-(90, 30) is drawn over the red.
     for (int x = 32; x < 88; ++x) frameInk += WindowPixel(preview, x, 30) != kTop;
-    Screenshot(w.Handle(), "scanpanel_opened.bmp", MainRules());
+    Screenshot(w.Handle(), "scanpanel_opened.bmp", MainWindowRules(w.Handle()));
     areaSet = SetJobArea(ctx, 4, 4, 6, 6, 0, 0x8000) == 1;
     SendMessageA(preview, kCodeDown, 5, 0);  // the add tool
     SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 250));
@@ -480,7 +474,7 @@ TEST_F(MainWindowTest, SkinButtonsHoverInsideTheirShapeAndHelpIsACall) {
             SendMessageA(preview, WM_MOUSEMOVE, 0, MAKELPARAM(20, 15));
             UpdateWindow(preview);
             hover = WindowPixel(preview, 5, 15);
-            Screenshot(w.Handle(), "scanpanel_hover.bmp", MainRules());
+            Screenshot(w.Handle(), "scanpanel_hover.bmp", MainWindowRules(w.Handle()));
             SendMessageA(preview, WM_MOUSEMOVE, 0, MAKELPARAM(200, 200));
             UpdateWindow(preview);
             away = WindowPixel(preview, 5, 15);
@@ -597,7 +591,7 @@ TEST_F(MainWindowTest, HebrewMirrorsTheWindowAndItsTextsReadRight) {
   Run(w, {[&] {
     exStyle = GetWindowLongA(w.Handle(), GWL_EXSTYLE);
     previewStyle = GetWindowLongA(w.Preview()->Window(), GWL_EXSTYLE);
-    unread = MissesOnceShown(w.Handle(), "scanpanel_classic_rtl.bmp", [&](const ShotPicture& shot) {
+    unread = MissesOnceShown(w.Handle(), "scanpanel_classic_rtl.bmp", MainWindowRules(w.Handle()), [&](const ShotPicture& shot) {
       std::vector<std::string> missed;
       for (const Seen& s : seen) {
         HWND control = s.id ? Descendant(w.Handle(), s.id) : w.StatusBar().Handle();

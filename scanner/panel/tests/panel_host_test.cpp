@@ -71,6 +71,11 @@ int Count(const std::string& log, const std::string& prefix) {
 // stopped.
 constexpr DWORD kHostMs = 120000;
 
+// What a host picture of the classic layout must show besides the preview
+// and the status bar: the job settings page's output width and height and
+// its scale bar.
+const std::string kJobPageShown = " shown 9132 9133 9077";
+
 // The install and data folders as the panel finds them, with the libraries,
 // the shipped files and a small job of 60 dpi over the colour chart.
 class PanelHostTest : public testing::Test {
@@ -303,16 +308,18 @@ TEST_F(PanelHostTest, PreviewArrivesInBatchesAndAScanIsDelivered) {
 }
 
 // The host's pictures are checked as the tests' own: a number the job page
-// shows, left undrawn, fails the shot.
-TEST_F(PanelHostTest, AShotFailsWhereAnEditLeavesItsNumberUndrawn) {
+// shows, left undrawn, and the page's scale bar, hidden, fail the shot.
+TEST_F(PanelHostTest, AShotFailsWhereAnEditLeavesItsNumberUndrawnOrAControlIsHidden) {
   const std::string shot = testsupport::ScreenshotPath("scanpanel_classic_textless.bmp");
   const std::string log = RunHost("textless", "layout classic\n" + Target("textless") +
-                                                  "action preview\naction textless 9132\naction shot " + shot +
-                                                  "\naction close\n");
+                                                  "action preview\naction textless 9132\naction hide 9077\n"
+                                                  "action shot " + shot + kJobPageShown + "\naction close\n");
   EXPECT_TRUE(Has(log, "textless 9132 set")) << log;
+  EXPECT_TRUE(Has(log, "hide 9077 done")) << log;
   const std::size_t fault = log.find("shot fault 9132 Edit");
   ASSERT_NE(fault, std::string::npos) << log;
   EXPECT_NE(log.find("not drawn", fault), std::string::npos) << log;
+  EXPECT_TRUE(Has(log, "shot fault control 9077 not shown")) << log;
   EXPECT_TRUE(Has(log, "shot " + shot + " 0")) << log;
 }
 
@@ -323,8 +330,9 @@ TEST_F(PanelHostTest, BothLayoutsPreviewAndDeliverThroughTheSaveAsFilePage) {
   for (const std::string layout : {"wizard", "classic"}) {
     const std::string name = "layout-" + layout;
     const std::string shot = testsupport::ScreenshotPath("scanpanel_" + layout + "_after_preview.bmp");
-    const std::string log = RunHost(name, "layout " + layout + "\n" + Target(name) + "action preview\naction shot " +
-                                              shot + "\naction enabled\naction scan\naction close\n");
+    const std::string log =
+        RunHost(name, "layout " + layout + "\n" + Target(name) + "action preview\naction shot " + shot +
+                          (layout == "classic" ? kJobPageShown : "") + "\naction enabled\naction scan\naction close\n");
     EXPECT_TRUE(Has(log, "preview-done answer 1")) << log;
     EXPECT_TRUE(Has(log, "shot " + shot + " 1")) << log;
     // The preview of the page beside the job's frame.
@@ -634,13 +642,18 @@ TEST_F(PanelHostTest, CurvesSetOnTheColourPagesShapeTheScan) {
 
   struct Case {
     const char* name;
-    const char* actions;  // after the Colour Adjust tab
+    std::string actions;  // after the Colour Adjust tab
     const char* done;     // the simulator's line for them
     double brightness;
+    std::string shot;  // taken after them, where not empty
   };
+  // The Curve page's picture: its tabs, its plot and strip drawn.
+  const std::string curveShot = testsupport::ScreenshotPath("scanpanel_host_curve.bmp");
   const Case cases[] = {
-      {"mca", "action click 9128\n", "click 9128 clicked", 10},  // Load
-      {"curve", "action tab 9082 2\naction point 9101 0.5 0.25\n", "point 9101 clicked", job.brightness},
+      {"mca", "action click 9128\n", "click 9128 clicked", 10, ""},  // Load
+      {"curve",
+       "action tab 9082 2\naction point 9101 0.5 0.25\naction shot " + curveShot + " shown 9082 drawn 9101 9106\n",
+       "point 9101 clicked", job.brightness, curveShot},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -653,6 +666,9 @@ TEST_F(PanelHostTest, CurvesSetOnTheColourPagesShapeTheScan) {
     ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
     EXPECT_TRUE(Has(log, "tab 9073 1 clicked")) << log;
     EXPECT_TRUE(Has(log, c.done)) << log;
+    if (!c.shot.empty()) {
+      EXPECT_TRUE(Has(log, "shot " + c.shot + " 1")) << log;
+    }
     EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
     const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\" + name + ".log.scan.bin");
     ASSERT_EQ(block.size(), 2400u) << log;
@@ -696,15 +712,15 @@ TEST_F(PanelHostTest, AUserSessionFromSavedJobsToAScanAndBackAgain) {
   for (int i = 0; i < 5; ++i) shots[i] = testsupport::ScreenshotPath(std::string("scanpanel_session_") + names[i] + ".bmp");
   const std::string log = RunHost(
       "session", "layout classic\ncalls 2\n" + Target("session") +
-                     "action shot " + shots[0] + "\naction status\n"
+                     "action shot " + shots[0] + kJobPageShown + "\naction status\n"
                      // The frame (15, 15)-(75, 60) moved by (30, 15), then its right edge by 30.
-                     "action drag 733 45 37 75 52\naction drag 733 105 52 135 52\naction shot " + shots[1] + "\n"
+                     "action drag 733 45 37 75 52\naction drag 733 105 52 135 52\naction shot " + shots[1] + kJobPageShown + "\n"
                      "action menu 32789\naction type 9039 90\naction click-preview 1\naction status\n"
-                     "action shot " + shots[2] + "\n"
+                     "action shot " + shots[2] + kJobPageShown + "\n"
                      "action pointer 733 100 100\naction status-pane 1\n"
-                     "action click-preview 9143\naction status\naction shot " + shots[3] + "\n"
+                     "action click-preview 9143\naction status\naction shot " + shots[3] + kJobPageShown + "\n"
                      "action scan\naction close\n"
-                     "action status\naction shot " + shots[4] + "\naction scan\naction close\n");
+                     "action status\naction shot " + shots[4] + kJobPageShown + "\naction scan\naction close\n");
   ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
 
   // Opened: the saved preview, framed, nothing asked of the host yet.
@@ -1069,7 +1085,7 @@ void PanelBesideHost(const std::string& install, PROCESS_INFORMATION& process) {
 }
 
 // The panel's status bar as this program's hook leaves it: its face and
-// no text.
+// the icons beside panes 3 to 5, no text.
 LRESULT CALLBACK TextlessBar(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ERASEBKGND) return 1;
   if (message == WM_PAINT) {
@@ -1078,6 +1094,10 @@ LRESULT CALLBACK TextlessBar(HWND window, UINT message, WPARAM wParam, LPARAM lP
     RECT r;
     GetClientRect(window, &r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    HICON icon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_WARNING));
+    for (int pane = 3; pane <= 5; ++pane)
+      if (SendMessageA(window, SB_GETRECT, pane, reinterpret_cast<LPARAM>(&r)))
+        DrawIconEx(dc, r.left, r.top + 2, icon, 16, 16, 0, nullptr, DI_NORMAL);
     EndPaint(window, &paint);
     return 0;
   }
@@ -1098,7 +1118,8 @@ LRESULT CALLBACK LeaveStatusTextless(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 // The simulator's check of a panel in another process reads that
-// process's status bar texts: panes whose texts are not drawn fail its shot.
+// process's status bar texts: panes whose texts are not drawn fail its
+// shot, also where an icon stands beside the text.
 TEST_F(PanelHostTest, TheHostsShotOfAPanelInAnotherProcessFailsOnStatusTextsNotDrawn) {
   PROCESS_INFORMATION process = {};
   const std::string shot = testsupport::ScreenshotPath("scanpanel_status_textless.bmp");
@@ -1113,6 +1134,9 @@ TEST_F(PanelHostTest, TheHostsShotOfAPanelInAnotherProcessFailsOnStatusTextsNotD
   const std::size_t fault = log.find("shot fault 59393 msctls_statusbar32 \"\" pane 0 \"");
   ASSERT_NE(fault, std::string::npos) << log;
   EXPECT_NE(log.find("\" not drawn at ", fault), std::string::npos) << log;
+  for (const char* pane : {"pane 3 \"", "pane 4 \"", "pane 5 \""})
+    EXPECT_NE(log.find(std::string("shot fault 59393 msctls_statusbar32 \"\" ") + pane), std::string::npos)
+        << pane << "\n" << log;
   EXPECT_TRUE(Has(log, "shot " + shot + " 0")) << log;
 }
 
@@ -1125,8 +1149,8 @@ TEST_F(PanelHostTest, InsideAnotherProgramTheHostIsASecondProcess) {
   const std::string open = testsupport::ScreenshotPath("scanpanel_open.bmp");
   const std::string preview = testsupport::ScreenshotPath("scanpanel_preview.bmp");
   RunHost("second-process",
-          "mode window\n" + Target("second") + "action shot " + open + "\naction preview\naction status\naction shot " +
-              preview + "\naction scan\naction close\n",
+          "mode window\n" + Target("second") + "action shot " + open + kJobPageShown +
+              "\naction preview\naction status\naction shot " + preview + kJobPageShown + "\naction scan\naction close\n",
           false, &process);
   PanelBesideHost(install_, process);
   const std::string log = ReadText(work_ + "\\second-process.log");

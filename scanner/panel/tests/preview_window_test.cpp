@@ -26,6 +26,13 @@ namespace {
 
 constexpr UINT kCode = WM_USER + 100;
 
+// A picture of the preview window alone: its picture and frames drawn.
+testsupport::ShotRules PreviewAlone() {
+  testsupport::ShotRules rules;
+  rules.drawn = {IDC_PREVIEW};
+  return rules;
+}
+
 // Two jobs on a grey 30-dpi preview: the current one at (1, 1, 3, 4) inches,
 // the other at (4, 2, 7, 6).
 void TwoJobs(ScanContext& ctx, HWND preview) {
@@ -104,9 +111,10 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
         // The grey preview outside both frames, on the screen.
         const std::vector<std::pair<POINT, COLORREF>> grey = {
             {{5, 5}, RGB(128, 128, 128)}, {{60, 200}, RGB(128, 128, 128)}, {{240, 300}, RGB(128, 128, 128)}};
-        EXPECT_EQ(PreviewShows(Screenshot(w.Handle(), "scanpanel_preview_frames.bmp"), w.Handle(), preview, grey),
+        EXPECT_EQ(PreviewShows(Screenshot(w.Handle(), "scanpanel_preview_frames.bmp", MainWindowRules(w.Handle())), w.Handle(),
+                               preview, grey),
                   std::vector<std::string>());
-        EXPECT_EQ(PreviewShows(Screenshot(preview, "scanpanel_preview_window.bmp"), preview, preview, grey),
+        EXPECT_EQ(PreviewShows(Screenshot(preview, "scanpanel_preview_window.bmp", PreviewAlone()), preview, preview, grey),
                   std::vector<std::string>());
       },
       [&] {
@@ -128,7 +136,7 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
         SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(112, 20));
         SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(112, 20));
         angle = Area(ctx, 4);
-        Screenshot(preview, "scanpanel_preview_rotated.bmp");
+        Screenshot(preview, "scanpanel_preview_rotated.bmp", PreviewAlone());
         // Draw: on empty preview the current frame is replaced.
         SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 240));
         SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(31, 241));
@@ -152,7 +160,7 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
         SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(80, 180));
         panned = p->ScrollPosition();
         handStays = p->Tool() == kToolHand;
-        Screenshot(preview, "scanpanel_preview_zoomed.bmp");
+        Screenshot(preview, "scanpanel_preview_zoomed.bmp", PreviewAlone());
       },
       [&] {
         // Square frames: each frame's longer side shortened, left and top kept.
@@ -371,7 +379,7 @@ TEST_F(MainWindowTest, PreviewRowsAsTheyArriveAndRulerLabels) {
       [&] {
         // The picture of the two batches arrived (the top 80 rows, white)
         // over the part still to come (black).
-        ReadShot(Screenshot(preview, "scanpanel_preview_rows.bmp"), &shot);
+        ReadShot(Screenshot(preview, "scanpanel_preview_rows.bmp", PreviewAlone()), &shot);
         // A full preview taken while a zoom is shown is drawn as it
         // arrives (rows 80 to 120 now); a zoom taken while the full one is
         // shown is not (rows 120 to 160 stay).

@@ -22,6 +22,13 @@
 namespace panel::shell {
 namespace {
 
+// A dialog's picture that must show the controls `ids`.
+testsupport::ShotRules Shown(std::initializer_list<int> ids) {
+  testsupport::ShotRules rules;
+  rules.shown = ids;
+  return rules;
+}
+
 std::string Text(HWND dialog, int id) {
   char text[2048] = {};
   GetDlgItemTextA(dialog, id, text, sizeof(text));
@@ -72,7 +79,7 @@ TEST_F(SmallDialogs, FortyEightBitListFromScanModeDat) {
       caption = Caption(dialog.Handle());
       list = Text(dialog.Handle(), IDC_48BITS_APPLICATIONS);
       explanation = Text(dialog.Handle(), IDC_48BITS_TEXT);
-      if (c.shot) Screenshot(dialog.Handle(), c.shot);
+      if (c.shot) Screenshot(dialog.Handle(), c.shot, Shown({IDC_48BITS_TEXT, IDC_48BITS_APPLICATIONS, IDOK}));
       PostMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
     }});
     EXPECT_EQ(result, IDOK) << c.caption;
@@ -94,7 +101,9 @@ TEST_F(SmallDialogs, ScannerInfoTexts) {
              resolution = Text(dialog.Handle(), IDC_INFO_RESOLUTION);
              area = Text(dialog.Handle(), IDC_INFO_AREA);
              driver = Text(dialog.Handle(), IDC_INFO_DRIVER);
-             Screenshot(dialog.Handle(), "scanpanel_scanner_info.bmp");
+             Screenshot(dialog.Handle(), "scanpanel_scanner_info.bmp",
+                        Shown({IDC_INFO_MODEL, IDC_INFO_IDENTIFICATION, IDC_INFO_DRIVER, IDC_INFO_FIRMWARE, IDC_INFO_USB,
+                               IDC_INFO_RESOLUTION, IDC_INFO_AREA}));
            }});
   const int dpi = std::min(app_->Context()->Device().opticalDpi * 32, 19200);
   EXPECT_EQ(resolution, std::to_string(dpi) + " X " + std::to_string(dpi) + " dpi");
@@ -125,7 +134,9 @@ TEST_F(SmallDialogs, EngineOptionsFormRefusesNumbersThatDoNotFit) {
     HWND d = dialog.Handle();
     yChecked = IsDlgButtonChecked(d, IDC_ENGINE_AXIS_Y) == BST_CHECKED;
     readShown = Text(d, IDC_ENGINE_READ_SIZE);
-    Screenshot(d, "scanpanel_engine_options.bmp");
+    Screenshot(d, "scanpanel_engine_options.bmp",
+               Shown({IDC_ENGINE_COMPRESS, IDC_ENGINE_AXIS_X, IDC_ENGINE_AXIS_Y, IDC_ENGINE_TEST_MODE,
+                      IDC_ENGINE_READ_SIZE, IDC_ENGINE_SPOOL_SIZE, IDOK}));
     SendDlgItemMessageA(d, IDC_ENGINE_COMPRESS, BM_CLICK, 0, 0);
     axisOffWhenUncompressed = !IsWindowEnabled(GetDlgItem(d, IDC_ENGINE_AXIS_X));
     SendDlgItemMessageA(d, IDC_ENGINE_COMPRESS, BM_CLICK, 0, 0);
@@ -254,7 +265,9 @@ TEST_F(SmallDialogs, AutoFunctionWithoutFilmUnitAndGreyComboItems) {
   int clientHeight = 0, expectedHeight = 0, afterGreyClick = -1, afterGreyKey = -1;
   RunModal(dialog, {[&] {
     HWND d = dialog.Handle();
-    Screenshot(d, "scanpanel_auto_function.bmp");  // before the test's own combo goes on it
+    // Before the test's own combo goes on it.
+    Screenshot(d, "scanpanel_auto_function.bmp",
+               Shown({IDC_AUTO_CROP, IDC_AUTO_CROP_LARGEST, IDC_AUTO_CROP_EACH, IDC_AUTO_ROTATE, IDC_AUTO_TYPE, IDOK}));
     objectShown = IsWindowVisible(GetDlgItem(d, IDC_AUTO_OBJECT)) != FALSE;
     RECT client, units = {0, 0, 0, 118};
     GetClientRect(d, &client);

@@ -102,9 +102,17 @@ struct FixedPrinters : PrinterSource {
   }
 };
 
-// The wallpaper page's picture of the desktop must be drawn.
-testsupport::ShotRules WallpaperPicture() {
+// A page's picture that must show the controls `ids`.
+testsupport::ShotRules Shown(std::initializer_list<int> ids) {
   testsupport::ShotRules rules;
+  rules.shown = ids;
+  return rules;
+}
+
+// The wallpaper page's: its size and style and its picture of the desktop,
+// drawn.
+testsupport::ShotRules WallpaperPicture() {
+  testsupport::ShotRules rules = Shown({IDC_TARGET_WALLPAPER_SIZE, IDC_TARGET_WALLPAPER_STYLE});
   rules.detailed = {IDC_TARGET_WALLPAPER_PICTURE};
   return rules;
 }
@@ -122,13 +130,15 @@ class TargetPagesTest : public MainWindowTest {
     App();
   }
   // Runs the page in a host; `steps` run while it shows, after its picture
-  // (checked for what `rules` add). What the page sent up.
+  // (none where `shot` is empty), checked for what `rules` add. What the
+  // page sent up.
   std::vector<std::pair<UINT, WPARAM>> RunPage(TargetPage& page, const std::string& shot,
-                                               std::vector<std::function<void()>> steps,
-                                               const testsupport::ShotRules& rules = {}) {
+                                               const testsupport::ShotRules& rules,
+                                               std::vector<std::function<void()>> steps) {
     PageHost host(page, catalog_);
     steps.insert(steps.begin(), [&] {
       ASSERT_TRUE(host.made);
+      if (shot.empty()) return;
       // Painted now, so the picture shows the page and not the host behind it.
       RedrawWindow(host.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
       Screenshot(host.Handle(), shot, rules);
@@ -136,6 +146,11 @@ class TargetPagesTest : public MainWindowTest {
     RunModal(host, std::move(steps));
     values_ = host.values;
     return host.received;
+  }
+  std::vector<std::pair<UINT, WPARAM>> RunPage(TargetPage& page, const std::string& shot,
+                                               std::vector<std::function<void()>> steps,
+                                               const testsupport::ShotRules& rules) {
+    return RunPage(page, shot, rules, std::move(steps));
   }
   // Job 0's record and extra data read through TargetApp.dll.
   bool ReadJob0(AppBaseInfo* record, std::vector<std::uint8_t>* extra) {
@@ -165,7 +180,7 @@ class TargetPagesTest : public MainWindowTest {
 TEST_F(TargetPagesTest, ApplicationPageListsItsClassAndCommitsWithTheRecordsOwnExtraData) {
   AppTargetPage page;
   TheApp()->Context()->SetJobTarget(4152, -1, 1);
-  const auto sent = RunPage(page, "scanpanel_target_application.bmp", {[&] {
+  const auto sent = RunPage(page, "scanpanel_target_application.bmp", Shown({IDC_TARGET_APPS}), {[&] {
                               HWND combo = GetDlgItem(page.Handle(), IDC_TARGET_APPS);
                               EXPECT_EQ(std::vector<std::string>({"Photo Studio", "Picture Board"}), ComboTexts(combo));
                               EXPECT_EQ(1, SendMessageA(combo, CB_GETCURSEL, 0, 0));
@@ -186,7 +201,7 @@ TEST_F(TargetPagesTest, ApplicationPageListsItsClassAndCommitsWithTheRecordsOwnE
 
 TEST_F(TargetPagesTest, OcrOfficeAndMailPagesListTheirClasses) {
   OcrTargetPage ocr;
-  RunPage(ocr, "scanpanel_target_ocr.bmp", {[&] {
+  RunPage(ocr, "scanpanel_target_ocr.bmp", Shown({IDC_TARGET_OCR_PROGRAMS}), {[&] {
             HWND combo = GetDlgItem(ocr.Handle(), IDC_TARGET_OCR_PROGRAMS);
             // Compound files list a storage's elements shorter names first.
             EXPECT_EQ(std::vector<std::string>({"Letter Lens", "Glyph Reader", "Han Text OCR"}), ComboTexts(combo));
@@ -200,7 +215,7 @@ TEST_F(TargetPagesTest, OcrOfficeAndMailPagesListTheirClasses) {
 
   OfficeTargetPage office;
   RunPage(
-      office, "scanpanel_target_office.bmp", {[&] {
+      office, "scanpanel_target_office.bmp", Shown({IDC_TARGET_OFFICE_APPS}), {[&] {
         EXPECT_EQ(std::vector<std::string>({"Grid Sheets", "Page Writer"}),
                   ComboTexts(GetDlgItem(office.Handle(), IDC_TARGET_OFFICE_APPS)));
         EXPECT_EQ(std::vector<std::string>({"Letter Lens", "Han Text OCR"}),
@@ -219,7 +234,7 @@ TEST_F(TargetPagesTest, OcrOfficeAndMailPagesListTheirClasses) {
 
   FixedMailKey key;
   MailTargetPage mail(&key);
-  RunPage(mail, "scanpanel_target_mail.bmp", {[&] {
+  RunPage(mail, "scanpanel_target_mail.bmp", Shown({IDC_TARGET_MAIL_PROGRAMS}), {[&] {
             EXPECT_EQ(std::vector<std::string>({"Pigeon Post", "Courier Mail"}),
                       ComboTexts(GetDlgItem(mail.Handle(), IDC_TARGET_MAIL_PROGRAMS)));
             EXPECT_EQ(1, SendMessageA(GetDlgItem(mail.Handle(), IDC_TARGET_MAIL_PROGRAMS), CB_GETCURSEL, 0, 0));
@@ -242,7 +257,7 @@ TEST_F(TargetPagesTest, OcrOfficeAndMailPagesListTheirClasses) {
 
 TEST_F(TargetPagesTest, FilePageCommitsTheDefaultPathAndStoresItsBlock) {
   FileTargetPage page;
-  RunPage(page, "scanpanel_target_file.bmp", {[&] {
+  RunPage(page, "scanpanel_target_file.bmp", Shown({IDC_TARGET_FILE_PATHS, IDC_TARGET_FILE_BROWSE}), {[&] {
             const auto paths = ComboTexts(GetDlgItem(page.Handle(), IDC_TARGET_FILE_PATHS));
             ASSERT_EQ(1u, paths.size());
             EXPECT_NE(std::string::npos, paths[0].find("\\My Pictures\\Scan Pictures\\Image.bmp"));
@@ -402,7 +417,7 @@ TEST_F(TargetPagesTest, FilePageBrowseTypesIntoTheSaveDialogAndPathsChosenByKeys
 TEST_F(TargetPagesTest, PrinterPageLeavesOutFaxPrintersAndReportsTheResolution) {
   FixedPrinters printers;
   PrinterTargetPage page(&printers);
-  RunPage(page, "scanpanel_target_printer.bmp", {[&] {
+  RunPage(page, "scanpanel_target_printer.bmp", Shown({IDC_TARGET_PRINTERS, IDC_TARGET_PRINTER_SETUP}), {[&] {
             EXPECT_EQ(std::vector<std::string>({"Laser", "Photo Jet"}),
                       ComboTexts(GetDlgItem(page.Handle(), IDC_TARGET_PRINTERS)));
             EXPECT_EQ(1, SendMessageA(GetDlgItem(page.Handle(), IDC_TARGET_PRINTERS), CB_GETCURSEL, 0, 0));
@@ -473,7 +488,7 @@ TEST_F(TargetPagesTest, PrinterPageListsTheSpoolersPrintersAndOpensTheChosenOnes
     copies[at] = copy.dmCopies;
   };
   sent = RunPage(
-      page, "scanpanel_target_printer_spooler.bmp",
+      page, "scanpanel_target_printer_spooler.bmp", Shown({IDC_TARGET_PRINTERS}),
       {[&] {
          listed = ComboTexts(GetDlgItem(page.Handle(), IDC_TARGET_PRINTERS));
          selected = static_cast<int>(SendMessageA(GetDlgItem(page.Handle(), IDC_TARGET_PRINTERS), CB_GETCURSEL, 0, 0));
@@ -543,7 +558,7 @@ TEST_F(TargetPagesTest, WallpaperPageAppliesAndRestoresThroughTheRegistry) {
   DesktopValues::Write("Wallpaper", old);
   DesktopValues::Write("TileWallpaper", "1");
   WallpaperTargetPage page;
-  RunPage(page, "scanpanel_target_wallpaper.bmp", {[&] {
+  RunPage(page, "scanpanel_target_wallpaper.bmp", WallpaperPicture(), {[&] {
             EXPECT_EQ(9, SendMessageA(GetDlgItem(page.Handle(), IDC_TARGET_WALLPAPER_SIZE), CB_GETCOUNT, 0, 0));
             EXPECT_EQ(2,
                       SendMessageA(GetDlgItem(page.Handle(), IDC_TARGET_WALLPAPER_STYLE), CB_GETCURSEL, 0, 0));  // tile
@@ -560,8 +575,7 @@ TEST_F(TargetPagesTest, WallpaperPageAppliesAndRestoresThroughTheRegistry) {
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page.Handle(), IDC_TARGET_WALLPAPER_RESTORE)));
             EXPECT_EQ("1", DesktopValues::Read("TileWallpaper").second);
             EXPECT_EQ(old, DesktopValues::Read("Wallpaper").second);
-          }},
-          WallpaperPicture());
+          }});
   AppBaseInfo job = {};
   std::vector<std::uint8_t> extra;
   ASSERT_TRUE(ReadJob0(&job, &extra));
@@ -687,7 +701,8 @@ struct LockedDesktop : DesktopSettings {
 TEST_F(TargetPagesTest, WallpaperPageWithoutReadableSettingsClosesItself) {
   LockedDesktop desktop;
   WallpaperTargetPage page(&desktop);
-  RunPage(page, "scanpanel_target_wallpaper_closed.bmp", {[&] { EXPECT_FALSE(IsWindow(page.Handle())); }});
+  // No picture: the host shows nothing of its own once the page is gone.
+  RunPage(page, "", {}, {[&] { EXPECT_FALSE(IsWindow(page.Handle())); }});
 }
 
 // The save dialog run from a timer: the quality controls show only for the

@@ -289,11 +289,14 @@ TEST_F(MainWindowTest, ToolbarTurnsAndFlipsThePreviewAndItsRulers) {
         tail[2] = CentreOf(preview, RGB(0, 255, 0)), head[2] = CentreOf(preview, RGB(255, 0, 0));
         // The arrow's tail and head where the preview drew them, on the screen.
         const std::vector<std::pair<POINT, COLORREF>> arrow = {{tail[2], RGB(0, 255, 0)}, {head[2], RGB(255, 0, 0)}};
-        EXPECT_EQ(PreviewShows(Screenshot(w.Handle(), "scanpanel_preview_turned.bmp"), w.Handle(), preview, arrow),
+        EXPECT_EQ(PreviewShows(Screenshot(w.Handle(), "scanpanel_preview_turned.bmp", MainWindowRules(w.Handle())),
+                               w.Handle(), preview, arrow),
                   std::vector<std::string>());
         // The whole panel: the main window with its preview, frames and
         // rulers, and the palette beside it.
-        EXPECT_EQ(PreviewShows(Screenshot(GetDesktopWindow(), "scanpanel_with_toolbar.bmp"),
+        // (The palette's buttons share their ids with the window's controls:
+        // the window's rules alone.)
+        EXPECT_EQ(PreviewShows(Screenshot(GetDesktopWindow(), "scanpanel_with_toolbar.bmp", MainWindowRules(w.Handle())),
                                GetDesktopWindow(), preview, arrow),
                   std::vector<std::string>());
       },

@@ -293,12 +293,12 @@ std::vector<std::string> CaptionsCrossed(const ShotPicture& shot, HWND shotWindo
   return walk.crossed;
 }
 
-std::vector<std::string> MissesOnceShown(HWND window, const std::string& name,
+std::vector<std::string> MissesOnceShown(HWND window, const std::string& name, const testsupport::ShotRules& rules,
                                          const std::function<std::vector<std::string>(const ShotPicture&)>& misses) {
   // The shot is taken once the window and its children have painted, so
   // one look tells: a text drawn wrong never shows.
   ShotPicture shot;
-  if (!ReadShot(CheckedScreenshot(window, name), &shot)) return {"no shot"};
+  if (!ReadShot(CheckedScreenshot(window, name, rules), &shot)) return {"no shot"};
   return misses(shot);
 }
 

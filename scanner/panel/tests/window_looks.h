@@ -53,8 +53,9 @@ bool ShowsText(const ShotPicture& shot, RECT area, HWND window, const std::strin
                COLORREF background);
 
 // What `misses` finds missing in a checked shot of `window` under `name`
-// (CheckedScreenshot, taken once the window and its children painted).
-std::vector<std::string> MissesOnceShown(HWND window, const std::string& name,
+// (CheckedScreenshot with `rules`, taken once the window and its children
+// painted).
+std::vector<std::string> MissesOnceShown(HWND window, const std::string& name, const testsupport::ShotRules& rules,
                                          const std::function<std::vector<std::string>(const ShotPicture&)>& misses);
 
 // The captions of the visible group boxes inside `window` that `shot` (a

@@ -2,7 +2,7 @@
 // dialog: the pictures (drawn over the dialog with their background colour
 // left out), the service link and the progress bar draw themselves, and the
 // texts, separator, extra controls and buttons that the dialog has are in
-// view.
+// view; a message box shows its text and its button.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -74,6 +74,14 @@ inline testsupport::ShotRules AlignmentShot() {
   rules.drawn = {kAlnPicture};
   rules.shown = {kAlnPicture, kAlnText, kAlnSeparator, kAlnOk, kAlnCancel};
   for (int i = 0; i < 4; ++i) rules.shown.insert(rules.shown.end(), {kAlnLabel[i], kAlnEdit[i], kAlnSpin[i]});
+  return rules;
+}
+
+// A message box of one button, OK: its text (the box's static 0xFFFF) and
+// the button.
+inline testsupport::ShotRules MessageBoxShot() {
+  testsupport::ShotRules rules;
+  rules.shown = {0xFFFF, IDOK};
   return rules;
 }
 

@@ -318,7 +318,7 @@ TEST_F(DialogTest, AlignmentValuesAnswerAfterTheStoreByItsOutcome) {
                 L"The alignment values could not be stored in the printer.\n\nPlease check the printer, then align "
                 L"the print head again.");
       EXPECT_EQ(WaitAnswer(0x250000, 300), -1) << "the answer waits for the box";
-      Screenshot(box, "0x250000_not_stored");
+      Screenshot(box, "0x250000_not_stored", MessageBoxShot());
       Click(box, IDOK);
     }
     EXPECT_EQ(WaitAnswer(0x250000), 1) << c.name;

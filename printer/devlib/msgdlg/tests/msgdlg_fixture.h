@@ -86,6 +86,6 @@ std::wstring Wide(const std::string& ascii);
 std::wstring TitleOf(const std::string& caption);
 // The dialog's checked picture, msgdlg_`name`.bmp; `rules` state what it
 // must show (dialog_shots.h).
-void Screenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules = {});
+void Screenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules);
 
 }  // namespace msgdlgtest

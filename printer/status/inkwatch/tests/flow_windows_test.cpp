@@ -137,7 +137,7 @@ TEST_F(FlowWindows, TestPageDeletedFromTheQueueEndsTheGuide) {
   EXPECT_EQ(text.rfind("The maintenance page has not been printed: it was deleted from the printer's queue.", 0), 0u)
       << text;
   EXPECT_EQ(text.find("paused"), std::string::npos) << text;
-  lmtest::Screenshot(box, "inkwatch_flow_test_page_deleted");
+  lmtest::Screenshot(box, "inkwatch_flow_test_page_deleted", msgdlgtest::MessageBoxShot());
   ASSERT_TRUE(lmtest::Press(box, "OK"));
   EXPECT_TRUE(lmtest::WaitGone(box));
 
