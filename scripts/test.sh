@@ -52,14 +52,20 @@ stamp_timeouts() {
 }
 
 # The native tests run one at a time beside the Windows tests, whose window
-# tests take turns on the X server and leave a core to spare; their output
-# follows the Windows tests'.
-echo "== native tests (beside the Windows tests)"
-rm -f build/native-tests.log build/native-tests.status
+# tests take turns on the X server and leave a core to spare; then, in that
+# core's time, the x87 tree is built (it builds nothing but the
+# floating-point cores' tests). Their output follows the Windows tests'.
+echo "== native tests, then the x87 tree's build (beside the Windows tests)"
+rm -f build/native-tests.log build/native-tests.status build/x87-build.log build/x87-build.status
 (
   { ctest --test-dir build/native --output-on-failure -j1 2>&1 || echo 1 > build/native-tests.status; } |
     stamp_timeouts > build/native-tests.log
   [ -f build/native-tests.status ] || echo 0 > build/native-tests.status
+  if { sh scripts/configure.sh x87 && cmake --build build/x87 --target x87_tests -- -j1; } > build/x87-build.log 2>&1; then
+    echo 0 > build/x87-build.status
+  else
+    echo 1 > build/x87-build.status
+  fi
 ) &
 native=$!
 echo "== win64 tests under Wine"
@@ -72,16 +78,20 @@ cat build/native-tests.log
 [ "$(cat build/native-tests.status 2>/dev/null)" = 0 ] || status=1
 
 # The cores whose floating point decides bytes, their tests once more with
-# x87 arithmetic as the i686 deliverables compute (the x87 tree builds
-# nothing else).
-sh scripts/configure.sh x87
-echo "== building x87 (the floating-point cores' tests)"
-cmake --build build/x87 --target x87_tests -- -j"$jobs"
-echo "== floating-point core tests with x87 arithmetic"
-rm -f build/x87-tests.failed
-{ ctest --test-dir build/x87 --output-on-failure -j"$jobs" -R "^($(paste -sd'|' build/x87/x87_tests.txt))\$" 2>&1 ||
-  touch build/x87-tests.failed; } | stamp_timeouts
-[ -f build/x87-tests.failed ] && status=1
+# x87 arithmetic as the i686 deliverables compute.
+echo "== the x87 tree's build (the floating-point cores' tests)"
+tail -n 3 build/x87-build.log
+if [ "$(cat build/x87-build.status 2>/dev/null)" = 0 ]; then
+  echo "== floating-point core tests with x87 arithmetic"
+  rm -f build/x87-tests.failed
+  { ctest --test-dir build/x87 --output-on-failure -j"$jobs" -R "^($(paste -sd'|' build/x87/x87_tests.txt))\$" 2>&1 ||
+    touch build/x87-tests.failed; } | stamp_timeouts
+  [ -f build/x87-tests.failed ] && status=1
+else
+  cat build/x87-build.log
+  echo "== the x87 tree did not build"
+  status=1
+fi
 
 echo "== Windows 2000/XP imports and processor check of the i686 deliverables"
 sh scripts/check-imports.sh build/win32 || status=1

@@ -19,6 +19,7 @@
 #include "printer/devlib/tests/host_fixture.h"
 #include "printer/devlib/tests/window_user.h"
 #include "printer/langmon/shell/one_job.h"
+#include "printer/langmon/tests/monitor_fixture.h"
 #include "printer/langmon/tests/parser_fake.h"
 #include "shared/page_info.h"
 #include "tools/patterngen/patterngen.h"
@@ -55,26 +56,8 @@ std::vector<std::string> ShownTitles() {
   return shown;
 }
 
-class JobStart : public ThroughHost {
+class JobStart : public AnsweredAsWindows {
  protected:
-  void SetUp() override {
-    ThroughHost::SetUp();
-    // The messages are windows (and the unsupported cartridge's a message
-    // box) that the test answers; Lingua keeps the English texts.
-    SetEnvironmentVariableW(L"QTEST_MSGDLG_SCRIPT", nullptr);
-    SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
-    ASSERT_TRUE(InstallLingua(L"Lingua.dll"));
-    ASSERT_NE(langmon::CreateJobDataMapping(), nullptr);
-  }
-  void TearDown() override {
-    ThroughHost::TearDown();
-    const std::wstring library = SystemFile(L"langmon.dll");
-    bool released = false;
-    for (int round = 0; round < 2000 && !released; ++round, Sleep(10))
-      released = GetModuleHandleW(library.c_str()) == nullptr;
-    EXPECT_TRUE(released) << "a thread still holds langmon.dll";
-    RemoveLingua();
-  }
   // A fresh device on the printer's pipe (nothing of an earlier case left
   // in it, no alert pending), in `state`.
   void Restart(const std::string& state) {

@@ -21,6 +21,7 @@
 #include "printer/devlib/tests/host_fixture.h"
 #include "printer/devlib/msgdlg/tests/dialog_shots.h"
 #include "printer/devlib/tests/window_user.h"
+#include "printer/langmon/tests/monitor_fixture.h"
 #include "printer/ui/driverui_api.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/patterngen/patterngen.h"
@@ -62,36 +63,17 @@ DWORD PausePolling() {
   return v;
 }
 
-class InkPageMaintenance : public ThroughHost {
+class InkPageMaintenance : public AnsweredAsWindows {
  protected:
   void SetUp() override {
-    ThroughHost::SetUp();
+    AnsweredAsWindows::SetUp();
     const std::wstring wide = DriverFolder();
     std::string error;
     ASSERT_EQ(patterngen::WriteAll(std::string(wide.begin(), wide.end()), true, &error), patterngen::kFileCount)
         << error;
     printerAttributes = PRINTER_ATTRIBUTE_LOCAL;
-    // The dialogs are windows, and the library waits in real time; Lingua
-    // is there (it keeps the English texts without a message file), so that
-    // no box needs the message-box switch.
-    SetEnvironmentVariableW(L"QTEST_MSGDLG_SCRIPT", nullptr);
+    // The library waits in real time.
     SetEnvironmentVariableW(L"QTEST_VIRTUAL_TIME", nullptr);
-    SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
-    ASSERT_TRUE(InstallLingua(L"Lingua.dll"));
-    // The spooler's language monitor made the shared job record long before.
-    ASSERT_NE(langmon::CreateJobDataMapping(), nullptr);
-  }
-  void TearDown() override {
-    ThroughHost::TearDown();
-    // The off-line message waits for its answer on a thread that keeps
-    // langmon.dll (and Lingua) loaded until it has closed: the next test
-    // puts new copies in their place.
-    const std::wstring library = SystemFile(L"langmon.dll");
-    bool released = false;
-    for (int round = 0; round < 2000 && !released; ++round, Sleep(10))
-      released = GetModuleHandleW(library.c_str()) == nullptr;
-    EXPECT_TRUE(released) << "a thread still holds langmon.dll";
-    RemoveLingua();
   }
   HWND Dialog(const std::string& title, const std::string& button) {
     return WaitWindow(GetCurrentProcessId(), title, button);

@@ -4,6 +4,8 @@
 #include "platform/winspool/host/usb_port.h"
 #include "printer/langmon/shell/maintenance_entry.h"
 #include "printer/langmon/shell/parse_entry.h"
+#include "printer/devlib/shell/job_mapping.h"
+#include "printer/devlib/tests/devlib_fixture.h"
 
 namespace lmtest {
 namespace {
@@ -38,6 +40,24 @@ BOOL WINAPI RecordRead(HANDLE port, LPBYTE buffer, DWORD size, LPDWORD read) {
 }
 
 }  // namespace
+
+void AnsweredAsWindows::SetUp() {
+  ThroughHost::SetUp();
+  SetEnvironmentVariableW(L"QTEST_MSGDLG_SCRIPT", nullptr);
+  SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
+  ASSERT_TRUE(InstallLingua(L"Lingua.dll"));
+  ASSERT_NE(langmon::CreateJobDataMapping(), nullptr);
+}
+
+void AnsweredAsWindows::TearDown() {
+  ThroughHost::TearDown();
+  const std::wstring library = SystemFile(L"langmon.dll");
+  bool released = false;
+  for (int round = 0; round < 2000 && !released; ++round, Sleep(10))
+    released = GetModuleHandleW(library.c_str()) == nullptr;
+  EXPECT_TRUE(released) << "a thread still holds langmon.dll";
+  RemoveLingua();
+}
 
 void TestThreadReads(bool reading) {
   g_testThread = GetCurrentThreadId();

@@ -19,6 +19,19 @@
 
 namespace lmtest {
 
+// The language monitor under the despooling host with its messages shown as
+// windows that the test answers: Lingua is in the driver folder (it keeps
+// the English texts without a message file, so no box needs the
+// message-box switch) and the shared job record is made, as the spooler's
+// language monitor made it long before. At the end langmon.dll must be let
+// go: a message waiting for its answer keeps it (and Lingua) loaded on its
+// thread until it has closed, and the next test puts new copies in place.
+class AnsweredAsWindows : public ThroughHost {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // What the recording port monitor saw.
 struct PortCalls {
   std::vector<COMMTIMEOUTS> timeouts;
