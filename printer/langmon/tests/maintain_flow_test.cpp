@@ -320,6 +320,60 @@ TEST_F(InkPageMaintenance, TheSheetsNozzleCheckButton) {
   EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
 }
 
+// The ink page's Head Cleaning and alignment buttons in one sheet, one
+// after the other: each opens langmon's guide, whose pattern reaches the
+// printer (the cleaning pattern; the alignment sheet, then the values typed
+// in, which the printer holds), and the sheet is there again for the next.
+TEST_F(InkPageMaintenance, TheSheetsCleaningAndAlignmentButtons) {
+  StartDevice("at eject=2 chart", L"USB001", 1, L"langmon");
+  PropertySheet sheet(driverui::core::kInkPage);
+  HWND page = sheet.PageWith(IDC_CLEANING);
+  ASSERT_NE(page, nullptr);
+
+  PressItem(page, IDC_CLEANING);
+  HWND cleaning = ShownProgress(GetCurrentProcessId(), "Clean Print Head", "langmon_sheet_cleaning_progress");
+  ASSERT_NE(cleaning, nullptr);
+  // Each pattern's job is taken once its progress shows.
+  StartHost();
+  EXPECT_TRUE(WaitGone(cleaning));
+  HWND cleaned = Dialog("Clean Print Head", "Finish");
+  ASSERT_NE(cleaned, nullptr);
+  ASSERT_TRUE(Press(cleaned, "Finish"));
+  EXPECT_TRUE(WaitGone(cleaned));
+  EXPECT_EQ(DocumentsNamed("Clean Nozzles"), 1);
+  EXPECT_EQ(CleanPages(), 1u);
+  StopHost();
+
+  PressItem(page, IDC_ALIGNMENT);
+  HWND alignment = Dialog("Align Print Head", "Print");
+  ASSERT_NE(alignment, nullptr);
+  ASSERT_TRUE(Press(alignment, "Print"));
+  HWND printing = Progress("Align Print Head");
+  ASSERT_NE(printing, nullptr);
+  StartHost();
+  EXPECT_TRUE(WaitGone(printing));
+  HWND placed = Dialog("Align Print Head", "Manual Alignment");
+  ASSERT_NE(placed, nullptr);
+  ASSERT_TRUE(Press(placed, "Manual Alignment"));
+  HWND values = Dialog("Align Print Head", "OK");
+  ASSERT_NE(values, nullptr);
+  TypeAlignmentValues(values, {"9", "4", "30", "15"});
+  Screenshot(values, "langmon_sheet_alignment_values", msgdlgtest::MessageShot(0x250000));
+  ASSERT_TRUE(Press(values, "OK"));
+  ExpectAlignmentStored(9, 4, 30, 15);
+  HWND done = Dialog("Align Print Head", "Finish");
+  ASSERT_NE(done, nullptr);
+  ASSERT_TRUE(Press(done, "Finish"));
+  EXPECT_TRUE(WaitGone(done));
+  std::vector<std::string> log;
+  EXPECT_TRUE(sheet.Close(&log)) << Joined(log);
+  Sim("clear chart");
+  EXPECT_EQ(DocumentsNamed("Alignment"), 1);
+  EXPECT_EQ(CleanPages(), 2u);
+  EXPECT_EQ(PausePolling(), 0u);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
 // Cleaning from the ink page: its progress while the pattern prints, the
 // end, whose Print runs the test page without asking first, and Finish.
 TEST_F(InkPageMaintenance, CleaningThenTheTestPage) {
