@@ -374,6 +374,32 @@ TEST_F(InkPageMaintenance, TheSheetsCleaningAndAlignmentButtons) {
   EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
 }
 
+// The main page asks langmon.dll which cartridges the printer holds as it
+// opens: without a colour cartridge on the left it offers black printing
+// only; a colour cartridge with or without the other one leaves colour.
+TEST_F(InkPageMaintenance, TheMainPageAsksTheCartridgesAsItOpens) {
+  StartDevice("", L"USB001", 1, L"langmon");
+  // simulator's cartridge kinds, colour offered, picture
+  const struct { const char* kinds; bool colour; const char* shot; } cases[] = {
+      {"set cartridges 4 2", true, nullptr},
+      {"set cartridges 0 2", false, "langmon_sheet_main_page_black_only"},
+      {"set cartridges 4 0", true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kinds);
+    Sim(c.kinds);
+    PropertySheet sheet(driverui::core::kMainPage);
+    HWND page = sheet.PageWith(IDC_DOC_COLOR);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(ItemEnabled(page, IDC_DOC_COLOR), c.colour);
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_DOC_MONO) == BST_CHECKED, !c.colour);
+    if (c.shot != nullptr) Screenshot(sheet.Sheet(), c.shot, driverui::testing::MainPageShot());
+    std::vector<std::string> log;
+    EXPECT_TRUE(sheet.Close(&log)) << Joined(log);
+  }
+  EXPECT_TRUE(LockFreeForOthers());
+}
+
 // Cleaning from the ink page: its progress while the pattern prints, the
 // end, whose Print runs the test page without asking first, and Finish.
 TEST_F(InkPageMaintenance, CleaningThenTheTestPage) {
