@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "platform/printui/host.h"
-#include "platform/testsupport/screenshot.h"
 #include "printer/devlib/core/langmon_api.h"
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/shell/registry.h"
