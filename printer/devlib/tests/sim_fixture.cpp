@@ -41,6 +41,7 @@ void SimTest::StartDevice(const std::string& script, const wchar_t* port, DWORD 
   printer.port = port;
   if (monitor != nullptr) printer.monitor = monitor;
   printer.attributes = printerAttributes;
+  printer.devmode = printerDevmode;
   ASSERT_TRUE(spooladmin::AddPrinter(printer));
   spooladmin::DeviceInterface device;
   device.name = L"sim";

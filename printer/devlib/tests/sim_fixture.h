@@ -51,6 +51,8 @@ class SimTest : public ::testing::Test {
   // The printer's attributes for StartDevice (the set-up helper keeps
   // printed jobs by default).
   DWORD printerAttributes = PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS;
+  // The printer's default DEVMODE for StartDevice (empty: none).
+  std::vector<std::uint8_t> printerDevmode;
   std::wstring pipe;
 };
 

@@ -8,12 +8,15 @@
 // (build/<tree>/screenshots/langmon_flow_*.bmp). The library keeps real
 // time here: it waits at a user's pace.
 #include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
 #include <winspool.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/printui/host.h"
 #include "printer/devlib/core/langmon_api.h"
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/shell/registry.h"
@@ -22,7 +25,11 @@
 #include "printer/devlib/msgdlg/tests/dialog_shots.h"
 #include "printer/devlib/tests/window_user.h"
 #include "printer/langmon/tests/monitor_fixture.h"
+#include "printer/ui/core/ui_tables.h"
 #include "printer/ui/driverui_api.h"
+#include "printer/ui/resources/resource_ids.h"
+#include "printer/ui/tests/frame_fixture.h"
+#include "shared/quince_devmode.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/patterngen/patterngen.h"
 
@@ -57,6 +64,85 @@ int InkPageCall(const char* exportName) {
   return result;
 }
 
+// The printer's property sheet as the printing UI shows it (its stand-in
+// host, with driverui.dll of the build and its resources in the driver
+// folder), opened on page `page` and left up, whatever its buttons run on
+// the sheet's thread, until the test closes it with its Cancel button (at
+// the latest when the object goes).
+class PropertySheet {
+ public:
+  explicit PropertySheet(unsigned page) : worker_([this, page] { return Run(page); }) {}
+  ~PropertySheet() { Close(); }
+  PropertySheet(const PropertySheet&) = delete;
+  PropertySheet& operator=(const PropertySheet&) = delete;
+
+  // The sheet on the screen; null when it did not come.
+  HWND Sheet() {
+    if (sheet_ == nullptr) sheet_ = WaitWindow(GetCurrentProcessId(), "Quince For Heron", "Cancel", 30000);
+    return sheet_;
+  }
+  // driverui's dialog in the page shown, once it is the page with control
+  // `item`; null when that page did not come within 30 s.
+  HWND PageWith(int item) {
+    HWND sheet = Sheet();
+    for (int round = 0; sheet != nullptr && round < 1500; ++round, Sleep(20)) {
+      HWND page = GetWindow(PropSheet_GetCurrentPageHwnd(sheet), GW_CHILD);
+      if (page != nullptr && GetDlgItem(page, item) != nullptr && IsWindowVisible(page)) return page;
+    }
+    ADD_FAILURE() << "no page with control " << item << " in the sheet";
+    return nullptr;
+  }
+  // Presses the sheet's Cancel and waits for the host to end: whether the
+  // sheet ran; the host's log, one line each, in *log.
+  bool Close(std::vector<std::string>* log = nullptr) {
+    if (!closed_) {
+      closed_ = true;
+      if (HWND sheet = Sheet()) Press(sheet, "Cancel");
+      ran_ = worker_.Result() == 1;
+    }
+    if (log != nullptr) *log = report_.log;
+    return ran_;
+  }
+
+ private:
+  int Run(unsigned page) {
+    if (!driverui::testing::InstallFrameFiles(0)) return 0;
+    printui::HostOptions options;
+    options.printer = kPrinter;
+    options.driverui = BinFolder() + driverui::api::kLibraryName;
+    options.startPage = static_cast<int>(page);
+    // The test closes the sheet long before.
+    options.script = {"wait 600000"};
+    return printui::RunHost(options, &report_) ? 1 : 0;
+  }
+
+  printui::HostReport report_;
+  HWND sheet_ = nullptr;
+  bool closed_ = false;
+  bool ran_ = false;
+  Worker worker_;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+// A record of the printer that driverui's pages take as theirs.
+std::vector<std::uint8_t> PrinterRecord() {
+  QUINCEDEVMODE r = {};
+  for (int i = 0; kPrinter[i] != 0 && i < 31; ++i) r.dmPublic.dmDeviceName[i] = kPrinter[i];
+  r.dmPublic.dmSpecVersion = 0x0401;
+  r.dmPublic.dmSize = devmode::kPublicSize;
+  r.dmPublic.dmDriverExtra = devmode::kPrivateSize;
+  r.dmPublic.dmFields = DM_COPIES | DM_ORIENTATION;
+  r.dmPublic.dmOrientation = 1;
+  r.dmPublic.dmCopies = 1;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(&r);
+  return std::vector<std::uint8_t>(p, p + sizeof r);
+}
+
 DWORD PausePolling() {
   DWORD v = 0xDEAD;
   langmon::GetRegData(langmon::reg::kSetting, langmon::reg::kPausePolling, &v, sizeof v);
@@ -72,6 +158,7 @@ class InkPageMaintenance : public AnsweredAsWindows {
     ASSERT_EQ(patterngen::WriteAll(std::string(wide.begin(), wide.end()), true, &error), patterngen::kFileCount)
         << error;
     printerAttributes = PRINTER_ATTRIBUTE_LOCAL;
+    printerDevmode = PrinterRecord();
     // The library waits in real time.
     SetEnvironmentVariableW(L"QTEST_VIRTUAL_TIME", nullptr);
   }
@@ -181,6 +268,117 @@ TEST_F(InkPageMaintenance, NozzleCheckThenAlignmentByHand) {
   EXPECT_EQ(DocumentsNamed("Alignment"), 1);
   EXPECT_EQ(PausePolling(), 0u);
   EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
+// The ink page's Nozzle Check button in the printer's property sheet: the
+// guide that opens is langmon's, asking for the test page, which the
+// printer gets; the sheet waits behind the guide until it ends.
+TEST_F(InkPageMaintenance, TheSheetsNozzleCheckButton) {
+  StartDevice("", L"USB001", 1, L"langmon");
+  PropertySheet sheet(driverui::core::kInkPage);
+  HWND page = sheet.PageWith(IDC_NOZZLE_CHECK);
+  ASSERT_NE(page, nullptr);
+  Screenshot(sheet.Sheet(), "langmon_sheet_ink_page", driverui::testing::InkPageShot());
+  PressItem(page, IDC_NOZZLE_CHECK);
+  HWND ask = Dialog("Check Print Quality", "Print");
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(PausePolling(), 1u) << "while the maintenance waits for the user";
+  Screenshot(ask, "langmon_sheet_nozzle_check", msgdlgtest::MessageShot(0x1a0000));
+  ASSERT_TRUE(Press(ask, "Print"));
+  HWND printing = Progress("Print Test Page");
+  ASSERT_NE(printing, nullptr);
+  StartHost();
+  EXPECT_TRUE(WaitGone(printing));
+  HWND look = Dialog("Check Print Quality", "Finish");
+  ASSERT_NE(look, nullptr);
+  ASSERT_TRUE(Press(look, "Finish"));
+  EXPECT_TRUE(WaitGone(look));
+  std::vector<std::string> log;
+  EXPECT_TRUE(sheet.Close(&log)) << Joined(log);
+  EXPECT_EQ(CleanPages(), 1u);
+  EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 1);
+  EXPECT_EQ(PausePolling(), 0u);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
+// The ink page's Head Cleaning and alignment buttons in one sheet, one
+// after the other: each opens langmon's guide, whose pattern reaches the
+// printer (the cleaning pattern; the alignment sheet, then the values typed
+// in, which the printer holds), and the sheet is there again for the next.
+TEST_F(InkPageMaintenance, TheSheetsCleaningAndAlignmentButtons) {
+  StartDevice("at eject=2 chart", L"USB001", 1, L"langmon");
+  PropertySheet sheet(driverui::core::kInkPage);
+  HWND page = sheet.PageWith(IDC_CLEANING);
+  ASSERT_NE(page, nullptr);
+
+  PressItem(page, IDC_CLEANING);
+  HWND cleaning = ShownProgress(GetCurrentProcessId(), "Clean Print Head", "langmon_sheet_cleaning_progress");
+  ASSERT_NE(cleaning, nullptr);
+  // Each pattern's job is taken once its progress shows.
+  StartHost();
+  EXPECT_TRUE(WaitGone(cleaning));
+  HWND cleaned = Dialog("Clean Print Head", "Finish");
+  ASSERT_NE(cleaned, nullptr);
+  ASSERT_TRUE(Press(cleaned, "Finish"));
+  EXPECT_TRUE(WaitGone(cleaned));
+  EXPECT_EQ(DocumentsNamed("Clean Nozzles"), 1);
+  EXPECT_EQ(CleanPages(), 1u);
+  StopHost();
+
+  PressItem(page, IDC_ALIGNMENT);
+  HWND alignment = Dialog("Align Print Head", "Print");
+  ASSERT_NE(alignment, nullptr);
+  ASSERT_TRUE(Press(alignment, "Print"));
+  HWND printing = Progress("Align Print Head");
+  ASSERT_NE(printing, nullptr);
+  StartHost();
+  EXPECT_TRUE(WaitGone(printing));
+  HWND placed = Dialog("Align Print Head", "Manual Alignment");
+  ASSERT_NE(placed, nullptr);
+  ASSERT_TRUE(Press(placed, "Manual Alignment"));
+  HWND values = Dialog("Align Print Head", "OK");
+  ASSERT_NE(values, nullptr);
+  TypeAlignmentValues(values, {"9", "4", "30", "15"});
+  Screenshot(values, "langmon_sheet_alignment_values", msgdlgtest::MessageShot(0x250000));
+  ASSERT_TRUE(Press(values, "OK"));
+  ExpectAlignmentStored(9, 4, 30, 15);
+  HWND done = Dialog("Align Print Head", "Finish");
+  ASSERT_NE(done, nullptr);
+  ASSERT_TRUE(Press(done, "Finish"));
+  EXPECT_TRUE(WaitGone(done));
+  std::vector<std::string> log;
+  EXPECT_TRUE(sheet.Close(&log)) << Joined(log);
+  Sim("clear chart");
+  EXPECT_EQ(DocumentsNamed("Alignment"), 1);
+  EXPECT_EQ(CleanPages(), 2u);
+  EXPECT_EQ(PausePolling(), 0u);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
+// The main page asks langmon.dll which cartridges the printer holds as it
+// opens: without a colour cartridge on the left it offers black printing
+// only; a colour cartridge with or without the other one leaves colour.
+TEST_F(InkPageMaintenance, TheMainPageAsksTheCartridgesAsItOpens) {
+  StartDevice("", L"USB001", 1, L"langmon");
+  // simulator's cartridge kinds, colour offered, picture
+  const struct { const char* kinds; bool colour; const char* shot; } cases[] = {
+      {"set cartridges 4 2", true, nullptr},
+      {"set cartridges 0 2", false, "langmon_sheet_main_page_black_only"},
+      {"set cartridges 4 0", true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kinds);
+    Sim(c.kinds);
+    PropertySheet sheet(driverui::core::kMainPage);
+    HWND page = sheet.PageWith(IDC_DOC_COLOR);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(ItemEnabled(page, IDC_DOC_COLOR), c.colour);
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_DOC_MONO) == BST_CHECKED, !c.colour);
+    if (c.shot != nullptr) Screenshot(sheet.Sheet(), c.shot, driverui::testing::MainPageShot());
+    std::vector<std::string> log;
+    EXPECT_TRUE(sheet.Close(&log)) << Joined(log);
+  }
+  EXPECT_TRUE(LockFreeForOthers());
 }
 
 // Cleaning from the ink page: its progress while the pattern prints, the
