@@ -38,7 +38,7 @@ void Inks(const std::uint8_t* rgb, int* ink) {
 const Sample& A4Finest() {
   static Sample s = [] {
     Sample out;
-    const testpage::PageSpec page = testpage::kA4At600;
+    const testpage::PageFormat page = testpage::kA4At600;
     out.mode.planes = 6;
     out.mode.resolution = 8;
     out.mode.media = 1;

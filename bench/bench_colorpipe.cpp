@@ -67,7 +67,7 @@ struct Bands {
   std::vector<ChrBandRect> rects;
   std::vector<std::vector<std::uint8_t>> bits;
   Bands() {
-    const testpage::PageSpec& page = testpage::kA4At600;
+    const testpage::PageFormat& page = testpage::kA4At600;
     for (int top = 0; top < page.height; top += 400) {
       const int bottom = std::min(page.height, top + 400);
       std::vector<std::uint8_t> band(row_bytes * (bottom - top));

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kSwathWidth = 5200;  // colorpipe's swath at 600 dpi
-const testpage::PageSpec& kPage = testpage::kA4At600;
+const testpage::PageFormat& kPage = testpage::kA4At600;
 
 // A stand-in for the colour conversion: complements, full under-colour
 // removal for the four-ink core, and a light/dark split for the six-ink one.

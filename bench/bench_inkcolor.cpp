@@ -15,7 +15,7 @@ constexpr std::int16_t kSwath600 = 5200;
 
 // The page as colorpipe hands rows to ColorConvert: 4 bytes per pixel.
 struct Page {
-  const testpage::PageSpec& layout = testpage::kA4At600;
+  const testpage::PageFormat& layout = testpage::kA4At600;
   std::vector<std::uint8_t> rows;
   std::vector<std::uint8_t> lut = lutgen::BuildImage(lutgen::Mode::kPlausible, lutgen::FileId::kBackup);
   Page() : rows(static_cast<std::size_t>(layout.width) * layout.height * 4) {

@@ -25,7 +25,7 @@ namespace {
 
 using rasterpack::AdvanceHead;
 
-const testpage::PageSpec& kPage = testpage::kA4At600;
+const testpage::PageFormat& kPage = testpage::kA4At600;
 constexpr int kSourceRows = 96;  // distinct page rows from the middle of the page, cycled down it
 
 // The page's lines for one mode, made once: kSourceRows rows, cycled.
@@ -35,7 +35,7 @@ struct PageLines {
   int planes = 0;
   std::vector<std::vector<std::uint8_t>> lines;
   std::vector<int> first, end;
-  PageLines(int planes_, int linesPerRow_, int dotsPerPixel, int lineBytes_, const testpage::PageSpec& layout = kPage)
+  PageLines(int planes_, int linesPerRow_, int dotsPerPixel, int lineBytes_, const testpage::PageFormat& layout = kPage)
       : linesPerRow(linesPerRow_), lineBytes(lineBytes_), planes(planes_) {
     rptest::DotPage page(layout, planes_, linesPerRow_, dotsPerPixel, lineBytes_, layout.height);
     const int sourceFirst = layout.height / 2 - kSourceRows / 2;
@@ -130,7 +130,7 @@ void BM_WholePage(benchmark::State& state) {
   const int planes = static_cast<int>(state.range(0));
   const int res = static_cast<int>(state.range(1));
   const int dpi = static_cast<int>(state.range(3));
-  const testpage::PageSpec& pageSpec = dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
+  const testpage::PageFormat& pageSpec = dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
   rptest::JobSpec layout;
   layout.planes = planes;
   layout.res = res;

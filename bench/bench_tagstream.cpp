@@ -27,7 +27,7 @@ struct Bands {
   std::uint64_t row_bytes = tagstream::MidbRowBytes(testpage::kA4At600.width);
   std::vector<std::vector<std::uint8_t>> bits;
   Bands() {
-    const testpage::PageSpec& page = testpage::kA4At600;
+    const testpage::PageFormat& page = testpage::kA4At600;
     for (int top = 0; top < page.height; top += rows) {
       int n = std::min(rows, page.height - top);
       std::vector<std::uint8_t> band(row_bytes * n);

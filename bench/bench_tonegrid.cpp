@@ -54,7 +54,7 @@ ToneSettings JobSettings() {
 }
 
 struct Fixture {
-  const testpage::PageSpec& page = testpage::kA4At300;
+  const testpage::PageFormat& page = testpage::kA4At300;
   int width = page.width, height = page.height;
   std::vector<std::uint8_t> rgb8;
   std::vector<std::uint16_t> rgb16;
@@ -188,7 +188,7 @@ struct FilmFixture {
   tonegrid::TableSet* set = tonegrid::NewTableSet(16);
 
   FilmFixture() {
-    static const testpage::PageSpec kPreview = {kWidth, kHeight, 72, testpage::kA4At300.seed};
+    static const testpage::PageFormat kPreview = {kWidth, kHeight, 72, testpage::kA4At300.seed};
     static const int kBase[3] = {235, 170, 120};  // R, G, B of the film base
     std::vector<std::uint8_t> row(3 * kWidth);
     for (int y = 0; y < kHeight; ++y) {

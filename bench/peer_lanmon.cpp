@@ -39,7 +39,7 @@ extern char** environ;
 
 namespace {
 
-const testpage::PageSpec& kPage = testpage::kA4At600;
+const testpage::PageFormat& kPage = testpage::kA4At600;
 
 // The peer's mode paired with each code: resolution and inks.
 struct PeerMode {

@@ -10,7 +10,7 @@
 
 namespace pixbench {
 
-inline const testpage::PageSpec& kPage = testpage::kA4At300;
+inline const testpage::PageFormat& kPage = testpage::kA4At300;
 
 struct Pages {
   std::vector<std::uint8_t> gray, colour;

@@ -10,7 +10,7 @@ namespace qfuzz {
 // `width` x `rows` pixels of the test page at `dpi` (300 or 600), in bands
 // of `band_rows` rows.
 inline Bytes SampleStream(int dpi, int width, int rows, int band_rows) {
-  const testpage::PageSpec page = {width, rows, dpi, 0x5EED2026u};
+  const testpage::PageFormat page = {width, rows, dpi, 0x5EED2026u};
   return lmhost::RenderSampleStream(page, lmhost::SampleSettings(dpi), band_rows, rows);
 }
 

@@ -30,7 +30,7 @@ QUINCEDEVMODE SampleSettings(int dpi) {
   return dm;
 }
 
-std::vector<std::uint8_t> RenderSampleStream(const testpage::PageSpec& page, const QUINCEDEVMODE& dm,
+std::vector<std::uint8_t> RenderSampleStream(const testpage::PageFormat& page, const QUINCEDEVMODE& dm,
                                              int band_rows, int rows, int pages) {
   StreamSpooler spooler;
   void* const printer = &spooler;

@@ -18,7 +18,7 @@ QUINCEDEVMODE SampleSettings(int dpi);
 // `band_rows` rows through CHR_StartDoc .. CHR_EndDoc; empty on failure.
 // With `pages` > 1 (and `rows` given) page N shows the next `rows` rows of
 // the sample, so that no two pages are alike.
-std::vector<std::uint8_t> RenderSampleStream(const testpage::PageSpec& page, const QUINCEDEVMODE& dm,
+std::vector<std::uint8_t> RenderSampleStream(const testpage::PageFormat& page, const QUINCEDEVMODE& dm,
                                              int band_rows, int rows = 0, int pages = 1);
 
 }  // namespace lmhost

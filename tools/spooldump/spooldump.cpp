@@ -44,7 +44,7 @@ int Usage() {
 }
 
 int Sample(const std::string& out, int dpi, int rows_limit) {
-  testpage::PageSpec page = dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
+  testpage::PageFormat page = dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
   if (rows_limit > 0 && rows_limit < page.height) page.height = rows_limit;
   const int band_rows = dpi == 300 ? 800 : 400;
   std::FILE* f = std::fopen(out.c_str(), "wb");

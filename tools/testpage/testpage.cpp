@@ -42,7 +42,7 @@ Rgb Mix(Rgb a, Rgb b, int t /*0..256*/) {
 }
 
 // The page in units of 1/100 inch, so features keep their size at any dpi.
-Rgb Pixel(const PageSpec& p, int x, int y) {
+Rgb Pixel(const PageFormat& p, int x, int y) {
   const int u = x * 100 / p.dpi;  // 1/100 inch
   const int v = y * 100 / p.dpi;
   const int pw = p.width * 100 / p.dpi;
@@ -100,7 +100,7 @@ Rgb Pixel(const PageSpec& p, int x, int y) {
 
 }  // namespace
 
-void RenderRowRGB(const PageSpec& page, int y, std::uint8_t* rgb) {
+void RenderRowRGB(const PageFormat& page, int y, std::uint8_t* rgb) {
   for (int x = 0; x < page.width; ++x) {
     Rgb c = Pixel(page, x, y);
     // White margins stay exactly white (the colour pipeline skips white rows).
@@ -111,7 +111,7 @@ void RenderRowRGB(const PageSpec& page, int y, std::uint8_t* rgb) {
   }
 }
 
-void RenderRowBGR(const PageSpec& page, int y, std::uint8_t* bgr) {
+void RenderRowBGR(const PageFormat& page, int y, std::uint8_t* bgr) {
   RenderRowRGB(page, y, bgr);
   for (int x = 0; x < page.width; ++x) std::swap(bgr[3 * x], bgr[3 * x + 2]);
 }

@@ -7,7 +7,7 @@
 
 namespace testpage {
 
-struct PageSpec {
+struct PageFormat {
   int width;   // pixels
   int height;  // rows
   int dpi;     // fixes the size of the page's features
@@ -15,13 +15,13 @@ struct PageSpec {
 };
 
 // A4 at 600 dpi: 4,960 x 7,016 pixels.
-constexpr PageSpec kA4At600 = {4960, 7016, 600, 0x5EED2026u};
-constexpr PageSpec kA4At300 = {2480, 3508, 300, 0x5EED2026u};
+constexpr PageFormat kA4At600 = {4960, 7016, 600, 0x5EED2026u};
+constexpr PageFormat kA4At300 = {2480, 3508, 300, 0x5EED2026u};
 
 // Writes row y (0 = top) as width x 3 bytes, R, G, B per pixel.
-void RenderRowRGB(const PageSpec& page, int y, std::uint8_t* rgb);
+void RenderRowRGB(const PageFormat& page, int y, std::uint8_t* rgb);
 
 // The same row in the driver's 24-bit surface order, B, G, R per pixel.
-void RenderRowBGR(const PageSpec& page, int y, std::uint8_t* bgr);
+void RenderRowBGR(const PageFormat& page, int y, std::uint8_t* bgr);
 
 }  // namespace testpage

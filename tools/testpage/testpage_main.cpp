@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "testpage: --dpi takes 300 or 600\n");
     return 2;
   }
-  const testpage::PageSpec& page = dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
+  const testpage::PageFormat& page = dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
   pngio::Image image;
   image.width = page.width;
   image.height = page.height;

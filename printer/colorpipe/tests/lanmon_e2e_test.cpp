@@ -25,7 +25,7 @@ using testsupport::DebugCapture;
 
 struct Case {
   const char* name;
-  testpage::PageSpec page;
+  testpage::PageFormat page;
   int dpi;
   int rows;  // rows of the page printed (0: all)
   int bandRows;
@@ -176,7 +176,7 @@ TEST(LanmonEndToEnd, ARefusedSendAnywhereFailsTheJob) {
 // compressor, the dot counts and the band inflate, at both resolutions.
 TEST(LanmonEndToEnd, PlainKernelsGiveTheSameCommandStream) {
   for (const int dpi : {300, 600}) {
-    const testpage::PageSpec& page = dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
+    const testpage::PageFormat& page = dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
     const std::vector<std::uint8_t> spool =
         lmhost::RenderSampleStream(page, lmhost::SampleSettings(dpi), dpi == 300 ? 800 : 400, 400);
     ASSERT_FALSE(spool.empty());

@@ -26,8 +26,8 @@ using Stream = std::vector<std::uint8_t>;
 // A strip of the sample page a third of the paper wide: enough rows for a
 // few swaths, few enough pixels for many jobs.
 constexpr int kPageRows = 160;
-constexpr testpage::PageSpec kStripAt300 = {800, 3508, 300, 0x5EED2026u};
-constexpr testpage::PageSpec kStripAt600 = {1600, 7016, 600, 0x5EED2026u};
+constexpr testpage::PageFormat kStripAt300 = {800, 3508, 300, 0x5EED2026u};
+constexpr testpage::PageFormat kStripAt600 = {1600, 7016, 600, 0x5EED2026u};
 
 void Put(Stream* out, std::uint32_t tag, const void* payload, std::uint32_t length) {
   const std::uint32_t head[2] = {tag, length};
@@ -40,7 +40,7 @@ void Put(Stream* out, std::uint32_t tag, const void* payload, std::uint32_t leng
 // Spool stream of one sample page (a different part of the sample for each
 // `part`) with the given settings.
 Stream OnePage(const QUINCEDEVMODE& dm, int part) {
-  const testpage::PageSpec& page = dm.dmPublic.dmYResolution == 300 ? kStripAt300 : kStripAt600;
+  const testpage::PageFormat& page = dm.dmPublic.dmYResolution == 300 ? kStripAt300 : kStripAt600;
   const Stream two = lmhost::RenderSampleStream(page, dm, 80, kPageRows, part + 1);
   // Keep the document frame and the last page only.
   Stream out;

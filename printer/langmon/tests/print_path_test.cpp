@@ -134,7 +134,7 @@ TEST_F(PrintPath, ThePageReachesThePrinterAndFollowsThePicture) {
   const cmddec::Decoded decoded = cmddec::Decode(stream.data(), stream.size(), pages[0].mode);
   ASSERT_TRUE(decoded.ok()) << decoded.errors[0].message;
   ASSERT_EQ(decoded.pages.size(), 1u);
-  const testpage::PageSpec& page = testpage::kA4At300;
+  const testpage::PageFormat& page = testpage::kA4At300;
   cmddec::PictureOnPage place;
   place.width = place.w = page.width;
   place.height = place.h = page.height;
@@ -461,7 +461,7 @@ TEST_F(PrintPath, MediaChangingFromPageToPagePrintEachPageInItsMode) {
   ASSERT_EQ(streams.size(), 3u);
   // planes, resolution code, media index of each page
   const int modes[3][3] = {{3, 3, 1}, {3, 3, 2}, {4, 0, 0}};
-  const testpage::PageSpec& spec = testpage::kA4At300;
+  const testpage::PageFormat& sheet = testpage::kA4At300;
   for (std::size_t p = 0; p < 3; ++p) {
     SCOPED_TRACE("page " + std::to_string(p + 1));
     ASSERT_TRUE(pages[p].printed) << pages[p].dropped;
@@ -476,11 +476,11 @@ TEST_F(PrintPath, MediaChangingFromPageToPagePrintEachPageInItsMode) {
     EXPECT_EQ(decoded.pages[0].dots, pages[p].dots);
     const int first = static_cast<int>(p) * kRows;
     cmddec::PictureOnPage place;
-    place.width = place.w = spec.width;
-    place.height = place.h = spec.height;
+    place.width = place.w = sheet.width;
+    place.height = place.h = sheet.height;
     const cmddec::GridCheck grid = cmddec::CompareWithPicture(
-        decoded.pages[0], mode, spec.width, kRows,
-        [&](int y, std::uint8_t* rgb) { testpage::RenderRowRGB(spec, first + y, rgb); }, place, 32);
+        decoded.pages[0], mode, sheet.width, kRows,
+        [&](int y, std::uint8_t* rgb) { testpage::RenderRowRGB(sheet, first + y, rgb); }, place, 32);
     EXPECT_TRUE(grid.Passed()) << grid.Summary();
   }
 }

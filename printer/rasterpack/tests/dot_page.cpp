@@ -46,7 +46,7 @@ void Inks(int planes, const std::uint8_t* rgb, int* ink) {
 
 }  // namespace
 
-DotPage::DotPage(const testpage::PageSpec& page, int planes, int linesPerRow, int dotsPerPixel, int lineBytes,
+DotPage::DotPage(const testpage::PageFormat& page, int planes, int linesPerRow, int dotsPerPixel, int lineBytes,
                  int rows)
     : page_(page),
       planes_(planes),

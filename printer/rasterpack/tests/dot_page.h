@@ -17,7 +17,7 @@ class DotPage {
   // `planes` inks, `linesPerRow` lines per row and `dotsPerPixel` dots per
   // pixel in lines of `lineBytes` bytes per plane; pixels beyond the page's
   // width stay white.
-  DotPage(const testpage::PageSpec& page, int planes, int linesPerRow, int dotsPerPixel, int lineBytes, int rows);
+  DotPage(const testpage::PageFormat& page, int planes, int linesPerRow, int dotsPerPixel, int lineBytes, int rows);
 
   int rows() const { return rows_; }
   int lineBytes() const { return lineBytes_; }
@@ -28,7 +28,7 @@ class DotPage {
   bool Line(int y, int j, std::uint8_t* out, int* first, int* end) const;
 
  private:
-  testpage::PageSpec page_;
+  testpage::PageFormat page_;
   int planes_, linesPerRow_, dotsPerPixel_, lineBytes_, rows_;
   mutable int cachedRow_ = -1;
   mutable std::vector<std::uint8_t> inks_;  // the cached row's ink values, plane after plane

@@ -19,8 +19,8 @@
 namespace rptest {
 namespace {
 
-testpage::PageSpec PageSpecOf(const PageCase& c) {
-  testpage::PageSpec layout = c.dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
+testpage::PageFormat PageFormatOf(const PageCase& c) {
+  testpage::PageFormat layout = c.dpi == 300 ? testpage::kA4At300 : testpage::kA4At600;
   layout.height = c.pageRows;
   return layout;
 }
@@ -151,7 +151,7 @@ PageRun RunPage(const PageCase& c, bool keepLines, const Entries& e) {
   int rows = c.rows;
   for (const WhiteBands& g : c.gaps)
     rows = std::max(rows, ((g.first + g.count + 3) * band + s.wLinesPerRow - 1) / s.wLinesPerRow);
-  DotPage page(PageSpecOf(c), c.planes, s.wLinesPerRow, s.wDotsPerPixel, s.wLineBytes, rows);
+  DotPage page(PageFormatOf(c), c.planes, s.wLinesPerRow, s.wDotsPerPixel, s.wLineBytes, rows);
   std::vector<std::uint8_t> line(static_cast<std::size_t>(c.planes) * s.wLineBytes);
   for (int y = 0; y < page.rows() && run.failure.empty(); ++y) {
     for (int j = 0; j < s.wLinesPerRow; ++j) {
@@ -183,7 +183,7 @@ LineCheck CompareByLines(const PageCase& c, const cmddec::Page& page) {
   const cmddec::PrintMode mode = ModeOf(c);
   const int lineBytes = cmddec::LineBytes(mode);
   const int linesPerRow = cmddec::LinesPerRow(mode);
-  DotPage dots(PageSpecOf(c), c.planes, linesPerRow, cmddec::DotsPerPixel(mode), lineBytes, c.rows);
+  DotPage dots(PageFormatOf(c), c.planes, linesPerRow, cmddec::DotsPerPixel(mode), lineBytes, c.rows);
   std::vector<std::uint8_t> line(static_cast<std::size_t>(c.planes) * lineBytes);
   std::uint64_t input = 0;
   for (int y = 0; y < dots.rows(); ++y)

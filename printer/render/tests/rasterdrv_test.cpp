@@ -278,7 +278,7 @@ TEST_F(RasterdrvTest, RawTraceReplacesColorpipe) {
 // read back from the job's record stream.
 TEST_F(RasterdrvTest, SamplePageReachesTheSpoolJobIntact) {
   Install(true);
-  testpage::PageSpec layout = testpage::kA4At300;
+  testpage::PageFormat layout = testpage::kA4At300;
   layout.width = 2400;
   layout.height = 3300;
   gdihost::Picture pic;
