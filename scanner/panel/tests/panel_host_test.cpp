@@ -569,14 +569,16 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
        {"click 9147 clicked", "pane 3 3", "tab 9073 2 clicked", "keys-down 9023 pressed", "pane 3 1"}},
       // Copy is offered again with the file target (Delete and Next not, for
       // one job), and not with the printer's; the copy lies under the
-      // current job's frame until that is moved.
+      // current job's frame until that is moved. The total output size
+      // (pane 4) is read with one job, two, and one again.
       {"Scan to Copy keeps only the current of two jobs, with the spooler's printers listed",
-       "keys-up 9023 3\ntoolbar 9148 9149\nclick 9147\ndrag 733 45 37 75 52\nstatus-pane 3 2\n"
-       "shot " + twoJobs + " shown 9023\nkeys-down 9023 2\nstatus-pane 3 1\ntoolbar 9146 9147 9148 9149\n"
-       "list 9021\nshot " + copyOne + " shown 9023 9021\nscan",
-       {"keys-up 9023 pressed", "toolbar off 9148 9149", "click 9147 clicked", "drag 733 done", "pane 3 2",
-        "shot " + twoJobs + " 1", "keys-down 9023 pressed", "pane 3 1", "toolbar off 9146 9147 9148 9149",
-        "list 9021 [Draft Laser] *[TX6200]", "shot " + copyOne + " 1", "scan-request 1 1 "}},
+       "keys-up 9023 3\ntoolbar 9148 9149\nstatus-pane 4\nclick 9147\ndrag 733 45 37 75 52\nstatus-pane 3 2\n"
+       "status-pane 4\nshot " + twoJobs + " shown 9023\nkeys-down 9023 2\nstatus-pane 3 1\nstatus-pane 4\n"
+       "toolbar 9146 9147 9148 9149\nlist 9021\nshot " + copyOne + " shown 9023 9021\nscan",
+       {"keys-up 9023 pressed", "toolbar off 9148 9149", "pane 4 ", "click 9147 clicked", "drag 733 done",
+        "pane 3 2", "pane 4 ", "shot " + twoJobs + " 1", "keys-down 9023 pressed", "pane 3 1", "pane 4 ",
+        "toolbar off 9146 9147 9148 9149", "list 9021 [Draft Laser] *[TX6200]", "shot " + copyOne + " 1",
+        "scan-request 1 1 "}},
       {"Slight and Enhanced for the negative source chosen on the job tab (and previewed, Auto Preview)",
        "tab 9073 0\nkeys-down 9024 2\nawait-preview 3\npick 8009 32794 key\npick 8009 32794 look\n"
        "pick 8009 32796 mouse\npick 8009 32796 look\npick 8009 32794 look",
@@ -611,8 +613,20 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
   EXPECT_EQ(PreviewShown(reset, full, points), std::vector<std::string>());
   EXPECT_EQ(PreviewShown(refreshed, full, points), std::vector<std::string>());
 
-  // The last scan's job: colour matching and the Standard level set, the
-  // invert undone by Refresh.
+  // Scan to Copy: the other job's frame (white, at the chart's edges, where
+  // the current one was before it moved) is gone, the current one's ants
+  // stay; the total output size is the one job's again.
+  EXPECT_GT(AntsAlong(twoJobs, 15, 17, 43, true), 20);
+  EXPECT_EQ(PreviewShown(copyOne, full, {{20, 15}, {40, 15}, {15, 25}, {15, 60}, {74, 20}, {20, 74}}),
+            std::vector<std::string>());
+  EXPECT_GT(AntsAlong(copyOne, 30, 47, 103), 20);
+  const std::vector<std::string> outputSizes = Lines(log, "pane 4 ");
+  ASSERT_EQ(outputSizes.size(), 3u) << log;
+  EXPECT_NE(outputSizes[1], outputSizes[0]);
+  EXPECT_EQ(outputSizes[2], outputSizes[0]);
+
+  // The last scan's one job: colour matching and the Standard level set,
+  // the invert undone by Refresh.
   const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\commands.log.scan.bin");
   ASSERT_GE(block.size(), sizeof(panel::ScanRequestHeader) + sizeof(panel::ScanJobEntry)) << log;
   panel::ScanJobEntry entry;
