@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -225,19 +226,38 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
     const int n = action.size() > 14 ? std::atoi(action.c_str() + 14) : 1;
     if (previews_ - previewsAtOpen_ < n && !lastTry) return false;
     Log("await-preview %s", previews_ - previewsAtOpen_ >= n ? "arrived" : "none");
-  } else if (action.rfind("keys-down ", 0) == 0) {
-    // The Down arrow pressed `n` times on a shown control (a closed list
-    // steps to its next item each time).
+  } else if (action.rfind("keys-down ", 0) == 0 || action.rfind("keys-up ", 0) == 0) {
+    // The Down (Up) arrow pressed `n` times on a shown control (a closed
+    // list steps to its next (former) item each time).
+    const bool down = action[5] == 'd';
     char* rest = nullptr;
-    const long id = std::strtol(action.c_str() + 10, &rest, 10);
+    const long id = std::strtol(action.c_str() + (down ? 10 : 8), &rest, 10);
     const long n = std::strtol(rest, nullptr, 10);
     HWND control = PanelControl(static_cast<int>(id));
     if (control == nullptr && !lastTry) return false;
+    const WPARAM key = down ? VK_DOWN : VK_UP;
     for (long i = 0; control != nullptr && i < n; ++i) {
-      PostMessageA(control, WM_KEYDOWN, VK_DOWN, 1);
-      PostMessageA(control, WM_KEYUP, VK_DOWN, 0xC0000001);
+      PostMessageA(control, WM_KEYDOWN, key, 1);
+      PostMessageA(control, WM_KEYUP, key, 0xC0000001);
     }
-    Log("keys-down %ld %s", id, control ? "pressed" : "missing");
+    Log("keys-%s %ld %s", down ? "down" : "up", id, control ? "pressed" : "missing");
+  } else if (action.rfind("list ", 0) == 0) {
+    // The entries of a shown list (a combo box) as the user reads them,
+    // the selected one marked.
+    const int id = std::atoi(action.c_str() + 5);
+    HWND list = PanelControl(id);
+    if (list == nullptr && !lastTry) return false;
+    std::string entries;
+    const LRESULT count = list ? SendMessageA(list, CB_GETCOUNT, 0, 0) : 0;
+    const LRESULT selected = list ? SendMessageA(list, CB_GETCURSEL, 0, 0) : CB_ERR;
+    for (LRESULT i = 0; i < count; ++i) {
+      const LRESULT length = SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+      std::string text(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
+      if (length > 0) SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
+      text.resize(std::strlen(text.c_str()));
+      entries += (i == selected ? " *[" : " [") + text + "]";
+    }
+    Log("list %d%s", id, list == nullptr ? " missing" : entries.empty() ? " empty" : entries.c_str());
   } else if (action.rfind("iconic ", 0) == 0) {
     // Waits for the panel to be minimised (1) or not (0), as the press
     // before leaves it once handled.

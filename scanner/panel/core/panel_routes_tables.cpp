@@ -17,6 +17,7 @@ struct CodeRoute {
 constexpr Route R(S a) { return {{a}, 1}; }
 constexpr Route R(S a, S b) { return {{a, b}, 2}; }
 constexpr Route R(S a, S b, S c) { return {{a, b, c}, 3}; }
+constexpr Route R(S a, S b, S c, S d) { return {{a, b, c, d}, 4}; }
 
 const CodeRoute kDownRoutes[] = {
     {1, R(S::kPreview)}, {3, R(S::kPreview)}, {4, R(S::kPreview)}, {5, R(S::kPreview)}, {6, R(S::kPreview)},
@@ -50,8 +51,9 @@ const CodeRoute kDownRoutes[] = {
     {63, R(S::kPage)}, {64, R(S::kPage)},
     {81, R(S::kEnableScan, S::kContainerInClassic, S::kToolbar)},
     {84, R(S::kPage, S::kOutputSize, S::kRulersOutput)},
-    {87, R(S::kRemoveOtherJobs, S::kJobCount, S::kPreview)},
-    {91, R(S::kRemoveOtherJobs, S::kJobCount, S::kPreview)},
+    // The jobs removed, the total output size shown is theirs no more.
+    {87, R(S::kRemoveOtherJobs, S::kJobCount, S::kOutputSize, S::kPreview)},
+    {91, R(S::kRemoveOtherJobs, S::kJobCount, S::kOutputSize, S::kPreview)},
 };
 
 const int kHintCodes[] = {28, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39};

@@ -216,7 +216,8 @@ TEST(Routes, EachCodeGoesWhereTheTableSays) {
       {64, {S::kPage}},
       {81, {S::kEnableScan, S::kContainerInClassic, S::kToolbar}},
       {84, {S::kPage, S::kOutputSize, S::kRulersOutput}},
-      {91, {S::kRemoveOtherJobs, S::kJobCount, S::kPreview}},
+      {87, {S::kRemoveOtherJobs, S::kJobCount, S::kOutputSize, S::kPreview}},
+      {91, {S::kRemoveOtherJobs, S::kJobCount, S::kOutputSize, S::kPreview}},
       {90, {S::kContainer}}, {7, {S::kContainer}},
   };
   for (const auto& c : cases) EXPECT_EQ(Steps(DownRoute(c.code)), c.steps) << c.code;

@@ -18,6 +18,7 @@
 #include "platform/scanhost/core/synthetic.h"
 #include "platform/testsupport/process_start.h"
 #include "platform/testsupport/screenshot.h"
+#include "platform/winspool/admin/spooladmin.h"
 #include "scanner/panel/core/color_config.h"
 #include "scanner/panel/core/facts.h"
 #include "scanner/panel/core/host_link.h"
@@ -99,6 +100,32 @@ class PanelHostTest : public testing::Test {
     work_ = ExeFolder() + "\\panel_host_work";
     CreateDirectoryA(work_.c_str(), nullptr);
     SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
+    ASSERT_TRUE(AddPrinters());
+  }
+
+  static void TearDownTestSuite() { spooladmin::Reset(); }
+
+  // The printers of the stand-in spooler, which the host's process finds
+  // beside it as this one does: a fax printer (never offered), another
+  // printer and the default one, each with its default record.
+  static bool AddPrinters() {
+    if (!spooladmin::Reset()) return false;
+    for (const wchar_t* name : {L"Office FAX", L"Draft Laser", L"TX6200"}) {
+      spooladmin::PrinterSetup setup;
+      setup.name = name;
+      DEVMODEW dm = {};
+      lstrcpynW(dm.dmDeviceName, name, CCHDEVICENAME);
+      dm.dmSpecVersion = DM_SPECVERSION;
+      dm.dmSize = sizeof(dm);
+      dm.dmFields = DM_ORIENTATION | DM_COPIES;
+      dm.dmOrientation = DMORIENT_PORTRAIT;
+      dm.dmCopies = 1;
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(&dm);
+      setup.devmode.assign(bytes, bytes + sizeof(dm));
+      setup.make_default = std::wstring(name) == L"TX6200";
+      if (!spooladmin::AddPrinter(setup)) return false;
+    }
+    return true;
   }
 
   // No test opens over another's preview.
@@ -503,6 +530,8 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
   std::string menus[2];
   for (int i = 0; i < 2; ++i)
     menus[i] = testsupport::ScreenshotPath("scanpanel_host_menu_" + std::to_string(i) + ".bmp");
+  const std::string twoJobs = testsupport::ScreenshotPath("scanpanel_host_two_jobs.bmp");
+  const std::string copyOne = testsupport::ScreenshotPath("scanpanel_host_copy_one_job.bmp");
   const struct {
     const char* what;
     std::string actions;  // script lines without "action "
@@ -538,6 +567,18 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
       {"Save as a Wallpaper keeps only the current of three jobs",
        "click 9147\nclick 9147\nstatus-pane 3 3\ntab 9073 2\nkeys-down 9023 3\nstatus-pane 3 1",
        {"click 9147 clicked", "pane 3 3", "tab 9073 2 clicked", "keys-down 9023 pressed", "pane 3 1"}},
+      // Copy is offered again with the file target (Delete and Next not, for
+      // one job), and not with the printer's; the copy lies under the
+      // current job's frame until that is moved. The total output size
+      // (pane 4) is read with one job, two, and one again.
+      {"Scan to Copy keeps only the current of two jobs, with the spooler's printers listed",
+       "keys-up 9023 3\ntoolbar 9148 9149\nstatus-pane 4\nclick 9147\ndrag 733 45 37 75 52\nstatus-pane 3 2\n"
+       "status-pane 4\nshot " + twoJobs + " shown 9023\nkeys-down 9023 2\nstatus-pane 3 1\nstatus-pane 4\n"
+       "toolbar 9146 9147 9148 9149\nlist 9021\nshot " + copyOne + " shown 9023 9021\nscan",
+       {"keys-up 9023 pressed", "toolbar off 9148 9149", "pane 4 ", "click 9147 clicked", "drag 733 done",
+        "pane 3 2", "pane 4 ", "shot " + twoJobs + " 1", "keys-down 9023 pressed", "pane 3 1", "pane 4 ",
+        "toolbar off 9146 9147 9148 9149", "list 9021 [Draft Laser] *[TX6200]", "shot " + copyOne + " 1",
+        "scan-request 1 1 "}},
       {"Slight and Enhanced for the negative source chosen on the job tab (and previewed, Auto Preview)",
        "tab 9073 0\nkeys-down 9024 2\nawait-preview 3\npick 8009 32794 key\npick 8009 32794 look\n"
        "pick 8009 32796 mouse\npick 8009 32796 look\npick 8009 32794 look",
@@ -572,8 +613,20 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
   EXPECT_EQ(PreviewShown(reset, full, points), std::vector<std::string>());
   EXPECT_EQ(PreviewShown(refreshed, full, points), std::vector<std::string>());
 
-  // The last scan's job: colour matching and the Standard level set, the
-  // invert undone by Refresh.
+  // Scan to Copy: the other job's frame (white, at the chart's edges, where
+  // the current one was before it moved) is gone, the current one's ants
+  // stay; the total output size is the one job's again.
+  EXPECT_GT(AntsAlong(twoJobs, 15, 17, 43, true), 20);
+  EXPECT_EQ(PreviewShown(copyOne, full, {{20, 15}, {40, 15}, {15, 25}, {15, 60}, {74, 20}, {20, 74}}),
+            std::vector<std::string>());
+  EXPECT_GT(AntsAlong(copyOne, 30, 47, 103), 20);
+  const std::vector<std::string> outputSizes = Lines(log, "pane 4 ");
+  ASSERT_EQ(outputSizes.size(), 3u) << log;
+  EXPECT_NE(outputSizes[1], outputSizes[0]);
+  EXPECT_EQ(outputSizes[2], outputSizes[0]);
+
+  // The last scan's one job: colour matching and the Standard level set,
+  // the invert undone by Refresh.
   const std::vector<std::uint8_t> block = ReadBytes(work_ + "\\commands.log.scan.bin");
   ASSERT_GE(block.size(), sizeof(panel::ScanRequestHeader) + sizeof(panel::ScanJobEntry)) << log;
   panel::ScanJobEntry entry;
