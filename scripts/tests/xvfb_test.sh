@@ -5,11 +5,29 @@
 set -eu
 step=$(cd "$(dirname "$0")/.." && pwd)/xvfb.sh
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+sides=
+# Whatever way the test ends, the two sides and the servers they started end
+# with it.
+finish() {
+  for got in "$work"/got.*; do
+    [ -f "$got" ] || continue
+    read -r _ server <"$got" || true
+    [ "${server:-none}" != none ] && kill "$server" 2>/dev/null || true
+  done
+  # A side ended while its server starts has not said which it is yet.
+  for side in $sides; do
+    pkill -P "$side" 2>/dev/null || true
+    kill "$side" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap finish EXIT
+trap 'exit 1' INT TERM
 
 failures=0
 for round in 1 2; do
   rm -f "$work"/go "$work"/done "$work"/got.*
+  sides=
   for side in a b; do
     (
       unset DISPLAY
@@ -31,6 +49,7 @@ for round in 1 2; do
         [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
       fi
     ) &
+    sides="$sides $!"
   done
   : >"$work/go"
   tries=0
@@ -40,6 +59,7 @@ for round in 1 2; do
   done
   : >"$work/done"
   wait
+  sides=
   read -r display_a server_a <"$work/got.a" || true
   read -r display_b server_b <"$work/got.b" || true
   if [ "$display_a" = none ] || [ "$display_b" = none ] || [ "$display_a" = "$display_b" ]; then
