@@ -271,6 +271,17 @@ if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
   status=$?
   # The watchdog, if it fired, writes its report before it ends.
   [ -n "$watchdog" ] && { kill $watchdog 2>/dev/null; wait $watchdog 2>/dev/null; }
+  # A program whose Wine server went away under it ends with status 0
+  # wherever it was: a test program that ends before GoogleTest's closing
+  # lines did not end of itself and has not passed.
+  case " $* " in
+    *" --gtest_brief=1 "*)
+      if [ $status -eq 0 ] && ! grep -q '^\[  PASSED  \] ' "$output"; then
+        echo "wine-run.sh: $(basename "$1") ended before GoogleTest reported its tests" >>"$output"
+        status=2
+      fi
+      ;;
+  esac
   [ $status -gt 1 ] || rm -f "$journal/package-key"
   put_back "$journal" >>"$output"
   kill $keeper 2>/dev/null

@@ -312,7 +312,11 @@ TEST_F(ColorPagesTest, ACurveDragPostsAtMostOneChangeASecond) {
     PumpFor(40);
   }
   const int during = host_.Count(42);
-  SendMessageA(page, WM_LBUTTONUP, 0, MAKELPARAM(cx, cy));
+  // A last move and the release with no message handled between them: a
+  // timer tick after the loop's last move announces that move, and the
+  // release then has nothing new to announce.
+  SendMessageA(page, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(cx + 4, cy + 3));
+  SendMessageA(page, WM_LBUTTONUP, 0, MAKELPARAM(cx + 4, cy + 3));
   Pump();
   EXPECT_GE(during, 1);
   EXPECT_LE(during, 3);

@@ -35,14 +35,39 @@ struct Script {
   std::vector<std::function<void()>> steps;
   std::size_t next = 0;
   bool running = false;
+  int waited = 0;
   HWND window = nullptr;
   UINT_PTR timer = 0;
 };
 Script* gScript = nullptr;
 
+// Ticks a step waits at most for a modal dialog to show (5 s).
+constexpr int kShowWaitTicks = 20;
+
+BOOL CALLBACK FindHiddenModal(HWND window, LPARAM found) {
+  char cls[16] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  const HWND owner = GetWindow(window, GW_OWNER);
+  if (std::strcmp(cls, "#32770") != 0 || IsWindowVisible(window) || owner == nullptr || IsWindowEnabled(owner))
+    return TRUE;
+  *reinterpret_cast<bool*>(found) = true;
+  return FALSE;
+}
+
+// A modal dialog of this thread made but not shown yet: its loop shows it
+// when it first finds no message waiting, or after a timer message it
+// found first, whose tick would run the next step with the dialog hidden.
+bool ModalNotShownYet() {
+  bool found = false;
+  EnumThreadWindows(GetCurrentThreadId(), &FindHiddenModal, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
   Script& s = *gScript;
   if (s.running) return;
+  if (ModalNotShownYet() && ++s.waited <= kShowWaitTicks) return;
+  s.waited = 0;
   s.running = true;
   if (s.next < s.steps.size()) {
     s.steps[s.next++]();
