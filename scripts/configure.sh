@@ -9,11 +9,15 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 tree=$1
 dir=${2:-"$top/build/$tree"}
 case "$tree" in
-  native) set -- -DCMAKE_BUILD_TYPE=Debug ;;
+  # The sanitizers' reports name files and lines: line tables are enough.
+  native) set -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 ;;
   release) set -- -DCMAKE_BUILD_TYPE=Release -DQ_NO_SANITIZE=ON -DQ_BENCH=ON ;;
-  win64) set -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-x86_64-mingw.cmake" ;;
-  # The i686 deliverables ship stripped: optimised as the win64 ones, but
-  # without the debug information they would lose at the link.
+  # The Windows trees build optimised as what ships, without debug
+  # information: a hung test program's backtraces name its functions from
+  # its symbols (cmake/wine-run.sh), and the i686 deliverables ship
+  # stripped.
+  win64) set -- -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+           -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-x86_64-mingw.cmake" ;;
   win32) set -- -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
            -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-i686-mingw.cmake" ;;
   x87) set -- -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DQ_NO_SANITIZE=ON -DQ_X87=ON ;;

@@ -21,15 +21,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The i686 tree builds what ships (its import check reads nothing else).
-for tree in native win64 win32; do
+# The trees whose tests run first; the i686 tree, what ships, builds beside
+# the Windows tests (below).
+for tree in native win64; do
   sh scripts/configure.sh $tree
   echo "== building $tree"
-  if [ $tree = win32 ]; then
-    cmake --build build/$tree --target deliverables -- -j"$jobs"
-  else
-    cmake --build build/$tree -- -j"$jobs"
-  fi
+  cmake --build build/$tree -- -j"$jobs"
 done
 
 # One X server for the tests that open windows.
@@ -52,16 +49,26 @@ stamp_timeouts() {
 }
 
 # The native tests run one at a time beside the Windows tests, whose window
-# tests take turns on the X server and leave a core to spare; then, in that
-# core's time, the x87 tree is built (it builds nothing but the
-# floating-point cores' tests). Their output follows the Windows tests'.
-echo "== native tests, then the x87 tree's build (beside the Windows tests)"
-rm -f build/native-tests.log build/native-tests.status build/x87-build.log build/x87-build.status
+# tests take turns on the X server and leave much of the machine idle; in
+# that time, after them, the i686 tree (only what ships: its import check
+# reads nothing else) and the x87 tree (nothing but the floating-point
+# cores' tests) are built. All of it at a lower priority, so that the
+# Windows tests keep their pace. Their output follows the Windows tests'.
+echo "== native tests, then the i686 and x87 trees' builds (beside the Windows tests)"
+rm -f build/native-tests.log build/native-tests.status build/win32-build.log build/win32-build.status \
+  build/x87-build.log build/x87-build.status
 (
-  { ctest --test-dir build/native --output-on-failure -j1 2>&1 || echo 1 > build/native-tests.status; } |
+  { nice -n 10 ctest --test-dir build/native --output-on-failure -j1 2>&1 || echo 1 > build/native-tests.status; } |
     stamp_timeouts > build/native-tests.log
   [ -f build/native-tests.status ] || echo 0 > build/native-tests.status
-  if { sh scripts/configure.sh x87 && cmake --build build/x87 --target x87_tests -- -j1; } > build/x87-build.log 2>&1; then
+  if { sh scripts/configure.sh win32 && nice -n 10 cmake --build build/win32 --target deliverables -- -j"$jobs"; } \
+    > build/win32-build.log 2>&1; then
+    echo 0 > build/win32-build.status
+  else
+    echo 1 > build/win32-build.status
+  fi
+  if { sh scripts/configure.sh x87 && nice -n 10 cmake --build build/x87 --target x87_tests -- -j"$jobs"; } \
+    > build/x87-build.log 2>&1; then
     echo 0 > build/x87-build.status
   else
     echo 1 > build/x87-build.status
@@ -93,6 +100,14 @@ else
   status=1
 fi
 
-echo "== Windows 2000/XP imports and processor check of the i686 deliverables"
-sh scripts/check-imports.sh build/win32 || status=1
+echo "== the i686 tree's build (what ships)"
+tail -n 3 build/win32-build.log
+if [ "$(cat build/win32-build.status 2>/dev/null)" = 0 ]; then
+  echo "== Windows 2000/XP imports and processor check of the i686 deliverables"
+  sh scripts/check-imports.sh build/win32 || status=1
+else
+  cat build/win32-build.log
+  echo "== the i686 tree did not build"
+  status=1
+fi
 exit $status
