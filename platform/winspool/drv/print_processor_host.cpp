@@ -221,8 +221,13 @@ void WaitAtPortGate(HANDLE printer) {
     const Handle* h = FindHandle(printer);
     if (!h || !h->port) return;
   }
-  HANDLE gate = OpenEventW(SYNCHRONIZE, FALSE, kPortGateEvent);
+  HANDLE gate = OpenEventW(SYNCHRONIZE, FALSE, PortGateEventName(GetCurrentProcessId()).c_str());
   if (!gate) return;
+  HANDLE reached = OpenEventW(EVENT_MODIFY_STATE, FALSE, PortGateReachedEventName(GetCurrentProcessId()).c_str());
+  if (reached) {
+    SetEvent(reached);
+    CloseHandle(reached);
+  }
   WaitForSingleObject(gate, 60000);
   CloseHandle(gate);
 }

@@ -14,9 +14,17 @@
 
 namespace qspool {
 
-// Named event that holds port writes back while it exists unsignalled (a
-// printer that takes no data), so that tests can catch a job mid-print.
-constexpr const wchar_t* kPortGateEvent = L"QSpoolPortGate";
+// Named event that holds this process's port writes back while it exists
+// unsignalled (a printer that takes no data), so that tests can catch a job
+// mid-print; a write that meets it first signals the "reached" event, so
+// that a test knows the job waits there. Both names carry the process id:
+// tests side by side in one Wine prefix never meet each other's gate.
+inline std::wstring PortGateEventName(DWORD process_id) {
+  return L"QSpoolPortGate-" + std::to_wstring(process_id);
+}
+inline std::wstring PortGateReachedEventName(DWORD process_id) {
+  return L"QSpoolPortGateReached-" + std::to_wstring(process_id);
+}
 
 // Starts the print processor on each job (they are JOB_STATUS_PRINTING).
 void StartPrintProcessors(const std::vector<std::uint32_t>& job_ids);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/winspool/db/spool_db.h"
+#include "platform/winspool/drv/print_processor_host.h"
 #include "printer/jobproc/tests/jobproc_fixture.h"
 
 namespace {
@@ -125,30 +126,32 @@ TEST_F(HostedJob, TextJobIsDrawnOnTheTestDc) {
   EXPECT_EQ(at[2].y, 0) << "the second copy on a page of its own";
 }
 
-// The port takes no data while the gate is closed: the job is caught after
-// its print processor started.
+// The port takes no data while the gate is closed: the job is caught at its
+// print processor's first write.
 class GatedJob : public HostedJob {
  protected:
   void SetUp() override {
-    gate_ = CreateEventW(nullptr, TRUE, FALSE, L"QSpoolPortGate");
+    gate_ = CreateEventW(nullptr, TRUE, FALSE, qspool::PortGateEventName(GetCurrentProcessId()).c_str());
     ASSERT_NE(gate_, nullptr);
+    reached_ = CreateEventW(nullptr, TRUE, FALSE, qspool::PortGateReachedEventName(GetCurrentProcessId()).c_str());
+    ASSERT_NE(reached_, nullptr);
     Install();
     data_ = Pattern(200000);
     id_ = SubmitJob(kPrinter, L"RAW", data_);
     ASSERT_NE(id_, 0u);
-    // The print processor's document is open: it waits at the gate.
-    for (int i = 0; i < 1000 && GetFileAttributesW(PortFile().c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
-    ASSERT_NE(GetFileAttributesW(PortFile().c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_EQ(WaitForSingleObject(reached_, 20000), WAIT_OBJECT_0) << "the first write waits at the gate";
     EXPECT_TRUE(Status(id_) & JOB_STATUS_PRINTING);
+    EXPECT_EQ(Port(id_), "");
   }
   void TearDown() override {
     SetEvent(gate_);
     spooladmin::WaitForJob(id_, 20000);
+    CloseHandle(reached_);
     CloseHandle(gate_);
   }
-  std::wstring PortFile() const { return qspool::PortFilePath(id_); }
 
   HANDLE gate_ = nullptr;
+  HANDLE reached_ = nullptr;
   std::string data_;
   DWORD id_ = 0;
 };
@@ -156,7 +159,7 @@ class GatedJob : public HostedJob {
 TEST_F(GatedJob, PauseAndResumeFromSetJob) {
   ASSERT_TRUE(SetJob(id_, JOB_CONTROL_PAUSE));
   SetEvent(gate_);
-  for (int i = 0; i < 1000 && Port(id_).size() < 65536; ++i) Sleep(10);
+  for (int i = 0; i < 2000 && Port(id_).size() < 65536; ++i) Sleep(10);
   Sleep(300);
   EXPECT_EQ(Port(id_).size(), 65536u) << "the first piece, then the pause";
   EXPECT_EQ(Status(id_), static_cast<DWORD>(JOB_STATUS_PRINTING | JOB_STATUS_PAUSED));
