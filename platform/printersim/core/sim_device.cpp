@@ -105,6 +105,7 @@ void Device::OnPanel(std::uint8_t command) {
       ++counters_.panelResume;
       Log("rx panel resume");
       ClearAll(ClearBy::kResume);
+      if (!feedAgain_.empty() && !Active(Cond::kJam)) FeedAgain();
       if (alertState || jobActive_) Alert("resume");
       break;
     case kPanelCancel:
@@ -144,6 +145,7 @@ void Device::OnPrint(const InputItem& item) {
   }
   const bool packet = item.kind == InputItem::kPrint;
   const std::uint8_t command = packet ? item.data[1] : 0;
+  feedAgain_.clear();  // the host went on without a resume
   if (command == cmdpkt::CMD_BEGIN_JOB) jobActive_ = true, cancelling_ = false, Changed(), Log("rx job start");
   if (command == cmdpkt::CMD_END_JOB) jobActive_ = false, Log("rx job end");
   if (command == cmdpkt::CMD_ALIGN || command == cmdpkt::CMD_ALIGN_PHOTO) {
@@ -154,16 +156,27 @@ void Device::OnPrint(const InputItem& item) {
     ClearAll(ClearBy::kAlignment);
   }
   switch (assembler_.Take(item.data, item.size, packet)) {
-    case PageAssembler::Event::kPageStart:
-      Log("page " + std::to_string(assembler_.PageNumber()) + " loaded");
-      Fire(Trigger::kPage, assembler_.PageNumber(), 0);
-      break;
+    case PageAssembler::Event::kPageStart: PageLoaded(); break;
     case PageAssembler::Event::kPageEnd: EndPage(); break;
     case PageAssembler::Event::kNone:
       if (assembler_.InPage()) Fire(Trigger::kPage, assembler_.PageNumber(), assembler_.Bytes().size());
       break;
   }
   Fire(Trigger::kBytes, counters_.printBytes);
+}
+
+void Device::PageLoaded() {
+  Log("page " + std::to_string(assembler_.PageNumber()) + " loaded");
+  Fire(Trigger::kPage, assembler_.PageNumber(), 0);
+}
+
+// The printer feeds a sheet again for the page whose feed jammed: nothing of
+// the page had printed, so the data that follows prints on the new sheet.
+void Device::FeedAgain() {
+  const std::vector<std::uint8_t> load = std::move(feedAgain_);
+  feedAgain_.clear();
+  Log("sheet fed again");
+  if (assembler_.Take(load.data(), load.size(), true) == PageAssembler::Event::kPageStart) PageLoaded();
 }
 
 void Device::EndPage() {
@@ -414,6 +427,7 @@ bool Device::AnyAlertCondition() const {
 void Device::PanelCancel(bool alertState, bool quiet) {
   if (!alertState && !jobActive_) return;
   DropPage("cancel");
+  feedAgain_.clear();
   assembler_.DropJob();
   jobActive_ = false;
   cancelling_ = true;
@@ -431,7 +445,12 @@ void Device::Raise(Cond c, int arg, ClearBy clearBy, bool quiet) {
   if (c == Cond::kErrorCode) errorCode_ = static_cast<std::uint8_t>(arg);
   if (c == Cond::kBusy) busyBits_ = static_cast<std::uint8_t>(arg != 0 ? arg : 0x02);
   Log(std::string("raise ") + info.name);
-  if (c == Cond::kJam) DropPage("jam");
+  if (c == Cond::kJam) {
+    // A jam as the sheet is fed: that sheet is lost, and the printer feeds
+    // another one for the page once resumed.
+    if (assembler_.JustLoaded()) feedAgain_ = assembler_.Bytes();
+    DropPage("jam");
+  }
   Changed();
   if (info.alert && !was && !quiet) Alert(info.name);
 }
@@ -453,6 +472,7 @@ void Device::ClearAll(ClearBy by) {
 void Device::Unplug() {
   if (!plugged_) return;
   DropPage("unplug");
+  feedAgain_.clear();
   plugged_ = false;
   jobActive_ = false;
   queue_.clear();

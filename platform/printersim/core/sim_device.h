@@ -153,6 +153,9 @@ class Device {
   void OnQuery(const InputItem& item);
   void OnPanel(std::uint8_t command);
   void OnPrint(const InputItem& item);
+  void PageLoaded();
+  // The sheet a jam stopped as it was fed is fed again (panel resume).
+  void FeedAgain();
   void EndPage();
   void Enqueue(BlockKind kind, const std::string& what, const Block56 bytes, bool answer);
   void Alert(const std::string& why);
@@ -221,6 +224,7 @@ class Device {
   InputSplitter input_;
   PageAssembler assembler_;
   bool atEject_ = false;     // eject triggers run; a jam now drops the page just ended
+  std::vector<std::uint8_t> feedAgain_;  // the paper load of a page jammed as its sheet was fed
   bool ejectDropped_ = false;
   std::vector<PageRecord> records_;
   bool defer_ = false;

@@ -170,6 +170,7 @@ PageAssembler::Event PageAssembler::Take(const std::uint8_t* data, std::size_t s
   if (command == cmdpkt::CMD_PAPER_LOAD && discard_ != Discard::kUntilJob) {
     discard_ = Discard::kNone;
     page_.assign(data, data + size);
+    loadSize_ = size;
     inPage_ = true;
     ++pages_;
     return Event::kPageStart;

@@ -74,6 +74,8 @@ class PageAssembler {
   Event Take(const std::uint8_t* data, std::size_t size, bool packet);
 
   bool InPage() const { return inPage_; }
+  // The page holds nothing but its paper load (the sheet is being fed).
+  bool JustLoaded() const { return inPage_ && page_.size() == loadSize_; }
   int PageNumber() const { return pages_; }
   const std::vector<std::uint8_t>& Bytes() const { return page_; }
   // The finished page's bytes, moved out (Bytes() is then empty).
@@ -90,6 +92,7 @@ class PageAssembler {
   enum class Discard { kNone, kUntilPage, kUntilJob };
   std::vector<std::uint8_t> page_;
   bool inPage_ = false;
+  std::size_t loadSize_ = 0;
   bool ended_ = false;
   int pages_ = 0;
   JobFacts job_;

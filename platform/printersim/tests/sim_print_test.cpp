@@ -246,6 +246,45 @@ TEST(SimPrint, AJamDropsThePageAndItsReplayPrints) {
   }
 }
 
+// A jam as the page's sheet is fed: that sheet is lost, and once resumed the
+// printer feeds another, on which the page's data prints; a host that sends
+// the page again (after the jam's alert) has it printed once too.
+TEST(SimPrint, AJamAsTheSheetIsFedFeedsAnotherOnResume) {
+  const cmddec::PrintMode mode = Mode(4);
+  std::vector<std::uint64_t> dots;
+  const Bytes job = cmdtest::BuildJob(mode, {Lines(mode, 1, &dots)});
+  const auto span = PageSpan(job);
+  const std::size_t loaded = span.first + 8;
+  const Bytes replay(job.begin() + span.first, job.begin() + span.second);
+  // script; the host sends the page again
+  const struct {
+    const char* when;
+    bool replays;
+  } cases[] = {{"at page=1 jam quiet", false}, {"at page=1 jam", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    Device d;
+    simtest::Run(&d, std::string("set width 96\n") + c.when);
+    d.Receive(job.data(), loaded, 0);
+    if (c.replays) {
+      EXPECT_EQ(simtest::Take(&d).kind, psim::BlockKind::kAlert);
+    }
+    simtest::Send(&d, Packet(0x90, 0x11, 0, 0, 0, 0));
+    const psim::Block ready = simtest::Take(&d);
+    EXPECT_EQ(ready.kind, psim::BlockKind::kAlert);
+    EXPECT_EQ(ready.bytes[8], 0x01);
+    const Bytes rest = c.replays ? replay : Bytes(job.begin() + loaded, job.begin() + span.second);
+    d.Receive(rest.data(), rest.size(), 0);
+    d.Receive(job.data() + span.second, job.size() - span.second, 0);
+    ASSERT_EQ(d.pages().size(), 2u);
+    EXPECT_EQ(d.pages()[0].dropped, "jam");
+    EXPECT_TRUE(d.pages()[1].printed);
+    EXPECT_EQ(d.pages()[1].dots, dots);
+    EXPECT_TRUE(d.pages()[1].errors.empty());
+    EXPECT_EQ(d.counters().strayBytes, 0u);
+  }
+}
+
 TEST(SimPrint, CancelDropsTheRestOfTheJobUntilTheNextOne) {
   const cmddec::PrintMode mode = Mode(4);
   std::vector<std::uint64_t> dots;

@@ -21,7 +21,6 @@ using namespace status;
 
 constexpr std::uint32_t kAlertReadPauseMs = 100;
 constexpr std::uint32_t kDialogPollMs = 500;
-constexpr std::uint32_t kReplayPauseMs = 8000;
 constexpr std::uint32_t kPortFreeWaitMs = 10000;
 constexpr int kFlowLinesEvery = 100;
 // About 2 s of reads after an acknowledged alert before it shows again.

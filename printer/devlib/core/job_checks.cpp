@@ -250,8 +250,9 @@ bool CheckInkLow(DVDATAREC* record, const std::uint8_t* s, DeviceHost& host) {
 
 namespace {
 
-// What stops the paper at a job's start: its status bit, the message that
-// asks the user, and the line when the job is given up.
+// What stops the paper at a job's start or as a sheet loads: its status
+// bit, the message that asks the user, and the job start's line when the
+// job is given up.
 struct PaperStop {
   std::uint8_t bit;
   std::uint32_t msgId;
@@ -269,6 +270,22 @@ const PaperStop* PaperStopOf(const std::uint8_t* s) {
   for (const PaperStop& stop : kPaperStops)
     if (s[kState] & stop.bit) return &stop;
   return nullptr;
+}
+
+// The device may have raised its alert long before (to the status monitor)
+// or not at all (while idle, or as a sheet fails to load): without asking,
+// the job would end with nothing said. Resume tells the device to go on,
+// and the caller reads the status again.
+enum class Answered { kResumed, kStopped, kResumeNotSent };
+
+Answered AskToResume(DVDATAREC* record, const PaperStop& stop, const char* function, DeviceHost& host) {
+  if (Ask(stop.msgId, record, host) != msgid::kGoOn) return Answered::kStopped;
+  const cmdpkt::CommandPacket resume = PanelResumePacket();
+  if (!host.WriteOut(record, resume.bytes, sizeof resume.bytes)) {
+    dbg::DebugPrint("%s: Fail to send Panel_ResumeCmd command\n", function);
+    return Answered::kResumeNotSent;
+  }
+  return Answered::kResumed;
 }
 
 }  // namespace
@@ -294,17 +311,11 @@ bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host) {
       continue;
     }
     if (const PaperStop* stop = PaperStopOf(s)) {
-      // The device may have raised its alert long before the job (to the
-      // status monitor) or not at all while idle: without asking, the job
-      // would go with nothing said. Resume tells the device to go on.
       cover.Close();
-      if (Ask(stop->msgId, record, host) != msgid::kGoOn) return dbg::DebugPrint("%s", stop->line), false;
-      const cmdpkt::CommandPacket resume = PanelResumePacket();
-      if (!host.WriteOut(record, resume.bytes, sizeof resume.bytes)) {
-        dbg::DebugPrint("ProcessPrinterStatus: Fail to send Panel_ResumeCmd command\n");
-        return false;
-      }
-      continue;
+      const Answered answer = AskToResume(record, *stop, "ProcessPrinterStatus", host);
+      if (answer == Answered::kResumed) continue;
+      if (answer == Answered::kStopped) dbg::DebugPrint("%s", stop->line);
+      return false;
     }
     if (CheckAbortStatus(record, s, true, host)) return true;
     dbg::DebugPrint("ProcessPrinterStatus: CheckAbortStatus fail\n");
@@ -378,28 +389,35 @@ bool QueryCartChange(DVDATAREC* record, bool* leftNew, bool* rightNew, DeviceHos
   return true;
 }
 
-bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host) {
+bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host, ReadyAfter after) {
   if (Write2Prn(record)) return true;
   CoverDialog cover;
+  bool printAgain = false;
   for (;;) {
     std::uint8_t s[reply::kReplyBytes];
     if (!StatusAllHandled(record, s, "WaitPrinterReady", host)) return false;
-    if (s[kState] & kReady) return true;
-    std::uint32_t stop = 0;
-    if (s[kFaults] & kCancelling) stop = msgid::kCancelling;
-    else if (s[kState] & kPaperOut) stop = msgid::kPaperOut;
-    else if (s[kState] & kPaperJam) stop = msgid::kPaperJam;
-    if (stop == 0 && (s[kState] & kCoverOpen)) {
+    if (s[kState] & kReady) {
+      if (printAgain) {
+        record->dwReplayPage = 1;
+        clk::Sleep(kReplayPauseMs);
+      }
+      return true;
+    }
+    // The user cancelled at the printer: nothing to ask.
+    if (s[kFaults] & kCancelling) {
+      UpdateErrorString(record, msgid::kCancelling);
+      return false;
+    }
+    const PaperStop* stop = PaperStopOf(s);
+    if ((s[kState] & kCoverOpen) && (stop == nullptr || stop->msgId == msgid::kWrongSize)) {
       cover.Show(record);
       clk::Sleep(kCoverPollMs);
       continue;
     }
-    if (stop == 0 && (s[kState] & kWrongSize)) stop = msgid::kWrongSize;
-    if (stop != 0) {
-      UpdateErrorString(record, stop);
-      return false;
-    }
-    return CheckAbortStatus(record, s, true, host);
+    if (stop == nullptr) return CheckAbortStatus(record, s, true, host);
+    cover.Close();
+    if (AskToResume(record, *stop, "WaitPrinterReady", host) != Answered::kResumed) return false;
+    if (after == ReadyAfter::kEject && stop->msgId != msgid::kPaperOut) printAgain = true;
   }
 }
 

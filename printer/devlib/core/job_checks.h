@@ -29,7 +29,18 @@ bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host);
 bool CheckAbortStatus(DVDATAREC* record, const std::uint8_t* status, bool interactive, DeviceHost& host);
 bool QueryPrintHeadID(DVDATAREC* record, status::CartTypes* types, DeviceHost& host);
 bool QueryCartChange(DVDATAREC* record, bool* leftNew, bool* rightNew, DeviceHost& host);
-bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host);
+// What the ready check follows. After an eject the page is out: a jam lost
+// it, a wrong size printed it on the wrong sheet, so once resumed the page
+// is printed again (the record's page replay). After a paper load the
+// printer, resumed, feeds the sheet again and the page goes on.
+enum class ReadyAfter { kOther, kEject };
+// The wait before a page is printed again after a jam or a wrong size,
+// while the printer clears the sheet.
+constexpr std::uint32_t kReplayPauseMs = 8000;
+// Reads until the device is ready. Paper out, a jam or a wrong size asks
+// the user (Resume tells the device to go on); an open cover shows its
+// dialog meanwhile; the printer's own cancel ends the wait unasked.
+bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host, ReadyAfter after = ReadyAfter::kOther);
 
 // The alignment exchanges that need the cartridges' types first.
 // Sends the values in the form of the installed right cartridge; refuses a

@@ -35,6 +35,9 @@ BOOL CheckAbortStatus(DVDATAREC* record, const BYTE* status, BOOL interactive);
 BOOL QueryPrintHeadID(DVDATAREC* record, BYTE* left, BYTE* right);
 BOOL QueryCartChange(DVDATAREC* record, BOOL* leftNew, BOOL* rightNew);
 BOOL WaitPrinterReady(DVDATAREC* record);
+// The ready check after a page's eject: a resumed jam or wrong size prints
+// the page again.
+BOOL WaitPrinterReadyAfterEject(DVDATAREC* record);
 
 // Registry values that follow the status replies.
 BOOL UpdateRegCartId(const BYTE* status);

@@ -3,6 +3,7 @@
 // cartridge wizard, and the dialog waits that never end by themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/testsupport/debug_capture.h"
@@ -136,6 +137,77 @@ TEST_F(Checks, TheCartridgeWizardWhenBothAreFaulty) {
   EXPECT_EQ(Shown(), (Log{"0xC0000", "0xD0000"})) << "1 ends the wizard";
   const Block none = Status(0x01, 0x0C, 0x00);
   EXPECT_TRUE(langmon::proto::ShowPenFaultDialog(&record, none.data(), host));
+}
+
+// Panel commands that fail to reach the device where `panelFails`.
+class PanelHost : public lmtest::FakeHost {
+ public:
+  bool panelFails = false;
+  bool WriteOut(DVDATAREC* r, const std::uint8_t* data, std::uint32_t count) override {
+    FakeHost::WriteOut(r, data, count);
+    return !(panelFails && count > 1 && data[1] == 0x90);
+  }
+};
+
+// The ready check after a paper load or an eject: what stops the paper is
+// asked about, Resume tells the device to go on and reads again; after an
+// eject a resumed jam or wrong size prints the page again.
+TEST_F(Checks, TheReadyCheckAsksAboutWhatStopsThePaper) {
+  using langmon::proto::ReadyAfter;
+  const Block resume = {0x1B, 0x90, 0x11, 0, 0, 0, 0, 0xA1};
+  // bytes 8 and 9 of the first status, after, dialog script | result, dialogs shown, resumes sent, status
+  // published, page replay, the debug line
+  const struct {
+    const char* name;
+    std::uint8_t b8, b9;
+    ReadyAfter after;
+    const char* script;
+    bool ok;
+    Log shown;
+    std::size_t resumes;
+    std::uint32_t status, replay;
+    const char* line;
+  } cases[] = {
+      {"paper out resumed", 0x04, 0, ReadyAfter::kOther, "* 2", true, {"0x50000"}, 1, 0x10000, 0, nullptr},
+      {"paper out cancelled", 0x04, 0, ReadyAfter::kOther, "* 1", false, {"0x50000"}, 0, 0x50000, 0, nullptr},
+      {"jam resumed", 0x08, 0, ReadyAfter::kOther, "* 2", true, {"0x40000"}, 1, 0x10000, 0, nullptr},
+      {"jam cancelled", 0x08, 0, ReadyAfter::kOther, "* 1", false, {"0x40000"}, 0, 0x40000, 0, nullptr},
+      {"wrong size resumed", 0x40, 0, ReadyAfter::kOther, "* 2", true, {"0x90000"}, 1, 0x10000, 0, nullptr},
+      {"wrong size cancelled", 0x40, 0, ReadyAfter::kOther, "* 1", false, {"0x90000"}, 0, 0x90000, 0, nullptr},
+      {"paper out and jam", 0x0C, 0, ReadyAfter::kOther, "* 1", false, {"0x50000"}, 0, 0x50000, 0, nullptr},
+      {"jam after an eject", 0x08, 0, ReadyAfter::kEject, "* 2", true, {"0x40000"}, 1, 0x10000, 1, nullptr},
+      {"wrong size after an eject", 0x40, 0, ReadyAfter::kEject, "* 2", true, {"0x90000"}, 1, 0x10000, 1, nullptr},
+      {"paper out after an eject", 0x04, 0, ReadyAfter::kEject, "* 2", true, {"0x50000"}, 1, 0x10000, 0, nullptr},
+      {"jam resumed twice", 0x08, 0, ReadyAfter::kEject, "0x40000 2\n0x40000 1", false, {"0x40000", "0x40000"}, 1,
+       0x40000, 0, nullptr},
+      {"cancelled at the printer", 0x04, 0x80, ReadyAfter::kOther, "* 2", false, {}, 0, 0x270000, 0, nullptr},
+      {"cover open, wrong size", 0x42, 0, ReadyAfter::kOther, "* 2", true, {"0x70000"}, 0, 0x10000, 0, nullptr},
+      {"resume not sent", 0x04, 0, ReadyAfter::kOther, "* 2", false, {"0x50000"}, 1, 0x10000, 0,
+       "WaitPrinterReady: Fail to send Panel_ResumeCmd command\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    langmon::msgdlg::UseScript(c.script);
+    PanelHost panel;
+    panel.panelFails = c.line != nullptr;
+    // The stop, the dialog's first read, the stop again where the script
+    // answers twice, then ready.
+    const Block stop = Status(c.b8, c.b9);
+    panel.replies = {stop, lmtest::Flow()};
+    if (c.shown.size() == 2) panel.replies.insert(panel.replies.end(), {stop, lmtest::Flow()});
+    panel.replies.push_back(Status(0x01));
+    record.dwReplayPage = 0;
+    info.dwStatus = 0x10000;
+    capture.Clear();
+    EXPECT_EQ(langmon::proto::WaitPrinterReady(&record, panel, c.after), c.ok);
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(std::count(panel.writes.begin(), panel.writes.end(), resume), static_cast<long>(c.resumes));
+    EXPECT_EQ(info.dwStatus, c.status) << std::hex << info.dwStatus;
+    EXPECT_EQ(record.dwReplayPage, c.replay);
+    if (c.line != nullptr) {
+      EXPECT_TRUE(capture.Has(c.line)) << capture.Text();
+    }
+  }
 }
 
 class WaitHost : public lmtest::FakeHost {

@@ -234,9 +234,9 @@ BOOL COneJob::CheckDeviceStatus() {
   return ok;
 }
 
-BOOL COneJob::WaitDeviceReady() {
+BOOL COneJob::WaitDeviceReady(bool afterEject) {
   const bool wasOffline = DataRec.dwOffline != 0;
-  const BOOL ok = WaitPrinterReady(&DataRec);
+  const BOOL ok = afterEject ? WaitPrinterReadyAfterEject(&DataRec) : WaitPrinterReady(&DataRec);
   PublishLostDevice(&DataRec, wasOffline);
   return ok;
 }

@@ -73,9 +73,10 @@ class COneJob : public ::COneJob {
   // Their reads limit takes the record off-line where the device sends only
   // flow control; the job then says so in the shared job record, as every
   // other loss of its device does, so that the off-line message is the one
-  // the user sees.
+  // the user sees. After a page's eject, a jam or a wrong size the user
+  // resumes prints the page again.
   BOOL CheckDeviceStatus();
-  BOOL WaitDeviceReady();
+  BOOL WaitDeviceReady(bool afterEject = false);
 
   CPort* Port() const { return pPort; }
   HANDLE StatusThread() const { return hStatusThread; }

@@ -129,7 +129,7 @@ BOOL CPort::WritePort(const BYTE* data, DWORD size) {
     }
   }
   if (cmd == '!' || cmd == 0x22) {
-    if (!job->WaitDeviceReady()) {
+    if (!job->WaitDeviceReady(cmd == 0x22)) {
       dbg::DebugPrint("WritePort: WaitPrinterReady fail\n");
       AbortColorpipe(job);
       return FALSE;

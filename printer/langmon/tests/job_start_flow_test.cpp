@@ -71,6 +71,16 @@ class JobStart : public AnsweredAsWindows {
     std::string error;
     ASSERT_TRUE(fresh->Start(options, &error)) << error;
   }
+  // The bytes of each page the device (the fresh one where there is one)
+  // printed, paper load to eject.
+  std::vector<std::size_t> PrintedPageBytes() {
+    std::vector<std::size_t> printed;
+    (fresh != nullptr ? *fresh : sim).With([&](const psim::Device& d) {
+      for (const psim::PageRecord& p : d.pages())
+        if (p.printed) printed.push_back(p.bytes);
+    });
+    return printed;
+  }
   // The pages the device (the fresh one where there is one) printed.
   std::size_t PrintedPages() {
     std::size_t printed = 0;
@@ -107,10 +117,12 @@ struct StartCase {
 // A printer that went out of paper, jammed or took the wrong size while idle
 // may have sent its alert long before the job (or none): the job's start
 // asks the user all the same, and Resume goes on once the device is ready.
-// The conditions that arise as the paper loads without an alert reach the
-// ready check that follows the load; those it does not wait out end the job
-// with their status code in the shared job record, which the job status
-// window shows.
+// The same conditions arising without an alert as the paper loads reach the
+// ready check that follows the load, which asks too: Resume has the sheet
+// fed again and the page printed whole, Cancel ends the job with the
+// condition's status code in the shared job record, as ended by langmon
+// after a message the user answered. After an eject a resumed jam prints
+// the page again. The printer's own cancel ends the job unasked.
 //
 // name, printer's state | windows met: title, a button, picture, pressed, fix | printed | why | status
 const StartCase kStartCases[] = {
@@ -159,12 +171,30 @@ const StartCase kStartCases[] = {
      {{"Incorrect Paper Size", "Cancel", 0x90000, "Cancel", ""}},
      false, "ProcessPrinterStatus: ShorterLengthMask flag found\n", 0},
     {"ready_cancelled", "at page=1 paper-out quiet\nat page=1 cancel quiet", {}, false, "WritePort: WaitPrinterReady fail\n", 0x270000},
-    {"ready_paper_out", "at page=1 paper-out quiet", {}, false, "WritePort: WaitPrinterReady fail\n", 0x50000},
-    {"ready_jam", "at page=1 jam quiet", {}, false, "WritePort: WaitPrinterReady fail\n", 0x40000},
+    {"ready_paper_out", "at page=1 paper-out quiet",
+     {{"Out of Paper", "Resume", 0x50000, "Cancel", ""}},
+     false, "WritePort: WaitPrinterReady fail\n", 0x50000},
+    {"ready_paper_out_resume", "at page=1 paper-out quiet",
+     {{"Out of Paper", "Cancel", 0x50000, "Resume", ""}},
+     true, "", 0x10000},
+    {"ready_jam", "at page=1 jam quiet",
+     {{"Paper Jam", "Resume", 0x40000, "Cancel", ""}},
+     false, "WritePort: WaitPrinterReady fail\n", 0x40000},
+    {"ready_jam_resume", "at page=1 jam quiet",
+     {{"Paper Jam", "Cancel", 0x40000, "Resume", ""}},
+     true, "", 0x10000},
     {"ready_cover_open", "at page=1 cover-open quiet",
      {{"Print-Carriage Access Door Open", "OK", 0x70000, "", "clear cover-open"}},
      true, "", 0},
-    {"ready_wrong_size", "at page=1 wrong-size quiet", {}, false, "WritePort: WaitPrinterReady fail\n", 0x90000},
+    {"ready_wrong_size", "at page=1 wrong-size quiet",
+     {{"Incorrect Paper Size", "Resume", 0x90000, "Cancel", ""}},
+     false, "WritePort: WaitPrinterReady fail\n", 0x90000},
+    {"ready_wrong_size_resume", "at page=1 wrong-size quiet",
+     {{"Incorrect Paper Size", "Cancel", 0x90000, "Resume", ""}},
+     true, "", 0x10000},
+    {"ready_eject_jam_resume", "at eject=1 jam quiet",
+     {{"Paper Jam", "Cancel", 0x40000, "Resume", ""}},
+     true, "", 0x10000},
 };
 
 TEST_F(JobStart, RefusedAtItsStart) {
@@ -202,12 +232,15 @@ TEST_F(JobStart, RefusedAtItsStart) {
     EXPECT_TRUE(WaitDone(id));
     StopHost();
     EXPECT_EQ(JobStatus(id), c.printed ? static_cast<DWORD>(JOB_STATUS_PRINTED) : ~DWORD{0}) << capture.Text();
-    EXPECT_EQ(PrintedPages(), c.printed ? 1u : 0u);
+    // The page whole: its paper load, its one swath packet and its eject.
+    const std::size_t whole = 8 + 8 + tagstream::MidbRowBytes(100) * 2 + 8;
+    EXPECT_EQ(PrintedPageBytes(), c.printed ? std::vector<std::size_t>{whole} : std::vector<std::size_t>{});
     if (*c.line != 0) {
       EXPECT_TRUE(capture.Has(c.line)) << capture.Text();
     }
     if (c.status != 0) {
-      EXPECT_EQ(info->dwStatus, c.status);
+      EXPECT_EQ(info->dwStatus, c.status) << std::hex << info->dwStatus;
+      EXPECT_EQ((info->dwFlags & pageinfo::PI_ENDED) != 0, !c.printed) << std::hex << info->dwFlags;
     }
     EXPECT_EQ(ShownTitles(), std::vector<std::string>{});
   }
