@@ -167,7 +167,7 @@ limit_margin() {
   echo $margin
 }
 if [ -n "${Q_DISPLAY_TEST:-}" ] && [ -n "${DISPLAY:-}" ]; then
-  display_lock="${TMPDIR:-/tmp}/q-display-$(printf '%s' "$DISPLAY" | tr -c 'A-Za-z0-9.' _).lock"
+  display_lock="/tmp/q-display-$(printf '%s' "$DISPLAY" | tr -c 'A-Za-z0-9.' _).lock"
   exec 8>>"$display_lock"
   if [ -n "${Q_TEST_TIMEOUT:-}" ]; then
     wait_for=$((Q_TEST_TIMEOUT - $(limit_margin "$Q_TEST_TIMEOUT") - ($(date +%s) - ${Q_TEST_STARTED:-$(date +%s)})))
