@@ -245,11 +245,9 @@ endfunction()
 # driver_folder2, ...), so the two lanes run side by side. What lives in the
 # build tree (the stand-in spooler's printer databases, one per test; the
 # set-up tests' prefix, setup_prefix) stays shared. The list balances the two
-# lanes' times (about 480 s of window programs each on two cores).
+# lanes' times (about 500 s of window programs each on two cores).
 set(Q_DISPLAY_LANES 1 CACHE STRING "Lanes of the window tests: 1, or 2 (a second Wine prefix and X server)")
-set(Q_LANE2_TESTS
-  langmon_flows_test panel_host_test inkwatch_flows_test panel_layout_window_test
-  panel_target_window_test jobwatch_window_test)
+set(Q_LANE2_TESTS langmon_flows_test panel_host_test inkwatch_flows_test panel_target_window_test)
 # The resources a test takes by these names live in the prefix or on the X
 # server: display (the X server), driver_folder (the prefix's printer driver
 # folder), shared_objects (the device lock, the job-data mapping, the
