@@ -234,6 +234,35 @@ endfunction()
 # sanitizer's report names the lines of the code under test, whose libraries
 # keep theirs (only outside the sanitizer tree are those left out at the
 # link).
+# Window tests in two lanes: with Q_DISPLAY_LANES at 2, the tests listed in
+# Q_LANE2_TESTS run in a Wine prefix of their own (wineprefix2) on a second X
+# server (Q_DISPLAY2 in the test command's environment; without it on the
+# same DISPLAY, where cmake/wine-run.sh has every window test take its turn).
+# The resources that live in a prefix or on an X server are then a lane's
+# own: a lane-2 test takes them under the lane's name (display2,
+# driver_folder2, ...), so the two lanes run side by side. What lives in the
+# build tree (the stand-in spooler's printer databases, one per test; the
+# set-up tests' prefix, setup_prefix) stays shared. The list balances the two
+# lanes' times (about 500 s of window programs each on two cores).
+set(Q_DISPLAY_LANES 1 CACHE STRING "Lanes of the window tests: 1, or 2 (a second Wine prefix and X server)")
+set(Q_LANE2_TESTS langmon_flows_test panel_host_test inkwatch_flows_test panel_target_window_test)
+# The resources a test takes by these names live in the prefix or on the X
+# server: display (the X server), driver_folder (the prefix's printer driver
+# folder), shared_objects (the device lock, the job-data mapping, the
+# package's registry key: named objects and the registry of one Wine server),
+# logpixels (the user's pixels per inch), panel_install (the scan dialog's
+# install and data folders under the prefix's Windows and My Documents).
+set(Q_LANE_LOCKS display driver_folder shared_objects logpixels panel_install)
+
+# q_test_lane(test var): the lane the test runs in (1 or 2).
+function(q_test_lane test var)
+  set(lane 1)
+  if(Q_WINDOWS AND Q_DISPLAY_LANES GREATER 1 AND test IN_LIST Q_LANE2_TESTS)
+    set(lane 2)
+  endif()
+  set(${var} ${lane} PARENT_SCOPE)
+endfunction()
+
 function(q_test name)
   cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "TIMEOUT" "SOURCES;APART;LIBS;DEPENDS;LOCKS" ${ARGN})
   if(NOT Q_TESTS)
@@ -266,7 +295,13 @@ function(q_test name)
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set(locks ${A_LOCKS})
   if(Q_WINDOWS)
-    set(env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;WINEDEBUG=-all;Q_TEST_TREE=${CMAKE_BINARY_DIR}")
+    q_test_lane(${name} lane)
+    if(lane EQUAL 2)
+      set(env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix2;Q_LANE=2")
+    else()
+      set(env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+    endif()
+    list(APPEND env "WINEDEBUG=-all" "Q_TEST_TREE=${CMAKE_BINARY_DIR}")
     if(A_SPOOLER)
       # Wine's drive Z: is the Unix root.
       list(APPEND env "WINEDLLOVERRIDES=winspool.drv=n" "QSPOOL_DIR=Z:${CMAKE_BINARY_DIR}/spooldb/${name}")
@@ -298,15 +333,32 @@ endfunction()
 # set. What the driver folder and the shared objects hold must be as the
 # prefix has them for the next test, whatever way this one ends: the
 # environment tells cmake/wine-run.sh which it took.
+# A resource that lives in the prefix or on the X server is taken under its
+# lane's name (see Q_LANE_LOCKS); a window test (the display lock) also tells
+# wine-run.sh, which has it take its turn on the X server it runs on.
 function(q_test_locks test)
-  set(locks ${ARGN})
+  q_test_lane(${test} lane)
+  set(locks)
+  foreach(lock ${ARGN})
+    string(REGEX REPLACE "2$" "" plain "${lock}")
+    if(plain IN_LIST Q_LANE_LOCKS)
+      set(lock ${plain})
+      if(lane EQUAL 2)
+        set(lock ${plain}2)
+      endif()
+    endif()
+    list(APPEND locks ${lock})
+  endforeach()
   list(REMOVE_DUPLICATES locks)
   set_tests_properties(${test} PROPERTIES RESOURCE_LOCK "${locks}")
-  if(Q_WINDOWS AND "driver_folder" IN_LIST locks)
+  if(Q_WINDOWS AND ("driver_folder" IN_LIST locks OR "driver_folder2" IN_LIST locks))
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "Q_DRIVER_FOLDER_TAKEN=1")
   endif()
-  if(Q_WINDOWS AND "shared_objects" IN_LIST locks)
+  if(Q_WINDOWS AND ("shared_objects" IN_LIST locks OR "shared_objects2" IN_LIST locks))
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "Q_SHARED_OBJECTS_TAKEN=1")
+  endif()
+  if(Q_WINDOWS AND ("display" IN_LIST locks OR "display2" IN_LIST locks))
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "Q_DISPLAY_TEST=1")
   endif()
 endfunction()
 

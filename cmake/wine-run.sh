@@ -9,6 +9,11 @@
 : "${WINEPREFIX:?WINEPREFIX must name the build tree's prefix}"
 export WINEPREFIX
 export WINEDEBUG="${WINEDEBUG:--all}"
+# The second lane of the window tests (Q_LANE=2, its own prefix) opens its
+# windows on the second X server where the test command started one.
+if [ "${Q_LANE:-}" = 2 ] && [ -n "${Q_DISPLAY2:-}" ]; then
+  export DISPLAY="$Q_DISPLAY2"
+fi
 wine=/usr/lib/wine/wine64
 server=/usr/lib/wine/wineserver
 
@@ -112,15 +117,15 @@ put_back() {
       *.txt)
         IFS=$(printf '\t') read -r key name type data <"$folder/$note" || true
         if [ "$type" = - ]; then
-          "$wine" reg delete "HKCU\\$key" /v "$name" /f </dev/null >/dev/null 2>&1
+          "$wine" reg delete "HKCU\\$key" /v "$name" /f </dev/null >/dev/null 2>&1 8>&-
           echo "wine-run.sh: HKCU\\$key\\$name deleted again (the test had set it)"
         else
-          "$wine" reg add "HKCU\\$key" /v "$name" /t "$type" /d "$data" /f </dev/null >/dev/null 2>&1
+          "$wine" reg add "HKCU\\$key" /v "$name" /t "$type" /d "$data" /f </dev/null >/dev/null 2>&1 8>&-
           echo "wine-run.sh: HKCU\\$key\\$name put back to $type $data (the test had changed it)"
         fi
         ;;
       package-key)
-        "$wine" reg delete "$package_key" /f </dev/null >/dev/null 2>&1
+        "$wine" reg delete "$package_key" /f </dev/null >/dev/null 2>&1 8>&-
         echo "wine-run.sh: $package_key deleted (its program did not end of itself)"
         # So are the page copies of a language monitor that ended with it.
         for copies in "$WINEPREFIX"/drive_c/windows/temp/lmcopy-* "$WINEPREFIX"/drive_c/users/*/Temp/lmcopy-* \
@@ -147,6 +152,36 @@ if [ -n "${Q_DRIVER_FOLDER_TAKEN:-}" ]; then
   rm -rf "$WINEPREFIX/drive_c/windows/system32/spool/drivers/W32x86/3"
 fi
 [ -n "${Q_SHARED_OBJECTS_TAKEN:-}" ] && : >"$journal/package-key"
+
+# A window test (Q_DISPLAY_TEST set) has the X server to itself: the tests
+# of one lane take turns through CTest, and where the two lanes share one
+# server (no second one given) or two trees run their tests on one server,
+# through this lock of the server's, held on descriptor 8 until the program
+# and what is put back after it are done. Nothing started from here keeps
+# the descriptor (Wine's desktop process would hold the lock for ever). The
+# time waited counts toward the test's limit: the wait ends in time for the
+# watchdog below, and the watchdog's nap is shortened by it.
+limit_margin() {
+  margin=30
+  [ "$1" -le 60 ] && margin=$(($1 / 4))
+  echo $margin
+}
+if [ -n "${Q_DISPLAY_TEST:-}" ] && [ -n "${DISPLAY:-}" ]; then
+  display_lock="/tmp/q-display-$(printf '%s' "$DISPLAY" | tr -c 'A-Za-z0-9.' _).lock"
+  exec 8>>"$display_lock"
+  if [ -n "${Q_TEST_TIMEOUT:-}" ]; then
+    wait_for=$((Q_TEST_TIMEOUT - $(limit_margin "$Q_TEST_TIMEOUT") - ($(date +%s) - ${Q_TEST_STARTED:-$(date +%s)})))
+    [ $wait_for -lt 1 ] && wait_for=1
+    if ! flock -w $wait_for 8; then
+      echo "wine-run.sh: the X server $DISPLAY was still taken by another window test after $wait_for s;" \
+           "$(basename "$1") did not run."
+      put_back "$journal"
+      exit 1
+    fi
+  else
+    flock 8
+  fi
+fi
 
 # The backtraces of the threads of the running program (its path given),
 # within the seconds given, through the debugger attached to that process
@@ -224,14 +259,14 @@ name_frames() {
 if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
   output=$(mktemp)
   started_at=$(date +%s)
-  "$wine" "$@" >"$output" 2>&1 &
+  "$wine" "$@" >"$output" 2>&1 8>&- &
   program=$!
   watchdog=
   limit=${Q_TEST_TIMEOUT:-}
   if [ -n "$limit" ]; then
-    margin=30
-    [ "$limit" -le 60 ] && margin=$((limit / 4))
-    # CTest's clock started before the prefix was made ready.
+    margin=$(limit_margin "$limit")
+    # CTest's clock started before the prefix was made ready (and before
+    # the wait for the X server).
     spent=$(($(date +%s) - ${Q_TEST_STARTED:-$(date +%s)}))
     nap_time=$((limit - margin - spent))
     [ $nap_time -lt 1 ] && nap_time=1
@@ -258,13 +293,13 @@ if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
         fi
       } >>"$output"
       rm -f "$threads"
-    ) </dev/null >/dev/null 2>&1 &
+    ) </dev/null >/dev/null 2>&1 8>&- &
     watchdog=$!
   fi
   # The follower ends once the program and every line after it are written.
-  sleep 86400 &
+  sleep 86400 8>&- &
   keeper=$!
-  tail -n +1 -s 0.2 -f --pid=$keeper "$output" &
+  tail -n +1 -s 0.2 -f --pid=$keeper "$output" 8>&- &
   follower=$!
   trap 'kill $keeper $follower 2>/dev/null; exit 143' TERM INT
   wait $program
@@ -289,7 +324,7 @@ if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
   rm -f "$output"
   exit $status
 fi
-"$wine" "$@"
+"$wine" "$@" 8>&-
 status=$?
 rm -f "$journal/package-key"
 put_back "$journal"

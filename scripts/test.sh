@@ -13,11 +13,13 @@ jobs=$(nproc)
 # tests') has its server ended, so that nothing is left running, also when
 # a build fails.
 xvfb=
+xvfb2=
 cleanup() {
-  for prefix in "$top"/build/win64/*prefix; do
+  for prefix in "$top"/build/win64/*prefix "$top"/build/win64/*prefix[0-9]; do
     [ -d "$prefix" ] && WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
   done
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  [ -n "$xvfb2" ] && kill "$xvfb2" 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -25,12 +27,23 @@ trap cleanup EXIT
 # the Windows tests (below).
 for tree in native win64; do
   sh scripts/configure.sh $tree
+  # The window tests in two lanes (see below), an existing tree too.
+  if [ $tree = win64 ]; then cmake -DQ_DISPLAY_LANES=2 build/win64 >/dev/null; fi
   echo "== building $tree"
   cmake --build build/$tree -- -j"$jobs"
 done
 
-# One X server for the tests that open windows.
+# The tests that open windows run in two lanes, each with a Wine prefix and
+# an X server of its own (cmake/Project.cmake's Q_LANE2_TESTS): a second
+# server for the second lane.
 . "$top/scripts/xvfb.sh"
+xvfb_start
+xvfb2=$xvfb_pid
+if [ -n "$xvfb_display" ]; then
+  export Q_DISPLAY2=$xvfb_display
+else
+  echo "== no second X server: the two lanes of window tests take turns on $DISPLAY"
+fi
 
 export WINEPREFIX="$top/build/win64/wineprefix"
 status=0

@@ -275,7 +275,12 @@ void ThroughHost::SetUp() {
     if (record.get() != nullptr) *record.get() = PageInfo{};
   }
   ASSERT_TRUE(CopyFileW((BinFolder() + L"langmon.dll").c_str(), SystemFile(L"langmon.dll").c_str(), FALSE));
-  folder = BinFolder() + L"langmon_host_" + std::to_wstring(GetCurrentProcessId());
+  // The logs and scripts live in the prefix's temporary folder: a process
+  // id is unique within one Wine server only, and the build tree's bin
+  // folder is shared by the tests of every prefix.
+  wchar_t temp[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, temp);
+  folder = std::wstring(temp) + L"langmon_host_" + std::to_wstring(GetCurrentProcessId());
   CreateDirectoryW(folder.c_str(), nullptr);
   for (const wchar_t* f : {L"\\calls.txt", L"\\dialogs.txt"}) DeleteFileW((folder + f).c_str());
   // The library's own clock and dialogs follow the test program.
