@@ -34,6 +34,7 @@
 #include "scanner/panel/shell/preview_files.h"
 #include "scanner/panel/shell/windows_environment.h"
 #include "scanner/panel/tests/desktop_values.h"
+#include "scanner/panel/tests/stand_in_printers.h"
 #include "shared/win/proc_lookup.h"
 #include "tools/panelgen/panelgen.h"
 #include "tools/tonefilegen/tonefilegen.h"
@@ -100,33 +101,12 @@ class PanelHostTest : public testing::Test {
     work_ = ExeFolder() + "\\panel_host_work";
     CreateDirectoryA(work_.c_str(), nullptr);
     SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
-    ASSERT_TRUE(AddPrinters());
+    // The host's process finds the stand-in spooler beside it as this one does.
+    ASSERT_TRUE(panel_test::AddStandInPrinters()) << GetLastError();
   }
 
   static void TearDownTestSuite() { spooladmin::Reset(); }
 
-  // The printers of the stand-in spooler, which the host's process finds
-  // beside it as this one does: a fax printer (never offered), another
-  // printer and the default one, each with its default record.
-  static bool AddPrinters() {
-    if (!spooladmin::Reset()) return false;
-    for (const wchar_t* name : {L"Office FAX", L"Draft Laser", L"TX6200"}) {
-      spooladmin::PrinterSetup setup;
-      setup.name = name;
-      DEVMODEW dm = {};
-      lstrcpynW(dm.dmDeviceName, name, CCHDEVICENAME);
-      dm.dmSpecVersion = DM_SPECVERSION;
-      dm.dmSize = sizeof(dm);
-      dm.dmFields = DM_ORIENTATION | DM_COPIES;
-      dm.dmOrientation = DMORIENT_PORTRAIT;
-      dm.dmCopies = 1;
-      const auto* bytes = reinterpret_cast<const std::uint8_t*>(&dm);
-      setup.devmode.assign(bytes, bytes + sizeof(dm));
-      setup.make_default = std::wstring(name) == L"TX6200";
-      if (!spooladmin::AddPrinter(setup)) return false;
-    }
-    return true;
-  }
 
   // No test opens over another's preview.
   void SetUp() override {

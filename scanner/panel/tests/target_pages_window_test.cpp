@@ -23,6 +23,7 @@
 #include "scanner/panel/shell/target_wallpaper_page.h"
 #include "scanner/panel/tests/desktop_values.h"
 #include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/stand_in_printers.h"
 #include "scanner/panel/tests/window_looks.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "shared/win/proc_lookup.h"
@@ -455,23 +456,7 @@ void PostClick(HWND control) {
 // records stay as they were. Wine's GDI makes no information context for
 // these printers: the resolution is the 600 dpi that stands for none.
 TEST_F(TargetPagesTest, PrinterPageListsTheSpoolersPrintersAndOpensTheChosenOnesSettings) {
-  ASSERT_TRUE(spooladmin::Reset());
-  for (const wchar_t* name : {L"Office FAX", L"Draft Laser", L"TX6200"}) {
-    spooladmin::PrinterSetup setup;
-    setup.name = name;
-    // Each printer's default record: portrait, one copy.
-    DEVMODEW dm = {};
-    lstrcpynW(dm.dmDeviceName, name, CCHDEVICENAME);
-    dm.dmSpecVersion = DM_SPECVERSION;
-    dm.dmSize = sizeof(dm);
-    dm.dmFields = DM_ORIENTATION | DM_COPIES;
-    dm.dmOrientation = DMORIENT_PORTRAIT;
-    dm.dmCopies = 1;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&dm);
-    setup.devmode.assign(bytes, bytes + sizeof(dm));
-    setup.make_default = std::wstring(name) == L"TX6200";
-    ASSERT_TRUE(spooladmin::AddPrinter(setup)) << GetLastError();
-  }
+  ASSERT_TRUE(panel_test::AddStandInPrinters()) << GetLastError();
   PrinterTargetPage page;
   std::vector<std::string> listed;
   int selected = -1, orientation[2] = {}, copies[2] = {};
