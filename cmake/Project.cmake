@@ -78,16 +78,21 @@ if(Q_TESTS)
   endif()
 endif()
 
-# One unit per target: every tree compiles each library and program as one
-# unit (a unity build: its sources share the parsing of the standard
-# library, GoogleTest and windows.h), the i686 tree too, so that what ships
-# is built as the trees that run the tests build it. In the q_ functions
-# below, APART lists the sources that cannot share their target's unit
-# (file-local names spelt as another source's); they are compiled on their
-# own, and so is every vector kernel (q_core): a kernel may hold
-# instructions, or a build of a shared source, its unit must not.
-set(CMAKE_UNITY_BUILD ON)
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
+# One unit per target: the trees that run tests compile each library and
+# program as one unit (a unity build: its sources share the parsing of the
+# standard library, GoogleTest and windows.h); the i686 tree, what ships,
+# compiles file by file, so that each file still stands on its own and a
+# deliverable links only the objects of its static libraries that it uses
+# (one unit per library would bring in all of a library's code, its vector
+# kernels too). In the q_ functions below, APART lists the sources that
+# cannot share their target's unit (file-local names spelt as another
+# source's); they are compiled on their own, and so is every vector kernel
+# (q_core): a kernel may hold instructions, or a build of a shared source,
+# its unit must not.
+if(NOT Q_WIN32_TREE)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
+endif()
 function(q_keep_apart)
   if(ARGN)
     set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
