@@ -26,25 +26,6 @@ constexpr int kFlowLinesEvery = 100;
 // About 2 s of reads after an acknowledged alert before it shows again.
 constexpr int kAlertReshowReads = 20;
 
-// The alert's dialog: the first condition found, in this order.
-struct AlertDialog {
-  std::uint8_t bit;
-  std::uint32_t msgId;
-  const char* nested;  // the line when the condition persists in the next alert
-};
-const AlertDialog kAlertDialogs[] = {
-    {kPaperOut, msgid::kPaperOut, "HandleAlert: PaperOutMask, alert nested\n"},
-    {kPaperJam, msgid::kPaperJam, "HandleAlert: PaperJamMask, alert nested\n"},
-    {kCoverOpen, msgid::kCoverOpen, "HandleAlert: DoorOpenMask, alert nested\n"},
-    {kWrongSize, msgid::kWrongSize, "HandleAlert: ShorterLengthMask, alert nested\n"},
-};
-
-const AlertDialog* DialogFor(const std::uint8_t* alert) {
-  for (const AlertDialog& d : kAlertDialogs)
-    if (alert[kState] & d.bit) return &d;
-  return nullptr;
-}
-
 bool SendPacket(DVDATAREC* record, const cmdpkt::CommandPacket& packet, DeviceHost& host) {
   return host.WriteOut(record, packet.bytes, sizeof packet.bytes);
 }
@@ -59,8 +40,8 @@ bool AlertEndsWait(DVDATAREC* record, std::uint8_t* alert, DeviceHost& host) {
     UpdateErrorString(record, msgid::kCancelling);
     return false;
   }
-  if (const AlertDialog* d = DialogFor(alert)) {
-    dbg::DebugPrint("%s", d->nested);
+  if (const DeviceStop* stop = StopOf(alert)) {
+    dbg::DebugPrint("%s", stop->nestedLine);
   } else if (CheckAbortStatus(record, alert, false, host)) {
     dbg::DebugPrint("HandleAlert: No flag?\n");
   } else {
@@ -196,7 +177,7 @@ bool HandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarde
     dbg::DebugPrint("HandleAlert: PrinterReadyMask found, it's unreasonable\n");
     return true;
   }
-  const AlertDialog* dialog = DialogFor(alert);
+  const DeviceStop* dialog = StopOf(alert);
   if (dialog == nullptr) {
     dbg::DebugPrint("HandleAlert: Nothing to do\n");
     return true;
@@ -214,8 +195,7 @@ bool HandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarde
     return false;
   }
   if (dialog->msgId == msgid::kPaperJam || dialog->msgId == msgid::kWrongSize) {
-    record->dwReplayPage = 1;
-    clk::Sleep(kReplayPauseMs);
+    PrintPageAgain(record);
   }
   return true;
 }
