@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/tests/monitor_fixture.h"
 #include "printer/langmon/tests/parser_fake.h"
+#include "shared/command_packet.h"
 #include "shared/page_info.h"
 #include "tools/patterngen/patterngen.h"
 
@@ -89,8 +91,49 @@ class JobStart : public AnsweredAsWindows {
     });
     return printed;
   }
+  // The device of the case: the fresh one where there is one.
+  psim::Server& Printer() { return fresh != nullptr ? *fresh : sim; }
+  // The pages the device printed are, in order, those of `patterns`: each
+  // page's bytes, paper load to eject, as the pattern's file for the
+  // device's cartridges plays them, found in what the device received.
+  void ExpectPatternPages(const std::vector<std::uint32_t>& patterns);
   std::unique_ptr<psim::Server> fresh;
 };
+
+// The page of maintenance pattern `pattern`, paper load to eject, as the
+// file for a colour and a black cartridge (the simulator's) plays it.
+Bytes PatternPage(std::uint32_t pattern) {
+  std::string error;
+  const Bytes stream = patterngen::MakePattern(pattern, patterngen::Heads::kColourBlack, &error);
+  EXPECT_FALSE(stream.empty()) << error;
+  std::size_t load = stream.size();
+  for (std::size_t at = 0; at + 8 <= stream.size();) {
+    const std::uint32_t length = cmdpkt::CommandLength(stream.data() + at);
+    if (length == 0) break;
+    if (stream[at + 1] == cmdpkt::CMD_PAPER_LOAD && load == stream.size()) load = at;
+    if (stream[at + 1] == cmdpkt::CMD_PAPER_EJECT && load < at)
+      return Bytes(stream.begin() + static_cast<std::ptrdiff_t>(load),
+                   stream.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+  }
+  ADD_FAILURE() << "pattern " << pattern << " has no page";
+  return {};
+}
+
+void JobStart::ExpectPatternPages(const std::vector<std::uint32_t>& patterns) {
+  EXPECT_EQ(PrintedPages(), patterns.size());
+  const Bytes received = Printer().PrintStream();
+  auto from = received.begin();
+  for (std::uint32_t pattern : patterns) {
+    const Bytes page = PatternPage(pattern);
+    const auto at = std::search(from, received.end(), page.begin(), page.end());
+    if (at == received.end()) {
+      ADD_FAILURE() << "pattern " << pattern << " is not the next page the printer received";
+      return;
+    }
+    from = at + static_cast<std::ptrdiff_t>(page.size());
+  }
+}
 
 // One step of what the user meets: the window (title and a button it
 // has), the picture's rules (a message dialog's id; 0 the unsupported
@@ -335,6 +378,7 @@ TEST_F(JobStart, NewCartridgeMaintenanceInsideTheJob) {
   StopHost();
   EXPECT_EQ(JobStatus(id), ~DWORD{0}) << "deleted\n" << capture.Text();
   EXPECT_EQ(PrintedPages(), 3u) << "the document is not printed";
+  ExpectPatternPages({3, 1, 2});
   sim.With([&](const psim::Device& d) {
     for (const psim::PageRecord& p : d.pages()) EXPECT_TRUE(p.errors.empty()) << p.number << " " << p.errors[0];
   });
