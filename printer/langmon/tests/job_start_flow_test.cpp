@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -385,6 +386,116 @@ TEST_F(JobStart, NewCartridgeMaintenanceInsideTheJob) {
   EXPECT_EQ(DocumentsNamed("Report"), 1);
   EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 0) << "no pattern job of its own";
   EXPECT_EQ(ShownTitles(), std::vector<std::string>{});
+  EXPECT_TRUE(LockFreeForOthers());
+}
+
+// One step of the new-cartridge maintenance inside a job as the user goes
+// through it: the window (title, a button it has), an option ticked in it
+// (0: none) and the button pressed.
+struct Move {
+  const char* title;
+  const char* has;
+  int option;
+  const char* press;
+};
+
+// The alignment sheet, its values typed by hand, the test page judged as
+// wanting cleaning, and the cleaning; the patterns are fed into the job
+// after the moves kFedAfter names, in the order of kFedIn.
+const Move kMaintenancePath[] = {
+    {"Align Print Head", "Yes", 0, "Yes"},
+    {"Align Print Head", "Print", 0, "Print"},
+    {"Align Print Head", "Manual Alignment", 0, "Manual Alignment"},
+    {"Align Print Head", "OK", 0, "OK"},
+    {"Align Print Head", "Finish", 0, "Print"},
+    {"Check Print Quality", "Next", langmon::msgdlg::ctl::kMntClean, "Next"},
+    {"Clean Print Head", "Finish", 0, "Finish"},
+};
+const std::size_t kFedAfter[] = {1, 4, 5};
+const std::uint32_t kFedIn[] = {3, 1, 2};  // the alignment sheet, the test page, the cleaning
+
+struct InsideStop {
+  const char* name;
+  const char* state;   // the simulator's lines besides the new cartridge
+  int fed;             // the pattern it stops: 0 the alignment sheet, 1 the test page, 2 the cleaning
+  const char* title;   // the stop's message
+  std::uint32_t msgId;
+  const char* press;   // Cancel or Resume
+};
+
+// The printer stops as a pattern fed into the job prints (paper out as its
+// sheet loads, a jam as it leaves), with no alert of its own: the message
+// shows once. Cancel ends the maintenance and the job with no message
+// after it; Resume prints the pattern and the maintenance goes on to its
+// end. The alignment sheet's chart shows at its (last) eject.
+//
+// name, printer's state, pattern stopped, message, its picture, pressed
+const InsideStop kInsideStops[] = {
+    {"sheet_paper_out_cancel", "at eject=1 chart\nat page=1 paper-out quiet", 0, "Out of Paper", 0x50000, "Cancel"},
+    {"sheet_paper_out_resume", "at eject=1 chart\nat page=1 paper-out quiet", 0, "Out of Paper", 0x50000, "Resume"},
+    {"test_page_paper_out_cancel", "at eject=1 chart\nat page=2 paper-out quiet", 1, "Out of Paper", 0x50000,
+     "Cancel"},
+    {"test_page_paper_out_resume", "at eject=1 chart\nat page=2 paper-out quiet", 1, "Out of Paper", 0x50000,
+     "Resume"},
+    {"cleaning_paper_out_cancel", "at eject=1 chart\nat page=3 paper-out quiet", 2, "Out of Paper", 0x50000,
+     "Cancel"},
+    {"cleaning_paper_out_resume", "at eject=1 chart\nat page=3 paper-out quiet", 2, "Out of Paper", 0x50000,
+     "Resume"},
+    {"sheet_eject_jam_resume", "at eject=2 chart\nat eject=1 jam quiet", 0, "Paper Jam", 0x40000, "Resume"},
+    {"test_page_eject_jam_cancel", "at eject=1 chart\nat eject=2 jam quiet", 1, "Paper Jam", 0x40000, "Cancel"},
+    {"cleaning_eject_jam_resume", "at eject=1 chart\nat eject=3 jam quiet", 2, "Paper Jam", 0x40000, "Resume"},
+};
+
+TEST_F(JobStart, AStopInsideTheMaintenanceIsAskedOnce) {
+  const std::wstring wide = DriverFolder();
+  std::string error;
+  ASSERT_EQ(patterngen::WriteAll(std::string(wide.begin(), wide.end()), true, &error), patterngen::kFileCount) << error;
+  StartDevice("", L"USB001", 1, L"langmon");
+  const DWORD pid = GetCurrentProcessId();
+  for (const InsideStop& c : kInsideStops) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Restart(std::string("left-new\n") + c.state));
+    capture.Clear();
+    const DWORD id = SubmitJob(OnePageJob());
+    ASSERT_NE(id, 0u);
+    StartHost();
+    const bool resumed = std::string(c.press) == "Resume";
+    const std::size_t stopsAfter = kFedAfter[c.fed];
+    for (std::size_t m = 0; m < std::size(kMaintenancePath); ++m) {
+      const Move& move = kMaintenancePath[m];
+      HWND window = WaitWindow(pid, move.title, move.has, 30000);
+      ASSERT_NE(window, nullptr) << capture.Text();
+      if (move.option != 0) {
+        PressItem(window, move.option);
+        Settle(window);
+      }
+      ASSERT_TRUE(Press(window, move.press));
+      if (m != stopsAfter) continue;
+      HWND stop = WaitWindow(pid, c.title, c.press, 30000);
+      ASSERT_NE(stop, nullptr) << capture.Text();
+      Screenshot(stop, std::string("langmon_jobstart_in_maintenance_") + c.name, msgdlgtest::MessageShot(c.msgId));
+      ASSERT_TRUE(Press(stop, c.press));
+      EXPECT_TRUE(WaitGone(stop, 20000));
+      if (!resumed) break;
+    }
+    // Until the job has gone, every further message of the stop counted
+    // and cancelled.
+    int again = 0;
+    for (int round = 0; round < 1500 && JobStatus(id) != ~DWORD{0}; ++round, Sleep(20)) {
+      if (HWND more = ShownNow(pid, c.title, "Cancel")) {
+        ++again;
+        Press(more, "Cancel");
+        WaitGone(more, 10000);
+      }
+    }
+    EXPECT_EQ(again, 0) << "the stop's message again";
+    EXPECT_TRUE(WaitDone(id));
+    StopHost();
+    EXPECT_EQ(JobStatus(id), ~DWORD{0}) << "deleted\n" << capture.Text();
+    const std::vector<std::uint32_t> patterns(std::begin(kFedIn), std::begin(kFedIn) + (resumed ? 3 : c.fed));
+    ExpectPatternPages(patterns);
+    EXPECT_EQ(ShownTitles(), std::vector<std::string>{});
+  }
   EXPECT_TRUE(LockFreeForOthers());
 }
 
