@@ -712,6 +712,121 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
           }});
 }
 
+// The wizard layout in the main window: resolutions picked in the Setting
+// dialog's list, by mouse and by keys, each shown in the page's summary,
+// taken by every job and carried by the scan request (Scan clicked); then
+// "Copy a Photo" chosen with the mouse leaves only the current job (code
+// 91: the job count, the other frame gone from the preview), and a grey
+// resolution above the printer's picked with the mouse goes back.
+TEST_F(LayoutPagesTest, WizardSettingResolutionsReachTheScanRequest) {
+  PanelApp& app = App();
+  app.Context()->DeviceRecord().panelMode = kModeWizard;
+  struct Sources {
+    explicit Sources(const ScanToSources& s) { PanelScanToSources() = s; }
+    ~Sources() { PanelScanToSources() = ScanToSources(); }
+  } chosen(sources_);
+  PanelLayouts layouts;
+  TestWindow w(app, 0, layouts);
+  ScanContext& ctx = *app.Context();
+  // mouse (an entry clicked in the dropped list) or key, entry, dpi
+  const struct {
+    bool mouse;
+    int entry;
+    WPARAM key;
+    std::uint32_t dpi;
+  } picks[] = {{true, 3, 0, 200}, {false, 4, VK_DOWN, 300}, {true, 1, 0, 100}, {false, 0, VK_HOME, 75},
+               {true, 6, 0, 1200}};
+  std::vector<std::string> faults;
+  WizardPage* page = nullptr;
+  HWND preview = nullptr;
+  // Opens the Setting dialog with the mouse, runs `act` in it, then OK.
+  const auto setting = [&](const std::function<void(HWND)>& act) {
+    WithModal([&] { Click(GetDlgItem(page->Handle(), IDC_WIZARD_SETTING)); },
+              [&] {
+                HWND dialog = GetActiveWindow();
+                if (Caption(dialog) != "Setting") {
+                  faults.push_back("no Setting dialog");
+                  return;
+                }
+                act(dialog);
+                Click(GetDlgItem(dialog, IDOK));
+              });
+    Pump();
+  };
+  COLORREF otherBefore = 0, otherAfter = 0;
+  std::string countBefore, countAfter, greyShown;
+  std::uint32_t afterGrey = 0;
+  Run(w, {[&] {
+            page = dynamic_cast<WizardPage*>(w.ActivePage());
+            ASSERT_NE(page, nullptr);
+            preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
+            // Two jobs on a grey preview: (1, 1)-(3, 4) and (4, 2)-(7, 6).
+            ctx.SetPreviewResolution(30);
+            panel_test::SetPreview(ctx, 255, 350, [](std::int32_t, std::int32_t, std::uint8_t* p) { p[0] = p[1] = p[2] = 90; });
+            ASSERT_EQ(SetJobArea(ctx, 4, 2, 7, 6, 0, -1), 1);
+            ASSERT_EQ(ctx.AppendJob(ctx.Job(0)), 1);
+            ctx.SetCurrentJob(1);
+            ASSERT_EQ(SetJobArea(ctx, 1, 1, 3, 4, 0, -1), 1);
+            SendMessageA(w.Handle(), kCodeDown, 20, 0);
+            SendMessageA(w.Handle(), kCodeDown, 48, 0);
+            for (const auto& p : picks) {
+              const std::string row = std::to_string(p.dpi) + (p.mouse ? " by mouse" : " by key");
+              setting([&](HWND dialog) {
+                HWND list = GetDlgItem(dialog, IDC_SETTING_RESOLUTION);
+                if (p.mouse) {
+                  PickFromList(list, p.entry);
+                } else {
+                  SetFocus(list);
+                  PressKey(list, p.key);
+                }
+                if (SendMessageA(list, CB_GETCURSEL, 0, 0) != p.entry)
+                  faults.push_back(row + ": entry " + std::to_string(SendMessageA(list, CB_GETCURSEL, 0, 0)));
+              });
+              char text[32] = {};
+              GetDlgItemTextA(page->Handle(), IDC_WIZARD_RESOLUTION_TEXT, text, sizeof(text));
+              if (text != std::to_string(p.dpi) + " dpi") faults.push_back(row + ": the page shows " + text);
+              for (int i = 0; i < ctx.GetJobCount(); ++i)
+                if (ctx.GetJobResolution(i) != (p.dpi | p.dpi << 16))
+                  faults.push_back(row + ": job " + std::to_string(i) + " has " +
+                                   std::to_string(ctx.GetJobResolution(i) & 0xFFFF));
+              Click(GetDlgItem(w.Handle(), kButtonScan));
+              if (RequestedResolutions(ctx) != std::vector<std::uint32_t>(2, p.dpi | p.dpi << 16))
+                faults.push_back(row + ": not in the scan request");
+            }
+            Screenshot(w.Handle(), "scanpanel_wizard_resolution_picked.bmp", MainWindowRules(w.Handle()));
+          },
+          [&] {
+            // "Copy a Photo": the printer's page, and only the current job.
+            countBefore = w.StatusBar().PaneText(3);
+            otherBefore = WindowPixel(preview, 120, 100);  // the other frame's left edge
+            PickFromList(GetDlgItem(page->Handle(), IDC_WIZARD_OCCASIONS), 2);
+            Pump();
+            countAfter = w.StatusBar().PaneText(3);
+          },
+          [&] {
+            otherAfter = WindowPixel(preview, 120, 100);
+            // 2400 dpi lies above the 1200-dpi printer: grey, it goes back.
+            setting([&](HWND dialog) {
+              HWND list = GetDlgItem(dialog, IDC_SETTING_RESOLUTION);
+              PickFromList(list, 7);
+              Pump();
+              char text[32] = {};
+              GetWindowTextA(list, text, sizeof(text));
+              greyShown = text;
+            });
+            afterGrey = ctx.GetJobResolution(-1);
+            Screenshot(w.Handle(), "scanpanel_wizard_copy_one_job.bmp", MainWindowRules(w.Handle()));
+          }});
+  EXPECT_EQ(faults, std::vector<std::string>());
+  EXPECT_EQ(countBefore, "2");
+  EXPECT_EQ(countAfter, "1");
+  EXPECT_EQ(ctx.GetJobCount(), 1);
+  EXPECT_EQ(otherBefore, RGB(255, 255, 255));
+  EXPECT_EQ(otherAfter, RGB(90, 90, 90));
+  EXPECT_EQ(greyShown, "300 dpi");  // the copy's preset
+  EXPECT_EQ(afterGrey, 300u | 300u << 16);
+}
+
 // After a preview the main window has the page of a printer job read the
 // printer again: a printer now of 250 dpi brings a copy at 600 dpi down to
 // 200 in the classic layout (the job settings page's presets) and in the

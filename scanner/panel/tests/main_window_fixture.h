@@ -121,4 +121,25 @@ std::vector<std::string> ChildrenOutside(HWND window);
 // Runs `act` once from a timer tick inside the modal loop `modal` starts.
 void WithModal(const std::function<void()>& modal, std::function<void()> act);
 
+// A click as the mouse makes it: the left button pressed and released over
+// `at` of `control` (client coordinates), or over its middle.
+void ClickAt(HWND control, POINT at);
+void Click(HWND control);
+// An entry of a drop-down list chosen with the mouse: the list dropped by a
+// click on the box, the entry clicked in the list that shows.
+void PickFromList(HWND combo, int entry);
+// A key pressed and released on `control` with the character it types (0
+// for none), Ctrl held down when `ctrl`: what the keyboard gives the control
+// that has the focus.
+void PressKey(HWND control, WPARAM key, char typed = 0, bool ctrl = false);
+// The pointer brought over `at` of `control`: where the cursor now is, the
+// cursor asked of the control (and by it of its parents) and its move.
+void Hover(HWND control, POINT at);
+// `text` put on the clipboard as the user copies it.
+bool CopyText(HWND owner, const std::string& text);
+
+// The resolutions of every job in the scan request the panel built last:
+// x and y of each entry, y in the high 16 bits.
+std::vector<std::uint32_t> RequestedResolutions(ScanContext& ctx);
+
 }  // namespace panel::shell
