@@ -200,10 +200,12 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
   ASSERT_TRUE(WriteInstalledCatalog(data_ + "\\InTargetApp.dat"));
   RecordingLayouts parts;
   TestWindow w(app, 0, parts);
-  int modes[3] = {}, occasions = 0;
+  int modes[4] = {}, occasions = 0;
   bool wizardButtons = true, containerShown = false, keptAfterFailure = false, toldClassic = false;
-  COLORREF statusColour = 0;
-  std::string tip;
+  bool wizardBack = false, classicButtonsBack = true;
+  COLORREF statusColour = 0, statusBack = 0;
+  std::string tip, tipBack, summaryBack;
+  std::uint32_t resolutionBack = 0;
   const std::string jobInfo = install_ + "\\JobInfo.dat", aside = install_ + "\\JobInfo.aside";
   Run(w, {[&] {
             modes[0] = ctx.PanelMode();
@@ -214,18 +216,44 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
                 SendDlgItemMessageA(w.ActivePage()->Window(), IDC_WIZARD_OCCASIONS, CB_GETCOUNT, 0, 0));
             Screenshot(w.Handle(), "scanpanel_wizard.bmp", MainWindowRules(w.Handle()));
             Screenshot(w.StatusBar().Handle(), "scanpanel_status_wizard.bmp", StatusBarRules());
-            PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
+            // The wizard's jobs at 150 dpi (its Setting dialog), which its file keeps.
+            WithModal([&] { Click(GetDlgItem(w.ActivePage()->Window(), IDC_WIZARD_SETTING)); },
+                      [&] {
+                        HWND setting = GetActiveWindow();
+                        PickFromList(GetDlgItem(setting, IDC_SETTING_RESOLUTION), 2);
+                        Click(GetDlgItem(setting, IDOK));
+                      });
+            Click(Child(w, kButtonLayout));
           },
           [&] {
             modes[1] = ctx.PanelMode();
             containerShown = w.Container() && IsWindowVisible(w.Container()->Window());
             toldClassic = HasCode(w.Container(), kCodeLayoutClassic);
             tip = w.ToolTip().TipText(Child(w, kButtonLayout));
+            // Back to the wizard: its page, skin and jobs, the menu buttons gone.
+            ctx.SetJobResolution(600 | 600u << 16, -1, 1);
+            Click(Child(w, kButtonLayout));
+          },
+          [&] {
+            modes[2] = ctx.PanelMode();
+            wizardBack = w.ActivePage() != w.Container() && IsWindowVisible(w.ActivePage()->Window()) &&
+                         !IsWindowVisible(w.Container()->Window());
+            classicButtonsBack = IsWindowVisible(Child(w, kButtonFile)) != FALSE;
+            tipBack = w.ToolTip().TipText(Child(w, kButtonLayout));
+            resolutionBack = ctx.GetJobResolution(-1);
+            char text[32] = {};
+            GetDlgItemTextA(w.ActivePage()->Window(), IDC_WIZARD_RESOLUTION_TEXT, text, sizeof(text));
+            summaryBack = text;
+            Screenshot(w.Handle(), "scanpanel_wizard_again.bmp", MainWindowRules(w.Handle()));
+            statusBack = ScreenPixel(w.StatusBar().Handle(), 30, 20);
+            Click(Child(w, kButtonLayout));
+          },
+          [&] {
             // Neither the wizard's file nor the shipped one can be read now.
             std::ofstream(data_ + "\\wizard.csf") << "not a compound file";
             MoveFileA(jobInfo.c_str(), aside.c_str());
-            SendMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
-            modes[2] = ctx.PanelMode();
+            Click(Child(w, kButtonLayout));
+            modes[3] = ctx.PanelMode();
             keptAfterFailure = IsWindowVisible(w.Container()->Window()) && IsWindowVisible(Child(w, kButtonFile)) &&
                                (w.ActivePage() == w.Container());
             MoveFileA(aside.c_str(), jobInfo.c_str());
@@ -238,7 +266,14 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
   EXPECT_TRUE(containerShown);
   EXPECT_TRUE(toldClassic);
   EXPECT_EQ(tip, "Switch to wizard mode");
-  EXPECT_EQ(modes[2], kModeClassic);
+  EXPECT_EQ(modes[2], kModeWizard);
+  EXPECT_TRUE(wizardBack);
+  EXPECT_FALSE(classicButtonsBack);
+  EXPECT_EQ(tipBack, "Switch to classic mode");
+  EXPECT_EQ(resolutionBack, 150u | 150u << 16);
+  EXPECT_EQ(summaryBack, "150 dpi");
+  EXPECT_EQ(statusBack, CPanelStatusBar::kWizardColour);
+  EXPECT_EQ(modes[3], kModeClassic);
   EXPECT_TRUE(keptAfterFailure);
   // The device record kept the layout last used.
   PanelApp& again = App();
@@ -459,6 +494,58 @@ TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfter
   }
   DeleteFileA(cache.c_str());
   DeleteFileA(saved.c_str());
+}
+
+// The window opened over jobs saved with the preview turned by one, two or
+// three quarter turns shows the cached preview turned so: the preview window
+// lying across for an odd count, without scroll bars (the picture fits), the
+// picture's top half (red) on the right, at the bottom or on the left, and
+// the rulers turned with it.
+TEST_F(MainWindowTest, OpensWithTheSavedQuarterTurns) {
+  constexpr COLORREF kTop = RGB(200, 60, 60), kBottom = RGB(60, 60, 200);
+  const std::string cache = data_ + "\\PrevImgC.dat";
+  // quarter turns, preview window width and height (no bars), a point
+  // showing the picture's top and one showing its bottom
+  const struct {
+    int turns, width, height;
+    POINT top, bottom;
+  } cases[] = {{1, 352, 256, {300, 128}, {50, 128}}, {2, 256, 352, {128, 300}, {128, 50}},
+               {3, 352, 256, {50, 128}, {300, 128}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.turns);
+    panel::CommonInfoRecord common = panelgen::DefaultCommon();
+    common.quarterTurns = static_cast<std::uint16_t>(c.turns);
+    const panel::JobRecord job = panelgen::DefaultJob();
+    const auto* jobBytes = reinterpret_cast<const std::uint8_t*>(&job);
+    OleStreamFiles files;
+    ASSERT_EQ(panelgen::WriteStreams(files, data_ + "\\classic.csf",
+                                     {{kCommonStream, CommonInfoBytes(common, 0)},
+                                      {JobStreamName(0), std::vector<std::uint8_t>(jobBytes, jobBytes + sizeof(job))}}),
+              0);
+    WriteCache(cache, 255, 351, kTop, kBottom);
+    PanelApp& app = App();
+    PanelLayouts parts;
+    TestWindow w(app, 0, parts);
+    RECT placed = {}, ruler = {};
+    std::vector<std::string> wrong;
+    Run(w, {[&] {
+      HWND preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
+      GetClientRect(preview, &placed);
+      GetClientRect(GetDlgItem(w.Handle(), IDC_RULER_HORIZONTAL), &ruler);
+      const std::string shot = Screenshot(w.Handle(), "scanpanel_opened_turned_" + std::to_string(c.turns) + ".bmp",
+                                          MainWindowRules(w.Handle()));
+      wrong = PreviewShows(shot, w.Handle(), preview, {{c.top, kTop}, {c.bottom, kBottom}});
+    }});
+    EXPECT_EQ(app.Context()->Common().quarterTurns, c.turns);
+    EXPECT_EQ(placed.right, c.width);
+    EXPECT_EQ(placed.bottom, c.height);
+    // The ruler made horizontal lies along the preview's left side after an
+    // odd count.
+    EXPECT_EQ(c.turns % 2 ? ruler.bottom : ruler.right, c.turns % 2 ? c.height : c.width);
+    EXPECT_EQ(c.turns % 2 ? ruler.right : ruler.bottom, 18);
+    EXPECT_EQ(wrong, std::vector<std::string>());
+  }
+  DeleteFileA(cache.c_str());
 }
 
 TEST_F(MainWindowTest, SkinButtonsHoverInsideTheirShapeAndHelpIsACall) {
