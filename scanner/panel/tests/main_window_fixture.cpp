@@ -389,6 +389,14 @@ void Hover(HWND control, POINT at) {
   SendMessageA(control, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
 }
 
+void DispatchWaiting() {
+  MSG msg;
+  for (int i = 0; i < 100 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
 bool CopyText(HWND owner, const std::string& text) {
   if (!OpenClipboard(owner)) return false;
   EmptyClipboard();

@@ -135,6 +135,8 @@ void PressKey(HWND control, WPARAM key, char typed = 0, bool ctrl = false);
 // The pointer brought over `at` of `control`: where the cursor now is, the
 // cursor asked of the control (and by it of its parents) and its move.
 void Hover(HWND control, POINT at);
+// The messages waiting in this thread's queue handled (at most 100).
+void DispatchWaiting();
 // `text` put on the clipboard as the user copies it.
 bool CopyText(HWND owner, const std::string& text);
 
