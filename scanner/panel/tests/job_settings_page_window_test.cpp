@@ -381,6 +381,37 @@ TEST_F(JobSettingsPageTest, LinkageCodesAndTheDepthQuestion) {
     EXPECT_NEAR(std::stod(Shown(p, IDC_JOB_HEIGHT)), t.height, 1e-4);
     EXPECT_EQ(ctx.linkage, IsDlgButtonChecked(p, IDC_JOB_LINKAGE) == BST_CHECKED ? 1 : 0);
   }
+  // Editing keys on the width (linkage still on), from "1.5": key, the character it types, Ctrl held, what the clipboard
+  // holds (for Ctrl+V), the text shown after and the job's width then
+  // (inches). Undo takes back what Backspace took; a letter taken out of a
+  // paste leaves the rest of it.
+  const struct {
+    WPARAM key;
+    char typed;
+    bool ctrl;
+    const char* clipboard;
+    const char* shown;
+    double width;
+  } keys[] = {
+      {VK_END, 0, false, nullptr, "1.5", 1.5},   {VK_BACK, 8, false, nullptr, "1.", 1},
+      {'Z', 26, true, nullptr, "1.5", 1.5},      {VK_HOME, 0, false, nullptr, "1.5", 1.5},
+      {VK_DELETE, 0, false, nullptr, ".5", 0.5}, {'V', 22, true, "2a", "2.5", 2.5},
+      {VK_END, 0, false, nullptr, "2.5", 2.5},   {'V', 22, true, "25", "2.525", 2.525},
+  };
+  HWND width = GetDlgItem(p, IDC_JOB_WIDTH);
+  SetFocus(width);
+  for (const auto& k : keys) {
+    SCOPED_TRACE(std::string(k.shown) + " after key " + std::to_string(k.key));
+    if (k.clipboard) {
+      ASSERT_TRUE(CopyText(frame_, k.clipboard));
+    }
+    PressKey(width, k.key, k.typed, k.ctrl);
+    Pump();
+    EXPECT_EQ(Shown(p, IDC_JOB_WIDTH), k.shown);
+    double rect[5];
+    ASSERT_EQ(GetJobOutputRectRaw(ctx, rect, -1), 1);
+    EXPECT_NEAR(rect[2] - rect[0], k.width, 1e-4);
+  }
   SetFocus(frame_);
 
   // 88: the source list follows "ask before a preview" with the film unit.
