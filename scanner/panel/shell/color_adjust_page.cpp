@@ -14,7 +14,6 @@
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/windows_environment.h"
 #include "shared/debug_print.h"
-#include "shared/test_switches.h"
 #include "shared/ui/module.h"
 #include "shared/win/message_box.h"
 
@@ -196,13 +195,6 @@ void CColorAdjustPage::ResetAll() {
 }
 
 bool CColorAdjustPage::ChooseFile(bool save, std::string* path) {
-  // A test chooses without a dialog.
-  const std::string chosen = qtest::Switch("QTEST_OPENFILE");
-  if (!chosen.empty()) {
-    if (chosen == ":cancel") return false;
-    *path = chosen;
-    return true;
-  }
   char file[MAX_PATH] = {};
   OPENFILENAMEA dialog = {};
   dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;

@@ -553,13 +553,8 @@ TEST_F(MainWindowTest, ResolutionsPickedFromTheListReachTheScanRequest) {
                       [&] {
                         HWND custom = GetActiveWindow();
                         Click(GetDlgItem(custom, IDC_RESOLUTION_SYNC));
-                        for (const auto& [edit, text] : {std::pair<int, const char*>{IDC_RESOLUTION_X, "300"},
-                                                         std::pair<int, const char*>{IDC_RESOLUTION_Y, "600"}}) {
-                          HWND e = GetDlgItem(custom, edit);
-                          SetFocus(e);
-                          SendMessageA(e, EM_SETSEL, 0, -1);
-                          for (const char* c = text; *c; ++c) PressKey(e, 0, *c);
-                        }
+                        TypeText(GetDlgItem(custom, IDC_RESOLUTION_X), "300");
+                        TypeText(GetDlgItem(custom, IDC_RESOLUTION_Y), "600");
                         Click(GetDlgItem(custom, IDOK));
                       });
             Pump();

@@ -381,12 +381,91 @@ void PressKey(HWND control, WPARAM key, char typed, bool ctrl) {
   }
 }
 
+void TypeText(HWND edit, const std::string& text) {
+  SetFocus(edit);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  for (char c : text) PressKey(edit, LOBYTE(VkKeyScanA(c)), c);
+}
+
 void Hover(HWND control, POINT at) {
   POINT screen = at;
   ClientToScreen(control, &screen);
   SetCursorPos(screen.x, screen.y);
   SendMessageA(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   SendMessageA(control, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+}
+
+namespace {
+
+// The edit of the file name in a file dialog: an edit inside the file name
+// box (1148), or the box itself (1152).
+HWND FileNameField(HWND box) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM data) -> BOOL {
+        char name[16] = {};
+        GetClassNameA(child, name, sizeof(name));
+        const int id = GetDlgCtrlID(child);
+        if (lstrcmpiA(name, "Edit") != 0 || (id != 1148 && id != 1152 && GetDlgCtrlID(GetParent(child)) != 1148))
+          return TRUE;
+        *reinterpret_cast<HWND*>(data) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+}  // namespace
+
+HWND FileDialogShown() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        char name[16] = {};
+        GetClassNameA(window, name, sizeof(name));
+        if (std::strcmp(name, "#32770") != 0 || !IsWindowVisible(window) || FileNameField(window) == nullptr)
+          return TRUE;
+        *reinterpret_cast<HWND*>(data) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+void AnswerFileDialog(HWND box, const std::string& name, bool ok) {
+  TypeText(FileNameField(box), name);
+  Click(GetDlgItem(box, ok ? IDOK : IDCANCEL));
+}
+
+namespace {
+struct FileAnswer {
+  std::string name, caption = "(none)";
+  bool ok = false;
+};
+FileAnswer* gFileAnswer = nullptr;
+void CALLBACK AnswerWhenShown(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND box = FileDialogShown();
+  if (box == nullptr || gFileAnswer == nullptr) return;
+  KillTimer(nullptr, id);
+  char caption[64] = {};
+  GetWindowTextA(box, caption, sizeof(caption));
+  gFileAnswer->caption = caption;
+  AnswerFileDialog(box, gFileAnswer->name, gFileAnswer->ok);
+}
+}  // namespace
+
+std::string WithFileDialog(const std::function<void()>& open, const std::string& name, bool ok) {
+  FileAnswer answer;
+  answer.name = name;
+  answer.ok = ok;
+  gFileAnswer = &answer;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, &AnswerWhenShown);
+  open();
+  KillTimer(nullptr, timer);
+  gFileAnswer = nullptr;
+  return answer.caption;
 }
 
 void DispatchWaiting() {

@@ -29,14 +29,17 @@ class ChosenFacts : public WindowsFacts {
   std::uint16_t language = 0x0409;
 };
 
-// A main window whose file dialog answers with a chosen path.
+// A main window whose file dialog answers with a chosen path, or shows
+// itself for the test to answer (`realDialogs`).
 class TestWindow : public MainWindow {
  public:
   using MainWindow::MainWindow;
   std::string chosen;
+  bool realDialogs = false;
 
  protected:
-  bool ChooseFile(bool, std::string* path) override {
+  bool ChooseFile(bool save, std::string* path) override {
+    if (realDialogs) return MainWindow::ChooseFile(save, path);
     if (chosen.empty()) return false;
     *path = chosen;
     return true;
@@ -132,9 +135,20 @@ void PickFromList(HWND combo, int entry);
 // for none), Ctrl held down when `ctrl`: what the keyboard gives the control
 // that has the focus.
 void PressKey(HWND control, WPARAM key, char typed = 0, bool ctrl = false);
+// `text` typed into `edit` as keys, over what it held (all of it selected
+// first, as a double click or Ctrl+A does).
+void TypeText(HWND edit, const std::string& text);
 // The pointer brought over `at` of `control`: where the cursor now is, the
 // cursor asked of the control (and by it of its parents) and its move.
 void Hover(HWND control, POINT at);
+// The file dialog of this thread that shows now (its file name field),
+// or null; and a name typed into its field as keys, then OK or Cancel
+// clicked.
+HWND FileDialogShown();
+void AnswerFileDialog(HWND box, const std::string& name, bool ok);
+// Runs `open`, answering the file dialog it shows as above once it shows;
+// the dialog's caption ("(none)" when none showed).
+std::string WithFileDialog(const std::function<void()>& open, const std::string& name, bool ok);
 // The messages waiting in this thread's queue handled (at most 100).
 void DispatchWaiting();
 // `text` put on the clipboard as the user copies it.

@@ -340,6 +340,95 @@ TEST_F(MainWindowTest, SaveAppendsTheExtensionAndAsksBeforeReplacing) {
   EXPECT_EQ(GetFileAttributesA((kept + ".csf").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// An item of popup `index` picked with the mouse: its button clicked, the
+// item clicked in the menu that shows.
+void PickMenuItem(TestWindow& w, int index, UINT item) {
+  WithModal([&] { Click(Child(w, kButtonFile + index)); },
+            [&] {
+              HWND menuWindow = nullptr;
+              HMENU popup = OpenPopup(&menuWindow);
+              RECT r = {};
+              int at = -1;
+              for (int i = 0; popup && i < GetMenuItemCount(popup); ++i)
+                if (GetMenuItemID(popup, i) == item) at = i;
+              if (at < 0 || !GetMenuItemRect(nullptr, popup, static_cast<UINT>(at), &r)) {
+                ADD_FAILURE() << "no item " << item;
+                EndMenu();
+                return;
+              }
+              const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+              SetCursorPos(centre.x, centre.y);
+              PostMessageA(menuWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+              PostMessageA(menuWindow, WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+            });
+}
+
+// Load... and Save... of the File menu, picked with the mouse, open the
+// real file dialogs: a name typed and OK saves (".csf" appended) or loads
+// (the file's two jobs in the status bar); Cancel saves and loads nothing.
+TEST_F(MainWindowTest, LoadAndSaveThroughTheFileDialogs) {
+  const std::string saved = data_ + "\\typed settings", cancelled = data_ + "\\not saved",
+                    load = data_ + "\\two jobs.csf";
+  for (const std::string& file : {saved + ".csf", cancelled + ".csf"}) DeleteFileA(file.c_str());
+  panel::JobRecord job = panelgen::DefaultJob();
+  job.resolutionX = job.resolutionY = 150;
+  const auto* jobBytes = reinterpret_cast<const std::uint8_t*>(&job);
+  const std::vector<std::uint8_t> jobStream(jobBytes, jobBytes + sizeof(job));
+  panel::CommonInfoRecord common = panelgen::DefaultCommon();
+  common.jobCount = 2;
+  OleStreamFiles files;
+  ASSERT_EQ(panelgen::WriteStreams(files, load,
+                                   {{kCommonStream, CommonInfoBytes(common, 0)},
+                                    {JobStreamName(0), jobStream},
+                                    {JobStreamName(1), jobStream}}),
+            0);
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  PanelLayouts parts;
+  TestWindow w(app, 0, parts);
+  w.realDialogs = true;
+  // the File menu's item, the name typed, OK or Cancel
+  const struct {
+    UINT item;
+    std::string typed;
+    bool ok;
+  } answers[] = {{kMenuSave, saved, true}, {kMenuSave, cancelled, false}, {kMenuLoad, load, false},
+                 {kMenuLoad, load, true}};
+  std::vector<std::string> captions;
+  int jobsAfterCancel = 0;
+  std::vector<std::function<void()>> steps;
+  for (const auto& a : answers) {
+    steps.push_back([&] { PickMenuItem(w, 0, a.item); });
+    // The dialog shows (the runner waits for it): typed into, answered.
+    steps.push_back([&] {
+      HWND box = FileDialogShown();
+      if (box == nullptr) {
+        captions.push_back("(none)");
+        return;
+      }
+      char caption[64] = {};
+      GetWindowTextA(box, caption, sizeof(caption));
+      captions.push_back(caption);
+      AnswerFileDialog(box, a.typed, a.ok);
+    });
+    if (a.item == kMenuLoad && !a.ok) steps.push_back([&] { jobsAfterCancel = ctx.GetJobCount(); });
+  }
+  std::string count;
+  steps.push_back([&] {
+    count = w.StatusBar().PaneText(3);
+    Screenshot(w.Handle(), "scanpanel_settings_loaded.bmp", MainWindowRules(w.Handle()));
+  });
+  Run(w, steps);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Save As", "Save As", "Open", "Open"}));
+  EXPECT_NE(GetFileAttributesA((saved + ".csf").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesA((cancelled + ".csf").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(jobsAfterCancel, 1);
+  EXPECT_EQ(ctx.GetJobCount(), 2);
+  EXPECT_EQ(ctx.GetJobResolution(1), 150u | 150u << 16);
+  EXPECT_EQ(count, "2");
+  for (const std::string& file : {saved + ".csf", load}) DeleteFileA(file.c_str());
+}
+
 TEST_F(MainWindowTest, CodesGoWhereTheRouterSendsThem) {
   PanelApp& app = App();
   RecordingParts parts;
