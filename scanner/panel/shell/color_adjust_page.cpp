@@ -112,6 +112,7 @@ void CColorAdjustPage::LayOutTabs(int imageType) {
     if (page) ShowWindow(page->Handle(), SW_HIDE);
   const int shown = imageType == kTypeBlackWhite ? kPageThreshold : kPageBrightContrast;
   if (pages_[shown]) ShowWindow(pages_[shown]->Handle(), SW_SHOW);
+  tabs_.TipEveryTab();
   for (int i = 0; i < TabCtrl_GetItemCount(strip); ++i) {
     RECT r = {};
     TabCtrl_GetItemRect(strip, i, &r);

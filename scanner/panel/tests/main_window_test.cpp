@@ -3,6 +3,7 @@
 // question, the popups' states against the live menus, the status panes,
 // the routed codes, hovering skin buttons, the region, help and a mirrored
 // window; screenshots of each into the test tree.
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/classic_container.h"
+#include "scanner/panel/shell/color_adjust_page.h"
+#include "scanner/panel/shell/color_page.h"
 #include "scanner/panel/shell/ole_stream_files.h"
 #include "scanner/panel/shell/owner_draw_menu.h"
 #include "scanner/panel/shell/panel_layouts.h"
@@ -427,6 +430,96 @@ TEST_F(MainWindowTest, LoadAndSaveThroughTheFileDialogs) {
   EXPECT_EQ(ctx.GetJobResolution(1), 150u | 150u << 16);
   EXPECT_EQ(count, "2");
   for (const std::string& file : {saved + ".csf", load}) DeleteFileA(file.c_str());
+}
+
+// The pointer resting on the classic layout: the tabs' tooltips (the
+// classic container's and the colour container's) and the pages' hints in
+// their hint boxes (the job settings page's for the control under the
+// pointer, a colour page's for itself).
+TEST_F(MainWindowTest, HintsAndTooltipsWhereThePointerRests) {
+  PanelApp& app = App();
+  PanelLayouts parts;
+  TestWindow w(app, 0, parts);
+  CClassicTabDlg* container = nullptr;
+  // The centre of tab `index` of the tab control `tabs`.
+  const auto tabCentre = [](HWND tabs, int index) {
+    RECT r = {};
+    TabCtrl_GetItemRect(tabs, index, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  // Where the pointer rests (on the Color Adjust tab's page or not), and
+  // what shows: the tab control's tooltip, or the hint box of the page `box`.
+  struct Rest {
+    const char* what;
+    bool colourTab;
+    std::function<HWND()> control;
+    std::function<POINT(HWND)> at;
+    std::function<HWND()> box;  // none: the tooltip
+    const char* shown;
+  };
+  const auto centre = [](HWND control) {
+    RECT r;
+    GetClientRect(control, &r);
+    return POINT{r.right / 2, r.bottom / 2};
+  };
+  const auto classicTabs = [&] { return GetDlgItem(container->Handle(), IDC_CLASSIC_TABS); };
+  const auto jobPage = [&] { return container->Page(ClassicPage::kJobSettings)->Handle(); };
+  const auto colorPage = [&] { return container->Page(ClassicPage::kColorAdjust)->Handle(); };
+  const Rest rests[] = {
+      {"classic_tab", false, classicTabs, [&](HWND t) { return tabCentre(t, 1); }, nullptr, "Color Adjust"},
+      {"resolution", false, [&] { return GetDlgItem(jobPage(), IDC_JOB_RESOLUTION); }, centre, jobPage,
+       "Select scan resolution"},
+      {"width", false, [&] { return GetDlgItem(jobPage(), IDC_JOB_WIDTH); }, centre, jobPage,
+       "The width of selected area"},
+      {"colour_tab", true, [&] { return GetDlgItem(colorPage(), IDC_COLOR_TABS); },
+       [&](HWND t) { return tabCentre(t, 2); }, nullptr, "Curve"},
+      {"brightness", true,
+       [&] {
+         auto* colours = dynamic_cast<CColorAdjustPage*>(container->Page(ClassicPage::kColorAdjust));
+         return GetDlgItem(colours->TabPage(colours->CurrentTab())->Handle(), IDC_BC_BRIGHTNESS);
+       },
+       centre, colorPage,
+       "Adjust brightness and contrast manually or automatically"},
+  };
+  std::vector<std::string> faults;
+  Run(w, {[&] {
+    container = dynamic_cast<CClassicTabDlg*>(w.ActivePage());
+    ASSERT_NE(container, nullptr);
+    // The user's window is the active one (tooltips show only there).
+    SetForegroundWindow(w.Handle());
+    for (const Rest& r : rests) {
+      if (r.colourTab && container->CurrentTab() != 1) ClickAt(classicTabs(), tabCentre(classicTabs(), 1));
+      HWND control = r.control();
+      Hover(control, r.at(control));
+      std::string shown;
+      if (r.box == nullptr) {
+        // The tooltip shows after its delay: waited for, 5 s at most.
+        HWND tip = TabCtrl_GetToolTips(control);
+        for (const DWORD start = GetTickCount(); !IsWindowVisible(tip) && GetTickCount() - start < 5000;) {
+          MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+          DispatchWaiting();
+        }
+        char text[80] = {};
+        if (IsWindowVisible(tip)) SendMessageA(tip, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
+        shown = text;
+        if (shown == r.shown) {
+          testsupport::ShotRules rules;  // the tip's text, drawn
+          RECT client;
+          GetClientRect(tip, &client);
+          rules.drawnAreas = {{tip, client, "the tip"}};
+          CheckedScreenshot(tip, std::string("scanpanel_tooltip_") + r.what + ".bmp", rules);
+        }
+        SendMessageA(tip, TTM_POP, 0, 0);
+      } else {
+        char text[120] = {};
+        GetDlgItemTextA(r.box(), IDC_HINT, text, sizeof(text));
+        shown = text;
+      }
+      if (shown != r.shown) faults.push_back(std::string(r.what) + ": \"" + shown + "\"");
+    }
+  Screenshot(w.Handle(), "scanpanel_color_hint.bmp", MainWindowRules(w.Handle()));
+  }});
+  EXPECT_EQ(faults, std::vector<std::string>());
 }
 
 TEST_F(MainWindowTest, CodesGoWhereTheRouterSendsThem) {
