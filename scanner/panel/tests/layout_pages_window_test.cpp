@@ -69,6 +69,13 @@ struct FixedPrinters : PrinterSource {
   }
 };
 
+// The main window's pages take the process's sources: a test's, while this
+// lives.
+struct WindowSources {
+  explicit WindowSources(const ScanToSources& s) { PanelScanToSources() = s; }
+  ~WindowSources() { PanelScanToSources() = ScanToSources(); }
+};
+
 // A dialog that holds one layout page and keeps what it sends up (sent and
 // posted alike).
 class PageHost : public qui::Dialog {
@@ -651,11 +658,7 @@ TEST_F(LayoutPagesTest, ClassicContainerFilmTabFollowsTheSource) {
 TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
   PanelApp& app = App();
   app.Context()->DeviceRecord().panelMode = kModeWizard;
-  // The window's pages take the process's sources: this test's, until it ends.
-  struct Sources {
-    explicit Sources(const ScanToSources& s) { PanelScanToSources() = s; }
-    ~Sources() { PanelScanToSources() = ScanToSources(); }
-  } chosen(sources_);
+  WindowSources chosen(sources_);
   PanelLayouts layouts;
   TestWindow w(app, 0, layouts);
   WizardPage* wizard = nullptr;
@@ -726,10 +729,7 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
 TEST_F(LayoutPagesTest, WizardSettingResolutionsReachTheScanRequest) {
   PanelApp& app = App();
   app.Context()->DeviceRecord().panelMode = kModeWizard;
-  struct Sources {
-    explicit Sources(const ScanToSources& s) { PanelScanToSources() = s; }
-    ~Sources() { PanelScanToSources() = ScanToSources(); }
-  } chosen(sources_);
+  WindowSources chosen(sources_);
   PanelLayouts layouts;
   TestWindow w(app, 0, layouts);
   ScanContext& ctx = *app.Context();
@@ -855,10 +855,7 @@ TEST_F(LayoutPagesTest, WallpaperOccasionFollowsTheFrameTheRefreshAndTheHost) {
                                    {{kSourceStream, std::vector<std::uint8_t>(infoBytes, infoBytes + sizeof(info))}}),
             0);
   HWND host = CreateWindowExA(0, "STATIC", info.hostTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  struct Sources {
-    explicit Sources(const ScanToSources& s) { PanelScanToSources() = s; }
-    ~Sources() { PanelScanToSources() = ScanToSources(); }
-  } chosen(sources_);
+  WindowSources chosen(sources_);
   for (const int mode : {kModeWizard, kModeClassic}) {
     SCOPED_TRACE(mode);
     PanelApp& app = App();
@@ -975,10 +972,7 @@ TEST_F(LayoutPagesTest, WallpaperOccasionFollowsTheFrameTheRefreshAndTheHost) {
 // 200 in the classic layout (the job settings page's presets) and in the
 // wizard (the copy occasion's clamp).
 TEST_F(LayoutPagesTest, APrinterRecheckBringsTheJobsUnderTheNewPrinter) {
-  struct Sources {
-    explicit Sources(const ScanToSources& s) { PanelScanToSources() = s; }
-    ~Sources() { PanelScanToSources() = ScanToSources(); }
-  } chosen(sources_);
+  WindowSources chosen(sources_);
   for (const int mode : {kModeClassic, kModeWizard}) {
     SCOPED_TRACE(mode);
     PanelApp& app = App();

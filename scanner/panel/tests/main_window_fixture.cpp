@@ -395,10 +395,7 @@ void Hover(HWND control, POINT at) {
   SendMessageA(control, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
 }
 
-namespace {
-
-// The edit of the file name in a file dialog: an edit inside the file name
-// box (1148), or the box itself (1152).
+// An edit inside the file name box (1148), or the box itself (1152).
 HWND FileNameField(HWND box) {
   HWND found = nullptr;
   EnumChildWindows(
@@ -415,8 +412,6 @@ HWND FileNameField(HWND box) {
       reinterpret_cast<LPARAM>(&found));
   return found;
 }
-
-}  // namespace
 
 HWND FileDialogShown() {
   HWND found = nullptr;

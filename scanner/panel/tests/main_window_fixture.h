@@ -142,9 +142,10 @@ void TypeText(HWND edit, const std::string& text);
 // cursor asked of the control (and by it of its parents) and its move.
 void Hover(HWND control, POINT at);
 // The file dialog of this thread that shows now (its file name field),
-// or null; and a name typed into its field as keys, then OK or Cancel
-// clicked.
+// or null; the edit of its file name; and a name typed into that field as
+// keys, then OK or Cancel clicked.
 HWND FileDialogShown();
+HWND FileNameField(HWND box);
 void AnswerFileDialog(HWND box, const std::string& name, bool ok);
 // Runs `open`, answering the file dialog it shows as above once it shows;
 // the dialog's caption ("(none)" when none showed).

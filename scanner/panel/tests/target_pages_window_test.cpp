@@ -567,13 +567,7 @@ TEST_F(TargetPagesTest, FilePageBrowseTypesIntoTheSaveDialogAndPathsChosenByKeys
       if (a.key) Key(p, IDC_TARGET_FILE_PATHS, a.key);
       OnDialog(host, [&] { Click(GetDlgItem(p, IDC_TARGET_FILE_BROWSE)); },
                [&](HWND box) {
-                 HWND edit = Descendant(box, 1148, "Edit");
-                 if (edit == nullptr) {
-                   ADD_FAILURE() << "the save dialog shows no name field";
-                   SendDlgItemMessageA(box, IDCANCEL, BM_CLICK, 0, 0);
-                   return;
-                 }
-                 Type(edit, typed);
+                 TypeText(FileNameField(box), typed);
                  SetFocus(GetDlgItem(box, 1136));
                  for (WPARAM key : a.typeKeys) Key(box, 1136, key);
                  Click(GetDlgItem(box, IDOK));
