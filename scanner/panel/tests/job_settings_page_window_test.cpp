@@ -487,7 +487,8 @@ TEST_F(JobSettingsPageTest, LinkageCodesAndTheDepthQuestion) {
 // and by keys: the list shows each, every job takes it, the status bar's
 // total size follows, and the scan request (the Scan button clicked)
 // carries it for every job. Then a custom resolution whose x and y differ
-// stands a turned frame upright: such a job cannot be turned.
+// stands a turned frame upright (such a job cannot be turned), and stays in
+// the list to be picked again after a preset.
 TEST_F(MainWindowTest, ResolutionsPickedFromTheListReachTheScanRequest) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
@@ -503,6 +504,7 @@ TEST_F(MainWindowTest, ResolutionsPickedFromTheListReachTheScanRequest) {
                {false, 0, VK_HOME, 75}, {false, 1, VK_DOWN, 100}, {true, 7, 0, 2400}};
   std::vector<std::string> faults;
   double standing[5] = {};
+  std::uint32_t customAgain[2] = {};
   std::string customShown;
   HWND page = nullptr;
   Run(w, {[&] {
@@ -562,11 +564,18 @@ TEST_F(MainWindowTest, ResolutionsPickedFromTheListReachTheScanRequest) {
             GetWindowTextA(list, shown, sizeof(shown));
             customShown = shown;
             GetJobOutputRectRaw(ctx, standing, -1);
+            // 300 dpi, then the custom entry the list keeps below the presets.
+            PickFromList(list, 4);
+            customAgain[0] = ctx.GetJobResolution(-1);
+            PickFromList(list, kCustomResolutionEntry + 1);
+            customAgain[1] = ctx.GetJobResolution(-1);
             Click(GetDlgItem(w.Handle(), kButtonScan));
             Screenshot(w.Handle(), "scanpanel_job_resolution_custom.bmp", MainWindowRules(w.Handle()));
           }});
   EXPECT_EQ(faults, std::vector<std::string>());
   EXPECT_EQ(customShown, "300*600 dpi");
+  EXPECT_EQ(customAgain[0], 300u | 300u << 16);
+  EXPECT_EQ(customAgain[1], 300u | 600u << 16);
   EXPECT_EQ(standing[4], 0);
   EXPECT_NEAR(standing[0], 1, 1e-9);
   EXPECT_NEAR(standing[3], 4, 1e-9);

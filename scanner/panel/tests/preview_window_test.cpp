@@ -223,7 +223,7 @@ TEST_F(MainWindowTest, PreviewCursorsAnotherJobAndResizesKeepingProportions) {
   HWND preview = nullptr, page = nullptr;
   std::vector<std::string> faults;
   bool antsMoved = false, formerWhite = false;
-  int current = -1;
+  int currents[2] = {-1, -1};
   std::string shownWidth;
   // A system cursor, or one of the panel's own.
   const auto system = [](int id) { return LoadCursorA(nullptr, MAKEINTRESOURCEA(id)); };
@@ -236,6 +236,12 @@ TEST_F(MainWindowTest, PreviewCursorsAnotherJobAndResizesKeepingProportions) {
         ASSERT_NE(container, nullptr);
         page = container->Page(ClassicPage::kJobSettings)->Handle();
         TwoJobs(ctx, preview);
+        // A third job below the current one, at (1, 6)-(3, 9).
+        ctx.AddJob(JobArea{1, 6, 3, 9, 0}, [&ctx](int i, const JobArea& a) {
+          return SetJobArea(ctx, a.left, a.top, a.right, a.bottom, 0, i) != 0;
+        });
+        ctx.SetCurrentJob(0);
+        SendMessageA(preview, kCode, 3, 0);
       },
       [&] {
         // The current frame lies at (30, 30)-(90, 120): point, cursor, hint
@@ -258,10 +264,14 @@ TEST_F(MainWindowTest, PreviewCursorsAnotherJobAndResizesKeepingProportions) {
           if (o.cursor != nullptr && GetCursor() != o.cursor) faults.push_back(where + ": another cursor");
           if (w.StatusBar().PaneText(0) != o.hint) faults.push_back(where + ": " + w.StatusBar().PaneText(0));
         }
-        // A click inside the other frame.
+        // A click inside the third frame, then inside the second: each
+        // becomes current (the others' frames passed over).
+        ClickAt(preview, {60, 220});
+        DispatchWaiting();
+        currents[0] = ctx.GetCurrentJob();
         ClickAt(preview, {150, 100});
         DispatchWaiting();
-        current = ctx.GetCurrentJob();
+        currents[1] = ctx.GetCurrentJob();
         shownWidth = [&] {
           char text[16] = {};
           GetDlgItemTextA(page, IDC_JOB_WIDTH, text, sizeof(text));
@@ -319,7 +329,8 @@ TEST_F(MainWindowTest, PreviewCursorsAnotherJobAndResizesKeepingProportions) {
   };
   Run(w, steps);
   EXPECT_EQ(faults, std::vector<std::string>());
-  EXPECT_EQ(current, 1);
+  EXPECT_EQ(currents[0], 2);
+  EXPECT_EQ(currents[1], 1);
   EXPECT_EQ(shownWidth, "3.0000");
   EXPECT_TRUE(antsMoved);
   EXPECT_TRUE(formerWhite);
