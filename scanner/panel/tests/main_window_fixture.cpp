@@ -37,6 +37,7 @@ struct Script {
   std::size_t next = 0;
   bool running = false;
   int waited = 0;
+  qui::Dialog* dialog = nullptr;
   HWND window = nullptr;
   UINT_PTR timer = 0;
 };
@@ -70,6 +71,8 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
   if (ModalNotShownYet() && ++s.waited <= kShowWaitTicks) return;
   s.waited = 0;
   s.running = true;
+  // The window's handle is known once the first tick runs.
+  if (s.window == nullptr) s.window = s.dialog->Handle();
   if (s.next < s.steps.size()) {
     s.steps[s.next++]();
   } else if (s.window && IsWindow(s.window)) {
@@ -143,9 +146,8 @@ INT_PTR MainWindowTest::Run(TestWindow& window, std::vector<std::function<void()
 INT_PTR MainWindowTest::RunModal(qui::Dialog& window, std::vector<std::function<void()>> steps, HWND owner) {
   Script script;
   script.steps = std::move(steps);
+  script.dialog = &window;
   gScript = &script;
-  // The window's handle is known once the first tick runs.
-  script.steps.insert(script.steps.begin(), [&] { script.window = window.Handle(); });
   script.timer = SetTimer(nullptr, 0, 250, Tick);
   const INT_PTR result = window.DoModal(owner);
   KillTimer(nullptr, script.timer);
