@@ -59,6 +59,7 @@ class Simulator {
   bool CheckButton(int id, bool lastTry);
   // Types `text` over the whole text of a shown edit, key by key.
   bool TypeInto(int id, const std::string& text, bool lastTry);
+  bool AnswerFileDialog(const std::string& answer, bool lastTry);
   // Drags the mouse over a shown control between two client points.
   bool Drag(int id, POINT from, POINT to, bool lastTry);
   // Puts the pointer over a client point of a shown control.

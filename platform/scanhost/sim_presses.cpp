@@ -285,6 +285,8 @@ bool Simulator::Press(const std::string& action, bool first, bool lastTry) {
     const int id = std::atoi(action.c_str() + 5);
     PostMessageA(panel_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
     Log("menu %d", id);
+  } else if (action.rfind("file-dialog ", 0) == 0) {
+    return AnswerFileDialog(action.substr(12), lastTry);
   } else if (action.rfind("type ", 0) == 0) {
     char* rest = nullptr;
     const long id = std::strtol(action.c_str() + 5, &rest, 10);
@@ -404,6 +406,43 @@ bool Simulator::TypeInto(int id, const std::string& text, bool lastTry) {
     GetWindowTextA(edit, shown, sizeof(shown));
   }
   Log("type %d %s", id, edit ? shown : "missing");
+  return true;
+}
+
+bool Simulator::AnswerFileDialog(const std::string& answer, bool lastTry) {
+  // `ok <path>` or `cancel <path>`: the path typed into the file name field
+  // of the file dialog the panel shows (an edit inside a combo box), then
+  // the button pressed and released.
+  const bool ok = answer.rfind("ok ", 0) == 0;
+  const std::string path = answer.substr(answer.find(' ') + 1);
+  HWND dialog = PanelDialog();
+  HWND field = nullptr;
+  if (dialog != nullptr) {
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM data) -> BOOL {
+          char name[16] = {};
+          GetClassNameA(child, name, sizeof(name));
+          if (GetDlgCtrlID(child) != 1148 || lstrcmpiA(name, "Edit") != 0) return TRUE;
+          *reinterpret_cast<HWND*>(data) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&field));
+  }
+  if (field == nullptr && !lastTry) return false;
+  char shown[MAX_PATH] = {};
+  if (field != nullptr) {
+    SendMessageA(field, EM_SETSEL, 0, -1);
+    for (char c : path) SendMessageA(field, WM_CHAR, static_cast<unsigned char>(c), 1);
+    GetWindowTextA(field, shown, sizeof(shown));
+    HWND button = GetDlgItem(dialog, ok ? IDOK : IDCANCEL);
+    RECT r;
+    GetClientRect(button, &r);
+    const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+    PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(button, WM_LBUTTONUP, 0, at);
+  }
+  Log("file-dialog %s %s", ok ? "ok" : "cancel", field ? shown : "missing");
   return true;
 }
 
