@@ -21,6 +21,13 @@
 journals="$WINEPREFIX.user-values"
 package_key='HKLM\SOFTWARE\Vantor TX6200 Multifunction'
 
+# Wine's registry tool, holding none of the shell's descriptors (its locks,
+# the pipe whose end its followers wait for): a process Wine starts from it
+# could keep them for ever.
+reg_tool() {
+  "$wine" reg "$@" </dev/null >/dev/null 2>&1 4<&- 5>&- 6<&- 7<&- 8>&-
+}
+
 # put_back folder: what the folder's notes say, done, and the folder gone.
 put_back() {
   folder=$1
@@ -29,15 +36,15 @@ put_back() {
       *.txt)
         IFS=$(printf '\t') read -r key name type data <"$folder/$note" || true
         if [ "$type" = - ]; then
-          "$wine" reg delete "HKCU\\$key" /v "$name" /f </dev/null >/dev/null 2>&1 6<&- 7<&- 8>&-
+          reg_tool delete "HKCU\\$key" /v "$name" /f
           echo "wine-run.sh: HKCU\\$key\\$name deleted again (the test had set it)"
         else
-          "$wine" reg add "HKCU\\$key" /v "$name" /t "$type" /d "$data" /f </dev/null >/dev/null 2>&1 6<&- 7<&- 8>&-
+          reg_tool add "HKCU\\$key" /v "$name" /t "$type" /d "$data" /f
           echo "wine-run.sh: HKCU\\$key\\$name put back to $type $data (the test had changed it)"
         fi
         ;;
       package-key)
-        "$wine" reg delete "$package_key" /f </dev/null >/dev/null 2>&1 6<&- 7<&- 8>&-
+        reg_tool delete "$package_key" /f
         echo "wine-run.sh: $package_key deleted (its program did not end of itself)"
         for copies in "$WINEPREFIX"/drive_c/windows/temp/lmcopy-* "$WINEPREFIX"/drive_c/users/*/Temp/lmcopy-* \
                       "$WINEPREFIX"/drive_c/users/*/AppData/Local/Temp/lmcopy-*; do
