@@ -29,12 +29,16 @@ enum Paint : LONG_PTR {
   kFrameOnly,  // a border on white, nothing inside
 };
 
-// The round trips the frames answered (each retake of a picture of a window
-// of another thread waits for one).
-volatile LONG g_frameRoundTrips = 0;
+// The round trips the frames answered with nothing left to paint in them
+// or their child 5: the one after the painting, and one before each retake
+// of a picture of a window of another thread. (Those made while they still
+// paint follow the machine's speed.)
+volatile LONG g_idleRoundTrips = 0;
 
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NULL) InterlockedIncrement(&g_frameRoundTrips);
+  if (message == WM_NULL && !GetUpdateRect(window, nullptr, FALSE) &&
+      !GetUpdateRect(GetDlgItem(window, 5), nullptr, FALSE))
+    InterlockedIncrement(&g_idleRoundTrips);
   if (message == WM_ERASEBKGND) {
     RECT r;
     GetClientRect(window, &r);
@@ -477,9 +481,9 @@ TEST(WindowShot, WindowsOfAnotherThreadAreWaitedFor) {
     ASSERT_EQ(WaitForSingleObject(busy.shown, 10000), WAIT_OBJECT_0);
     testsupport::ShotRules rules;
     rules.drawn = {5};
-    InterlockedExchange(&g_frameRoundTrips, 0);
+    InterlockedExchange(&g_idleRoundTrips, 0);
     const std::vector<std::string> faults = testsupport::CheckedShot(busy.frame, Path(c.name), rules, c.ms);
-    const LONG roundTrips = InterlockedCompareExchange(&g_frameRoundTrips, 0, 0);
+    const LONG idleRoundTrips = InterlockedCompareExchange(&g_idleRoundTrips, 0, 0);
     SetEvent(busy.release);
     WaitForSingleObject(thread, 10000);
     CloseHandle(thread);
@@ -491,7 +495,7 @@ TEST(WindowShot, WindowsOfAnotherThreadAreWaitedFor) {
       EXPECT_NE(Joined(faults).find(c.fault), std::string::npos) << Joined(faults);
     }
     if (c.pumps) {
-      EXPECT_LE(roundTrips, 6) << "pictures retaken while the window painted nothing new";
+      EXPECT_LE(idleRoundTrips, 3) << "pictures retaken while the window painted nothing new";
     }
   }
 }
