@@ -240,14 +240,18 @@ endfunction()
 # keep theirs (only outside the sanitizer tree are those left out at the
 # link).
 # Window tests in two lanes: with Q_DISPLAY_LANES at 2, the tests listed in
-# Q_LANE2_TESTS run in a Wine prefix of their own (wineprefix2) on a second X
-# server (Q_DISPLAY2 in the test command's environment; without it on the
-# same DISPLAY, where cmake/wine-run.sh has every window test take its turn).
-# The resources that live in a prefix or on an X server are then a lane's
-# own: a lane-2 test takes them under the lane's name (display2,
-# driver_folder2, ...), so the two lanes run side by side. What lives in the
-# build tree (the stand-in spooler's printer databases, one per test; the
-# set-up tests' prefix, setup_prefix) stays shared. The list balances the two
+# Q_LANE2_TESTS (window tests; a name that is none stops the configuration)
+# run in a Wine prefix of their own (wineprefix2) on a second X server,
+# which the test command names in Q_DISPLAY2. The resources that live in a
+# prefix or on an X server are then a lane's own: a lane-2 test takes them
+# under the lane's name (display2, driver_folder2, ...), so the two lanes
+# run side by side. A test run without Q_DISPLAY2 (ctest by hand in a tree
+# the test command configured) runs the second lane's tests as the first
+# lane's, in its prefix and under its locks (cmake/lanes): one prefix on
+# the one server, and CTest has the window tests take turns, so that a
+# test's time limit is spent on its own run. What lives in the build tree
+# (the stand-in spooler's printer databases, one per test; the set-up
+# tests' prefix, setup_prefix) stays shared. The list balances the two
 # lanes' times (about 500 s of window programs each on two cores).
 set(Q_DISPLAY_LANES 1 CACHE STRING "Lanes of the window tests: 1, or 2 (a second Wine prefix and X server)")
 set(Q_LANE2_TESTS langmon_flows_test panel_host_test inkwatch_flows_test panel_target_window_test)
@@ -266,6 +270,21 @@ function(q_test_lane test var)
     set(lane 2)
   endif()
   set(${var} ${lane} PARENT_SCOPE)
+endfunction()
+
+# q_lane1_properties(test): what makes the lane-2 test a lane-1 one, kept
+# (global property Q_LANE1_PROPERTIES, CTest commands) for a test run
+# without a second X server. CTest adds these to the test's own: the later
+# value of a variable holds, and the lane-2 locks it keeps are no other
+# test's then. Called deferred to the end of the test's folder, where its
+# locks are final.
+function(q_lane1_properties test)
+  get_test_property(${test} RESOURCE_LOCK locks)
+  string(JOIN "|" lane_locks ${Q_LANE_LOCKS})
+  list(TRANSFORM locks REPLACE "^(${lane_locks})2$" "\\1")
+  string(CONCAT line "  set_tests_properties(${test} PROPERTIES\n"
+    "    ENVIRONMENT [==[WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix;Q_LANE=1]==] RESOURCE_LOCK [==[${locks}]==])\n")
+  set_property(GLOBAL APPEND_STRING PROPERTY Q_LANE1_PROPERTIES "${line}")
 endfunction()
 
 function(q_test name)
@@ -289,7 +308,7 @@ function(q_test name)
   if(Q_WINDOWS)
     target_compile_options(${name} PRIVATE --q-posix-runtime)
     target_link_options(${name} PRIVATE --q-posix-runtime -static)
-    target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport gtest_main gtest)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport qtestjob gtest_main gtest)
   else()
     target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport GTest::gtest_main GTest::gtest)
   endif()
@@ -330,6 +349,16 @@ function(q_test name)
   endif()
   if(A_DISPLAY)
     set_tests_properties(${name} PROPERTIES LABELS display)
+  endif()
+  if(Q_WINDOWS)
+    if(A_DISPLAY)
+      set_property(GLOBAL APPEND PROPERTY Q_WINDOW_TESTS ${name})
+    endif()
+    q_test_lane(${name} lane)
+    if(lane EQUAL 2)
+      # The name as it is now: a deferred call's arguments are read when it runs.
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL q_lane1_properties [[${name}]])")
+    endif()
   endif()
 endfunction()
 

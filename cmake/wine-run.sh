@@ -14,6 +14,13 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 if [ "${Q_LANE:-}" = 2 ] && [ -n "${Q_DISPLAY2:-}" ]; then
   export DISPLAY="$Q_DISPLAY2"
 fi
+# A prefix without window tests (Q_NO_DISPLAY set: the set-up tests') has
+# no X server: its programs draw their windows with Wine's null display
+# driver, so that its desktop process never runs on a window test's server
+# beside the window tests' own prefix.
+if [ -n "${Q_NO_DISPLAY:-}" ]; then
+  unset DISPLAY
+fi
 wine=/usr/lib/wine/wine64
 server=/usr/lib/wine/wineserver
 
@@ -60,8 +67,20 @@ if ! server_running; then
       # time-out is raised (it is read when services.exe starts: the server
       # starts once more the first time) and the service started here once.
       control='HKLM\System\CurrentControlSet\Control'
+      restart=
       if ! "$wine" reg query "$control" /v ServicesPipeTimeout </dev/null >/dev/null 2>&1 9>&-; then
         "$wine" reg add "$control" /v ServicesPipeTimeout /t REG_DWORD /d 120000 /f </dev/null >/dev/null 2>&1 9>&-
+        restart=1
+      fi
+      # The display driver is chosen where a program starts: the desktop
+      # process wineboot started has none.
+      drivers='HKCU\Software\Wine\Drivers'
+      if [ -n "${Q_NO_DISPLAY:-}" ] &&
+         ! "$wine" reg query "$drivers" /v Graphics </dev/null 2>/dev/null 9>&- | grep -q 'REG_SZ *null'; then
+        "$wine" reg add "$drivers" /v Graphics /d null /f </dev/null >/dev/null 2>&1 9>&-
+        restart=1
+      fi
+      if [ -n "$restart" ]; then
         "$server" -k </dev/null >/dev/null 2>&1 9>&-
         "$server" -w </dev/null >/dev/null 2>&1 9>&-
         "$server" -p </dev/null >/dev/null 2>&1 9>&-
@@ -94,76 +113,31 @@ if [ -n "${Q_WINE_STEP:-}" ]; then
 fi
 
 # What a test program changes in the prefix that the programs after it
-# read is put back when it ends, whatever way it ended:
-# - the user values it set (testsupport::ScopedUserValue): before it sets
-#   one it writes the way to put it back as a line "key<TAB>name<TAB>-" (to
-#   delete) or "key<TAB>name<TAB>TYPE<TAB>DATA" into a file of the folder
-#   Q_REG_JOURNAL names, and deletes the file once it put the value back
-#   itself; what is left there is put back here, last written first;
-# - the package's registry key (tests holding the shared_objects lock): a
-#   program that did not end of itself (a crash, the time limit's kill) may
-#   have left any value in it, and the key is deleted, with the page copies
-#   of the language monitor it ran;
-# - the printer driver folder (tests holding the driver_folder lock) starts
-#   empty: each such test installs what it needs.
-# A folder of a shell that is gone (ended by CTest's own limit before it
-# could put back) is put back by the next program's shell.
-journals="$WINEPREFIX.user-values"
-package_key='HKLM\SOFTWARE\Vantor TX6200 Multifunction'
-put_back() {
-  folder=$1
-  for note in $(ls -r "$folder" 2>/dev/null); do
-    case $note in
-      *.txt)
-        IFS=$(printf '\t') read -r key name type data <"$folder/$note" || true
-        if [ "$type" = - ]; then
-          "$wine" reg delete "HKCU\\$key" /v "$name" /f </dev/null >/dev/null 2>&1 8>&-
-          echo "wine-run.sh: HKCU\\$key\\$name deleted again (the test had set it)"
-        else
-          "$wine" reg add "HKCU\\$key" /v "$name" /t "$type" /d "$data" /f </dev/null >/dev/null 2>&1 8>&-
-          echo "wine-run.sh: HKCU\\$key\\$name put back to $type $data (the test had changed it)"
-        fi
-        ;;
-      package-key)
-        "$wine" reg delete "$package_key" /f </dev/null >/dev/null 2>&1 8>&-
-        echo "wine-run.sh: $package_key deleted (its program did not end of itself)"
-        # So are the page copies of a language monitor that ended with it.
-        for copies in "$WINEPREFIX"/drive_c/windows/temp/lmcopy-* "$WINEPREFIX"/drive_c/users/*/Temp/lmcopy-* \
-                      "$WINEPREFIX"/drive_c/users/*/AppData/Local/Temp/lmcopy-*; do
-          [ -e "$copies" ] && rm -rf "$copies" && echo "wine-run.sh: page copies ${copies##*/} deleted"
-        done
-        ;;
-    esac
-    rm -f "$folder/$note"
-  done
-  rmdir "$folder" 2>/dev/null || true
-}
-for folder in "$journals"/*; do
-  [ -d "$folder" ] || continue
-  case ${folder##*/} in *[!0-9]*) continue ;; esac
-  kill -0 "${folder##*/}" 2>/dev/null && continue
-  # Taken by one shell only.
-  mv "$folder" "$folder.$$" 2>/dev/null && put_back "$folder.$$"
-done
-journal="$journals/$$"
-mkdir -p "$journal"
+# read is put back when it ends, whatever way it ended (cmake/put-back.sh):
+# the user values it set, the package's registry key. The printer driver
+# folder (tests holding the driver_folder lock) starts empty: each such test
+# installs what it needs. A journal of a shell that is gone is put back by
+# the next program's shell.
+. "$(dirname "$0")/put-back.sh"
+put_back_left
+journal_open
 export Q_REG_JOURNAL="Z:$journal"
 if [ -n "${Q_DRIVER_FOLDER_TAKEN:-}" ]; then
   rm -rf "$WINEPREFIX/drive_c/windows/system32/spool/drivers/W32x86/3"
 fi
 [ -n "${Q_SHARED_OBJECTS_TAKEN:-}" ] && : >"$journal/package-key"
 
-# A window test (Q_DISPLAY_TEST set) has the X server to itself: the tests
-# of one lane take turns through CTest, and where the two lanes share one
-# server (no second one given) or two trees run their tests on one server,
-# through this lock of the server's, held on descriptor 8 until the program
-# and what is put back after it are done. Nothing started from here keeps
-# the descriptor (Wine's desktop process would hold the lock for ever). The
-# time waited counts toward the test's limit: the wait ends in time for the
-# watchdog below, and the watchdog's nap is shortened by it.
+# A window test (Q_DISPLAY_TEST set) has the X server to itself: the window
+# tests of a tree take turns through CTest, and where two trees run their
+# tests on one server, through this lock of the server's, held on
+# descriptor 8 until the program and what is put back after it are done.
+# Nothing Wine starts from here keeps the descriptor (its desktop process
+# would hold the lock for ever). The time waited counts toward the test's
+# limit: the wait ends in time for the watchdog below, and the watchdog's
+# nap is shortened by it.
 limit_margin() {
-  margin=30
-  [ "$1" -le 60 ] && margin=$(($1 / 4))
+  margin=45
+  [ "$1" -le 180 ] && margin=$(($1 / 4))
   echo $margin
 }
 if [ -n "${Q_DISPLAY_TEST:-}" ] && [ -n "${DISPLAY:-}" ]; then
@@ -186,16 +160,21 @@ fi
 # The backtraces of the threads of the running program (its path given),
 # within the seconds given, through the debugger attached to that process
 # only (walking every process of the prefix takes half a minute on a loaded
-# machine).
+# machine). The test program names its Windows process id in the file
+# Q_TEST_PID_FILE names (a third argument here); without it the debugger
+# finds the process by its name first.
 program_threads() {
   exe=$(basename "$1" | tr 'A-Z' 'a-z')
   deadline=$(($(date +%s) + $2))
   debugger() {
     left=$((deadline - $(date +%s)))
     [ $left -ge 1 ] || return 0
-    timeout -s KILL $left "$wine" winedbg "$@" 2>/dev/null
+    timeout -s KILL $left "$wine" winedbg "$@" 2>/dev/null 7<&- 8>&-
   }
-  wpid=$(debugger --command "info process" </dev/null |
+  # As the debugger lists it: eight hexadecimal digits.
+  wpid=
+  [ -n "${3:-}" ] && wpid=$(printf '%08x' "0x$3")
+  [ -n "$wpid" ] || wpid=$(debugger --command "info process" </dev/null |
     awk -v exe="'$exe'" '$1 !~ /^=/ && tolower($NF) == exe { print $1; exit }')
   [ -n "$wpid" ] || return 0
   tids=$(printf 'info thread\n' | debugger "0x$wpid" |
@@ -250,16 +229,27 @@ name_frames() {
 # CTest waits for every holder of its pipes, so with Q_WINE_OUTPUT_FILE set
 # the program writes into a file of its own that is followed to the pipe
 # until the program itself ends: what it left behind holds only the file.
+# (What the program itself starts ends with it: a test program runs in a
+# job of its own, platform/testsupport/test_job.cpp.)
 #
 # A test's time limit (Q_TEST_TIMEOUT, seconds) is CTest's, which would end
 # only this shell: the program would go on running, and the follower with
 # it. So a watchdog ends the program itself shortly before, and says so in
 # the test's output, with the threads' backtraces where the debugger gives
-# them in time.
+# them in time. The follower and the watchdog also see this shell end,
+# however it ends (a pipe only it writes to, descriptor 5, ends with it): a
+# shell killed alone leaves no follower on CTest's pipe and no program
+# running; the watchdog ends the program and puts back after it, holding
+# the journal and the X server until then.
 if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
   output=$(mktemp)
+  pid_file=$(mktemp)
+  alive=$(mktemp -u)
+  mkfifo "$alive"
+  exec 5<>"$alive" 4<"$alive"
+  rm -f "$alive"
   started_at=$(date +%s)
-  "$wine" "$@" >"$output" 2>&1 8>&- &
+  Q_TEST_PID_FILE="Z:$pid_file" "$wine" "$@" >"$output" 2>&1 4<&- 5>&- 7<&- 8>&- &
   program=$!
   watchdog=
   limit=${Q_TEST_TIMEOUT:-}
@@ -272,15 +262,23 @@ if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
     [ $nap_time -lt 1 ] && nap_time=1
     (
       trap 'kill $nap 2>/dev/null; exit 0' TERM
-      sleep $nap_time &
+      timeout $nap_time cat <&4 >/dev/null 4<&- 7<&- 8>&- &
       nap=$!
       wait $nap
+      napped=$?
       kill -0 $program 2>/dev/null || exit 0
       # Reporting now: the program's end must not stop it half-way.
       trap '' TERM
+      if [ $napped -ne 124 ]; then
+        # The shell is gone: nobody waits for the program.
+        kill -KILL $program 2>/dev/null
+        put_back "$journal" >/dev/null
+        rm -f "$output" "$pid_file"
+        exit 0
+      fi
       threads=$(mktemp)
       if [ "$margin" -ge 20 ]; then
-        program_threads "$1" $((margin - 10)) | name_frames "$1" >"$threads"
+        program_threads "$1" $((margin - 10)) "$(tr -cd '0-9a-f' <"$pid_file")" | name_frames "$1" >"$threads"
       fi
       kill -KILL $program 2>/dev/null
       {
@@ -293,14 +291,16 @@ if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
         fi
       } >>"$output"
       rm -f "$threads"
-    ) </dev/null >/dev/null 2>&1 8>&- &
+    ) >/dev/null 2>&1 5>&- &
     watchdog=$!
   fi
-  # The follower ends once the program and every line after it are written.
-  sleep 86400 8>&- &
+  # The follower ends once the program and every line after it are written
+  # (this shell lets go of the pipe), or with this shell.
+  cat <&4 >/dev/null 4<&- 5>&- 7<&- 8>&- &
   keeper=$!
-  tail -n +1 -s 0.2 -f --pid=$keeper "$output" 8>&- &
+  tail -n +1 -s 0.2 -f --pid=$keeper "$output" 4<&- 5>&- 7<&- 8>&- &
   follower=$!
+  exec 4<&-
   trap 'kill $keeper $follower 2>/dev/null; exit 143' TERM INT
   wait $program
   status=$?
@@ -319,12 +319,12 @@ if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
   esac
   [ $status -gt 1 ] || rm -f "$journal/package-key"
   put_back "$journal" >>"$output"
-  kill $keeper 2>/dev/null
+  exec 5>&-
   wait $follower 2>/dev/null
-  rm -f "$output"
+  rm -f "$output" "$pid_file"
   exit $status
 fi
-"$wine" "$@" 8>&-
+"$wine" "$@" 7<&- 8>&-
 status=$?
 rm -f "$journal/package-key"
 put_back "$journal"

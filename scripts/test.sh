@@ -42,7 +42,7 @@ xvfb2=$xvfb_pid
 if [ -n "$xvfb_display" ]; then
   export Q_DISPLAY2=$xvfb_display
 else
-  echo "== no second X server: the two lanes of window tests take turns on $DISPLAY"
+  echo "== no second X server: the second lane's window tests run as the first lane's, on $DISPLAY"
 fi
 
 export WINEPREFIX="$top/build/win64/wineprefix"

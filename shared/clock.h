@@ -18,6 +18,10 @@ bool VirtualTime();
 // Sleeps made since virtual time was switched on, and their total.
 std::uint32_t SleepCount();
 std::uint64_t SleptMs();
+// Those of them `ms` long: the pauses a rule makes, told apart from the
+// steps of a wait for an event, whose number follows the machine's speed.
+// Up to 16 lengths are told apart.
+std::uint32_t SleepsOf(std::uint32_t ms);
 
 namespace detail {
 void PlatformSleep(std::uint32_t ms);

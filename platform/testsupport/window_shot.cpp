@@ -80,6 +80,17 @@ bool HasUpdate(HWND window) {
   return IsWindowVisible(window) && GetUpdateRect(window, &r, FALSE) != FALSE;
 }
 
+// A paint pending in the window or a child of it.
+bool Painting(HWND window) {
+  for (HWND w : Tree(window))
+    if (HasUpdate(w)) return true;
+  return false;
+}
+
+bool SamePicture(const Picture& a, const Picture& b) {
+  return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
 // Returns once the thread of `window` has handled what was sent before
 // (and so finished what it was handling); false when it did not in `ms`.
 bool RoundTrip(HWND window, DWORD ms) {
@@ -611,13 +622,17 @@ std::vector<std::string> CheckedShot(HWND window, const std::string& path, const
   if (!faults.empty()) return faults;
   // A window of another thread goes on while its picture is taken and
   // checked (a text set before it is painted): its picture is taken again
-  // while it lacks something.
+  // while it lacks something and is still painting, a paint pending in it
+  // or its picture unlike the one before. One that stays as it was has its
+  // faults at once: a fault costs its own picture, not the rest of `ms`.
   const bool ours = IsDesktop(window) || OwnThread(window);
-  Picture picture;
+  Picture picture, before;
   for (;;) {
     if (!CaptureScreen(window, &picture)) return {"no picture of the window"};
     faults = PictureFaults(window, picture, rules);
     if (faults.empty() || ours || Elapsed(start) > ms) break;
+    if (!before.pixels.empty() && SamePicture(picture, before) && !Painting(window)) break;
+    before = picture;
     RoundTrip(window, ms - std::min(ms, Elapsed(start)));
   }
   if (!WritePicture(picture, path)) faults.push_back("not written: " + path);

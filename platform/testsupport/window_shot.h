@@ -96,7 +96,8 @@ std::vector<std::string> PictureFaults(HWND window, const Picture& picture, cons
 // of this one can await, and a window of another thread goes on while its
 // picture is checked (a text set before it is painted): its picture is
 // taken once more, after another round of messages, while it lacks
-// something, up to `ms`.
+// something and is still painting (a paint pending, or a picture unlike the
+// one before), up to `ms`.
 std::vector<std::string> CheckedShot(HWND window, const std::string& path, const ShotRules& rules = {},
                                      DWORD ms = 10000);
 

@@ -16,8 +16,9 @@
 namespace {
 
 // This program started again plays a part before any test runs:
-// "--sleeper" sleeps for ever; "--middle end|hang" starts a sleeper through
-// the helper, writes its process id on the standard output and then ends or
+// "--sleeper" sleeps for ever; "--middle end|hang [plain]" starts a sleeper
+// through the helper (or with CreateProcessW itself, as code under test
+// does), writes its process id on the standard output and then ends or
 // waits for ever.
 [[maybe_unused]] const int kRole = [] {
   const std::wstring command = GetCommandLineW();
@@ -30,9 +31,12 @@ namespace {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!testsupport::StartProcessW(nullptr, &sleeper[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                  &process))
-    ExitProcess(2);
+  const BOOL started =
+      command.find(L" plain") != std::wstring::npos
+          ? CreateProcessW(nullptr, &sleeper[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)
+          : testsupport::StartProcessW(nullptr, &sleeper[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                       &process);
+  if (!started) ExitProcess(2);
   std::printf("%lu\n", static_cast<unsigned long>(process.dwProcessId));
   std::fflush(stdout);
   if (command.find(L" --middle hang") != std::wstring::npos) Sleep(INFINITE);
@@ -123,14 +127,15 @@ TEST(ProcessStartTest, StartsAProgramAndReturnsTheErrorOfAMissingOne) {
   EXPECT_TRUE(error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) << error;
 }
 
-// A program started through the helper ends with the program that started
-// it, whether that one ends of itself or is ended from outside (a crash, the
+// A program started through the helper, or by the code under test with
+// CreateProcessW itself, ends with the test program that started it,
+// whether that one ends of itself or is ended from outside (a crash, the
 // time limit's kill). The middle program is started without the helper, as
 // the test command starts a test program.
 TEST(ProcessStartTest, WhatAProgramStartedEndsWithTheProgram) {
   wchar_t self[MAX_PATH];
   ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-  for (const wchar_t* way : {L"end", L"hang"}) {
+  for (const wchar_t* way : {L"end", L"hang", L"end plain", L"hang plain"}) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
@@ -155,7 +160,7 @@ TEST(ProcessStartTest, WhatAProgramStartedEndsWithTheProgram) {
     const HANDLE sleeper = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, sleeperId);
     ASSERT_NE(sleeper, nullptr) << GetLastError();
 
-    if (std::wstring(way) == L"hang") TerminateProcess(middle.hProcess, 9);
+    if (std::wstring(way).rfind(L"hang", 0) == 0) TerminateProcess(middle.hProcess, 9);
     EXPECT_EQ(WaitForSingleObject(middle.hProcess, 30000), WAIT_OBJECT_0);
     const DWORD ended = WaitForSingleObject(sleeper, 30000);
     EXPECT_EQ(ended, WAIT_OBJECT_0) << "the program the middle one started (" << way << ") still runs";

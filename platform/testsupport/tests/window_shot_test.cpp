@@ -29,7 +29,16 @@ enum Paint : LONG_PTR {
   kFrameOnly,  // a border on white, nothing inside
 };
 
+// The round trips the frames answered with nothing left to paint in them
+// or their child 5: the one after the painting, and one before each retake
+// of a picture of a window of another thread. (Those made while they still
+// paint follow the machine's speed.)
+volatile LONG g_idleRoundTrips = 0;
+
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NULL && !GetUpdateRect(window, nullptr, FALSE) &&
+      !GetUpdateRect(GetDlgItem(window, 5), nullptr, FALSE))
+    InterlockedIncrement(&g_idleRoundTrips);
   if (message == WM_ERASEBKGND) {
     RECT r;
     GetClientRect(window, &r);
@@ -423,12 +432,13 @@ struct Busy {
   HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HWND frame = nullptr;
   bool paint = false;  // the thread pumps its messages instead of blocking
+  Paint child = kDraws;
 };
 
 DWORD WINAPI BusyThread(void* data) {
   auto* b = static_cast<Busy*>(data);
   b->frame = Frame();
-  Child(b->frame, 5, kDraws, 10, 10);
+  Child(b->frame, 5, b->child, 10, 10);
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
   SetEvent(b->shown);
@@ -445,26 +455,47 @@ DWORD WINAPI BusyThread(void* data) {
   return 0;
 }
 
+// A window of another thread that shows what it lacks and paints no more is
+// not taken again and again until the time given runs out: a fault costs
+// its own picture, not every picture after it.
 TEST(WindowShot, WindowsOfAnotherThreadAreWaitedFor) {
-  for (bool pumps : {true, false}) {
-    SCOPED_TRACE(pumps ? "pumping" : "blocked");
+  // Columns: the picture's name, whether the thread pumps its messages, how
+  // its child paints, the time given (ms), the fault expected (none: "").
+  const struct {
+    const char* name;
+    bool pumps;
+    Paint child;
+    DWORD ms;
+    const char* fault;
+  } cases[] = {
+      {"other_thread", true, kDraws, 1500, ""},
+      {"other_thread_blocked", false, kDraws, 1500, "did not paint in time"},
+      {"other_thread_lacking", true, kFrameOnly, 30000, "shows no drawing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     Busy busy;
-    busy.paint = pumps;
+    busy.paint = c.pumps;
+    busy.child = c.child;
     HANDLE thread = CreateThread(nullptr, 0, BusyThread, &busy, 0, nullptr);
     ASSERT_EQ(WaitForSingleObject(busy.shown, 10000), WAIT_OBJECT_0);
     testsupport::ShotRules rules;
     rules.drawn = {5};
-    const std::vector<std::string> faults =
-        testsupport::CheckedShot(busy.frame, Path(pumps ? "other_thread" : "other_thread_blocked"), rules, 1500);
+    InterlockedExchange(&g_idleRoundTrips, 0);
+    const std::vector<std::string> faults = testsupport::CheckedShot(busy.frame, Path(c.name), rules, c.ms);
+    const LONG idleRoundTrips = InterlockedCompareExchange(&g_idleRoundTrips, 0, 0);
     SetEvent(busy.release);
     WaitForSingleObject(thread, 10000);
     CloseHandle(thread);
     CloseHandle(busy.shown);
     CloseHandle(busy.release);
-    if (pumps) {
+    if (*c.fault == '\0') {
       EXPECT_EQ(faults, std::vector<std::string>());
     } else {
-      EXPECT_NE(Joined(faults).find("did not paint in time"), std::string::npos) << Joined(faults);
+      EXPECT_NE(Joined(faults).find(c.fault), std::string::npos) << Joined(faults);
+    }
+    if (c.pumps) {
+      EXPECT_LE(idleRoundTrips, 3) << "pictures retaken while the window painted nothing new";
     }
   }
 }

@@ -201,7 +201,9 @@ TEST_F(DeviceSim, ThreeEmptyReadsGoOffLineAndClosingAsksForTheOffLineDialog) {
   std::uint8_t block[56];
   EXPECT_FALSE(langmon::ReadIn(&record, block, 56));
   EXPECT_EQ(record.dwOffline, 1u);
-  EXPECT_EQ(clk::SleptMs(), 2000u) << "two pauses of 1000 ms, the device still linked";
+  // Counted by length: the waits for the device's replies take virtual
+  // steps as the machine's speed has them.
+  EXPECT_EQ(clk::SleepsOf(1000), 2u) << "two pauses of 1000 ms, the device still linked";
   EXPECT_TRUE(capture.Has("ReadIn: Link broken or retry too much times\n")) << capture.Text();
   EXPECT_FALSE(langmon::WriteOut(&record, block, 8));
   EXPECT_TRUE(capture.Has("WriteOut: Offline flag is set\n"));
@@ -256,6 +258,7 @@ TEST_F(DeviceSim, AJobsRecordThatLosesItsDeviceSaysSoInTheSharedJobRecord) {
   langmon::CloseDataRecord(&job);
   CloseHandle(g_pipe);
   g_pipe = INVALID_HANDLE_VALUE;
+  EXPECT_TRUE(lmtest::DialogsEnded(1));
 
   Sim("replug");
   DVDATAREC direct;
@@ -269,6 +272,8 @@ TEST_F(DeviceSim, AJobsRecordThatLosesItsDeviceSaysSoInTheSharedJobRecord) {
   EXPECT_EQ(other.dwStatus, pageinfo::kStatusNoError);
   direct.pPageInfo = nullptr;
   langmon::CloseDataRecord(&direct);
+  EXPECT_TRUE(lmtest::DialogsEnded(2));
+  EXPECT_EQ(lmtest::DialogsShown(), (std::vector<std::uint32_t>{0x20000, 0x20000})) << "each record's off-line dialog";
 }
 
 TEST_F(DeviceSim, AnUnplugGoesOffLineAtTheFirstFailure) {

@@ -9,17 +9,28 @@
 #include "shared/clock.h"
 
 namespace lmtest {
-std::vector<std::uint32_t> DialogsShown(std::size_t atLeast) {
-  std::vector<std::uint32_t> shown;
+namespace {
+
+// The message ids of the script's lines that start with `what`; waits up
+// to 5 s for at least `atLeast` of them.
+std::vector<std::uint32_t> ScriptLines(const std::string& what, std::size_t atLeast) {
+  std::vector<std::uint32_t> ids;
   const DWORD start = GetTickCount();
   for (;;) {
-    shown.clear();
+    ids.clear();
     for (const std::string& line : langmon::msgdlg::ScriptLog())
-      if (line.rfind("show ", 0) == 0) shown.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(5), nullptr, 16)));
-    if (shown.size() >= atLeast || GetTickCount() - start > 5000) return shown;
+      if (line.rfind(what, 0) == 0)
+        ids.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(what.size()), nullptr, 16)));
+    if (ids.size() >= atLeast || GetTickCount() - start > 5000) return ids;
     Sleep(10);
   }
 }
+
+}  // namespace
+
+std::vector<std::uint32_t> DialogsShown(std::size_t atLeast) { return ScriptLines("show ", atLeast); }
+
+bool DialogsEnded(std::size_t count) { return ScriptLines("delete ", count).size() >= count; }
 
 void SimTest::SetUp() {
   ASSERT_TRUE(spooladmin::Reset());

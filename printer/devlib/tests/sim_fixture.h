@@ -25,6 +25,10 @@ constexpr const wchar_t* kPrinter = L"TX6200 Sim";
 // The message ids shown so far, in order; waits up to 5 s for at least
 // `atLeast` of them (the off-line dialog shows from a thread of its own).
 std::vector<std::uint32_t> DialogsShown(std::size_t atLeast = 0);
+// Waits up to 5 s until `count` dialogs have been deleted, which is the
+// last a dialog's own thread does with the script: one still to come would
+// show in the next test's.
+bool DialogsEnded(std::size_t count);
 
 class SimTest : public ::testing::Test {
  protected:

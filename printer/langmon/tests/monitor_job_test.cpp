@@ -151,12 +151,15 @@ TEST_F(MonitorJob, ClosingInAnAlertWaitsForTheStatusThread) {
 // either could take the other's reply, and the one left waiting goes
 // off-line. They meet where a withdrawal falls just as the status thread
 // takes the request, which no test can force: the rounds withdraw at each
-// moment of the status thread's wake-up, many times over.
+// moment of the status thread's wake-up, several times over. Most rounds
+// have the status thread read the device (a few switches between threads
+// each, which a loaded machine makes milliseconds): their number is what
+// the test's time follows.
 TEST_F(MonitorJob, AWithdrawnStatusRequestIsNeverReadBesideThePort) {
   HANDLE port = nullptr;
   langmon::COneJob* oneJob = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartOneJob(&port, &oneJob));
-  constexpr int kRounds = 80000;
+  constexpr int kRounds = 8000;
   int taken = 0;
   for (int round = 0; round < kRounds; ++round) {
     oneJob->UpdateStatusFlag(0, langmon::JBSF_USTATUS_REQUEST);

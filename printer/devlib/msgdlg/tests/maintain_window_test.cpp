@@ -160,6 +160,15 @@ class ProgressTest : public DialogTest {
     CloseHandle(mapping_);
     DialogTest::TearDown();
   }
+  // The test's ticks are the dialog's only ones: its own timer goes (a
+  // timer of this process's window may be stopped from any of its
+  // threads), and the round trip lets a tick the thread had already taken
+  // end first.
+  static bool TakeTheClock(HWND d) {
+    if (!KillTimer(d, 1)) return false;
+    SendMessageW(d, WM_NULL, 0, 0);
+    return true;
+  }
   // Runs `ticks` timer ticks in the dialog's thread; the bar's position.
   static int Tick(HWND d, int ticks) {
     // Sent, not posted: each tick is handled before the next, however busy
@@ -176,6 +185,7 @@ TEST_F(ProgressTest, BarFollowsTheJobRecord) {
   ASSERT_EQ(Show(0x1b0000), 1);
   HWND d = WaitDialog();
   ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(TakeTheClock(d)) << GetLastError();
   EXPECT_EQ(Text(d), L"Print Test Page - Vantor TX6200 Series");
   EXPECT_EQ(ItemText(d, kPrgText), L"Printing test page takes a few minutes.\n\nPlease wait while printing...\n");
   const int start = Tick(d, 0);
@@ -205,6 +215,7 @@ TEST_F(ProgressTest, OtherIdsRenderAndTick) {
     ASSERT_EQ(Show(id), 1);
     HWND d = WaitDialog();
     ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(TakeTheClock(d)) << GetLastError();
     ProgressContent content;
     ASSERT_TRUE(ProgressFor(id, 1, 1, &content));
     EXPECT_EQ(Text(d), TitleOf(content.caption));
