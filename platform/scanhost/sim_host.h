@@ -116,6 +116,21 @@ class Simulator {
   // The modal window the panel shows now (a dialog whose owner it
   // disabled, or an open menu), or null.
   HWND ModalWindow();
+  // Presses a reachable button as a hand does, over ticks: the mouse's
+  // button goes down over its middle and is held until the button shows it
+  // held (pushed, holding the mouse), the panel's thread having taken what
+  // else it had waiting in between (under Wine the focus changes of
+  // windows shown and hidden before, which take a held button's press
+  // away); then it is released there: posted (what the click opens runs a
+  // modal loop of its own), or sent and waited for (`wait`: a check box's
+  // state read after). A press taken away is made again. kHeld while the
+  // press goes on (at the next tick), kReleased once released, kNotHeld
+  // when the button never held it (`lastTry`). A control that is no
+  // button is clicked at once.
+  enum class Hand { kHeld, kReleased, kNotHeld };
+  Hand PressAndRelease(HWND button, bool wait, bool lastTry);
+  // Lets go of a button held down, away from it: no click.
+  void LetGo();
   // The target the panel committed for job 0, with its extra data; false
   // when the catalog cannot be read.
   bool Job0Target(AppBaseInfo* record, std::vector<std::uint8_t>* extra);
@@ -153,6 +168,8 @@ class Simulator {
   DWORD busySince_ = 0;
   bool retrying_ = false;  // the next press waits for its control
   bool pressMade_ = false;  // the press in hand reached the panel
+  HWND holding_ = nullptr;  // the button the mouse holds down
+  DWORD pressedAt_ = 0;     // ... since
   DWORD pressSince_ = 0;
   bool panelDone_ = false;  // host mode: the panel thread ended
   DWORD started_ = 0;

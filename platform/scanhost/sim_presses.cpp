@@ -100,6 +100,7 @@ bool Simulator::Press(const ScriptPress& press, bool first, bool lastTry) {
   if (first) {
     Log("press %s", press.line.c_str());
     calibrationsAtPress_ = calibrations_;
+    LetGo();
   }
   busySince_ = GetTickCount();
   std::size_t count = 0;
@@ -170,19 +171,20 @@ std::string Describe(HWND window) {
 // itself is taken as it is.
 bool TryAgain(const std::string& why, bool lastTry) { return !lastTry && why != "disabled"; }
 
-// The mouse pressed and released at client point `at` of `window`, through
-// the window's own handling of the mouse: posted as the mouse's messages
-// are (what the click opens runs a modal loop of its own), or sent and
-// waited for (a check box's state read after).
-void MouseClick(HWND window, POINT at, bool wait) {
+// The mouse pressed (unless `down` is false: it was already) and released
+// at client point `at` of `window`, through the window's own handling of
+// the mouse: posted as the mouse's messages are (what the click opens runs
+// a modal loop of its own), or sent and waited for (a check box's state
+// read after).
+void MouseClick(HWND window, POINT at, bool wait, bool down = true) {
   const LPARAM point = MAKELPARAM(at.x, at.y);
   if (wait) {
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(window, WM_LBUTTONDOWN, MK_LBUTTON, point, SMTO_NORMAL, 5000, &ignored);
+    if (down) SendMessageTimeoutA(window, WM_LBUTTONDOWN, MK_LBUTTON, point, SMTO_NORMAL, 5000, &ignored);
     SendMessageTimeoutA(window, WM_LBUTTONUP, 0, point, SMTO_NORMAL, 5000, &ignored);
     return;
   }
-  PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  if (down) PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, point);
   PostMessageA(window, WM_LBUTTONUP, 0, point);
 }
 
@@ -192,7 +194,54 @@ POINT Centre(HWND window) {
   return {r.right / 2, r.bottom / 2};
 }
 
+bool IsButton(HWND window) {
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof(name));
+  return lstrcmpiA(name, "Button") == 0;
+}
+
+// A button shows the mouse's button held down over it: pushed, and holding
+// the mouse.
+bool HeldDown(HWND button) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  return (SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0 &&
+         GetGUIThreadInfo(GetWindowThreadProcessId(button, nullptr), &info) && info.hwndCapture == button;
+}
+
 }  // namespace
+
+Simulator::Hand Simulator::PressAndRelease(HWND button, bool wait, bool lastTry) {
+  const POINT centre = Centre(button);
+  const LPARAM at = MAKELPARAM(centre.x, centre.y);
+  if (!IsButton(button)) {
+    MouseClick(button, centre, wait);  // nothing shows it held
+    return Hand::kReleased;
+  }
+  if (holding_ == button && HeldDown(button)) {
+    holding_ = nullptr;
+    MouseClick(button, centre, wait, false);
+    return Hand::kReleased;
+  }
+  if (lastTry) {
+    LetGo();
+    return Hand::kNotHeld;
+  }
+  // Not held (yet): the press may still wait in the panel's queue; one
+  // taken away is made again after a while.
+  constexpr DWORD kPressAgainMs = 250;
+  if (holding_ == button && GetTickCount() - pressedAt_ < kPressAgainMs) return Hand::kHeld;
+  PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  holding_ = button;
+  pressedAt_ = GetTickCount();
+  return Hand::kHeld;
+}
+
+void Simulator::LetGo() {
+  // Released away from the button: it lets the mouse go without a click.
+  if (holding_ != nullptr) PostMessageA(holding_, WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
+  holding_ = nullptr;
+}
 
 HWND Simulator::ModalWindow() {
   const std::vector<HWND> menus = PanelTops(panel_, "#32768");
@@ -239,9 +288,10 @@ bool Simulator::PressButton(const ScriptPress& p, bool lastTry) {
   std::string why;
   HWND button = Reachable(verb.control, &why);
   if (button == nullptr && TryAgain(why, lastTry)) return false;
-  if (button != nullptr) MouseClick(button, Centre(button), false);
-  pressMade_ = button != nullptr;
-  Log("%s %s", verb.name, button != nullptr ? "clicked" : why.c_str());
+  const Hand hand = button != nullptr ? PressAndRelease(button, false, lastTry) : Hand::kNotHeld;
+  if (hand == Hand::kHeld) return false;
+  pressMade_ = hand == Hand::kReleased;
+  Log("%s %s", verb.name, pressMade_ ? "clicked" : button != nullptr ? "not held down" : why.c_str());
   return true;
 }
 
@@ -254,10 +304,12 @@ bool Simulator::Click(const ScriptPress& p, bool lastTry) {
   std::string why;
   HWND button = Reachable(id, &why);
   if (button == nullptr && TryAgain(why, lastTry)) return false;
-  if (button != nullptr) MouseClick(button, Centre(button), false);
-  pressMade_ = button != nullptr;
+  const Hand hand = button != nullptr ? PressAndRelease(button, false, lastTry) : Hand::kNotHeld;
+  if (hand == Hand::kHeld) return false;
+  pressMade_ = hand == Hand::kReleased;
   const bool mouse = std::strcmp(name, "mouse-click") == 0;
-  Log("%s %d %s", mouse ? name : "click", id, button != nullptr ? (mouse ? "done" : "clicked") : why.c_str());
+  Log("%s %d %s", mouse ? name : "click", id,
+      pressMade_ ? (mouse ? "done" : "clicked") : button != nullptr ? "not held down" : why.c_str());
   return true;
 }
 
@@ -268,9 +320,12 @@ bool Simulator::Check(const ScriptPress& p, bool lastTry) {
   std::string why;
   HWND button = Reachable(id, &why);
   if (button == nullptr && TryAgain(why, lastTry)) return false;
-  if (button != nullptr) MouseClick(button, Centre(button), true);
+  const Hand hand = button != nullptr ? PressAndRelease(button, true, lastTry) : Hand::kNotHeld;
+  if (hand == Hand::kHeld) return false;
   Log("check %d %s", id,
-      button == nullptr ? why.c_str() : SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED ? "on" : "off");
+      hand == Hand::kReleased ? (SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED ? "on" : "off")
+      : button != nullptr     ? "not held down"
+                              : why.c_str());
   return true;
 }
 
@@ -561,7 +616,12 @@ bool Simulator::Pick(int button, int id, const std::string& how, const std::stri
         Log("pick %d %s", id, why.c_str());
         return true;
       }
-      MouseClick(opener, Centre(opener), false);
+      const Hand hand = PressAndRelease(opener, false, lastTry);
+      if (hand == Hand::kHeld) return false;
+      if (hand == Hand::kNotHeld) {
+        Log("pick %d not held down", id);
+        return true;
+      }
       pickStep_ = 1;
       pickLit_ = kNoneLit;
     }
