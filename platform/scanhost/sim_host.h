@@ -92,6 +92,7 @@ class Simulator {
   bool Foreign(const ScriptPress& p, bool lastTry);
   bool Menu(const ScriptPress& p, bool lastTry);
   bool Type(const ScriptPress& p, bool lastTry);
+  bool FileDialog(const ScriptPress& p, bool lastTry);
   bool Textless(const ScriptPress& p, bool lastTry);
   bool Hide(const ScriptPress& p, bool lastTry);
   bool Drag(const ScriptPress& p, bool lastTry);
@@ -116,6 +117,8 @@ class Simulator {
   // The modal window the panel shows now (a dialog whose owner it
   // disabled, or an open menu), or null.
   HWND ModalWindow();
+  // The modal window when it is a dialog (not a menu), or null.
+  HWND ModalDialog();
   // Presses a reachable button as a hand does, over ticks: the mouse's
   // button goes down over its middle and is held until the button shows it
   // held (pushed, holding the mouse), the panel's thread having taken what

@@ -53,6 +53,7 @@ const Simulator::Verb* Simulator::Verbs(std::size_t* count) {
       {"keys-down", "ii", &Simulator::Keys, nullptr, 0, Then::kGoOn},
       {"keys-up", "ii", &Simulator::Keys, nullptr, 0, Then::kGoOn},
       {"type", "it", &Simulator::Type, nullptr, 0, Then::kGoOn},
+      {"file-dialog", "wt", &Simulator::FileDialog, "ok cancel", 0, Then::kGoOn},
       {"force-close", "", &Simulator::ForceClose, nullptr, 0, Then::kPanelGone},
       {"restore", "", &Simulator::Restore, nullptr, 0, Then::kGoOn},
       {"wizard-notify", "", &Simulator::WizardNotify, nullptr, 0, Then::kGoOn},
@@ -255,6 +256,13 @@ HWND Simulator::ModalWindow() {
   return nullptr;
 }
 
+HWND Simulator::ModalDialog() {
+  HWND modal = ModalWindow();
+  char name[16] = {};
+  if (modal != nullptr) GetClassNameA(modal, name, sizeof(name));
+  return std::string(name) == "#32770" ? modal : nullptr;
+}
+
 HWND Simulator::PanelControl(int id) {
   ControlSearch search = {id};
   // What shows in the modal window is what the user sees first.
@@ -450,6 +458,46 @@ bool Simulator::Type(const ScriptPress& p, bool lastTry) {
     GetWindowTextA(edit, shown, sizeof(shown));
   }
   Log("type %d %s", id, edit != nullptr ? shown : why.c_str());
+  return true;
+}
+
+bool Simulator::FileDialog(const ScriptPress& p, bool lastTry) {
+  // `ok <path>` or `cancel <path>`: the path typed into the file name field
+  // of the file dialog the panel shows (an edit inside a combo box), then
+  // its OK or Cancel button pressed.
+  constexpr int kFileNameField = 1148;
+  const bool ok = p.args.word == "ok";
+  HWND dialog = ModalDialog();
+  HWND field = nullptr;
+  if (dialog != nullptr) {
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM data) -> BOOL {
+          char name[16] = {};
+          GetClassNameA(child, name, sizeof(name));
+          if (GetDlgCtrlID(child) != kFileNameField || lstrcmpiA(name, "Edit") != 0) return TRUE;
+          *reinterpret_cast<HWND*>(data) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&field));
+  }
+  if (field == nullptr && !lastTry) return false;
+  HWND button = field != nullptr ? GetDlgItem(dialog, ok ? IDOK : IDCANCEL) : nullptr;
+  const std::string why = button != nullptr ? Refusal(button) : "missing";
+  if (!why.empty()) {
+    if (TryAgain(why, lastTry)) return false;
+    Log("file-dialog %s %s", p.args.word.c_str(), why.c_str());
+    return true;
+  }
+  char shown[MAX_PATH] = {};
+  if (holding_ != button) {  // typed once, before the button goes down
+    SendMessageA(field, EM_SETSEL, 0, -1);
+    for (char c : p.args.text) SendMessageA(field, WM_CHAR, static_cast<unsigned char>(c), 1);
+  }
+  GetWindowTextA(field, shown, sizeof(shown));
+  const Hand hand = PressAndRelease(button, false, lastTry);
+  if (hand == Hand::kHeld) return false;
+  Log("file-dialog %s %s", p.args.word.c_str(), hand == Hand::kReleased ? shown : "not held down");
   return true;
 }
 

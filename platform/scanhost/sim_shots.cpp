@@ -106,10 +106,7 @@ bool Simulator::Shot(const ScriptPress& p, bool) {
 bool Simulator::DialogShot(const ScriptPress& p, bool lastTry) {
   // The dialog the panel shows: its texts drawn, its OK button and the
   // controls named after the path shown.
-  HWND dialog = ModalWindow();
-  char name[16] = {};
-  if (dialog != nullptr) GetClassNameA(dialog, name, sizeof(name));
-  if (dialog != nullptr && std::string(name) != "#32770") dialog = nullptr;
+  HWND dialog = ModalDialog();
   if (dialog == nullptr && !lastTry) return false;
   testsupport::ShotRules rules;
   rules.shown = {IDOK};

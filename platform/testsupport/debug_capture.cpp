@@ -9,6 +9,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "shared/win/utf8.h"
 #endif
 
 namespace testsupport {
@@ -33,10 +35,7 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info) {
   const EXCEPTION_RECORD* rec = info->ExceptionRecord;
   if (rec->ExceptionCode == kDbgPrintWide && rec->NumberParameters >= 2) {
     const auto* text = reinterpret_cast<const wchar_t*>(rec->ExceptionInformation[1]);
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string line(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, &line[0], n, nullptr, nullptr);
-    Add(line);
+    Add(qwin::Utf8(text));
     // Windows raises the narrow form too when the wide one is not handled.
     return EXCEPTION_CONTINUE_EXECUTION;
   }

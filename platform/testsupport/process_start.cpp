@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "shared/win/utf8.h"
+
 namespace testsupport {
 
 BOOL StartTrying(const std::function<BOOL()>& start, const char* what) {
@@ -25,15 +27,6 @@ BOOL StartTrying(const std::function<BOOL()>& start, const char* what) {
 }
 
 namespace {
-
-std::string Narrow(const wchar_t* text) {
-  if (text == nullptr) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? n : 1, '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
-  out.resize(out.find('\0'));
-  return out;
-}
 
 // The job of everything this program starts, made at the first start. Its
 // handle is never closed: the system closes it when this program ends, and
@@ -78,7 +71,7 @@ BOOL Tied(BOOL started, DWORD flags, const PROCESS_INFORMATION* process, const s
 BOOL StartProcessW(const wchar_t* application, wchar_t* commandLine, SECURITY_ATTRIBUTES* processAttributes,
                    SECURITY_ATTRIBUTES* threadAttributes, BOOL inheritHandles, DWORD flags, void* environment,
                    const wchar_t* folder, STARTUPINFOW* startup, PROCESS_INFORMATION* process) {
-  const std::string what = Narrow(commandLine != nullptr ? commandLine : application);
+  const std::string what = qwin::Utf8(commandLine != nullptr ? commandLine : application);
   return Tied(StartTrying(
                   [&] {
                     return CreateProcessW(application, commandLine, processAttributes, threadAttributes,

@@ -5,25 +5,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shared/win/utf8.h"
+
 namespace testsupport {
 
 namespace {
-
-std::string Utf8(const wchar_t* text, std::size_t length) {
-  if (length == 0) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? n : 0, '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), &out[0], n, nullptr, nullptr);
-  return out;
-}
 
 bool OneField(const std::string& text) { return text.find_first_of("\t\r\n") == std::string::npos; }
 
 }  // namespace
 
 std::string PutBackLine(const wchar_t* key, const wchar_t* name, bool had, DWORD type, const BYTE* data, DWORD size) {
-  const std::string head = Utf8(key, std::wcslen(key)) + '\t' + Utf8(name, std::wcslen(name)) + '\t';
-  if (!OneField(Utf8(key, std::wcslen(key))) || !OneField(Utf8(name, std::wcslen(name)))) return std::string();
+  const std::string head = qwin::Utf8(key) + '\t' + qwin::Utf8(name) + '\t';
+  if (!OneField(qwin::Utf8(key)) || !OneField(qwin::Utf8(name))) return std::string();
   if (!had) return head + "-\n";
   switch (type) {
     case REG_DWORD: {
@@ -38,7 +32,7 @@ std::string PutBackLine(const wchar_t* key, const wchar_t* name, bool had, DWORD
       std::wstring text(chars, L'\0');
       std::memcpy(&text[0], data, size);
       if (text.back() != L'\0') return std::string();
-      const std::string value = Utf8(text.c_str(), std::wcslen(text.c_str()));
+      const std::string value = qwin::Utf8(text.c_str());
       if (!OneField(value)) return std::string();
       return head + "REG_SZ\t" + value + '\n';
     }

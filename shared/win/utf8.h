@@ -20,6 +20,8 @@ inline std::string Utf8(const wchar_t* text) {
   return out;
 }
 
+inline std::string Utf8(const std::wstring& text) { return Utf8(text.c_str()); }
+
 namespace detail {
 
 inline std::wstring WideIn(UINT codePage, const char* text) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/winspool/admin/spooladmin.h"
+#include "shared/win/utf8.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ const char kUsage[] =
     "                                 a USB printing interface (the simulator's pipe as PATH)\n"
     "  linked <name> 0|1              its Linked value (unplug, plug in)\n"
     "  remove-devices                 every interface made here\n";
-
-std::string Narrow(const std::wstring& w) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string s(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);
-  return s;
-}
 
 int Failed(const char* what) {
   std::fprintf(stderr, "spooladmin: %s failed, error %lu\n", what, GetLastError());
@@ -112,7 +106,7 @@ int Jobs(const std::wstring& printer) {
     spooladmin::ReadJobBytes(id, &bytes);
     std::printf("%lu status 0x%lx pages %lu bytes %zu document %s\n", static_cast<unsigned long>(id),
                 static_cast<unsigned long>(job.status), static_cast<unsigned long>(job.pages), bytes.size(),
-                Narrow(std::wstring(job.document.begin(), job.document.end())).c_str());
+                qwin::Utf8(std::wstring(job.document.begin(), job.document.end())).c_str());
   }
   return 0;
 }
@@ -177,8 +171,8 @@ int main() {
     return spooladmin::SetDeviceLinked(args[2], args[3] == L"1") ? 0 : Failed("linked");
   if (command == L"remove-devices" && args.size() == 2) return spooladmin::RemoveDeviceInterfaces() ? 0 : 1;
   if (command == L"where" && args.size() == 2) {
-    std::printf("database %s\ndrivers %s\n", Narrow(spooladmin::DatabaseDirectory()).c_str(),
-                Narrow(spooladmin::DriverFolder()).c_str());
+    std::printf("database %s\ndrivers %s\n", qwin::Utf8(spooladmin::DatabaseDirectory()).c_str(),
+                qwin::Utf8(spooladmin::DriverFolder()).c_str());
     return 0;
   }
   std::fputs(kUsage, stderr);

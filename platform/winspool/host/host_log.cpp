@@ -28,15 +28,6 @@ LONG CALLBACK OnDebugLine(EXCEPTION_POINTERS* info) {
 
 }  // namespace
 
-std::string Utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                    nullptr);
-  std::string out(n > 0 ? n : 0, '\0');
-  if (n > 0)
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-  return out;
-}
-
 LogFile::~LogFile() {
   if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
 }

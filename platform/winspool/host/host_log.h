@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shared/module_lock.h"
+#include "shared/win/utf8.h"
 
 namespace qhost {
 
@@ -41,6 +42,6 @@ class DebugLines {
   void* handler_ = nullptr;
 };
 
-std::string Utf8(const std::wstring& text);
+using qwin::Utf8;
 
 }  // namespace qhost

@@ -239,7 +239,6 @@ TEST(ColorpipeRender, MalformedBandsAbortTheJob) {
     std::uint32_t count;
     std::string line;
   };
-  // clang-format off
   const Case cases[] = {
       // what               rectangle                      null rect  null bits  count
       //   line
@@ -259,7 +258,6 @@ TEST(ColorpipeRender, MalformedBandsAbortTheJob) {
       {"no bits",           {0, 0, w, 4},                   false,     true,      band,
        "CHR_WritePrinter: lpBandBmp is NULL\n"},
   };
-  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeSpooler spooler;

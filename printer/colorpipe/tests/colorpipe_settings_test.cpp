@@ -46,7 +46,6 @@ TEST(ColorpipeSettings, NormalisedCopyAndGeometry) {
     std::int32_t margin_lr, margin_tb;
     std::vector<std::string> lines;
   };
-  // clang-format off
   const Case cases[] = {
       // what                                  orient paper length width dpi qual media bless  L    T   R   B
       //   -> paper length width qual media  page width, length  L+R  T+B  lines
@@ -82,7 +81,6 @@ TEST(ColorpipeSettings, NormalisedCopyAndGeometry) {
       {"borderless on another paper",          1,   9, 2970, 2100, 600, -2, 259, true,  30,  0, 32,  0,
          9, 2970, 2100, -2, 259, 5055, 7110,   0,   0, {"InitEXTPDEV: Unsupported bordless paper type 9\n"}},
   };
-  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QUINCEDEVMODE dm = DefaultSettings();

@@ -2,6 +2,8 @@
 // thread's round.
 #include "printer/devlib/core/alerts.h"
 
+#include <cstring>
+
 #include "printer/devlib/core/device_replies.h"
 #include "printer/devlib/core/job_checks.h"
 #include "printer/devlib/core/library_options.h"
@@ -26,96 +28,116 @@ constexpr int kFlowLinesEvery = 100;
 // About 2 s of reads after an acknowledged alert before it shows again.
 constexpr int kAlertReshowReads = 20;
 
-// The alert's dialog: the first condition found, in this order.
-struct AlertDialog {
-  std::uint8_t bit;
-  std::uint32_t msgId;
-  const char* nested;  // the line when the condition persists in the next alert
-};
-const AlertDialog kAlertDialogs[] = {
-    {kPaperOut, msgid::kPaperOut, "HandleAlert: PaperOutMask, alert nested\n"},
-    {kPaperJam, msgid::kPaperJam, "HandleAlert: PaperJamMask, alert nested\n"},
-    {kCoverOpen, msgid::kCoverOpen, "HandleAlert: DoorOpenMask, alert nested\n"},
-    {kWrongSize, msgid::kWrongSize, "HandleAlert: ShorterLengthMask, alert nested\n"},
-};
-
-const AlertDialog* DialogFor(const std::uint8_t* alert) {
-  for (const AlertDialog& d : kAlertDialogs)
-    if (alert[kState] & d.bit) return &d;
-  return nullptr;
-}
-
 bool SendPacket(DVDATAREC* record, const cmdpkt::CommandPacket& packet, DeviceHost& host) {
   return host.WriteOut(record, packet.bytes, sizeof packet.bytes);
 }
 
-// The next alert ends the wait: TRUE when it says ready.
-bool AlertEndsWait(DVDATAREC* record, std::uint8_t* alert, DeviceHost& host) {
+// What the user has answered to the alert's message so far.
+enum class AlertAnswer { kNone, kAcknowledged, kResumed, kCancelled };
+
+// The user's answer goes to the device as a panel command (OK only
+// acknowledges: nothing changes at the device). kNone while there is none.
+AlertAnswer PassAnswerOn(DVDATAREC* record, std::uint32_t msgId, DeviceHost& host) {
+  std::int32_t answer = 0;
+  if (!msgdlg::Peek(msgId, &answer)) return AlertAnswer::kNone;
+  if (answer == msgid::kStop) {
+    if (!SendPacket(record, PanelCancelPacket(), host))
+      dbg::DebugPrint("HandleAlert: Fail to send Panel_CancelCmd command\n");
+    return AlertAnswer::kCancelled;
+  }
+  if (answer == msgid::kGoOn) {
+    if (!SendPacket(record, PanelResumePacket(), host))
+      dbg::DebugPrint("HandleAlert: Fail to send Panel_ResumeCmd command\n");
+    return AlertAnswer::kResumed;
+  }
+  return AlertAnswer::kAcknowledged;
+}
+
+// What the device's next alert means for the wait on `stop`.
+enum class NextAlert {
+  kReady,      // the stop is over
+  kEnds,       // the printer cancels, the user cancelled, or nothing is left to show
+  kLasts,      // the stop is still there: the wait goes on
+  kOtherStop,  // something else stops the printer: it gets its own message
+};
+
+// A stop that outlasts the user's Resume (the paper still out, the jam not
+// cleared, the size not changed) keeps the wait going rather than ending
+// the job with nothing said; after a Cancel any stop ends it.
+NextAlert ReadNextAlert(DVDATAREC* record, const DeviceStop& stop, AlertAnswer answered, const std::uint8_t* alert,
+                        DeviceHost& host) {
   if (alert[kState] & kReady) {
     UpdateErrorString(record, msgid::kNoError);
-    return true;
+    return NextAlert::kReady;
   }
   if (alert[kFaults] & kCancelling) {
     UpdateErrorString(record, msgid::kCancelling);
-    return false;
+    return NextAlert::kEnds;
   }
-  if (const AlertDialog* d = DialogFor(alert)) {
-    dbg::DebugPrint("%s", d->nested);
-  } else if (CheckAbortStatus(record, alert, false, host)) {
-    dbg::DebugPrint("HandleAlert: No flag?\n");
-  } else {
-    dbg::DebugPrint("HandleAlert: Alert nested\n");
+  const DeviceStop* next = StopOf(alert);
+  if (next == &stop && answered != AlertAnswer::kCancelled) return NextAlert::kLasts;
+  if (next != nullptr) {
+    dbg::DebugPrint("%s", next->nestedLine);
+    return answered == AlertAnswer::kCancelled ? NextAlert::kEnds : NextAlert::kOtherStop;
   }
-  return false;
+  if (answered != AlertAnswer::kCancelled) return NextAlert::kOtherStop;
+  dbg::DebugPrint(CheckAbortStatus(record, alert, false, host) ? "HandleAlert: No flag?\n"
+                                                               : "HandleAlert: Alert nested\n");
+  return NextAlert::kEnds;
 }
 
-// The user's answer goes to the device as a panel command. True when the
-// user only acknowledged the alert (OK): nothing changes at the device.
-bool PassAnswerOn(DVDATAREC* record, std::uint32_t msgId, DeviceHost& host) {
-  std::int32_t answer = 0;
-  if (!msgdlg::Peek(msgId, &answer)) return false;
-  if (answer == msgid::kStop && !SendPacket(record, PanelCancelPacket(), host))
-    dbg::DebugPrint("HandleAlert: Fail to send Panel_CancelCmd command\n");
-  if (answer == msgid::kGoOn && !SendPacket(record, PanelResumePacket(), host))
-    dbg::DebugPrint("HandleAlert: Fail to send Panel_ResumeCmd command\n");
-  return answer != msgid::kStop && answer != msgid::kGoOn;
-}
-
-// Reads until the device's next alert; TRUE when it said ready. An alert
-// the user acknowledged while its condition lasts (the cover still open)
-// comes back after kAlertReshowReads reads: whatever waits for the device
-// (a job, the alignment values' store) must not wait with nothing on the
-// screen that says why.
-bool WaitForNextAlert(DVDATAREC* record, std::uint32_t msgId, std::uint32_t* discarded, DeviceHost& host) {
+// Reads until the device's next alert that ends the wait (copied to
+// `alert`). An alert the user acknowledged while its condition lasts (the
+// cover still open) comes back after kAlertReshowReads reads, and one the
+// user resumed comes back as soon as the device reports it again: whatever
+// waits for the device (a job, the alignment values' store) must not wait
+// with nothing on the screen that says why.
+NextAlert WaitForNextAlert(DVDATAREC* record, const DeviceStop& stop, std::uint32_t* discarded, std::uint8_t* alert,
+                           DeviceHost& host) {
   int flowReads = 0;
   int reshowIn = 0;
+  AlertAnswer answered = AlertAnswer::kNone;
   for (;;) {
     if (host.StopRequested(record)) {
       dbg::DebugPrint("HandleAlert: Job is closing\n");
-      return false;
+      return NextAlert::kEnds;
     }
     clk::Sleep(kAlertReadPauseMs);
     std::uint8_t block[reply::kReplyBytes] = {};
     if (!host.ReadIn(record, block, sizeof block)) {
       dbg::DebugPrint("HandleAlert: ReadIn fail\n");
-      return false;
+      return NextAlert::kEnds;
     }
-    if (reply::IsAlert(block)) return AlertEndsWait(record, block, host);
-    if (block[0] == 0x1B) {
+    if (reply::IsAlert(block)) {
+      const NextAlert next = ReadNextAlert(record, stop, answered, block, host);
+      if (next != NextAlert::kLasts) {
+        std::memcpy(alert, block, sizeof block);
+        return next;
+      }
+      if (answered == AlertAnswer::kResumed) {
+        dbg::DebugPrint("HandleAlert: alert %lu lasts after Resume, shown again\n",
+                        static_cast<unsigned long>(stop.msgId));
+        msgdlg::Delete(stop.msgId);
+        msgdlg::Show(stop.msgId, record);
+        answered = AlertAnswer::kNone;
+      }
+    } else if (block[0] == 0x1B) {
       if (block[1] == 0x81) ++*discarded;
       LogReadBuf("HandleAlert: Discard this command, ", block);
     } else if (reply::IsFlowControl(block)) {
       if (++flowReads % kFlowLinesEvery == 0) dbg::DebugPrint("HandleAlert: Get AA pattern 100 times\n");
     } else {
       LogReadBuf("HandleAlert: Trash get, ", block);
-      return false;
+      return NextAlert::kEnds;
     }
-    if (PassAnswerOn(record, msgId, host)) {
-      msgdlg::Delete(msgId);
+    const AlertAnswer answer = PassAnswerOn(record, stop.msgId, host);
+    if (answer != AlertAnswer::kNone) answered = answer;
+    if (answer == AlertAnswer::kAcknowledged) {
+      msgdlg::Delete(stop.msgId);
       reshowIn = kAlertReshowReads;
     } else if (reshowIn > 0 && --reshowIn == 0) {
-      dbg::DebugPrint("HandleAlert: alert %lu lasts, shown again\n", static_cast<unsigned long>(msgId));
-      msgdlg::Show(msgId, record);
+      dbg::DebugPrint("HandleAlert: alert %lu lasts, shown again\n", static_cast<unsigned long>(stop.msgId));
+      msgdlg::Show(stop.msgId, record);
     }
   }
 }
@@ -188,36 +210,43 @@ bool RoundFails(DVDATAREC* record, DeviceHost& host) {
 
 bool HandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarded, DeviceHost& host) {
   *discarded = 0;
-  if (!CheckAbortStatus(record, alert, true, host)) {
-    record->dwDeviceAbort = 1;
-    return false;
-  }
-  if (alert[kState] & kReady) {
-    dbg::DebugPrint("HandleAlert: PrinterReadyMask found, it's unreasonable\n");
+  std::uint8_t current[reply::kReplyBytes];
+  std::memcpy(current, alert, sizeof current);
+  bool pageLost = false;
+  // One round a stop: a round ends on another stop when the device's next
+  // alert shows one, which is then the current alert, with its own message.
+  for (bool nested = false;; nested = true) {
+    bool ready = false;
+    if (!CheckAbortStatus(record, current, true, host)) {
+      if (nested) dbg::DebugPrint("HandleAlert: Alert nested\n");
+    } else if (!nested && (current[kState] & kReady)) {
+      dbg::DebugPrint("HandleAlert: PrinterReadyMask found, it's unreasonable\n");
+      return true;
+    } else if (const DeviceStop* stop = StopOf(current)) {
+      record->dwWrongSizeAlert = stop->msgId == msgid::kWrongSize ? 1 : 0;
+      pageLost = pageLost || stop->msgId == msgid::kPaperJam || stop->msgId == msgid::kWrongSize;
+      msgdlg::Show(stop->msgId, record);
+      UpdateErrorString(record, stop->msgId);
+      if (!nested) host.SetNoAlert(record, false);
+      const NextAlert next = WaitForNextAlert(record, *stop, discarded, current, host);
+      msgdlg::Delete(stop->msgId);
+      if (next == NextAlert::kOtherStop) continue;
+      ready = next == NextAlert::kReady;
+    } else if (!nested) {
+      dbg::DebugPrint("HandleAlert: Nothing to do\n");
+      return true;
+    } else {
+      dbg::DebugPrint("HandleAlert: No flag?\n");
+    }
+    host.SetNoAlert(record, true);
+    record->dwWrongSizeAlert = 0;
+    if (!ready) {
+      record->dwDeviceAbort = 1;
+      return false;
+    }
+    if (pageLost) PrintPageAgain(record);
     return true;
   }
-  const AlertDialog* dialog = DialogFor(alert);
-  if (dialog == nullptr) {
-    dbg::DebugPrint("HandleAlert: Nothing to do\n");
-    return true;
-  }
-  if (dialog->msgId == msgid::kWrongSize) record->dwWrongSizeAlert = 1;
-  msgdlg::Show(dialog->msgId, record);
-  UpdateErrorString(record, dialog->msgId);
-  host.SetNoAlert(record, false);
-  const bool ready = WaitForNextAlert(record, dialog->msgId, discarded, host);
-  host.SetNoAlert(record, true);
-  record->dwWrongSizeAlert = 0;
-  msgdlg::Delete(dialog->msgId);
-  if (!ready) {
-    record->dwDeviceAbort = 1;
-    return false;
-  }
-  if (dialog->msgId == msgid::kPaperJam || dialog->msgId == msgid::kWrongSize) {
-    record->dwReplayPage = 1;
-    clk::Sleep(kReplayPauseMs);
-  }
-  return true;
 }
 
 std::int32_t WaitForDialog(std::uint32_t msgId, DVDATAREC* record, std::uint32_t, DeviceHost& host) {

@@ -250,25 +250,25 @@ bool CheckInkLow(DVDATAREC* record, const std::uint8_t* s, DeviceHost& host) {
 
 namespace {
 
-// What stops the paper at a job's start or as a sheet loads: its status
-// bit, the message that asks the user, and the job start's line when the
-// job is given up.
-struct PaperStop {
-  std::uint8_t bit;
-  std::uint32_t msgId;
-  const char* line;
+// The wait before a page is printed again, while the printer clears the
+// sheet.
+constexpr std::uint32_t kReplayPauseMs = 8000;
+
+// status bit, message, the alert wait's line, the job start's line (the
+// first found wins)
+const DeviceStop kDeviceStops[] = {
+    {kPaperOut, msgid::kPaperOut, "HandleAlert: PaperOutMask, alert nested\n",
+     "ProcessPrinterStatus: PaperOutMask flag found\n"},
+    {kPaperJam, msgid::kPaperJam, "HandleAlert: PaperJamMask, alert nested\n",
+     "ProcessPrinterStatus: PaperJamMask flag found\n"},
+    {kCoverOpen, msgid::kCoverOpen, "HandleAlert: DoorOpenMask, alert nested\n", nullptr},
+    {kWrongSize, msgid::kWrongSize, "HandleAlert: ShorterLengthMask, alert nested\n",
+     "ProcessPrinterStatus: ShorterLengthMask flag found\n"},
 };
 
-// status bit, message, line (the first found wins)
-const PaperStop kPaperStops[] = {
-    {kPaperOut, msgid::kPaperOut, "ProcessPrinterStatus: PaperOutMask flag found\n"},
-    {kPaperJam, msgid::kPaperJam, "ProcessPrinterStatus: PaperJamMask flag found\n"},
-    {kWrongSize, msgid::kWrongSize, "ProcessPrinterStatus: ShorterLengthMask flag found\n"},
-};
-
-const PaperStop* PaperStopOf(const std::uint8_t* s) {
-  for (const PaperStop& stop : kPaperStops)
-    if (s[kState] & stop.bit) return &stop;
+const DeviceStop* FirstStop(const std::uint8_t* s, bool coverToo) {
+  for (const DeviceStop& stop : kDeviceStops)
+    if ((s[kState] & stop.bit) && (coverToo || stop.startLine != nullptr)) return &stop;
   return nullptr;
 }
 
@@ -278,7 +278,7 @@ const PaperStop* PaperStopOf(const std::uint8_t* s) {
 // and the caller reads the status again.
 enum class Answered { kResumed, kStopped, kResumeNotSent };
 
-Answered AskToResume(DVDATAREC* record, const PaperStop& stop, const char* function, DeviceHost& host) {
+Answered AskToResume(DVDATAREC* record, const DeviceStop& stop, const char* function, DeviceHost& host) {
   if (Ask(stop.msgId, record, host) != msgid::kGoOn) return Answered::kStopped;
   const cmdpkt::CommandPacket resume = PanelResumePacket();
   if (!host.WriteOut(record, resume.bytes, sizeof resume.bytes)) {
@@ -289,6 +289,15 @@ Answered AskToResume(DVDATAREC* record, const PaperStop& stop, const char* funct
 }
 
 }  // namespace
+
+const DeviceStop* StopOf(const std::uint8_t* status) { return FirstStop(status, true); }
+
+const DeviceStop* PaperStopOf(const std::uint8_t* status) { return FirstStop(status, false); }
+
+void PrintPageAgain(DVDATAREC* record) {
+  record->dwReplayPage = 1;
+  clk::Sleep(kReplayPauseMs);
+}
 
 bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host) {
   if (Write2Prn(record)) {
@@ -310,11 +319,11 @@ bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host) {
       clk::Sleep(kCoverPollMs);
       continue;
     }
-    if (const PaperStop* stop = PaperStopOf(s)) {
+    if (const DeviceStop* stop = PaperStopOf(s)) {
       cover.Close();
       const Answered answer = AskToResume(record, *stop, "ProcessPrinterStatus", host);
       if (answer == Answered::kResumed) continue;
-      if (answer == Answered::kStopped) dbg::DebugPrint("%s", stop->line);
+      if (answer == Answered::kStopped) dbg::DebugPrint("%s", stop->startLine);
       return false;
     }
     if (CheckAbortStatus(record, s, true, host)) return true;
@@ -397,10 +406,7 @@ bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host, ReadyAfter after) {
     std::uint8_t s[reply::kReplyBytes];
     if (!StatusAllHandled(record, s, "WaitPrinterReady", host)) return false;
     if (s[kState] & kReady) {
-      if (printAgain) {
-        record->dwReplayPage = 1;
-        clk::Sleep(kReplayPauseMs);
-      }
+      if (printAgain) PrintPageAgain(record);
       return true;
     }
     // The user cancelled at the printer: nothing to ask.
@@ -408,7 +414,7 @@ bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host, ReadyAfter after) {
       UpdateErrorString(record, msgid::kCancelling);
       return false;
     }
-    const PaperStop* stop = PaperStopOf(s);
+    const DeviceStop* stop = PaperStopOf(s);
     if ((s[kState] & kCoverOpen) && (stop == nullptr || stop->msgId == msgid::kWrongSize)) {
       cover.Show(record);
       clk::Sleep(kCoverPollMs);

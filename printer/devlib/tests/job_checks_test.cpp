@@ -311,14 +311,13 @@ TEST_F(Checks, HandleAlertWaitsForTheNextAlert) {
   EXPECT_EQ(lmtest::CountPrefix(capture.Lines(), "HandleAlert: Discard this command, ReadBuf[56] = [1B "), 2);
   EXPECT_EQ(info.dwStatus, 0x10000u);
 
-  // What ends the wait without ready: the condition again, a cancelling
-  // device, trash, a failed read. Each aborts.
+  // What ends the wait without ready: a cancelling device, an alert with
+  // nothing to show, a printer error, trash, a failed read. Each aborts.
   const struct {
     Block next;
     const char* line;
     std::uint32_t status;
-  } ends[] = {{Status(0x04, 0, 0x42, 0, true), "HandleAlert: PaperOutMask, alert nested\n", 0x50000},
-              {Status(0x00, 0x80, 0x42, 0, true), nullptr, 0x270000},
+  } ends[] = {{Status(0x00, 0x80, 0x42, 0, true), nullptr, 0x270000},
               {Status(0x00, 0x00, 0x42, 0, true), "HandleAlert: No flag?\n", 0x50000},
               {Status(0x00, 0x10, 0x42, 0, true), "HandleAlert: Alert nested\n", 0x60000},
               {lmtest::MakeBlock({0x42}), "HandleAlert: Trash get, ReadBuf[56] = [42 ", 0x50000},
@@ -337,6 +336,72 @@ TEST_F(Checks, HandleAlertWaitsForTheNextAlert) {
       EXPECT_EQ(lmtest::CountPrefix(capture.Lines(), e.line), 1) << capture.Text();
     }
     EXPECT_EQ(langmon::msgdlg::ScriptLog().back(), "delete 0x50000");
+  }
+}
+
+// The next alert while the stop the user was asked about lasts: after
+// Resume its message shows again and the wait goes on, until the device is
+// ready, cancels, or the user cancels; another stop gets its own message.
+TEST_F(Checks, HandleAlertWaitsWhileItsStopLasts) {
+  const Block resume = {0x1B, 0x90, 0x11, 0, 0, 0, 0, 0xA1}, cancel = {0x1B, 0x90, 0x70, 0, 0, 0, 0, 0};
+  const Block paperOut = Status(0x04, 0, 0x42, 0, true), jam = Status(0x08, 0, 0x42, 0, true),
+              ready = Status(0x01, 0, 0x42, 0, true), cancelling = Status(0x04, 0x80, 0x42, 0, true),
+              error = Status(0x00, 0x10, 0x42, 0, true);
+  // name, first alert, dialog script, what the device sends next | result, dialogs shown, panel packets
+  // sent, status published, page replay, a debug line
+  const struct {
+    const char* name;
+    Block first;
+    const char* script;
+    std::vector<Block> next;
+    bool ok;
+    Log shown;
+    std::vector<Block> panel;
+    std::uint32_t status, replay;
+    const char* line;
+  } cases[] = {
+      {"paper still out after Resume, then in", paperOut, "0x50000 2\n0x50000 never",
+       {lmtest::Flow(), paperOut, ready}, true, {"0x50000", "0x50000"}, {resume}, 0x10000, 0,
+       "HandleAlert: alert 327680 lasts after Resume, shown again\n"},
+      {"jam not cleared after Resume, then cleared", jam, "0x40000 2\n0x40000 never",
+       {lmtest::Flow(), jam, lmtest::Flow(), ready}, true, {"0x40000", "0x40000"}, {resume}, 0x10000, 1, nullptr},
+      {"still out after Resume, then Cancel", paperOut, "0x50000 2\n0x50000 1",
+       {lmtest::Flow(), paperOut, lmtest::Flow(), cancelling}, false, {"0x50000", "0x50000"}, {resume, cancel},
+       0x270000, 0, nullptr},
+      {"the same stop before any answer", paperOut, "0x50000 never", {paperOut, ready}, true, {"0x50000"}, {},
+       0x10000, 0, nullptr},
+      {"a jam after Resume: its own message", paperOut, "0x50000 2\n0x40000 2 after 1",
+       {lmtest::Flow(), jam, lmtest::Flow(), lmtest::Flow(), ready}, true, {"0x50000", "0x40000"},
+       {resume, resume}, 0x10000, 1, "HandleAlert: PaperJamMask, alert nested\n"},
+      {"cancelled, the paper still out", paperOut, "0x50000 1", {lmtest::Flow(), paperOut}, false, {"0x50000"},
+       {cancel}, 0x50000, 0, "HandleAlert: PaperOutMask, alert nested\n"},
+      {"a printer error: its own message", paperOut, "0x50000 2\n0x60000 1",
+       {lmtest::Flow(), error, lmtest::Flow()}, false, {"0x50000", "0x60000"}, {resume}, 0x60000,
+       0, "HandleAlert: Alert nested\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    langmon::msgdlg::UseScript(c.script);
+    AlertHost alert;
+    alert.replies.assign(c.next.begin(), c.next.end());
+    record = {};
+    record.wTransport = dvrec::PT_DEVICE;
+    record.wModel = 0x40;
+    record.pPageInfo = &info;
+    capture.Clear();
+    std::uint32_t discarded = 0;
+    Block a = c.first;
+    EXPECT_EQ(langmon::proto::HandleAlert(&record, a.data(), &discarded, alert), c.ok);
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(alert.writes, c.panel);
+    EXPECT_EQ(info.dwStatus, c.status) << std::hex << info.dwStatus;
+    EXPECT_EQ(record.dwReplayPage, c.replay);
+    EXPECT_EQ(record.dwDeviceAbort, c.ok ? 0u : 1u);
+    EXPECT_EQ(alert.noAlert, (std::vector<bool>{false, true})) << "the writer waits until the stops are over";
+    EXPECT_TRUE(alert.replies.empty()) << "the wait ended early";
+    if (c.line != nullptr) {
+      EXPECT_EQ(lmtest::CountPrefix(capture.Lines(), c.line), 1) << capture.Text();
+    }
   }
 }
 

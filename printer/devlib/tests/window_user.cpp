@@ -9,20 +9,13 @@
 
 #include "platform/testsupport/window_shot.h"
 #include "printer/devlib/msgdlg/tests/dialog_shots.h"
+#include "shared/win/utf8.h"
 
 namespace lmtest {
 namespace {
 
 constexpr int kProgressBar = 1558;
 constexpr int kValueEdits[4] = {1570, 1569, 1571, 1572};  // A, B, C, D
-
-std::string ToUtf8(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), &out[0], n, nullptr, nullptr);
-  return out;
-}
 
 struct WindowSearch {
   DWORD pid;
@@ -99,7 +92,7 @@ std::string TextOf(HWND window) {
   wchar_t text[2048] = {};
   DWORD_PTR n = 0;
   SendMessageTimeoutW(window, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &n);
-  return ToUtf8(text);
+  return qwin::Utf8(text);
 }
 
 std::string ItemText(HWND dialog, int id) { return TextOf(GetDlgItem(dialog, id)); }

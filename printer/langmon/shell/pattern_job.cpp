@@ -61,8 +61,11 @@ BOOL InsertPatternPageInJob(COneJob* job, DWORD pattern) {
     }
   }
   // This runs on the maintenance's thread, beside the job's status thread.
+  // A pattern that did not play was stopped by an answer the user gave
+  // already (the port's ready check, an alert) or by a lost device: a ready
+  // check now would ask about the same stop a second time.
   job->WaitStatusIdle();
-  job->WaitDeviceReady();
+  if (ok && !job->WaitDeviceReady()) ok = FALSE;
   PageInfo* info = JobDataMapping();
   if (info != nullptr) {
     ClearPageInfoFlags(info, pageinfo::PI_ACTIVE);

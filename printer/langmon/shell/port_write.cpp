@@ -7,6 +7,7 @@
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/shell/port_object.h"
 #include "shared/chrdata.h"
+#include "shared/command_packet.h"
 #include "shared/debug_print.h"
 
 namespace langmon {
@@ -128,14 +129,14 @@ BOOL CPort::WritePort(const BYTE* data, DWORD size) {
       }
     }
   }
-  if (cmd == '!' || cmd == 0x22) {
-    if (!job->WaitDeviceReady(cmd == 0x22)) {
+  if (cmd == cmdpkt::CMD_PAPER_LOAD || cmd == cmdpkt::CMD_PAPER_EJECT) {
+    if (!job->WaitDeviceReady(cmd == cmdpkt::CMD_PAPER_EJECT)) {
       dbg::DebugPrint("WritePort: WaitPrinterReady fail\n");
       AbortColorpipe(job);
       return FALSE;
     }
     if (pattern) {
-      if (cmd == '!') job->dwJobFlags &= ~JB_READYCHECKED;
+      if (cmd == cmdpkt::CMD_PAPER_LOAD) job->dwJobFlags &= ~JB_READYCHECKED;
       else job->dwJobFlags |= JB_READYCHECKED;
     }
   }

@@ -7,7 +7,9 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "printer/langmon/shell/one_job.h"
 #include "printer/langmon/tests/monitor_fixture.h"
 #include "printer/langmon/tests/parser_fake.h"
+#include "shared/command_packet.h"
 #include "shared/page_info.h"
 #include "tools/patterngen/patterngen.h"
 
@@ -89,8 +92,49 @@ class JobStart : public AnsweredAsWindows {
     });
     return printed;
   }
+  // The device of the case: the fresh one where there is one.
+  psim::Server& Printer() { return fresh != nullptr ? *fresh : sim; }
+  // The pages the device printed are, in order, those of `patterns`: each
+  // page's bytes, paper load to eject, as the pattern's file for the
+  // device's cartridges plays them, found in what the device received.
+  void ExpectPatternPages(const std::vector<std::uint32_t>& patterns);
   std::unique_ptr<psim::Server> fresh;
 };
+
+// The page of maintenance pattern `pattern`, paper load to eject, as the
+// file for a colour and a black cartridge (the simulator's) plays it.
+Bytes PatternPage(std::uint32_t pattern) {
+  std::string error;
+  const Bytes stream = patterngen::MakePattern(pattern, patterngen::Heads::kColourBlack, &error);
+  EXPECT_FALSE(stream.empty()) << error;
+  std::size_t load = stream.size();
+  for (std::size_t at = 0; at + 8 <= stream.size();) {
+    const std::uint32_t length = cmdpkt::CommandLength(stream.data() + at);
+    if (length == 0) break;
+    if (stream[at + 1] == cmdpkt::CMD_PAPER_LOAD && load == stream.size()) load = at;
+    if (stream[at + 1] == cmdpkt::CMD_PAPER_EJECT && load < at)
+      return Bytes(stream.begin() + static_cast<std::ptrdiff_t>(load),
+                   stream.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+  }
+  ADD_FAILURE() << "pattern " << pattern << " has no page";
+  return {};
+}
+
+void JobStart::ExpectPatternPages(const std::vector<std::uint32_t>& patterns) {
+  EXPECT_EQ(PrintedPages(), patterns.size());
+  const Bytes received = Printer().PrintStream();
+  auto from = received.begin();
+  for (std::uint32_t pattern : patterns) {
+    const Bytes page = PatternPage(pattern);
+    const auto at = std::search(from, received.end(), page.begin(), page.end());
+    if (at == received.end()) {
+      ADD_FAILURE() << "pattern " << pattern << " is not the next page the printer received";
+      return;
+    }
+    from = at + static_cast<std::ptrdiff_t>(page.size());
+  }
+}
 
 // One step of what the user meets: the window (title and a button it
 // has), the picture's rules (a message dialog's id; 0 the unsupported
@@ -195,6 +239,46 @@ const StartCase kStartCases[] = {
     {"ready_eject_jam_resume", "at eject=1 jam quiet",
      {{"Paper Jam", "Cancel", 0x40000, "Resume", ""}},
      true, "", 0x10000},
+    // The stop outlasts the user's Resume (the paper not put in, the jam
+    // not cleared, the size not changed: the printer answers the resume
+    // with the same alert): the message shows again and the job waits,
+    // until the printer is put right or the user cancels. A stop that
+    // follows another gets its own message.
+    {"paper_out_outlasts_resume", "paper-out until clear",
+     {{"Out of Paper", "Resume", 0x50000, "Resume", ""},
+      {"Out of Paper", "Cancel", 0x50000, "", "clear paper-out"}},
+     true, "HandleAlert: alert 327680 lasts after Resume, shown again\n", 0x10000},
+    {"jam_outlasts_resume", "jam until clear",
+     {{"Paper Jam", "Resume", 0x40000, "Resume", ""},
+      {"Paper Jam", "Cancel", 0x40000, "", "clear jam"}},
+     true, "HandleAlert: alert 262144 lasts after Resume, shown again\n", 0x10000},
+    {"wrong_size_outlasts_resume", "wrong-size until clear",
+     {{"Incorrect Paper Size", "Resume", 0x90000, "Resume", ""},
+      {"Incorrect Paper Size", "Cancel", 0x90000, "", "clear wrong-size"}},
+     true, "HandleAlert: alert 589824 lasts after Resume, shown again\n", 0x10000},
+    {"paper_out_outlasts_resume_cancelled", "paper-out until clear",
+     {{"Out of Paper", "Resume", 0x50000, "Resume", ""},
+      {"Out of Paper", "Resume", 0x50000, "Cancel", ""}},
+     false, "ProcessPrinterInfo: HandleAlert fail\n", 0},
+    {"paper_out_then_jam", "paper-out until clear",
+     {{"Out of Paper", "Resume", 0x50000, "", "jam until clear\nclear paper-out"},
+      {"Paper Jam", "Resume", 0x40000, "", "clear jam"}},
+     true, "HandleAlert: PaperJamMask, alert nested\n", 0x10000},
+    {"ready_paper_out_outlasts_resume", "at page=1 paper-out quiet until clear",
+     {{"Out of Paper", "Cancel", 0x50000, "Resume", ""},
+      {"Out of Paper", "Cancel", 0x50000, "Resume", ""},
+      {"Out of Paper", "Cancel", 0x50000, "", "clear paper-out"}},
+     true, "HandleAlert: alert 327680 lasts after Resume, shown again\n", 0x10000},
+    {"ready_jam_outlasts_resume", "at page=1 jam quiet until clear",
+     {{"Paper Jam", "Cancel", 0x40000, "Resume", ""},
+      {"Paper Jam", "Cancel", 0x40000, "Resume", ""},
+      {"Paper Jam", "Cancel", 0x40000, "", "clear jam"}},
+     true, "HandleAlert: alert 262144 lasts after Resume, shown again\n", 0x10000},
+    {"ready_wrong_size_outlasts_resume", "at page=1 wrong-size quiet until clear",
+     {{"Incorrect Paper Size", "Cancel", 0x90000, "Resume", ""},
+      {"Incorrect Paper Size", "Cancel", 0x90000, "Resume", ""},
+      {"Incorrect Paper Size", "Cancel", 0x90000, "", "clear wrong-size"}},
+     true, "HandleAlert: alert 589824 lasts after Resume, shown again\n", 0x10000},
 };
 
 TEST_F(JobStart, RefusedAtItsStart) {
@@ -295,12 +379,123 @@ TEST_F(JobStart, NewCartridgeMaintenanceInsideTheJob) {
   StopHost();
   EXPECT_EQ(JobStatus(id), ~DWORD{0}) << "deleted\n" << capture.Text();
   EXPECT_EQ(PrintedPages(), 3u) << "the document is not printed";
+  ExpectPatternPages({3, 1, 2});
   sim.With([&](const psim::Device& d) {
     for (const psim::PageRecord& p : d.pages()) EXPECT_TRUE(p.errors.empty()) << p.number << " " << p.errors[0];
   });
   EXPECT_EQ(DocumentsNamed("Report"), 1);
   EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 0) << "no pattern job of its own";
   EXPECT_EQ(ShownTitles(), std::vector<std::string>{});
+  EXPECT_TRUE(LockFreeForOthers());
+}
+
+// One step of the new-cartridge maintenance inside a job as the user goes
+// through it: the window (title, a button it has), an option ticked in it
+// (0: none) and the button pressed.
+struct Move {
+  const char* title;
+  const char* has;
+  int option;
+  const char* press;
+};
+
+// The alignment sheet, its values typed by hand, the test page judged as
+// wanting cleaning, and the cleaning; the patterns are fed into the job
+// after the moves kFedAfter names, in the order of kFedIn.
+const Move kMaintenancePath[] = {
+    {"Align Print Head", "Yes", 0, "Yes"},
+    {"Align Print Head", "Print", 0, "Print"},
+    {"Align Print Head", "Manual Alignment", 0, "Manual Alignment"},
+    {"Align Print Head", "OK", 0, "OK"},
+    {"Align Print Head", "Finish", 0, "Print"},
+    {"Check Print Quality", "Next", langmon::msgdlg::ctl::kMntClean, "Next"},
+    {"Clean Print Head", "Finish", 0, "Finish"},
+};
+const std::size_t kFedAfter[] = {1, 4, 5};
+const std::uint32_t kFedIn[] = {3, 1, 2};  // the alignment sheet, the test page, the cleaning
+
+struct InsideStop {
+  const char* name;
+  const char* state;   // the simulator's lines besides the new cartridge
+  int fed;             // the pattern it stops: 0 the alignment sheet, 1 the test page, 2 the cleaning
+  const char* title;   // the stop's message
+  std::uint32_t msgId;
+  const char* press;   // Cancel or Resume
+};
+
+// The printer stops as a pattern fed into the job prints (paper out as its
+// sheet loads, a jam as it leaves), with no alert of its own: the message
+// shows once. Cancel ends the maintenance and the job with no message
+// after it; Resume prints the pattern and the maintenance goes on to its
+// end. The alignment sheet's chart shows at its (last) eject.
+//
+// name, printer's state, pattern stopped, message, its picture, pressed
+const InsideStop kInsideStops[] = {
+    {"sheet_paper_out_cancel", "at eject=1 chart\nat page=1 paper-out quiet", 0, "Out of Paper", 0x50000, "Cancel"},
+    {"sheet_paper_out_resume", "at eject=1 chart\nat page=1 paper-out quiet", 0, "Out of Paper", 0x50000, "Resume"},
+    {"test_page_paper_out_cancel", "at eject=1 chart\nat page=2 paper-out quiet", 1, "Out of Paper", 0x50000,
+     "Cancel"},
+    {"test_page_paper_out_resume", "at eject=1 chart\nat page=2 paper-out quiet", 1, "Out of Paper", 0x50000,
+     "Resume"},
+    {"cleaning_paper_out_cancel", "at eject=1 chart\nat page=3 paper-out quiet", 2, "Out of Paper", 0x50000,
+     "Cancel"},
+    {"cleaning_paper_out_resume", "at eject=1 chart\nat page=3 paper-out quiet", 2, "Out of Paper", 0x50000,
+     "Resume"},
+    {"sheet_eject_jam_resume", "at eject=2 chart\nat eject=1 jam quiet", 0, "Paper Jam", 0x40000, "Resume"},
+    {"test_page_eject_jam_cancel", "at eject=1 chart\nat eject=2 jam quiet", 1, "Paper Jam", 0x40000, "Cancel"},
+    {"cleaning_eject_jam_resume", "at eject=1 chart\nat eject=3 jam quiet", 2, "Paper Jam", 0x40000, "Resume"},
+};
+
+TEST_F(JobStart, AStopInsideTheMaintenanceIsAskedOnce) {
+  const std::wstring wide = DriverFolder();
+  std::string error;
+  ASSERT_EQ(patterngen::WriteAll(std::string(wide.begin(), wide.end()), true, &error), patterngen::kFileCount) << error;
+  StartDevice("", L"USB001", 1, L"langmon");
+  const DWORD pid = GetCurrentProcessId();
+  for (const InsideStop& c : kInsideStops) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(Restart(std::string("left-new\n") + c.state));
+    capture.Clear();
+    const DWORD id = SubmitJob(OnePageJob());
+    ASSERT_NE(id, 0u);
+    StartHost();
+    const bool resumed = std::string(c.press) == "Resume";
+    const std::size_t stopsAfter = kFedAfter[c.fed];
+    for (std::size_t m = 0; m < std::size(kMaintenancePath); ++m) {
+      const Move& move = kMaintenancePath[m];
+      HWND window = WaitWindow(pid, move.title, move.has, 30000);
+      ASSERT_NE(window, nullptr) << capture.Text();
+      if (move.option != 0) {
+        PressItem(window, move.option);
+        Settle(window);
+      }
+      ASSERT_TRUE(Press(window, move.press));
+      if (m != stopsAfter) continue;
+      HWND stop = WaitWindow(pid, c.title, c.press, 30000);
+      ASSERT_NE(stop, nullptr) << capture.Text();
+      Screenshot(stop, std::string("langmon_jobstart_in_maintenance_") + c.name, msgdlgtest::MessageShot(c.msgId));
+      ASSERT_TRUE(Press(stop, c.press));
+      EXPECT_TRUE(WaitGone(stop, 20000));
+      if (!resumed) break;
+    }
+    // Until the job has gone, every further message of the stop counted
+    // and cancelled.
+    int again = 0;
+    for (int round = 0; round < 1500 && JobStatus(id) != ~DWORD{0}; ++round, Sleep(20)) {
+      if (HWND more = ShownNow(pid, c.title, "Cancel")) {
+        ++again;
+        Press(more, "Cancel");
+        WaitGone(more, 10000);
+      }
+    }
+    EXPECT_EQ(again, 0) << "the stop's message again";
+    EXPECT_TRUE(WaitDone(id));
+    StopHost();
+    EXPECT_EQ(JobStatus(id), ~DWORD{0}) << "deleted\n" << capture.Text();
+    const std::vector<std::uint32_t> patterns(std::begin(kFedIn), std::begin(kFedIn) + (resumed ? 3 : c.fed));
+    ExpectPatternPages(patterns);
+    EXPECT_EQ(ShownTitles(), std::vector<std::string>{});
+  }
   EXPECT_TRUE(LockFreeForOthers());
 }
 

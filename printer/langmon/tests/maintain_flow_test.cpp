@@ -725,5 +725,39 @@ TEST_F(InkPageMaintenance, AnUnplugWhileThePagePrintsIsToldOnceAsOffLine) {
   EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
 }
 
+// The test page's own job stopped as its sheet loads, the paper not put in
+// at Resume: the printer answers with the same stop, so its message shows
+// again and the page waits, as often as the user resumes; once the paper
+// is in, the page prints and the guide goes on.
+TEST_F(InkPageMaintenance, TheTestPageWaitsWhileThePaperStaysOut) {
+  StartDevice("at page=1 paper-out quiet until clear", L"USB001", 1, L"langmon");
+  StartHost();
+  Worker check([] { return InkPageCall("MonCheckNozzle"); });
+  HWND ask = Dialog("Check Print Quality", "Print");
+  ASSERT_NE(ask, nullptr);
+  ASSERT_TRUE(Press(ask, "Print"));
+  // The ready check after the paper load asks, then the printer's alert.
+  for (int resumed = 0; resumed < 2; ++resumed) {
+    HWND out = Dialog("Out of Paper", "Resume");
+    ASSERT_NE(out, nullptr) << capture.Text();
+    ASSERT_TRUE(Press(out, "Resume"));
+    EXPECT_TRUE(WaitGone(out, 20000));
+  }
+  HWND again = Dialog("Out of Paper", "Resume");
+  ASSERT_NE(again, nullptr) << "the page given up with the paper still out\n" << capture.Text();
+  Screenshot(again, "langmon_flow_paper_still_out", msgdlgtest::MessageShot(0x50000));
+  EXPECT_EQ(CleanPages(), 0u);
+  Sim("clear paper-out");
+  EXPECT_TRUE(WaitGone(again, 20000));
+  HWND look = Dialog("Check Print Quality", "Finish");
+  ASSERT_NE(look, nullptr) << capture.Text();
+  ASSERT_TRUE(Press(look, "Finish"));
+  EXPECT_EQ(check.Result(), 1);
+  EXPECT_EQ(CleanPages(), 1u);
+  EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 1);
+  EXPECT_EQ(PausePolling(), 0u);
+  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
 }  // namespace
 }  // namespace lmtest

@@ -133,7 +133,9 @@ TEST_F(Commands, JobStartSpitsByTemperatureAddPageDots) {
       for (int p = 3; p < 6; ++p) expected[p] = total * 144;
     for (int p = 0; p < 6; ++p) EXPECT_EQ(job.s().dwPageDots[p], expected[p]) << "planes " << c.planes << " plane " << p;
   }
-  // 25 degrees with four planes: the Part's worked figures.
+  // 25 degrees with four planes, worked out by hand: 2,000 spits (0x07D0)
+  // on both heads, then 1,500; 3,500 dots a nozzle, 144 nozzles a colour
+  // and 300 black.
   Started job(MakeJob(4, 2));
   ASSERT_EQ(rasterpack::MaintenanceCmd(job.rec()), 1);
   EXPECT_EQ(Hex(job.port().sent[0].bytes), "1B 30 07 D0 03 01 01 0C");

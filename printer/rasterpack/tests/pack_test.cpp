@@ -1,5 +1,5 @@
-// Nozzle-order packing: bit kernels, column maps, the Part's packed-byte
-// examples, a comparison with the reference packer over every head and
+// Nozzle-order packing: bit kernels, column maps, packed bytes worked out
+// by hand for a few staging rows, a comparison with the reference packer over every head and
 // code, and the spit interval choice.
 #include <gtest/gtest.h>
 

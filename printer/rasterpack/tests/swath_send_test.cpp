@@ -295,7 +295,8 @@ TEST_F(SwathSend, SwathBlockCopiesAreBounded) {
 
 class SwathHeader : public CoreTest {};
 
-// The Part's worked first swath: colour head, code 2, two passes, draft.
+// A page's first swath worked out by hand, packet by packet: colour head,
+// code 2, two passes, draft.
 TEST_F(SwathHeader, FirstSwathOfAPage) {
   Started job(MakeJob(3, 2));
   ASSERT_EQ(rasterpack::PGStartPage(job.rec()), 1u);

@@ -7,8 +7,7 @@
 namespace panel {
 namespace {
 
-constexpr double kTwoPi = 2 * 3.14159265358979323846;
-constexpr double kRealPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2 * kPi;
 
 double Limit(double v) { return v < -10000 ? -10000 : (v > 10000 ? 10000 : v); }
 
@@ -80,8 +79,8 @@ bool ClipDoubles(double* x0, double* y0, double* x1, double* y1, const double cl
 double NormalizeAngle(double angle) {
   if (!std::isfinite(angle)) return angle;
   double a = std::fmod(angle, kTwoPi);
-  if (a > kRealPi) a -= kTwoPi;
-  if (a <= -kRealPi) a += kTwoPi;
+  if (a > kPi) a -= kTwoPi;
+  if (a <= -kPi) a += kTwoPi;
   return a;
 }
 

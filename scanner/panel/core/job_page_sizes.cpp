@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "scanner/panel/core/frame_geometry.h"
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/job_page_model.h"
 
 namespace panel {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMillimetre = 25.4;
 constexpr double kInchPerMillimetre = 0.03937007874015748;
 constexpr double kEdgeSnap = -0.0333;  // edges this close left of 0 go to 0

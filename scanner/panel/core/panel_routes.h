@@ -10,6 +10,7 @@ namespace panel {
 
 // Internal codes the main window itself acts on.
 enum PanelCode : int {
+  kCodeJobsChanged = 3,
   kCodeTurnLeft = 13,
   kCodeTurnRight = 14,
   kCodeRulersReset = 16,

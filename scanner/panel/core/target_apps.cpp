@@ -78,17 +78,6 @@ std::vector<std::uint32_t> OfficeFormats(std::uint32_t offered, std::uint16_t en
   return formats;
 }
 
-std::uint32_t OfficeFormatFor(std::uint16_t appId, std::uint16_t engineId, int entry) {
-  const bool full = engineId == kTargetOcrOther;
-  if (appId == kTargetOfficeDocument) {
-    if (entry == 1) return kFormatDoc;
-    if (entry == 2 && full) return kFormatRtf;
-  } else if (appId == kTargetOfficeTable) {
-    if (entry == 1 && full) return kFormatXls;
-  }
-  return kFormatTxt;
-}
-
 const char* OfficeExtension(std::uint32_t format) {
   switch (format) {
     case kFormatRtf: return ".rtf";
@@ -138,7 +127,8 @@ void OfficeTargetModel::FillFormats() {
   TargetEntry* entry = apps_.At(position);
   if (entry == nullptr) return;
   formats_ = OfficeFormats(entry->record.dwOfficeFormats, engineId_);
-  entry->record.dwOutputFormat = kFormatTxt;
+  // The format the list shows first: TXT where the application takes it.
+  entry->record.dwOutputFormat = formats_.empty() ? kFormatTxt : formats_.front();
 }
 
 int OfficeTargetModel::TargetId() const {
@@ -167,7 +157,7 @@ void OfficeTargetModel::PickEngine(int entry) {
 void OfficeTargetModel::PickFormat(int entry) {
   TargetEntry* app = apps_.At(apps_.FindId(appId_));
   if (app == nullptr) return;
-  app->record.dwOutputFormat = OfficeFormatFor(appId_, engineId_, entry);
+  if (entry >= 0 && entry < static_cast<int>(formats_.size())) app->record.dwOutputFormat = formats_[entry];
 }
 
 int OfficeTargetModel::Commit(ScanContext& ctx, const std::string& catalogPath) {

@@ -50,8 +50,6 @@ int PreferredEngine(const std::vector<std::uint16_t>& ids, std::uint32_t languag
 // The office formats an application's record offers with an engine, in
 // list order.
 std::vector<std::uint32_t> OfficeFormats(std::uint32_t offered, std::uint16_t engineId);
-// The output format of format entry `entry` for application `appId` and engine.
-std::uint32_t OfficeFormatFor(std::uint16_t appId, std::uint16_t engineId, int entry);
 // The extension of an office output format.
 const char* OfficeExtension(std::uint32_t format);
 

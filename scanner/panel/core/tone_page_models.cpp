@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scanner/panel/core/frame_geometry.h"
 #include "shared/ieee_rounding.h"
 
 namespace panel {
@@ -184,10 +185,6 @@ bool ChangeThrottle::End() {
   return announce;
 }
 
-namespace {
-constexpr double kTruePi = 3.14159265358979323846;
-}  // namespace
-
 double HueToDegrees(double hue) { return hue * 180.0 / kHuePi; }
 double DegreesToHue(double degrees) { return degrees * kHuePi / 180.0; }
 
@@ -200,7 +197,7 @@ WheelPick PickWheel(int dx, int dy) {
   // pointer straight left or straight below reads 180 or 270 degrees, not
   // a hair under them.
   pick.hue = std::atan2(static_cast<double>(-dy), static_cast<double>(dx));
-  if (pick.hue < 0) pick.hue += 2 * kTruePi;
+  if (pick.hue < 0) pick.hue += 2 * kPi;
   return pick;
 }
 

@@ -93,6 +93,7 @@ void CClassicTabDlg::InsertTabs() {
   }
   TabCtrl_SetItemSize(strip, 40, 30);
   tooltip_ = TabCtrl_GetToolTips(strip);
+  tabCtrl_.TipEveryTab();
   tabRects_.clear();
   for (std::size_t i = 0; i < tabs_.size(); ++i) {
     RECT r = {};

@@ -14,7 +14,6 @@
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/windows_environment.h"
 #include "shared/debug_print.h"
-#include "shared/test_switches.h"
 #include "shared/ui/module.h"
 #include "shared/win/message_box.h"
 
@@ -113,6 +112,7 @@ void CColorAdjustPage::LayOutTabs(int imageType) {
     if (page) ShowWindow(page->Handle(), SW_HIDE);
   const int shown = imageType == kTypeBlackWhite ? kPageThreshold : kPageBrightContrast;
   if (pages_[shown]) ShowWindow(pages_[shown]->Handle(), SW_SHOW);
+  tabs_.TipEveryTab();
   for (int i = 0; i < TabCtrl_GetItemCount(strip); ++i) {
     RECT r = {};
     TabCtrl_GetItemRect(strip, i, &r);
@@ -196,13 +196,6 @@ void CColorAdjustPage::ResetAll() {
 }
 
 bool CColorAdjustPage::ChooseFile(bool save, std::string* path) {
-  // A test chooses without a dialog.
-  const std::string chosen = qtest::Switch("QTEST_OPENFILE");
-  if (!chosen.empty()) {
-    if (chosen == ":cancel") return false;
-    *path = chosen;
-    return true;
-  }
   char file[MAX_PATH] = {};
   OPENFILENAMEA dialog = {};
   dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;

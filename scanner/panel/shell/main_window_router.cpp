@@ -94,7 +94,8 @@ void MainWindow::Refresh() {
   const int typeBefore = context_->GetJobImageType(-1);
   app_.Store().DetectAfterPreview();
   if (common.optionFlags & 0x04 && toolbar_) toolbar_->Code(kCodeToolbarJobs, 0);
-  if (preview_) InvalidateRect(preview_->Window(), nullptr, FALSE);
+  // Drawn anew: the frames the detection found, the picture without its invert.
+  if (preview_) preview_->Code(kCodeJobsChanged, 0);
   if (PanelPart* page = ActivePage()) {
     page->Code(kCodePreviewReset, 0);
     if (context_->GetJobImageType(-1) != typeBefore) page->Code(kCodeImageTypeChanged, 0);

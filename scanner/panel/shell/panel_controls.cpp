@@ -244,6 +244,30 @@ void CPanelTabCtrl::DrawItem(const DRAWITEMSTRUCT& item) {
   ImageList_Draw(images, tab.iImage, item.hDC, (r.left + r.right - w) / 2, (r.top + r.bottom - h) / 2, ILD_TRANSPARENT);
 }
 
+void CPanelTabCtrl::TipEveryTab() {
+  HWND tip = TabCtrl_GetToolTips(Handle());
+  if (tip == nullptr) return;
+  TOOLINFOA tool = {};
+  tool.cbSize = TTTOOLINFOA_V1_SIZE;
+  tool.hwnd = Handle();
+  for (int i = 0; i < tipped_; ++i) {
+    tool.uId = static_cast<UINT_PTR>(i);
+    SendMessageA(tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  tipped_ = 0;
+  // Windows' tab control keeps a tool per tab itself; Wine's makes none and
+  // passes it no mouse moves, so these tools watch the control's own.
+  if (SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0) > 0) return;
+  const int count = TabCtrl_GetItemCount(Handle());
+  for (int i = 0; i < count; ++i) {
+    tool.uFlags = TTF_SUBCLASS;
+    tool.uId = static_cast<UINT_PTR>(i);
+    tool.lpszText = LPSTR_TEXTCALLBACKA;
+    TabCtrl_GetItemRect(Handle(), i, &tool.rect);
+    if (SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool))) tipped_ = i + 1;
+  }
+}
+
 LRESULT CPanelTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ERASEBKGND) {
     RECT client;

@@ -67,9 +67,15 @@ class CColorButton : public qui::Window, public OwnerDrawn {
 class CPanelTabCtrl : public qui::Window, public OwnerDrawn {
  public:
   void DrawItem(const DRAWITEMSTRUCT& item) override;
+  // After the tabs are inserted: the tooltip control gets one tool per tab,
+  // its text asked of the parent, unless the tab control made its own.
+  void TipEveryTab();
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  int tipped_ = 0;  // tools this class gave the tooltip control
 };
 
 class CPanelStatusBar : public qui::Window {

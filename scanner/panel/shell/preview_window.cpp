@@ -317,7 +317,11 @@ void PreviewWindow::PlaceWindow() {
 }
 
 void PreviewWindow::QuarterTurn(bool clockwise) {
-  std::swap(imageW_, imageH_);
+  // The count is already the new one: the preview's size as shown now. A
+  // view reset under that count (the window opening over saved turns) has
+  // taken it turned already, so an exchange would stand it upright again.
+  if (ctx_ != nullptr && ctx_->previewImage.width > 0) ImageSizeFromPreview();
+  else std::swap(imageW_, imageH_);
   const bool odd = ctx_ && (ctx_->Common().quarterTurns & 1);
   const int w = odd ? kHeight : kWidth, h = odd ? kWidth : kHeight;
   if (centre_.x - w / 2 <= 0 || centre_.y - h / 2 <= 0) return;

@@ -34,6 +34,8 @@ void MailTargetPage::ReviseFormat() {
   const int entry = model_.ReviseFormat(context_->GetJobImageType(-1));
   SendMessageA(Item(IDC_TARGET_FORMAT), CB_RESETCONTENT, 0, 0);
   AddEntry(IDC_TARGET_FORMAT, LoadPanelString(64));
+  // JPEG, the format's second entry, for every job but a black-and-white one.
+  if (context_->GetJobImageType(-1) != kTypeBlackWhite) AddEntry(IDC_TARGET_FORMAT, LoadPanelString(65));
   SendMessageA(Item(IDC_TARGET_FORMAT), CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
   const int show = model_.ShowsQuality() ? SW_SHOW : SW_HIDE;
   for (int id : {IDC_TARGET_QUALITY_BAR, IDC_TARGET_QUALITY, IDC_TARGET_PERCENT}) ShowWindow(Item(id), show);

@@ -1,6 +1,8 @@
 // The scan-to pages' shared window behaviour.
 #include "scanner/panel/shell/target_page.h"
 
+#include <commctrl.h>
+
 #include "scanner/panel/core/panel_routes.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/shell/panel_app.h"
@@ -49,10 +51,16 @@ LRESULT TargetPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       for (int combo : combos_) InvalidateRect(Item(combo), nullptr, FALSE);
       return 1;
     }
-    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORSTATIC: {
       SetBkColor(reinterpret_cast<HDC>(wParam), LayoutColour());
       SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_WINDOWTEXT));
+      // A slider fills its background with the brush: a hollow one leaves it
+      // black; texts are drawn over the page's own fill.
+      char kind[32] = {};
+      GetClassNameA(reinterpret_cast<HWND>(lParam), kind, sizeof(kind));
+      if (brush_ && lstrcmpiA(kind, TRACKBAR_CLASSA) == 0) return reinterpret_cast<LRESULT>(brush_);
       return reinterpret_cast<LRESULT>(GetStockObject(HOLLOW_BRUSH));
+    }
     default: break;
   }
   return PanelDialog::WindowProc(message, wParam, lParam);

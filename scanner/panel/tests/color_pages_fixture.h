@@ -48,9 +48,11 @@ class Host : public qui::Window {
 class Container : public CColorAdjustPage {
  public:
   std::string chosen;
+  bool realDialogs = false;
 
  protected:
-  bool ChooseFile(bool, std::string* path) override {
+  bool ChooseFile(bool save, std::string* path) override {
+    if (realDialogs) return CColorAdjustPage::ChooseFile(save, path);
     if (chosen.empty()) return false;
     *path = chosen;
     return true;

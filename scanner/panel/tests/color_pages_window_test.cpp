@@ -238,8 +238,13 @@ TEST_F(ColorPagesTest, ColourSettingsFilesSavedLoadedAndRefused) {
   ctx.SetJobHsl(1.0, 0.25, 0.75, -1, 1);
   const std::string base = data_ + "\\look";
   DeleteFileA((base + ".mca").c_str());
-  container_.chosen = base;
-  SendMessageA(container_.Handle(), WM_COMMAND, IDC_COLOR_SAVE, 0);
+  // Save and Load clicked open the file dialogs: Cancel writes and reads
+  // nothing; a name typed and OK saves (".mca" appended) and loads.
+  container_.realDialogs = true;
+  HWND save = GetDlgItem(container_.Handle(), IDC_COLOR_SAVE), load = GetDlgItem(container_.Handle(), IDC_COLOR_LOAD);
+  EXPECT_EQ(WithFileDialog([&] { Click(save); }, base, false), "Save As");
+  EXPECT_EQ(GetFileAttributesA((base + ".mca").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(WithFileDialog([&] { Click(save); }, base, true), "Save As");
   OleStreamFiles files;
   std::unique_ptr<StreamFile> file;
   ASSERT_FALSE(Failed(files.Open(base + ".mca", StreamFiles::kRead, &file)));
@@ -252,8 +257,11 @@ TEST_F(ColorPagesTest, ColourSettingsFilesSavedLoadedAndRefused) {
   ctx.SetJobBrightContrast(0, 0, -1, 1);
   ctx.SetJobHsl(0, 0.5, 0, -1, 1);
   host_.up.clear();
-  container_.chosen = base + ".mca";
-  SendMessageA(container_.Handle(), WM_COMMAND, IDC_COLOR_LOAD, 0);
+  EXPECT_EQ(WithFileDialog([&] { Click(load); }, base + ".mca", false), "Open");
+  Pump();
+  EXPECT_TRUE(host_.up.empty());
+  EXPECT_EQ(WithFileDialog([&] { Click(load); }, base + ".mca", true), "Open");
+  container_.realDialogs = false;
   Pump();
   for (int i = 0; i < ctx.GetJobCount(); ++i) {
     double b, k, hue, l, s;

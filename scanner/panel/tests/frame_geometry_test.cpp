@@ -5,15 +5,15 @@
 #include <cmath>
 
 #include "scanner/panel/core/frame_display.h"
+#include "scanner/panel/core/frame_geometry.h"
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/tests/core_libraries.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 using panel::Frame;
 using panel::FrameGeometry;
+using panel::kPi;
 
 TEST(FrameGeometry, HitClassesWithTheBand) {
   const FrameGeometry g;

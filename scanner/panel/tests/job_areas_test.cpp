@@ -4,14 +4,14 @@
 
 #include <cmath>
 
+#include "scanner/panel/core/frame_geometry.h"
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/tests/core_libraries.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-constexpr double kDeg = 3.1415926 / 180;
+using panel::kPi;
+constexpr double kDeg = panel::kPanelPi / 180;
 
 struct Areas : ::testing::Test {
   panel_test::TestContext t;

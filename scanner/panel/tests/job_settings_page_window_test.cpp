@@ -16,8 +16,11 @@
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/resource_ids.h"
+#include "scanner/panel/shell/classic_container.h"
 #include "scanner/panel/shell/job_settings_page.h"
+#include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/tests/main_window_fixture.h"
+#include "scanner/panel/tests/test_preview.h"
 #include "scanner/panel/tests/window_looks.h"
 #include "tools/panelgen/panelgen.h"
 
@@ -378,6 +381,37 @@ TEST_F(JobSettingsPageTest, LinkageCodesAndTheDepthQuestion) {
     EXPECT_NEAR(std::stod(Shown(p, IDC_JOB_HEIGHT)), t.height, 1e-4);
     EXPECT_EQ(ctx.linkage, IsDlgButtonChecked(p, IDC_JOB_LINKAGE) == BST_CHECKED ? 1 : 0);
   }
+  // Editing keys on the width (linkage still on), from "1.5": key, the character it types, Ctrl held, what the clipboard
+  // holds (for Ctrl+V), the text shown after and the job's width then
+  // (inches). Undo takes back what Backspace took; a letter taken out of a
+  // paste leaves the rest of it.
+  const struct {
+    WPARAM key;
+    char typed;
+    bool ctrl;
+    const char* clipboard;
+    const char* shown;
+    double width;
+  } keys[] = {
+      {VK_END, 0, false, nullptr, "1.5", 1.5},   {VK_BACK, 8, false, nullptr, "1.", 1},
+      {'Z', 26, true, nullptr, "1.5", 1.5},      {VK_HOME, 0, false, nullptr, "1.5", 1.5},
+      {VK_DELETE, 0, false, nullptr, ".5", 0.5}, {'V', 22, true, "2a", "2.5", 2.5},
+      {VK_END, 0, false, nullptr, "2.5", 2.5},   {'V', 22, true, "25", "2.525", 2.525},
+  };
+  HWND width = GetDlgItem(p, IDC_JOB_WIDTH);
+  SetFocus(width);
+  for (const auto& k : keys) {
+    SCOPED_TRACE(std::string(k.shown) + " after key " + std::to_string(k.key));
+    if (k.clipboard) {
+      ASSERT_TRUE(CopyText(frame_, k.clipboard));
+    }
+    PressKey(width, k.key, k.typed, k.ctrl);
+    Pump();
+    EXPECT_EQ(Shown(p, IDC_JOB_WIDTH), k.shown);
+    double rect[5];
+    ASSERT_EQ(GetJobOutputRectRaw(ctx, rect, -1), 1);
+    EXPECT_NEAR(rect[2] - rect[0], k.width, 1e-4);
+  }
   SetFocus(frame_);
 
   // 88: the source list follows "ask before a preview" with the film unit.
@@ -447,6 +481,105 @@ TEST_F(JobSettingsPageTest, LinkageCodesAndTheDepthQuestion) {
     }
     EXPECT_EQ(IsWindowEnabled(GetDlgItem(p, IDC_JOB_DESCREEN)), a.type != 4);
   }
+}
+
+// Resolutions picked from the job page's list in the main window, by mouse
+// and by keys: the list shows each, every job takes it, the status bar's
+// total size follows, and the scan request (the Scan button clicked)
+// carries it for every job. Then a custom resolution whose x and y differ
+// stands a turned frame upright (such a job cannot be turned), and stays in
+// the list to be picked again after a preset.
+TEST_F(MainWindowTest, ResolutionsPickedFromTheListReachTheScanRequest) {
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  PanelLayouts parts;
+  TestWindow w(app, 0, parts);
+  // mouse (an entry clicked in the dropped list) or key, entry shown, dpi
+  const struct {
+    bool mouse;
+    int entry;
+    WPARAM key;
+    std::uint32_t dpi;
+  } picks[] = {{true, 2, 0, 150},      {true, 6, 0, 1200},    {false, 5, VK_UP, 600},
+               {false, 0, VK_HOME, 75}, {false, 1, VK_DOWN, 100}, {true, 7, 0, 2400}};
+  std::vector<std::string> faults;
+  double standing[5] = {};
+  std::uint32_t customAgain[2] = {};
+  std::string customShown;
+  HWND page = nullptr;
+  Run(w, {[&] {
+            auto* container = dynamic_cast<CClassicTabDlg*>(w.ActivePage());
+            ASSERT_NE(container, nullptr);
+            page = container->Page(ClassicPage::kJobSettings)->Handle();
+            // Two jobs, so that each pick is seen to reach both.
+            ctx.SetPreviewResolution(30);
+            panel_test::SetPreview(ctx, 255, 350, [](std::int32_t, std::int32_t, std::uint8_t* p) { p[0] = p[1] = p[2] = 90; });
+            ASSERT_EQ(SetJobArea(ctx, 1, 1, 3, 4, 0, -1), 1);
+            ASSERT_EQ(ctx.AppendJob(ctx.Job(0)), 1);
+            SendMessageA(w.Handle(), kCodeDown, 20, 0);
+            SendMessageA(w.Handle(), kCodeDown, 48, 0);
+            HWND list = GetDlgItem(page, IDC_JOB_RESOLUTION);
+            for (const auto& p : picks) {
+              const std::string row = std::to_string(p.dpi) + (p.mouse ? " by mouse" : " by key");
+              if (p.mouse) {
+                PickFromList(list, p.entry);
+              } else {
+                SetFocus(list);
+                PressKey(list, p.key);
+              }
+              Pump();
+              char shown[32] = {};
+              GetWindowTextA(list, shown, sizeof(shown));
+              if (Selected(page, IDC_JOB_RESOLUTION) != p.entry || shown != std::to_string(p.dpi) + " dpi")
+                faults.push_back(row + ": the list shows \"" + std::string(shown) + "\"");
+              for (int i = 0; i < ctx.GetJobCount(); ++i)
+                if (ctx.GetJobResolution(i) != (p.dpi | p.dpi << 16))
+                  faults.push_back(row + ": job " + std::to_string(i) + " has " +
+                                   std::to_string(ctx.GetJobResolution(i) & 0xFFFF));
+              std::int64_t bytes = 0;
+              for (int i = 0; i < ctx.GetJobCount(); ++i) bytes += ctx.GetJobOutputBytes(i);
+              if (w.StatusBar().PaneText(4) != " " + FormatByteSize(bytes))
+                faults.push_back(row + ": the total size shows " + w.StatusBar().PaneText(4));
+              Click(GetDlgItem(w.Handle(), kButtonScan));
+              if (RequestedResolutions(ctx) != std::vector<std::uint32_t>(2, p.dpi | p.dpi << 16))
+                faults.push_back(row + ": not in the scan request");
+            }
+            Screenshot(w.Handle(), "scanpanel_job_resolution_picked.bmp", MainWindowRules(w.Handle()));
+          },
+          [&] {
+            // The current job turned, then 300 x 600 dpi chosen as Custom.
+            ASSERT_EQ(SetJobArea(ctx, 1, 1, 3, 4, 0.3, -1), 1);
+            SendMessageA(w.Handle(), kCodeDown, 48, 0);
+            HWND list = GetDlgItem(page, IDC_JOB_RESOLUTION);
+            WithModal([&] { PickFromList(list, kCustomResolutionEntry); },
+                      [&] {
+                        HWND custom = GetActiveWindow();
+                        Click(GetDlgItem(custom, IDC_RESOLUTION_SYNC));
+                        TypeText(GetDlgItem(custom, IDC_RESOLUTION_X), "300");
+                        TypeText(GetDlgItem(custom, IDC_RESOLUTION_Y), "600");
+                        Click(GetDlgItem(custom, IDOK));
+                      });
+            Pump();
+            char shown[32] = {};
+            GetWindowTextA(list, shown, sizeof(shown));
+            customShown = shown;
+            GetJobOutputRectRaw(ctx, standing, -1);
+            // 300 dpi, then the custom entry the list keeps below the presets.
+            PickFromList(list, 4);
+            customAgain[0] = ctx.GetJobResolution(-1);
+            PickFromList(list, kCustomResolutionEntry + 1);
+            customAgain[1] = ctx.GetJobResolution(-1);
+            Click(GetDlgItem(w.Handle(), kButtonScan));
+            Screenshot(w.Handle(), "scanpanel_job_resolution_custom.bmp", MainWindowRules(w.Handle()));
+          }});
+  EXPECT_EQ(faults, std::vector<std::string>());
+  EXPECT_EQ(customShown, "300*600 dpi");
+  EXPECT_EQ(customAgain[0], 300u | 300u << 16);
+  EXPECT_EQ(customAgain[1], 300u | 600u << 16);
+  EXPECT_EQ(standing[4], 0);
+  EXPECT_NEAR(standing[0], 1, 1e-9);
+  EXPECT_NEAR(standing[3], 4, 1e-9);
+  EXPECT_EQ(RequestedResolutions(ctx), std::vector<std::uint32_t>(2, 300u | 600u << 16));
 }
 
 }  // namespace

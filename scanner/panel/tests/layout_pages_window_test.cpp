@@ -5,12 +5,15 @@
 
 #include <commctrl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/testsupport/debug_capture.h"
+#include "platform/scanhost/core/synthetic.h"
+#include "scanner/panel/core/host_records.h"
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/core/settings_files.h"
@@ -19,9 +22,11 @@
 #include "scanner/panel/shell/occasion_page.h"
 #include "scanner/panel/shell/ole_stream_files.h"
 #include "scanner/panel/shell/panel_layouts.h"
+#include "scanner/panel/shell/preview_toolbar.h"
 #include "scanner/panel/shell/target_sources.h"
 #include "scanner/panel/shell/wizard_page.h"
 #include "scanner/panel/shell/wizard_setting_dialog.h"
+#include "scanner/panel/tests/desktop_values.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "scanner/panel/tests/window_looks.h"
 #include "scanner/panel/tests/test_preview.h"
@@ -62,6 +67,13 @@ struct FixedPrinters : PrinterSource {
     *page = {1200, 600, 203, 289};
     return true;
   }
+};
+
+// The main window's pages take the process's sources: a test's, while this
+// lives.
+struct WindowSources {
+  explicit WindowSources(const ScanToSources& s) { PanelScanToSources() = s; }
+  ~WindowSources() { PanelScanToSources() = ScanToSources(); }
 };
 
 // A dialog that holds one layout page and keeps what it sends up (sent and
@@ -646,11 +658,7 @@ TEST_F(LayoutPagesTest, ClassicContainerFilmTabFollowsTheSource) {
 TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
   PanelApp& app = App();
   app.Context()->DeviceRecord().panelMode = kModeWizard;
-  // The window's pages take the process's sources: this test's, until it ends.
-  struct Sources {
-    explicit Sources(const ScanToSources& s) { PanelScanToSources() = s; }
-    ~Sources() { PanelScanToSources() = ScanToSources(); }
-  } chosen(sources_);
+  WindowSources chosen(sources_);
   PanelLayouts layouts;
   TestWindow w(app, 0, layouts);
   WizardPage* wizard = nullptr;
@@ -712,15 +720,259 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
           }});
 }
 
+// The wizard layout in the main window: resolutions picked in the Setting
+// dialog's list, by mouse and by keys, each shown in the page's summary,
+// taken by every job and carried by the scan request (Scan clicked); then
+// "Copy a Photo" chosen with the mouse leaves only the current job (code
+// 91: the job count, the other frame gone from the preview), and a grey
+// resolution above the printer's picked with the mouse goes back.
+TEST_F(LayoutPagesTest, WizardSettingResolutionsReachTheScanRequest) {
+  PanelApp& app = App();
+  app.Context()->DeviceRecord().panelMode = kModeWizard;
+  WindowSources chosen(sources_);
+  PanelLayouts layouts;
+  TestWindow w(app, 0, layouts);
+  ScanContext& ctx = *app.Context();
+  // mouse (an entry clicked in the dropped list) or key, entry, dpi
+  const struct {
+    bool mouse;
+    int entry;
+    WPARAM key;
+    std::uint32_t dpi;
+  } picks[] = {{true, 3, 0, 200}, {false, 4, VK_DOWN, 300}, {true, 1, 0, 100}, {false, 0, VK_HOME, 75},
+               {true, 6, 0, 1200}};
+  std::vector<std::string> faults;
+  WizardPage* page = nullptr;
+  HWND preview = nullptr;
+  // Opens the Setting dialog with the mouse, runs `act` in it, then OK.
+  const auto setting = [&](const std::function<void(HWND)>& act) {
+    WithModal([&] { Click(GetDlgItem(page->Handle(), IDC_WIZARD_SETTING)); },
+              [&] {
+                HWND dialog = GetActiveWindow();
+                if (Caption(dialog) != "Setting") {
+                  faults.push_back("no Setting dialog");
+                  return;
+                }
+                act(dialog);
+                Click(GetDlgItem(dialog, IDOK));
+              });
+    Pump();
+  };
+  COLORREF otherBefore = 0, otherAfter = 0;
+  std::string countBefore, countAfter, greyShown;
+  std::uint32_t afterGrey = 0;
+  Run(w, {[&] {
+            page = dynamic_cast<WizardPage*>(w.ActivePage());
+            ASSERT_NE(page, nullptr);
+            preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
+            // Two jobs on a grey preview: (1, 1)-(3, 4) and (4, 2)-(7, 6).
+            ctx.SetPreviewResolution(30);
+            panel_test::SetPreview(ctx, 255, 350, [](std::int32_t, std::int32_t, std::uint8_t* p) { p[0] = p[1] = p[2] = 90; });
+            ASSERT_EQ(SetJobArea(ctx, 4, 2, 7, 6, 0, -1), 1);
+            ASSERT_EQ(ctx.AppendJob(ctx.Job(0)), 1);
+            ctx.SetCurrentJob(1);
+            ASSERT_EQ(SetJobArea(ctx, 1, 1, 3, 4, 0, -1), 1);
+            SendMessageA(w.Handle(), kCodeDown, 20, 0);
+            SendMessageA(w.Handle(), kCodeDown, 48, 0);
+            for (const auto& p : picks) {
+              const std::string row = std::to_string(p.dpi) + (p.mouse ? " by mouse" : " by key");
+              setting([&](HWND dialog) {
+                HWND list = GetDlgItem(dialog, IDC_SETTING_RESOLUTION);
+                if (p.mouse) {
+                  PickFromList(list, p.entry);
+                } else {
+                  SetFocus(list);
+                  PressKey(list, p.key);
+                }
+                if (SendMessageA(list, CB_GETCURSEL, 0, 0) != p.entry)
+                  faults.push_back(row + ": entry " + std::to_string(SendMessageA(list, CB_GETCURSEL, 0, 0)));
+              });
+              char text[32] = {};
+              GetDlgItemTextA(page->Handle(), IDC_WIZARD_RESOLUTION_TEXT, text, sizeof(text));
+              if (text != std::to_string(p.dpi) + " dpi") faults.push_back(row + ": the page shows " + text);
+              for (int i = 0; i < ctx.GetJobCount(); ++i)
+                if (ctx.GetJobResolution(i) != (p.dpi | p.dpi << 16))
+                  faults.push_back(row + ": job " + std::to_string(i) + " has " +
+                                   std::to_string(ctx.GetJobResolution(i) & 0xFFFF));
+              Click(GetDlgItem(w.Handle(), kButtonScan));
+              if (RequestedResolutions(ctx) != std::vector<std::uint32_t>(2, p.dpi | p.dpi << 16))
+                faults.push_back(row + ": not in the scan request");
+            }
+            Screenshot(w.Handle(), "scanpanel_wizard_resolution_picked.bmp", MainWindowRules(w.Handle()));
+          },
+          [&] {
+            // "Copy a Photo": the printer's page, and only the current job.
+            countBefore = w.StatusBar().PaneText(3);
+            otherBefore = WindowPixel(preview, 120, 100);  // the other frame's left edge
+            PickFromList(GetDlgItem(page->Handle(), IDC_WIZARD_OCCASIONS), 2);
+            Pump();
+            countAfter = w.StatusBar().PaneText(3);
+          },
+          [&] {
+            otherAfter = WindowPixel(preview, 120, 100);
+            // 2400 dpi lies above the 1200-dpi printer: grey, it goes back.
+            setting([&](HWND dialog) {
+              HWND list = GetDlgItem(dialog, IDC_SETTING_RESOLUTION);
+              PickFromList(list, 7);
+              Pump();
+              char text[32] = {};
+              GetWindowTextA(list, text, sizeof(text));
+              greyShown = text;
+            });
+            afterGrey = ctx.GetJobResolution(-1);
+            Screenshot(w.Handle(), "scanpanel_wizard_copy_one_job.bmp", MainWindowRules(w.Handle()));
+          }});
+  EXPECT_EQ(faults, std::vector<std::string>());
+  EXPECT_EQ(countBefore, "2");
+  EXPECT_EQ(countAfter, "1");
+  EXPECT_EQ(ctx.GetJobCount(), 1);
+  EXPECT_EQ(otherBefore, RGB(255, 255, 255));
+  EXPECT_EQ(otherAfter, RGB(90, 90, 90));
+  EXPECT_EQ(greyShown, "300 dpi");  // the copy's preset
+  EXPECT_EQ(afterGrey, 300u | 300u << 16);
+}
+
+// "Save as a Wallpaper" chosen with the mouse in either layout: a wallpaper
+// size picked on its page gives every job the resolution that makes its area
+// that many pixels, and the status bar's total size follows (the page's code
+// 84 up through the layout page); a frame widened on the preview and a
+// Refresh that finds the chart on the bed (option 0x04) give the
+// resolution of the new area (codes 47 and 84 down to the layout page); the
+// host's notification after the scan (code 64) offers the former wallpaper
+// again ("Restore", pressed before, enabled).
+TEST_F(LayoutPagesTest, WallpaperOccasionFollowsTheFrameTheRefreshAndTheHost) {
+  panel_test::DesktopValues keep;
+  const std::string old = data_ + "\\former_wallpaper.bmp";
+  CloseHandle(CreateFileA(old.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  panel_test::DesktopValues::Write("Wallpaper", old);
+  panel_test::DesktopValues::Write("TileWallpaper", "0");
+  // The host's window, which the host's notifications come from.
+  SourceInfoRecord info = {};
+  std::strncpy(info.hostTitle, "Layout Test Host", sizeof(info.hostTitle) - 1);
+  const auto* infoBytes = reinterpret_cast<const std::uint8_t*>(&info);
+  OleStreamFiles files;
+  ASSERT_EQ(panelgen::WriteStreams(files, install_ + "\\dsinfo.dat",
+                                   {{kSourceStream, std::vector<std::uint8_t>(infoBytes, infoBytes + sizeof(info))}}),
+            0);
+  HWND host = CreateWindowExA(0, "STATIC", info.hostTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  WindowSources chosen(sources_);
+  for (const int mode : {kModeWizard, kModeClassic}) {
+    SCOPED_TRACE(mode);
+    PanelApp& app = App();
+    ScanContext& ctx = *app.Context();
+    ctx.DeviceRecord().panelMode = static_cast<std::int16_t>(mode);
+    PanelLayouts layouts;
+    TestWindow w(app, 0, layouts);
+    std::vector<std::string> faults;
+    HWND wallpaper = nullptr;
+    bool restoreOff = false, restoreOn = false;
+    // Every job's resolution against the area it must make 1024 x 768 pixels.
+    const auto wallpaperSized = [&](const char* when) {
+      for (int i = 0; i < ctx.GetJobCount(); ++i) {
+        double r[5];
+        GetJobOutputRectRaw(ctx, r, i);
+        const std::uint32_t dpi = ctx.GetJobResolution(i);
+        const int x = static_cast<int>(1024 / (r[2] - r[0])), y = static_cast<int>(768 / (r[3] - r[1]));
+        if ((dpi & 0xFFFF) != static_cast<std::uint32_t>(x) || dpi >> 16 != static_cast<std::uint32_t>(y))
+          faults.push_back(std::string(when) + ": job " + std::to_string(i) + " at " + std::to_string(dpi & 0xFFFF) +
+                           "*" + std::to_string(dpi >> 16) + " dpi, not " + std::to_string(x) + "*" + std::to_string(y));
+      }
+    };
+    const auto totalShown = [&](const char* when) {
+      std::int64_t bytes = 0;
+      for (int i = 0; i < ctx.GetJobCount(); ++i) bytes += ctx.GetJobOutputBytes(i);
+      if (w.StatusBar().PaneText(4) != " " + FormatByteSize(bytes))
+        faults.push_back(std::string(when) + ": the total size shows" + w.StatusBar().PaneText(4));
+    };
+    double areaBefore[5] = {}, areaRefreshed[5] = {};
+    int antsOnChart = 0;
+    Run(w, {[&] {
+              // The host's document (a chart on a white page) at 30 dpi.
+              ctx.SetPreviewResolution(30);
+              panel_test::SetPreview(ctx, 255, 351, [](std::int32_t x, std::int32_t y, std::uint8_t* p) {
+                const scanhost::Rgb c = scanhost::PagePixel(scanhost::Page::kDocument, (x + 0.5) / 30, (y + 0.5) / 30);
+                p[0] = c.b, p[1] = c.g, p[2] = c.r;
+              });
+              CommonInfoRecord common;
+              std::uint8_t flag = 0;
+              ctx.GetCommonInfo(&common, &flag);
+              common.optionFlags |= 0x04;
+              ctx.SetCommonInfo(common, flag);
+              ASSERT_EQ(SetJobArea(ctx, 1, 1, 3, 4, 0, -1), 1);
+              SendMessageA(w.Handle(), kCodeDown, 48, 0);
+              if (mode == kModeWizard) {
+                auto* page = dynamic_cast<WizardPage*>(w.ActivePage());
+                ASSERT_NE(page, nullptr);
+                PickFromList(GetDlgItem(page->Handle(), IDC_WIZARD_OCCASIONS), 4);
+                wallpaper = page->Pages().Page(kOccasionWallpaper)->Handle();
+              } else {
+                auto* container = dynamic_cast<CClassicTabDlg*>(w.ActivePage());
+                ASSERT_NE(container, nullptr);
+                HWND tabs = GetDlgItem(container->Handle(), IDC_CLASSIC_TABS);
+                RECT r = {};
+                TabCtrl_GetItemRect(tabs, 2, &r);
+                ClickAt(tabs, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+                PickFromList(GetDlgItem(container->OccasionPage()->Handle(), IDC_OCCASIONS), 3);
+                wallpaper = container->OccasionPage()->Pages().Page(kOccasionWallpaper)->Handle();
+              }
+              ASSERT_TRUE(IsWindowVisible(wallpaper));
+              PickFromList(GetDlgItem(wallpaper, IDC_TARGET_WALLPAPER_SIZE), 7);  // 1024 x 768
+            },
+            [&] {
+              wallpaperSized("size picked");
+              totalShown("size picked");
+              GetJobOutputRectRaw(ctx, areaBefore, -1);
+              // The frame's right edge (x 90) dragged to x 120: 3 inches wide.
+              HWND preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
+              SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 75));
+              SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 75));
+              SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(120, 75));
+              DispatchWaiting();
+              wallpaperSized("frame widened");
+              Click(dynamic_cast<PreviewToolbar*>(w.Toolbar())->Button(IDC_TOOL_REFRESH));
+              DispatchWaiting();
+              GetJobOutputRectRaw(ctx, areaRefreshed, -1);
+              wallpaperSized("refreshed");
+            },
+            [&] {
+              totalShown("refreshed");
+              // The preview shows the frame where the chart was found: its
+              // ants along the new top edge.
+              HWND preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
+              const int top = static_cast<int>(areaRefreshed[1] * 30 + 0.5);
+              const int left = static_cast<int>(areaRefreshed[0] * 30 + 0.5), right = static_cast<int>(areaRefreshed[2] * 30 + 0.5);
+              for (int x = left + 2; x < right - 2; ++x) {
+                const COLORREF c = WindowPixel(preview, x, top);
+                antsOnChart += c == RGB(0, 0, 0) || c == RGB(255, 255, 255);
+              }
+              HWND restore = GetDlgItem(wallpaper, IDC_TARGET_WALLPAPER_RESTORE);
+              Click(restore);
+              restoreOff = !IsWindowEnabled(restore);
+              COPYDATASTRUCT copy = {EN_WIZARD_NOTIFY, 0, nullptr};
+              SendMessageA(w.Handle(), WM_COPYDATA, reinterpret_cast<WPARAM>(host), reinterpret_cast<LPARAM>(&copy));
+              restoreOn = IsWindowEnabled(restore) != FALSE;
+              Screenshot(w.Handle(), mode == kModeWizard ? "scanpanel_wizard_wallpaper.bmp" : "scanpanel_classic_wallpaper.bmp",
+                         MainWindowRules(w.Handle()));
+            }});
+    EXPECT_EQ(faults, std::vector<std::string>());
+    EXPECT_EQ(areaBefore[2] - areaBefore[0], 2);
+    EXPECT_GT(std::fabs(areaRefreshed[0] - areaBefore[0]) + std::fabs(areaRefreshed[2] - areaBefore[2] - 1), 0.1)
+        << "the chart not found";
+    EXPECT_GT(antsOnChart, (areaRefreshed[2] - areaRefreshed[0]) * 30 - 8);
+    EXPECT_TRUE(restoreOff);
+    EXPECT_TRUE(restoreOn);
+  }
+  DestroyWindow(host);
+  DeleteFileA((install_ + "\\dsinfo.dat").c_str());
+  DeleteFileA(old.c_str());
+}
+
 // After a preview the main window has the page of a printer job read the
 // printer again: a printer now of 250 dpi brings a copy at 600 dpi down to
 // 200 in the classic layout (the job settings page's presets) and in the
 // wizard (the copy occasion's clamp).
 TEST_F(LayoutPagesTest, APrinterRecheckBringsTheJobsUnderTheNewPrinter) {
-  struct Sources {
-    explicit Sources(const ScanToSources& s) { PanelScanToSources() = s; }
-    ~Sources() { PanelScanToSources() = ScanToSources(); }
-  } chosen(sources_);
+  WindowSources chosen(sources_);
   for (const int mode : {kModeClassic, kModeWizard}) {
     SCOPED_TRACE(mode);
     PanelApp& app = App();

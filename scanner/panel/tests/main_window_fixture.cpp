@@ -11,6 +11,7 @@
 
 #include "platform/testsupport/screenshot.h"
 #include "scanner/panel/core/facts.h"
+#include "scanner/panel/core/host_records.h"
 #include "scanner/panel/shell/ole_stream_files.h"
 #include "shared/ui/app.h"
 #include "scanner/targetapp/core/catalog.h"
@@ -36,6 +37,7 @@ struct Script {
   std::size_t next = 0;
   bool running = false;
   int waited = 0;
+  qui::Dialog* dialog = nullptr;
   HWND window = nullptr;
   UINT_PTR timer = 0;
 };
@@ -69,6 +71,8 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
   if (ModalNotShownYet() && ++s.waited <= kShowWaitTicks) return;
   s.waited = 0;
   s.running = true;
+  // The window's handle is known once the first tick runs.
+  if (s.window == nullptr) s.window = s.dialog->Handle();
   if (s.next < s.steps.size()) {
     s.steps[s.next++]();
   } else if (s.window && IsWindow(s.window)) {
@@ -142,9 +146,8 @@ INT_PTR MainWindowTest::Run(TestWindow& window, std::vector<std::function<void()
 INT_PTR MainWindowTest::RunModal(qui::Dialog& window, std::vector<std::function<void()>> steps, HWND owner) {
   Script script;
   script.steps = std::move(steps);
+  script.dialog = &window;
   gScript = &script;
-  // The window's handle is known once the first tick runs.
-  script.steps.insert(script.steps.begin(), [&] { script.window = window.Handle(); });
   script.timer = SetTimer(nullptr, 0, 250, Tick);
   const INT_PTR result = window.DoModal(owner);
   KillTimer(nullptr, script.timer);
@@ -278,6 +281,181 @@ void WithModal(const std::function<void()>& modal, std::function<void()> act) {
   gModalAct = std::move(act);
   SetTimer(nullptr, 0, 100, ModalActTick);
   modal();
+}
+
+void ClickAt(HWND control, POINT at) {
+  const LPARAM point = MAKELPARAM(at.x, at.y);
+  POINT screen = at;
+  ClientToScreen(control, &screen);
+  SetCursorPos(screen.x, screen.y);
+  SendMessageA(control, WM_MOUSEMOVE, 0, point);
+  SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  SendMessageA(control, WM_LBUTTONUP, 0, point);
+}
+
+void Click(HWND control) {
+  RECT r;
+  GetClientRect(control, &r);
+  ClickAt(control, {r.right / 2, r.bottom / 2});
+}
+
+void PickFromList(HWND combo, int entry) {
+  Click(combo);
+  COMBOBOXINFO info = {};
+  info.cbSize = sizeof(info);
+  if (!GetComboBoxInfo(combo, &info) || info.hwndList == nullptr || !IsWindowVisible(info.hwndList)) {
+    ADD_FAILURE() << "the list did not drop";
+    return;
+  }
+  // An entry below the list's window is scrolled to first, as with the
+  // list's scroll bar.
+  RECT item = {}, client = {};
+  GetClientRect(info.hwndList, &client);
+  SendMessageA(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(entry), reinterpret_cast<LPARAM>(&item));
+  if (item.bottom > client.bottom || item.top < 0) {
+    SendMessageA(info.hwndList, LB_SETTOPINDEX, static_cast<WPARAM>(entry), 0);
+    SendMessageA(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(entry), reinterpret_cast<LPARAM>(&item));
+  }
+  ClickAt(info.hwndList, {(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+}
+
+void PressKey(HWND control, WPARAM key, char typed, bool ctrl) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  const BYTE before = keys[VK_CONTROL];
+  if (ctrl) {
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageA(control, WM_KEYDOWN, VK_CONTROL, 1);
+  }
+  SendMessageA(control, WM_KEYDOWN, key, 1);
+  if (typed != 0) SendMessageA(control, WM_CHAR, static_cast<unsigned char>(typed), 1);
+  SendMessageA(control, WM_KEYUP, key, 0xC0000001);
+  if (ctrl) {
+    SendMessageA(control, WM_KEYUP, VK_CONTROL, 0xC0000001);
+    keys[VK_CONTROL] = before;
+    SetKeyboardState(keys);
+  }
+}
+
+void TypeText(HWND edit, const std::string& text) {
+  SetFocus(edit);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  for (char c : text) PressKey(edit, LOBYTE(VkKeyScanA(c)), c);
+}
+
+void Hover(HWND control, POINT at) {
+  POINT screen = at;
+  ClientToScreen(control, &screen);
+  SetCursorPos(screen.x, screen.y);
+  SendMessageA(control, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  SendMessageA(control, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+}
+
+// An edit inside the file name box (1148), or the box itself (1152).
+HWND FileNameField(HWND box) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM data) -> BOOL {
+        char name[16] = {};
+        GetClassNameA(child, name, sizeof(name));
+        const int id = GetDlgCtrlID(child);
+        if (lstrcmpiA(name, "Edit") != 0 || (id != 1148 && id != 1152 && GetDlgCtrlID(GetParent(child)) != 1148))
+          return TRUE;
+        *reinterpret_cast<HWND*>(data) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+HWND FileDialogShown() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        char name[16] = {};
+        GetClassNameA(window, name, sizeof(name));
+        if (std::strcmp(name, "#32770") != 0 || !IsWindowVisible(window) || FileNameField(window) == nullptr)
+          return TRUE;
+        *reinterpret_cast<HWND*>(data) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+void AnswerFileDialog(HWND box, const std::string& name, bool ok) {
+  TypeText(FileNameField(box), name);
+  Click(GetDlgItem(box, ok ? IDOK : IDCANCEL));
+}
+
+namespace {
+struct FileAnswer {
+  std::string name, caption = "(none)";
+  bool ok = false;
+};
+FileAnswer* gFileAnswer = nullptr;
+void CALLBACK AnswerWhenShown(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND box = FileDialogShown();
+  if (box == nullptr || gFileAnswer == nullptr) return;
+  KillTimer(nullptr, id);
+  char caption[64] = {};
+  GetWindowTextA(box, caption, sizeof(caption));
+  gFileAnswer->caption = caption;
+  AnswerFileDialog(box, gFileAnswer->name, gFileAnswer->ok);
+}
+}  // namespace
+
+std::string WithFileDialog(const std::function<void()>& open, const std::string& name, bool ok) {
+  FileAnswer answer;
+  answer.name = name;
+  answer.ok = ok;
+  gFileAnswer = &answer;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, &AnswerWhenShown);
+  open();
+  KillTimer(nullptr, timer);
+  gFileAnswer = nullptr;
+  return answer.caption;
+}
+
+void DispatchWaiting() {
+  MSG msg;
+  for (int i = 0; i < 100 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+bool CopyText(HWND owner, const std::string& text) {
+  if (!OpenClipboard(owner)) return false;
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  bool done = memory != nullptr;
+  if (done) {
+    std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    done = SetClipboardData(CF_TEXT, memory) != nullptr;
+  }
+  CloseClipboard();
+  return done;
+}
+
+std::vector<std::uint32_t> RequestedResolutions(ScanContext& ctx) {
+  std::vector<std::uint32_t> asked;
+  const std::uint8_t* block = ctx.requestBlock.View();
+  if (block == nullptr || ctx.requestBlock.size < sizeof(ScanRequestHeader)) return asked;
+  ScanRequestHeader header;
+  std::memcpy(&header, block, sizeof(header));
+  for (std::size_t i = 0; i < header.entryCount; ++i) {
+    const std::size_t at = sizeof(header) + i * sizeof(ScanJobEntry);
+    if (at + sizeof(ScanJobEntry) > ctx.requestBlock.size) break;
+    ScanJobEntry entry;
+    std::memcpy(&entry, block + at, sizeof(entry));
+    asked.push_back(entry.job.resolutionX | static_cast<std::uint32_t>(entry.job.resolutionY) << 16);
+  }
+  return asked;
 }
 
 }  // namespace panel::shell

@@ -30,14 +30,17 @@ class ChosenFacts : public WindowsFacts {
   std::uint16_t language = 0x0409;
 };
 
-// A main window whose file dialog answers with a chosen path.
+// A main window whose file dialog answers with a chosen path, or shows
+// itself for the test to answer (`realDialogs`).
 class TestWindow : public MainWindow {
  public:
   using MainWindow::MainWindow;
   std::string chosen;
+  bool realDialogs = false;
 
  protected:
-  bool ChooseFile(bool, std::string* path) override {
+  bool ChooseFile(bool save, std::string* path) override {
+    if (realDialogs) return MainWindow::ChooseFile(save, path);
     if (chosen.empty()) return false;
     *path = chosen;
     return true;
@@ -115,5 +118,40 @@ std::vector<std::string> ChildrenOutside(HWND window);
 
 // Runs `act` once from a timer tick inside the modal loop `modal` starts.
 void WithModal(const std::function<void()>& modal, std::function<void()> act);
+
+// A click as the mouse makes it: the left button pressed and released over
+// `at` of `control` (client coordinates), or over its middle.
+void ClickAt(HWND control, POINT at);
+void Click(HWND control);
+// An entry of a drop-down list chosen with the mouse: the list dropped by a
+// click on the box, the entry clicked in the list that shows.
+void PickFromList(HWND combo, int entry);
+// A key pressed and released on `control` with the character it types (0
+// for none), Ctrl held down when `ctrl`: what the keyboard gives the control
+// that has the focus.
+void PressKey(HWND control, WPARAM key, char typed = 0, bool ctrl = false);
+// `text` typed into `edit` as keys, over what it held (all of it selected
+// first, as a double click or Ctrl+A does).
+void TypeText(HWND edit, const std::string& text);
+// The pointer brought over `at` of `control`: where the cursor now is, the
+// cursor asked of the control (and by it of its parents) and its move.
+void Hover(HWND control, POINT at);
+// The file dialog of this thread that shows now (its file name field),
+// or null; the edit of its file name; and a name typed into that field as
+// keys, then OK or Cancel clicked.
+HWND FileDialogShown();
+HWND FileNameField(HWND box);
+void AnswerFileDialog(HWND box, const std::string& name, bool ok);
+// Runs `open`, answering the file dialog it shows as above once it shows;
+// the dialog's caption ("(none)" when none showed).
+std::string WithFileDialog(const std::function<void()>& open, const std::string& name, bool ok);
+// The messages waiting in this thread's queue handled (at most 100).
+void DispatchWaiting();
+// `text` put on the clipboard as the user copies it.
+bool CopyText(HWND owner, const std::string& text);
+
+// The resolutions of every job in the scan request the panel built last:
+// x and y of each entry, y in the high 16 bits.
+std::vector<std::uint32_t> RequestedResolutions(ScanContext& ctx);
 
 }  // namespace panel::shell

@@ -3,6 +3,7 @@
 // question, the popups' states against the live menus, the status panes,
 // the routed codes, hovering skin buttons, the region, help and a mirrored
 // window; screenshots of each into the test tree.
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/classic_container.h"
+#include "scanner/panel/shell/color_adjust_page.h"
+#include "scanner/panel/shell/color_page.h"
 #include "scanner/panel/shell/ole_stream_files.h"
 #include "scanner/panel/shell/owner_draw_menu.h"
 #include "scanner/panel/shell/panel_layouts.h"
@@ -200,10 +203,12 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
   ASSERT_TRUE(WriteInstalledCatalog(data_ + "\\InTargetApp.dat"));
   RecordingLayouts parts;
   TestWindow w(app, 0, parts);
-  int modes[3] = {}, occasions = 0;
+  int modes[4] = {}, occasions = 0;
   bool wizardButtons = true, containerShown = false, keptAfterFailure = false, toldClassic = false;
-  COLORREF statusColour = 0;
-  std::string tip;
+  bool wizardBack = false, classicButtonsBack = true;
+  COLORREF statusColour = 0, statusBack = 0;
+  std::string tip, tipBack, summaryBack;
+  std::uint32_t resolutionBack = 0;
   const std::string jobInfo = install_ + "\\JobInfo.dat", aside = install_ + "\\JobInfo.aside";
   Run(w, {[&] {
             modes[0] = ctx.PanelMode();
@@ -214,18 +219,44 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
                 SendDlgItemMessageA(w.ActivePage()->Window(), IDC_WIZARD_OCCASIONS, CB_GETCOUNT, 0, 0));
             Screenshot(w.Handle(), "scanpanel_wizard.bmp", MainWindowRules(w.Handle()));
             Screenshot(w.StatusBar().Handle(), "scanpanel_status_wizard.bmp", StatusBarRules());
-            PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
+            // The wizard's jobs at 150 dpi (its Setting dialog), which its file keeps.
+            WithModal([&] { Click(GetDlgItem(w.ActivePage()->Window(), IDC_WIZARD_SETTING)); },
+                      [&] {
+                        HWND setting = GetActiveWindow();
+                        PickFromList(GetDlgItem(setting, IDC_SETTING_RESOLUTION), 2);
+                        Click(GetDlgItem(setting, IDOK));
+                      });
+            Click(Child(w, kButtonLayout));
           },
           [&] {
             modes[1] = ctx.PanelMode();
             containerShown = w.Container() && IsWindowVisible(w.Container()->Window());
             toldClassic = HasCode(w.Container(), kCodeLayoutClassic);
             tip = w.ToolTip().TipText(Child(w, kButtonLayout));
+            // Back to the wizard: its page, skin and jobs, the menu buttons gone.
+            ctx.SetJobResolution(600 | 600u << 16, -1, 1);
+            Click(Child(w, kButtonLayout));
+          },
+          [&] {
+            modes[2] = ctx.PanelMode();
+            wizardBack = w.ActivePage() != w.Container() && IsWindowVisible(w.ActivePage()->Window()) &&
+                         !IsWindowVisible(w.Container()->Window());
+            classicButtonsBack = IsWindowVisible(Child(w, kButtonFile)) != FALSE;
+            tipBack = w.ToolTip().TipText(Child(w, kButtonLayout));
+            resolutionBack = ctx.GetJobResolution(-1);
+            char text[32] = {};
+            GetDlgItemTextA(w.ActivePage()->Window(), IDC_WIZARD_RESOLUTION_TEXT, text, sizeof(text));
+            summaryBack = text;
+            Screenshot(w.Handle(), "scanpanel_wizard_again.bmp", MainWindowRules(w.Handle()));
+            statusBack = ScreenPixel(w.StatusBar().Handle(), 30, 20);
+            Click(Child(w, kButtonLayout));
+          },
+          [&] {
             // Neither the wizard's file nor the shipped one can be read now.
             std::ofstream(data_ + "\\wizard.csf") << "not a compound file";
             MoveFileA(jobInfo.c_str(), aside.c_str());
-            SendMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
-            modes[2] = ctx.PanelMode();
+            Click(Child(w, kButtonLayout));
+            modes[3] = ctx.PanelMode();
             keptAfterFailure = IsWindowVisible(w.Container()->Window()) && IsWindowVisible(Child(w, kButtonFile)) &&
                                (w.ActivePage() == w.Container());
             MoveFileA(aside.c_str(), jobInfo.c_str());
@@ -238,7 +269,14 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
   EXPECT_TRUE(containerShown);
   EXPECT_TRUE(toldClassic);
   EXPECT_EQ(tip, "Switch to wizard mode");
-  EXPECT_EQ(modes[2], kModeClassic);
+  EXPECT_EQ(modes[2], kModeWizard);
+  EXPECT_TRUE(wizardBack);
+  EXPECT_FALSE(classicButtonsBack);
+  EXPECT_EQ(tipBack, "Switch to classic mode");
+  EXPECT_EQ(resolutionBack, 150u | 150u << 16);
+  EXPECT_EQ(summaryBack, "150 dpi");
+  EXPECT_EQ(statusBack, CPanelStatusBar::kWizardColour);
+  EXPECT_EQ(modes[3], kModeClassic);
   EXPECT_TRUE(keptAfterFailure);
   // The device record kept the layout last used.
   PanelApp& again = App();
@@ -303,6 +341,185 @@ TEST_F(MainWindowTest, SaveAppendsTheExtensionAndAsksBeforeReplacing) {
   EXPECT_NE(replaced, first);
   EXPECT_NE(GetFileAttributesA(kept.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetFileAttributesA((kept + ".csf").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// An item of popup `index` picked with the mouse: its button clicked, the
+// item clicked in the menu that shows.
+void PickMenuItem(TestWindow& w, int index, UINT item) {
+  WithModal([&] { Click(Child(w, kButtonFile + index)); },
+            [&] {
+              HWND menuWindow = nullptr;
+              HMENU popup = OpenPopup(&menuWindow);
+              RECT r = {};
+              int at = -1;
+              for (int i = 0; popup && i < GetMenuItemCount(popup); ++i)
+                if (GetMenuItemID(popup, i) == item) at = i;
+              if (at < 0 || !GetMenuItemRect(nullptr, popup, static_cast<UINT>(at), &r)) {
+                ADD_FAILURE() << "no item " << item;
+                EndMenu();
+                return;
+              }
+              const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+              SetCursorPos(centre.x, centre.y);
+              PostMessageA(menuWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+              PostMessageA(menuWindow, WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+            });
+}
+
+// Load... and Save... of the File menu, picked with the mouse, open the
+// real file dialogs: a name typed and OK saves (".csf" appended) or loads
+// (the file's two jobs in the status bar); Cancel saves and loads nothing.
+TEST_F(MainWindowTest, LoadAndSaveThroughTheFileDialogs) {
+  const std::string saved = data_ + "\\typed settings", cancelled = data_ + "\\not saved",
+                    load = data_ + "\\two jobs.csf";
+  for (const std::string& file : {saved + ".csf", cancelled + ".csf"}) DeleteFileA(file.c_str());
+  panel::JobRecord job = panelgen::DefaultJob();
+  job.resolutionX = job.resolutionY = 150;
+  const auto* jobBytes = reinterpret_cast<const std::uint8_t*>(&job);
+  const std::vector<std::uint8_t> jobStream(jobBytes, jobBytes + sizeof(job));
+  panel::CommonInfoRecord common = panelgen::DefaultCommon();
+  common.jobCount = 2;
+  OleStreamFiles files;
+  ASSERT_EQ(panelgen::WriteStreams(files, load,
+                                   {{kCommonStream, CommonInfoBytes(common, 0)},
+                                    {JobStreamName(0), jobStream},
+                                    {JobStreamName(1), jobStream}}),
+            0);
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  PanelLayouts parts;
+  TestWindow w(app, 0, parts);
+  w.realDialogs = true;
+  // the File menu's item, the name typed, OK or Cancel
+  const struct {
+    UINT item;
+    std::string typed;
+    bool ok;
+  } answers[] = {{kMenuSave, saved, true}, {kMenuSave, cancelled, false}, {kMenuLoad, load, false},
+                 {kMenuLoad, load, true}};
+  std::vector<std::string> captions;
+  int jobsAfterCancel = 0;
+  std::vector<std::function<void()>> steps;
+  for (const auto& a : answers) {
+    steps.push_back([&] { PickMenuItem(w, 0, a.item); });
+    // The dialog shows (the runner waits for it): typed into, answered.
+    steps.push_back([&] {
+      HWND box = FileDialogShown();
+      if (box == nullptr) {
+        captions.push_back("(none)");
+        return;
+      }
+      char caption[64] = {};
+      GetWindowTextA(box, caption, sizeof(caption));
+      captions.push_back(caption);
+      AnswerFileDialog(box, a.typed, a.ok);
+    });
+    if (a.item == kMenuLoad && !a.ok) steps.push_back([&] { jobsAfterCancel = ctx.GetJobCount(); });
+  }
+  std::string count;
+  steps.push_back([&] {
+    count = w.StatusBar().PaneText(3);
+    Screenshot(w.Handle(), "scanpanel_settings_loaded.bmp", MainWindowRules(w.Handle()));
+  });
+  Run(w, steps);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Save As", "Save As", "Open", "Open"}));
+  EXPECT_NE(GetFileAttributesA((saved + ".csf").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesA((cancelled + ".csf").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(jobsAfterCancel, 1);
+  EXPECT_EQ(ctx.GetJobCount(), 2);
+  EXPECT_EQ(ctx.GetJobResolution(1), 150u | 150u << 16);
+  EXPECT_EQ(count, "2");
+  for (const std::string& file : {saved + ".csf", load}) DeleteFileA(file.c_str());
+}
+
+// The pointer resting on the classic layout: the tabs' tooltips (the
+// classic container's and the colour container's) and the pages' hints in
+// their hint boxes (the job settings page's for the control under the
+// pointer, a colour page's for itself).
+TEST_F(MainWindowTest, HintsAndTooltipsWhereThePointerRests) {
+  PanelApp& app = App();
+  PanelLayouts parts;
+  TestWindow w(app, 0, parts);
+  CClassicTabDlg* container = nullptr;
+  // The centre of tab `index` of the tab control `tabs`.
+  const auto tabCentre = [](HWND tabs, int index) {
+    RECT r = {};
+    TabCtrl_GetItemRect(tabs, index, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  // Where the pointer rests (on the Color Adjust tab's page or not), and
+  // what shows: the tab control's tooltip, or the hint box of the page `box`.
+  struct Rest {
+    const char* what;
+    bool colourTab;
+    std::function<HWND()> control;
+    std::function<POINT(HWND)> at;
+    std::function<HWND()> box;  // none: the tooltip
+    const char* shown;
+  };
+  const auto centre = [](HWND control) {
+    RECT r;
+    GetClientRect(control, &r);
+    return POINT{r.right / 2, r.bottom / 2};
+  };
+  const auto classicTabs = [&] { return GetDlgItem(container->Handle(), IDC_CLASSIC_TABS); };
+  const auto jobPage = [&] { return container->Page(ClassicPage::kJobSettings)->Handle(); };
+  const auto colorPage = [&] { return container->Page(ClassicPage::kColorAdjust)->Handle(); };
+  const Rest rests[] = {
+      {"classic_tab", false, classicTabs, [&](HWND t) { return tabCentre(t, 1); }, nullptr, "Color Adjust"},
+      {"resolution", false, [&] { return GetDlgItem(jobPage(), IDC_JOB_RESOLUTION); }, centre, jobPage,
+       "Select scan resolution"},
+      {"width", false, [&] { return GetDlgItem(jobPage(), IDC_JOB_WIDTH); }, centre, jobPage,
+       "The width of selected area"},
+      {"colour_tab", true, [&] { return GetDlgItem(colorPage(), IDC_COLOR_TABS); },
+       [&](HWND t) { return tabCentre(t, 2); }, nullptr, "Curve"},
+      {"brightness", true,
+       [&] {
+         auto* colours = dynamic_cast<CColorAdjustPage*>(container->Page(ClassicPage::kColorAdjust));
+         return GetDlgItem(colours->TabPage(colours->CurrentTab())->Handle(), IDC_BC_BRIGHTNESS);
+       },
+       centre, colorPage,
+       "Adjust brightness and contrast manually or automatically"},
+  };
+  std::vector<std::string> faults;
+  Run(w, {[&] {
+    container = dynamic_cast<CClassicTabDlg*>(w.ActivePage());
+    ASSERT_NE(container, nullptr);
+    // The user's window is the active one (tooltips show only there).
+    SetForegroundWindow(w.Handle());
+    for (const Rest& r : rests) {
+      if (r.colourTab && container->CurrentTab() != 1) ClickAt(classicTabs(), tabCentre(classicTabs(), 1));
+      HWND control = r.control();
+      Hover(control, r.at(control));
+      std::string shown;
+      if (r.box == nullptr) {
+        // The tooltip shows after its delay: waited for, 5 s at most.
+        HWND tip = TabCtrl_GetToolTips(control);
+        for (const DWORD start = GetTickCount(); !IsWindowVisible(tip) && GetTickCount() - start < 5000;) {
+          MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+          DispatchWaiting();
+        }
+        char text[80] = {};
+        if (IsWindowVisible(tip)) SendMessageA(tip, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
+        shown = text;
+        if (shown == r.shown) {
+          testsupport::ShotRules rules;  // the tip's text, drawn
+          RECT client;
+          GetClientRect(tip, &client);
+          rules.drawnAreas = {{tip, client, "the tip"}};
+          CheckedScreenshot(tip, std::string("scanpanel_tooltip_") + r.what + ".bmp", rules);
+        }
+        SendMessageA(tip, TTM_POP, 0, 0);
+      } else {
+        char text[120] = {};
+        GetDlgItemTextA(r.box(), IDC_HINT, text, sizeof(text));
+        shown = text;
+      }
+      if (shown != r.shown) faults.push_back(std::string(r.what) + ": \"" + shown + "\"");
+    }
+  Screenshot(w.Handle(), "scanpanel_color_hint.bmp", MainWindowRules(w.Handle()));
+  }});
+  EXPECT_EQ(faults, std::vector<std::string>());
 }
 
 TEST_F(MainWindowTest, CodesGoWhereTheRouterSendsThem) {
@@ -459,6 +676,58 @@ TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfter
   }
   DeleteFileA(cache.c_str());
   DeleteFileA(saved.c_str());
+}
+
+// The window opened over jobs saved with the preview turned by one, two or
+// three quarter turns shows the cached preview turned so: the preview window
+// lying across for an odd count, without scroll bars (the picture fits), the
+// picture's top half (red) on the right, at the bottom or on the left, and
+// the rulers turned with it.
+TEST_F(MainWindowTest, OpensWithTheSavedQuarterTurns) {
+  constexpr COLORREF kTop = RGB(200, 60, 60), kBottom = RGB(60, 60, 200);
+  const std::string cache = data_ + "\\PrevImgC.dat";
+  // quarter turns, preview window width and height (no bars), a point
+  // showing the picture's top and one showing its bottom
+  const struct {
+    int turns, width, height;
+    POINT top, bottom;
+  } cases[] = {{1, 352, 256, {300, 128}, {50, 128}}, {2, 256, 352, {128, 300}, {128, 50}},
+               {3, 352, 256, {50, 128}, {300, 128}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.turns);
+    panel::CommonInfoRecord common = panelgen::DefaultCommon();
+    common.quarterTurns = static_cast<std::uint16_t>(c.turns);
+    const panel::JobRecord job = panelgen::DefaultJob();
+    const auto* jobBytes = reinterpret_cast<const std::uint8_t*>(&job);
+    OleStreamFiles files;
+    ASSERT_EQ(panelgen::WriteStreams(files, data_ + "\\classic.csf",
+                                     {{kCommonStream, CommonInfoBytes(common, 0)},
+                                      {JobStreamName(0), std::vector<std::uint8_t>(jobBytes, jobBytes + sizeof(job))}}),
+              0);
+    WriteCache(cache, 255, 351, kTop, kBottom);
+    PanelApp& app = App();
+    PanelLayouts parts;
+    TestWindow w(app, 0, parts);
+    RECT placed = {}, ruler = {};
+    std::vector<std::string> wrong;
+    Run(w, {[&] {
+      HWND preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
+      GetClientRect(preview, &placed);
+      GetClientRect(GetDlgItem(w.Handle(), IDC_RULER_HORIZONTAL), &ruler);
+      const std::string shot = Screenshot(w.Handle(), "scanpanel_opened_turned_" + std::to_string(c.turns) + ".bmp",
+                                          MainWindowRules(w.Handle()));
+      wrong = PreviewShows(shot, w.Handle(), preview, {{c.top, kTop}, {c.bottom, kBottom}});
+    }});
+    EXPECT_EQ(app.Context()->Common().quarterTurns, c.turns);
+    EXPECT_EQ(placed.right, c.width);
+    EXPECT_EQ(placed.bottom, c.height);
+    // The ruler made horizontal lies along the preview's left side after an
+    // odd count.
+    EXPECT_EQ(c.turns % 2 ? ruler.bottom : ruler.right, c.turns % 2 ? c.height : c.width);
+    EXPECT_EQ(c.turns % 2 ? ruler.right : ruler.bottom, 18);
+    EXPECT_EQ(wrong, std::vector<std::string>());
+  }
+  DeleteFileA(cache.c_str());
 }
 
 TEST_F(MainWindowTest, SkinButtonsHoverInsideTheirShapeAndHelpIsACall) {

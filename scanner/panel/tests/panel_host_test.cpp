@@ -700,14 +700,15 @@ TEST_F(PanelHostTest, CurvesSetOnTheColourPagesShapeTheScan) {
   struct Case {
     const char* name;
     std::string actions;  // after the Colour Adjust tab
-    const char* done;     // the simulator's line for them
+    std::string done;     // the simulator's line for them
     double brightness;
     std::string shot;  // taken after them, where not empty
   };
   // The Curve page's picture: its tabs, its plot and strip drawn.
   const std::string curveShot = FreshShot("scanpanel_host_curve.bmp");
   const Case cases[] = {
-      {"mca", "action click 9128\n", "click 9128 clicked", 10, ""},  // Load
+      // Load: the file's name typed into the open dialog, OK.
+      {"mca", "action click 9128\naction file-dialog ok " + mca + "\n", "file-dialog ok " + mca, 10, ""},
       {"curve",
        "action tab 9082 2\naction point 9101 0.5 0.25\naction shot " + curveShot + " shown 9082 drawn 9101 9106\n",
        "point 9101 clicked", job.brightness, curveShot},
@@ -715,10 +716,8 @@ TEST_F(PanelHostTest, CurvesSetOnTheColourPagesShapeTheScan) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = std::string("look-") + c.name, saved = work_ + "\\" + name + ".csf";
-    SetEnvironmentVariableA("QTEST_OPENFILE", mca.c_str());
     const std::string log = RunHost(name, "layout classic\n" + Target(name) + "action preview\naction tab 9073 1\n" +
                                               c.actions + "action scan\naction close\n");
-    SetEnvironmentVariableA("QTEST_OPENFILE", nullptr);
     ASSERT_TRUE(CopyFileA((data_ + "\\classic.csf").c_str(), saved.c_str(), FALSE));
     ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
     EXPECT_TRUE(Has(log, "tab 9073 1 clicked")) << log;

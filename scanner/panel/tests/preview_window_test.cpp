@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -14,12 +15,14 @@
 #include "scanner/panel/core/preview_view.h"
 #include "scanner/panel/core/settings_files.h"
 #include "scanner/panel/resource_ids.h"
+#include "scanner/panel/shell/classic_container.h"
 #include "scanner/panel/shell/panel_layouts.h"
 #include "scanner/panel/shell/preview_toolbar.h"
 #include "scanner/panel/shell/preview_window.h"
 #include "scanner/panel/shell/resolution_dialogs.h"
 #include "scanner/panel/tests/main_window_fixture.h"
 #include "scanner/panel/tests/test_preview.h"
+#include "shared/ui/module.h"
 
 namespace panel::shell {
 namespace {
@@ -204,6 +207,133 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
     EXPECT_NEAR(squared[i][2], cornersBefore[i][2], 1e-6) << i;
     EXPECT_NEAR(squared[i][3], cornersBefore[i][2], 1e-6) << i;
   }
+}
+
+// The pointer over the current frame's edges, corners and just outside its
+// corners: the resize and rotate cursors and their hints; over the other
+// job's frame its hint, and a click there makes that job current (its
+// frame takes the ants, its size shows on the job page). With Linkage
+// checked on that page, corners and edges dragged keep the frame's
+// proportions.
+TEST_F(MainWindowTest, PreviewCursorsAnotherJobAndResizesKeepingProportions) {
+  PanelApp& app = App();
+  ScanContext& ctx = *app.Context();
+  PanelLayouts parts;
+  TestWindow w(app, 0, parts);
+  HWND preview = nullptr, page = nullptr;
+  std::vector<std::string> faults;
+  bool antsMoved = false, formerWhite = false;
+  int currents[2] = {-1, -1};
+  std::string shownWidth;
+  // A system cursor, or one of the panel's own.
+  const auto system = [](int id) { return LoadCursorA(nullptr, MAKEINTRESOURCEA(id)); };
+  const auto own = [](int id) { return LoadCursorA(qui::ResourceInstance(), MAKEINTRESOURCEA(id)); };
+  std::vector<std::function<void()>> steps = {
+      [&] {
+        preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
+        ASSERT_NE(preview, nullptr);
+        auto* container = dynamic_cast<CClassicTabDlg*>(w.ActivePage());
+        ASSERT_NE(container, nullptr);
+        page = container->Page(ClassicPage::kJobSettings)->Handle();
+        TwoJobs(ctx, preview);
+        // A third job below the current one, at (1, 6)-(3, 9).
+        ctx.AddJob(JobArea{1, 6, 3, 9, 0}, [&ctx](int i, const JobArea& a) {
+          return SetJobArea(ctx, a.left, a.top, a.right, a.bottom, 0, i) != 0;
+        });
+        ctx.SetCurrentJob(0);
+        SendMessageA(preview, kCode, 3, 0);
+      },
+      [&] {
+        // The current frame lies at (30, 30)-(90, 120): point, cursor, hint
+        const struct {
+          POINT at;
+          HCURSOR cursor;
+          const char* hint;
+        } over[] = {
+            {{30, 75}, system(32644), "Resize scan area"},  {{90, 75}, system(32644), "Resize scan area"},
+            {{60, 30}, system(32645), "Resize scan area"},  {{60, 120}, system(32645), "Resize scan area"},
+            {{30, 30}, system(32642), "Resize scan area"},  {{90, 120}, system(32642), "Resize scan area"},
+            {{30, 120}, system(32643), "Resize scan area"}, {{90, 30}, system(32643), "Resize scan area"},
+            {{28, 28}, own(612), "Rotate scan area"},       {{92, 28}, own(607), "Rotate scan area"},
+            {{28, 122}, own(605), "Rotate scan area"},      {{92, 122}, own(604), "Rotate scan area"},
+            {{60, 75}, system(32646), "Move scan area"},    {{150, 100}, nullptr, "Activate this job"},
+        };
+        for (const auto& o : over) {
+          Hover(preview, o.at);
+          const std::string where = "(" + std::to_string(o.at.x) + "," + std::to_string(o.at.y) + ")";
+          if (o.cursor != nullptr && GetCursor() != o.cursor) faults.push_back(where + ": another cursor");
+          if (w.StatusBar().PaneText(0) != o.hint) faults.push_back(where + ": " + w.StatusBar().PaneText(0));
+        }
+        // A click inside the third frame, then inside the second: each
+        // becomes current (the others' frames passed over).
+        ClickAt(preview, {60, 220});
+        DispatchWaiting();
+        currents[0] = ctx.GetCurrentJob();
+        ClickAt(preview, {150, 100});
+        DispatchWaiting();
+        currents[1] = ctx.GetCurrentJob();
+        shownWidth = [&] {
+          char text[16] = {};
+          GetDlgItemTextA(page, IDC_JOB_WIDTH, text, sizeof(text));
+          return std::string(text);
+        }();
+      },
+      [&] {
+        // Its top edge (y 60, x 120..210) carries the ants; the former
+        // current frame's left edge is white.
+        antsMoved = AntsAlongTop(preview, 122, 208, 60);
+        formerWhite = WindowPixel(preview, 30, 75) == RGB(255, 255, 255);
+        Screenshot(w.Handle(), "scanpanel_preview_other_job.bmp", MainWindowRules(w.Handle()));
+        Click(GetDlgItem(page, IDC_JOB_LINKAGE));
+        // What is pressed, the drag in preview pixels, and how far each edge
+        // moves (inches; the frame is 3 wide and 4 high, k = 4 / 3).
+        enum Press { kLowerLeft, kUpperRight, kLeft, kTop, kBottom };
+        const struct {
+          Press press;
+          int dx, dy;
+          double left, top, right, bottom;
+        } drags[] = {
+            {kLowerLeft, -6, 0, -0.2, 0, 0, 0.8 / 3},  {kUpperRight, 6, 0, 0, -0.8 / 3, 0.2, 0},
+            {kLeft, -6, 0, -0.2, -0.8 / 3, 0, 0},      {kTop, 0, -6, -0.15, -0.2, 0, 0},
+            {kBottom, 0, 9, 0, 0, 0.225, 0.3},
+        };
+        const char* const names[] = {"lower left", "upper right", "left", "top", "bottom"};
+        for (const auto& d : drags) {
+          double was[5];
+          GetJobOutputRectRaw(ctx, was, -1);
+          const int l = static_cast<int>(was[0] * 30 + 0.5), t = static_cast<int>(was[1] * 30 + 0.5),
+                    r = static_cast<int>(was[2] * 30 + 0.5), b = static_cast<int>(was[3] * 30 + 0.5);
+          const POINT at[] = {{l, b}, {r, t}, {l, (t + b) / 2}, {(l + r) / 2, t}, {(l + r) / 2, b}};
+          const POINT from = at[d.press], to = {from.x + d.dx, from.y + d.dy};
+          SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+          SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+          SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+          DispatchWaiting();
+          double now[5];
+          GetJobOutputRectRaw(ctx, now, -1);
+          const double moved[4] = {d.left, d.top, d.right, d.bottom};
+          for (int k = 0; k < 4; ++k)
+            if (std::fabs(now[k] - was[k] - moved[k]) > 0.01)
+              faults.push_back(std::string(names[d.press]) + ": side " + std::to_string(k) + " moved by " +
+                               std::to_string(now[k] - was[k]));
+          if (std::fabs((now[3] - now[1]) / (now[2] - now[0]) - 4.0 / 3) > 0.005)
+            faults.push_back(std::string(names[d.press]) + ": proportions not kept");
+          char text[2][16] = {};
+          GetDlgItemTextA(page, IDC_JOB_WIDTH, text[0], sizeof(text[0]));
+          GetDlgItemTextA(page, IDC_JOB_HEIGHT, text[1], sizeof(text[1]));
+          if (std::fabs(std::atof(text[0]) - (now[2] - now[0])) > 1e-3 || std::fabs(std::atof(text[1]) - (now[3] - now[1])) > 1e-3)
+            faults.push_back(std::string(names[d.press]) + ": the page shows " + text[0] + " x " + text[1]);
+        }
+        Screenshot(w.Handle(), "scanpanel_preview_proportional.bmp", MainWindowRules(w.Handle()));
+      },
+  };
+  Run(w, steps);
+  EXPECT_EQ(faults, std::vector<std::string>());
+  EXPECT_EQ(currents[0], 2);
+  EXPECT_EQ(currents[1], 1);
+  EXPECT_EQ(shownWidth, "3.0000");
+  EXPECT_TRUE(antsMoved);
+  EXPECT_TRUE(formerWhite);
 }
 
 // A click on a part of one of the window's own scroll bars, as the mouse

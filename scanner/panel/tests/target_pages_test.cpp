@@ -443,9 +443,6 @@ TEST_F(TargetTest, OcrEnginesAndTheirPreselectionByLanguage) {
 TEST_F(TargetTest, OfficeFormatsFollowApplicationAndEngine) {
   EXPECT_EQ(std::vector<std::uint32_t>({kFormatTxt, kFormatDoc}), OfficeFormats(0x1300, kTargetOcrChinese));
   EXPECT_EQ(std::vector<std::uint32_t>({kFormatTxt, kFormatDoc, kFormatRtf}), OfficeFormats(0x1300, kTargetOcrOther));
-  EXPECT_EQ(kFormatXls, OfficeFormatFor(kTargetOfficeTable, kTargetOcrOther, 1));
-  EXPECT_EQ(kFormatTxt, OfficeFormatFor(kTargetOfficeTable, kTargetOcrChinese, 1));
-  EXPECT_EQ(kFormatRtf, OfficeFormatFor(kTargetOfficeDocument, kTargetOcrOther, 2));
 
   OfficeTargetModel page;
   page.Init(Ctx(), OpenCatalog());

@@ -26,6 +26,10 @@
 #include "scanner/panel/tests/stand_in_printers.h"
 #include "scanner/panel/tests/window_looks.h"
 #include "platform/winspool/admin/spooladmin.h"
+#include "scanner/targetapp/core/catalog.h"
+#include "scanner/targetapp/shell/ole_files.h"
+#include "scanner/targetapp/shell/windows_sources.h"
+#include "tools/targetgen/targetgen.h"
 #include "shared/win/proc_lookup.h"
 
 namespace panel::shell {
@@ -239,7 +243,7 @@ TEST_F(TargetPagesTest, OcrOfficeAndMailPagesListTheirClasses) {
             EXPECT_EQ(std::vector<std::string>({"Pigeon Post", "Courier Mail"}),
                       ComboTexts(GetDlgItem(mail.Handle(), IDC_TARGET_MAIL_PROGRAMS)));
             EXPECT_EQ(1, SendMessageA(GetDlgItem(mail.Handle(), IDC_TARGET_MAIL_PROGRAMS), CB_GETCURSEL, 0, 0));
-            EXPECT_EQ(std::vector<std::string>({"BMP"}), ComboTexts(GetDlgItem(mail.Handle(), IDC_TARGET_FORMAT)));
+            EXPECT_EQ(std::vector<std::string>({"BMP", "JPG"}), ComboTexts(GetDlgItem(mail.Handle(), IDC_TARGET_FORMAT)));
             // A colon is refused when the box loses the focus.
             SetDlgItemTextA(mail.Handle(), IDC_TARGET_MAIL_ATTACHMENT, "scan:1");
             SendMessageA(mail.Handle(), WM_COMMAND, MAKEWPARAM(IDC_TARGET_MAIL_ATTACHMENT, EN_KILLFOCUS),
@@ -254,6 +258,144 @@ TEST_F(TargetPagesTest, OcrOfficeAndMailPagesListTheirClasses) {
   EXPECT_STREQ("Courier Mail", job.szDisplayName);
   EXPECT_STREQ("holiday_1", job.szFileName);
   EXPECT_STREQ(".bmp", job.szExtension);
+}
+
+// The e-mail page's choices with the mouse and keys, each committed: JPG
+// shows the quality slider (on the page's colour), whose keys set the
+// quality shown and written; a
+// mail program whose record asks for JPEG keeps it, one that does not
+// brings BMP back and hides the slider; every job takes the program.
+TEST_F(TargetPagesTest, MailProgramFormatAndQualityChosenReachTheCommit) {
+  ScanContext& ctx = *TheApp()->Context();
+  ASSERT_EQ(LoadJobFile(ctx, install_ + kDefaultJobFile, nullptr), 1);  // a colour job
+  FixedMailKey key;
+  MailTargetPage mail(&key);
+  // what is done (a program or format entry clicked, or a key on the
+  // slider: a step of its own and 5 more, a page of its own and 20 more),
+  // the quality shown (none: hidden), and the target committed: program,
+  // extension, quality
+  const struct {
+    int list;
+    int entry;
+    WPARAM key;
+    const char* quality;
+    const char *program, *extension;
+    int written;
+  } steps[] = {
+      {IDC_TARGET_FORMAT, 1, 0, "95 %", "Courier Mail", ".jpg", 95},
+      {IDC_TARGET_QUALITY_BAR, 0, VK_LEFT, "89 %", "Courier Mail", ".jpg", 89},
+      {IDC_TARGET_QUALITY_BAR, 0, VK_PRIOR, "50 %", "Courier Mail", ".jpg", 50},
+      {IDC_TARGET_QUALITY_BAR, 0, VK_END, "100 %", "Courier Mail", ".jpg", 100},
+      {IDC_TARGET_QUALITY_BAR, 0, VK_HOME, "1 %", "Courier Mail", ".jpg", 1},
+      {IDC_TARGET_MAIL_PROGRAMS, 0, 0, "1 %", "Pigeon Post", ".jpg", 1},
+      {IDC_TARGET_MAIL_PROGRAMS, 1, 0, nullptr, "Courier Mail", ".bmp", 1},
+  };
+  std::vector<std::string> faults;
+  COLORREF sliderCorner = 0;
+  RunPage(mail, "", {}, {[&] {
+            HWND p = mail.Handle();
+            for (const auto& t : steps) {
+              const std::string row = std::to_string(t.list) + " " + std::to_string(t.entry) + " " + std::to_string(t.key);
+              HWND control = GetDlgItem(p, t.list);
+              if (t.key == 0) {
+                PickFromList(control, t.entry);
+              } else {
+                SetFocus(control);
+                PressKey(control, t.key);
+              }
+              char text[16] = {};
+              GetDlgItemTextA(p, IDC_TARGET_QUALITY, text, sizeof(text));
+              const bool shown = IsWindowVisible(GetDlgItem(p, IDC_TARGET_QUALITY_BAR)) != FALSE;
+              if (t.quality != nullptr && (!shown || std::string(text) != t.quality))
+                faults.push_back(row + ": the quality shows \"" + text + "\"" + (shown ? "" : ", hidden"));
+              if (t.quality == nullptr && shown) faults.push_back(row + ": the quality shows");
+              ASSERT_EQ(1, mail.Commit(catalog_));
+              AppBaseInfo job = {};
+              std::vector<std::uint8_t> extra;
+              ASSERT_TRUE(ReadJob0(&job, &extra));
+              if (std::string(job.szDisplayName) != t.program || std::string(job.szExtension) != t.extension ||
+                  job.wJpegQuality != t.written)
+                faults.push_back(row + ": committed " + job.szDisplayName + " " + job.szExtension + " " +
+                                 std::to_string(job.wJpegQuality));
+              for (int i = 0; t.list == IDC_TARGET_MAIL_PROGRAMS && i < ctx.GetJobCount(); ++i)
+                if (ctx.GetJobTarget(i) != job.wTargetId) faults.push_back(row + ": job " + std::to_string(i));
+            }
+            // JPG again: the slider and its quality in the picture.
+            PickFromList(GetDlgItem(p, IDC_TARGET_FORMAT), 1);
+            RedrawWindow(GetParent(p), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            const std::string shot = Screenshot(GetParent(p), "scanpanel_target_mail_jpeg.bmp",
+                                                Shown({IDC_TARGET_FORMAT, IDC_TARGET_QUALITY_BAR, IDC_TARGET_QUALITY}));
+            // The slider lies on the page's colour.
+            ShotPicture picture;
+            RECT bar, frame;
+            GetWindowRect(GetDlgItem(p, IDC_TARGET_QUALITY_BAR), &bar);
+            GetWindowRect(GetParent(p), &frame);
+            if (ReadShot(shot, &picture)) sliderCorner = picture.At(bar.left + 1 - frame.left, bar.top + 1 - frame.top);
+          }});
+  EXPECT_EQ(faults, std::vector<std::string>());
+  EXPECT_EQ(sliderCorner, RGB(173, 207, 247));
+}
+
+// The office page's application and text recognition engine picked with
+// the mouse over a catalog whose table application saves XLS alone (which
+// only the full engine makes): each commit's target id and extension, the
+// engine in its extra data; with nothing to save the commit writes nothing.
+TEST_F(TargetPagesTest, OfficeApplicationAndEngineChosenReachTheCommit) {
+  {
+    std::vector<targetgen::FixtureTarget> targets = targetgen::FixtureTargets();
+    for (auto& t : targets)
+      if (t.record.wTargetId == 4110) t.record.dwOfficeFormats = 0x800;
+    DeleteFileA(catalog_.c_str());
+    targetapp::shell::OleFiles files;
+    targetapp::shell::WindowsSources sources;
+    targetapp::AppCatalog catalog(files, sources);
+    ASSERT_GE(catalog.OpenApFile(catalog_.c_str(), 0x1012), 0);
+    ASSERT_EQ(targetgen::WriteTargets(catalog, targets), 0);
+    catalog.CloseFile();
+  }
+  ScanContext& ctx = *TheApp()->Context();
+  ASSERT_EQ(LoadJobFile(ctx, install_ + kDefaultJobFile, nullptr), 1);
+  OfficeTargetPage office;
+  // list clicked (0: none), entry, format entry clicked after (-1: none),
+  // formats listed, then the committed name, extension, engine and id
+  const struct {
+    int list, entry, format;
+    std::vector<std::string> formats;
+    const char *name, *extension;
+    int engine, id;
+  } picks[] = {
+      {0, 0, -1, {"XLS"}, "Grid Sheets", ".xls", 4108, 4110},
+      {IDC_TARGET_OCR_ENGINES, 1, -1, {}, "Grid Sheets", ".xls", 4108, 4110},  // nothing new written
+      {IDC_TARGET_OFFICE_APPS, 1, 1, {"TXT", "DOC"}, "Page Writer", ".doc", 4107, 4109},
+      {IDC_TARGET_OCR_ENGINES, 0, 2, {"TXT", "DOC", "RTF"}, "Page Writer", ".rtf", 4108, 4109},
+      {IDC_TARGET_OCR_ENGINES, 1, -1, {"TXT", "DOC"}, "Page Writer", ".txt", 4107, 4109},
+  };
+  std::vector<std::string> faults;
+  RunPage(office, "", {}, {[&] {
+            HWND p = office.Handle();
+            for (const auto& k : picks) {
+              const std::string row = std::string(k.name) + k.extension;
+              if (k.list) PickFromList(GetDlgItem(p, k.list), k.entry);
+              if (ComboTexts(GetDlgItem(p, IDC_TARGET_FORMAT)) != k.formats) faults.push_back(row + ": other formats");
+              if (k.format >= 0) PickFromList(GetDlgItem(p, IDC_TARGET_FORMAT), k.format);
+              if (office.QueryTargetId() != k.id) faults.push_back(row + ": target " + std::to_string(office.QueryTargetId()));
+              ASSERT_EQ(1, office.Commit(catalog_));
+              AppBaseInfo job = {};
+              std::vector<std::uint8_t> extra;
+              ASSERT_TRUE(ReadJob0(&job, &extra));
+              const int engine = extra.size() >= 2 ? extra[0] | extra[1] << 8 : 0;
+              if (std::string(job.szDisplayName) != k.name || std::string(job.szExtension) != k.extension ||
+                  job.wTargetId != k.id || engine != k.engine)
+                faults.push_back(row + ": committed " + job.szDisplayName + " " + job.szExtension + " " +
+                                 std::to_string(job.wTargetId) + " " + std::to_string(engine));
+              for (int i = 0; k.list == IDC_TARGET_OFFICE_APPS && i < ctx.GetJobCount(); ++i)
+                if (ctx.GetJobTarget(i) != k.id) faults.push_back(row + ": job " + std::to_string(i));
+            }
+            RedrawWindow(GetParent(p), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            Screenshot(GetParent(p), "scanpanel_target_office_picked.bmp",
+                       Shown({IDC_TARGET_OFFICE_APPS, IDC_TARGET_OCR_ENGINES, IDC_TARGET_FORMAT}));
+          }});
+  EXPECT_EQ(faults, std::vector<std::string>());
 }
 
 TEST_F(TargetPagesTest, FilePageCommitsTheDefaultPathAndStoresItsBlock) {
@@ -411,25 +553,63 @@ TEST_F(TargetPagesTest, FilePageBrowseTypesIntoTheSaveDialogAndPathsChosenByKeys
     const auto texts = ComboTexts(paths);
     ASSERT_EQ(2u, texts.size());
     EXPECT_EQ(typed + ".tif", texts[1]);
+    // "..." choosing a path the list holds, selected or not: the list and
+    // its selection stay, the selected path's tooltip with them. The key
+    // before the dialog, the type taken there (keys on its type list), and
+    // the entry selected after.
+    const struct {
+      WPARAM key;
+      std::vector<WPARAM> typeKeys;
+      int entry;
+    } again[] = {{0, {}, 1}, {VK_HOME, {VK_F4, VK_DOWN, VK_RETURN}, 0}};
+    for (const auto& a : again) {
+      SCOPED_TRACE(a.entry);
+      if (a.key) Key(p, IDC_TARGET_FILE_PATHS, a.key);
+      OnDialog(host, [&] { Click(GetDlgItem(p, IDC_TARGET_FILE_BROWSE)); },
+               [&](HWND box) {
+                 TypeText(FileNameField(box), typed);
+                 SetFocus(GetDlgItem(box, 1136));
+                 for (WPARAM key : a.typeKeys) Key(box, 1136, key);
+                 Click(GetDlgItem(box, IDOK));
+               });
+      EXPECT_EQ(ComboTexts(paths), texts);
+      EXPECT_EQ(SendMessageA(paths, CB_GETCURSEL, 0, 0), a.entry);
+      EXPECT_EQ(page.ToolTip().TipText(paths), texts[a.entry]);
+    }
   }}, fileRules);
   EXPECT_EQ(caption, "Save As");
 }
 
+// The default printer chosen and committed; then the other one picked with
+// the mouse: its resolution reported (the larger of its two), its name the
+// list's tooltip, and the printer the commit writes.
 TEST_F(TargetPagesTest, PrinterPageLeavesOutFaxPrintersAndReportsTheResolution) {
   FixedPrinters printers;
   PrinterTargetPage page(&printers);
-  RunPage(page, "scanpanel_target_printer.bmp", Shown({IDC_TARGET_PRINTERS, IDC_TARGET_PRINTER_SETUP}), {[&] {
-            EXPECT_EQ(std::vector<std::string>({"Laser", "Photo Jet"}),
-                      ComboTexts(GetDlgItem(page.Handle(), IDC_TARGET_PRINTERS)));
-            EXPECT_EQ(1, SendMessageA(GetDlgItem(page.Handle(), IDC_TARGET_PRINTERS), CB_GETCURSEL, 0, 0));
-            EXPECT_NE(nullptr, GetDlgItem(page.Handle(), IDC_TARGET_PRINTER_SETUP));
-            ASSERT_EQ(1, page.Commit(catalog_));
-          }});
-  EXPECT_EQ(1200, values_[kPrinterResolutionCode]);
   AppBaseInfo job = {};
   std::vector<std::uint8_t> extra;
+  std::string first, tip;
+  RunPage(page, "scanpanel_target_printer.bmp", Shown({IDC_TARGET_PRINTERS, IDC_TARGET_PRINTER_SETUP}),
+          {[&] {
+             EXPECT_EQ(std::vector<std::string>({"Laser", "Photo Jet"}),
+                       ComboTexts(GetDlgItem(page.Handle(), IDC_TARGET_PRINTERS)));
+             EXPECT_EQ(1, SendMessageA(GetDlgItem(page.Handle(), IDC_TARGET_PRINTERS), CB_GETCURSEL, 0, 0));
+             EXPECT_NE(nullptr, GetDlgItem(page.Handle(), IDC_TARGET_PRINTER_SETUP));
+             ASSERT_EQ(1, page.Commit(catalog_));
+             ASSERT_TRUE(ReadJob0(&job, &extra));
+             first = job.szExePath;
+           },
+           [&] {
+             HWND list = GetDlgItem(page.Handle(), IDC_TARGET_PRINTERS);
+             PickFromList(list, 0);
+             tip = page.ToolTip().TipText(list);
+             ASSERT_EQ(1, page.Commit(catalog_));
+           }});
+  EXPECT_EQ("Photo Jet", first);
+  EXPECT_EQ(600, values_[kPrinterResolutionCode]);  // Laser: 300 x 600
+  EXPECT_EQ("Laser", tip);
   ASSERT_TRUE(ReadJob0(&job, &extra));
-  EXPECT_STREQ("Photo Jet", job.szExePath);
+  EXPECT_STREQ("Laser", job.szExePath);
   EXPECT_EQ(std::vector<std::uint8_t>(8, 7), extra);
 }
 

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "shared/win/utf8.h"
+
 namespace {
 
 std::wstring g_root;  // relative to HKLM
@@ -45,11 +47,7 @@ void Append(const std::wstring& file, const void* data, DWORD size) {
 }
 
 void Record(const std::wstring& line) {
-  const std::wstring text = line + L"\n";
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                    nullptr);
-  std::string utf8(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &utf8[0], n, nullptr, nullptr);
+  const std::string utf8 = qwin::Utf8(line + L"\n");
   Append(L"calls.txt", utf8.data(), static_cast<DWORD>(utf8.size()));
 }
 

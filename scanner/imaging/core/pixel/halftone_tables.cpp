@@ -6,7 +6,6 @@ namespace {
 
 using Matrix = std::uint8_t[8][8];
 
-// clang-format off
 // Pattern 0: clustered dot, thresholds 4k + 3.
 constexpr Matrix kClustered = {
     {255, 247, 159,  15,   3,  39, 111, 231},
@@ -55,7 +54,6 @@ constexpr Matrix kDispersed = {
     {171, 108, 155,  92, 167, 104, 151,  88},
 };
 
-// clang-format on
 
 struct Transposed {
   Matrix m;
