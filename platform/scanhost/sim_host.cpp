@@ -22,6 +22,8 @@ constexpr UINT kDeliverScan = WM_APP + 2;
 constexpr DWORD kPressTimeoutMs = 4000;
 constexpr DWORD kShowTimeoutMs = 3000;
 constexpr DWORD kRunTimeoutMs = 90000;
+constexpr DWORD kCloseTimeoutMs = 10000;
+constexpr DWORD kEndTimeoutMs = 10000;
 constexpr std::uint64_t kMaxScanPixels = 40u * 1000 * 1000;
 Simulator* gSimulator = nullptr;
 
@@ -63,6 +65,18 @@ Simulator::Simulator(const Script& script, const std::string& installFolder, con
   gSimulator = this;
   if (!script_.log.empty()) log_.Open(script_.log);
   started_ = GetTickCount();
+  // Every action read once, before the panel opens: one not understood
+  // ends the run before anything is pressed.
+  for (const std::string& line : script_.actions) {
+    ScriptPress press;
+    std::string error;
+    if (!ReadPress(line, &press, &error)) {
+      scriptFault_ = "action \"" + line + "\" not understood: " + error;
+      Log("script refused: %s", scriptFault_.c_str());
+      break;
+    }
+    presses_.push_back(press);
+  }
 }
 
 Simulator::~Simulator() { gSimulator = nullptr; }
@@ -184,6 +198,7 @@ LRESULT Simulator::OnCommand(HWND sender, const COPYDATASTRUCT& copy) {
     }
     case panel::EC_CALIBRATE: {
       busy_ = false;
+      ++calibrations_;
       const std::string fault = CalibrationFault(copy.lpData, copy.cbData, script_.filmUnit == 2);
       if (!fault.empty()) {
         Log("calibrate refused %s", fault.c_str());
@@ -317,7 +332,7 @@ void Simulator::Drive() {
   }
   if (!panel && panel_) Log("closed");
   panel_ = panel;
-  const bool actionsDone = next_ >= script_.actions.size();
+  const bool actionsDone = next_ >= presses_.size();
   const bool ended = script_.mode == Mode::kHost ? panelDone_ : (actionsDone && opened_ > 0 && panel_ == nullptr);
   if (ended || GetTickCount() - started_ > kRunTimeoutMs) {
     if (!ended) Log("timeout");
@@ -327,14 +342,28 @@ void Simulator::Drive() {
   if (busy_ && GetTickCount() - busySince_ > kPressTimeoutMs) busy_ = false;
   // A close ends with the panel's window: until it is gone the window still
   // shows what the closing panel held, and the next press waits for the
-  // next panel.
+  // next panel. A close the panel did not follow is a fault of the run,
+  // which goes on.
   if (closing_ != nullptr && !IsWindow(closing_)) closing_ = nullptr;
+  if (closing_ != nullptr && GetTickCount() - closingSince_ > kCloseTimeoutMs) {
+    Log("close ended nothing");
+    closing_ = nullptr;
+  }
+  // After the last press the panel ends soon (closed, or by the host's
+  // own notification): one still open is a fault, and the run ends.
+  if (!actionsDone || busy_ || closing_ != nullptr || opened_ == 0) {
+    doneSince_ = GetTickCount();
+  } else if (GetTickCount() - doneSince_ > kEndTimeoutMs) {
+    Log("timeout after the last press");
+    PostQuitMessage(0);
+    return;
+  }
   if (busy_ || closing_ != nullptr || panel_ == nullptr || actionsDone || !IsWindowVisible(panel_)) return;
   // A press on a control that does not show yet is tried again at the next
   // ticks for a while: the panel may still be handling the press before.
   if (!retrying_) pressSince_ = GetTickCount();
   const bool first = !retrying_;
-  retrying_ = !Press(script_.actions[next_], first, GetTickCount() - pressSince_ > kShowTimeoutMs);
+  retrying_ = !Press(presses_[next_], first, GetTickCount() - pressSince_ > kShowTimeoutMs);
   if (!retrying_) ++next_;
 }
 

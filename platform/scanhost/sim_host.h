@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scanhost/core/press_args.h"
 #include "platform/scanhost/core/sim_script.h"
 #include "platform/scanhost/line_log.h"
 #include "platform/testsupport/window_shot.h"
@@ -15,6 +16,14 @@
 #include "shared/app_base_info.h"
 
 namespace scanhost {
+
+// A press of the script: its verb (a row of the verb table) and its
+// arguments, read once.
+struct ScriptPress {
+  std::size_t verb = 0;
+  std::string line;
+  PressArgs args;
+};
 
 // Writes a whole file; false when it could not be written.
 bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
@@ -24,6 +33,9 @@ class Simulator {
   Simulator(const Script& script, const std::string& installFolder, const std::string& dataFolder);
   ~Simulator();
 
+  // Why the script's actions cannot be pressed (an action not
+  // understood, logged); "" when they all can.
+  const std::string& ScriptFault() const { return scriptFault_; }
   // The files the host writes before the panel opens; false when one fails.
   bool WriteHostFiles(Record record);
   bool CreateCommandWindow();
@@ -42,33 +54,86 @@ class Simulator {
 
   LRESULT OnCommand(HWND sender, const COPYDATASTRUCT& copy);
   void Drive();
-  // One press of the script (`first`: its first try); false while the
-  // control it needs does not show yet, unless `lastTry`.
-  bool Press(const std::string& action, bool first, bool lastTry);
+  // One press of the script (`first`: its first try); false while it waits
+  // for what it needs (a control to show, the panel to take presses
+  // again), unless `lastTry`.
+  bool Press(const ScriptPress& press, bool first, bool lastTry);
   void DeliverPreview();
   void DeliverScan();
   // Scans job `index` of the request and writes it to its file (`path`).
   bool ScanOneJob(const std::uint8_t* block, std::uint32_t size, int index, std::string* path);
+
+  // The script's verbs: a row each, with what it takes and does.
+  struct Verb;
+  static const Verb* Verbs(std::size_t* count);
+  // Reads an action's line into its verb and arguments; false with the
+  // reason when it is not understood.
+  static bool ReadPress(const std::string& line, ScriptPress* press, std::string* error);
+
+  // The verbs of the script (sim_presses.cpp): each takes its arguments as
+  // read once from its line; false while it waits, unless `lastTry`.
+  bool PressButton(const ScriptPress& p, bool lastTry);
+  bool Calibrate(const ScriptPress& p, bool lastTry);
+  bool ForceClose(const ScriptPress& p, bool lastTry);
+  bool WizardNotify(const ScriptPress& p, bool lastTry);
+  bool LogStatus(const ScriptPress& p, bool lastTry);
+  bool LogEnabled(const ScriptPress& p, bool lastTry);
+  bool Shot(const ScriptPress& p, bool lastTry);
+  bool DialogShot(const ScriptPress& p, bool lastTry);
+  bool Toolbar(const ScriptPress& p, bool lastTry);
+  bool PickItem(const ScriptPress& p, bool lastTry);
+  bool Click(const ScriptPress& p, bool lastTry);
+  bool Check(const ScriptPress& p, bool lastTry);
+  bool AwaitPreview(const ScriptPress& p, bool lastTry);
+  bool Keys(const ScriptPress& p, bool lastTry);
+  bool List(const ScriptPress& p, bool lastTry);
+  bool Iconic(const ScriptPress& p, bool lastTry);
+  bool Restore(const ScriptPress& p, bool lastTry);
+  bool Foreign(const ScriptPress& p, bool lastTry);
+  bool Menu(const ScriptPress& p, bool lastTry);
+  bool Type(const ScriptPress& p, bool lastTry);
+  bool FileDialog(const ScriptPress& p, bool lastTry);
+  bool Textless(const ScriptPress& p, bool lastTry);
+  bool Hide(const ScriptPress& p, bool lastTry);
+  bool Drag(const ScriptPress& p, bool lastTry);
+  bool Pointer(const ScriptPress& p, bool lastTry);
+  bool StatusPane(const ScriptPress& p, bool lastTry);
+  bool Point(const ScriptPress& p, bool lastTry);
+  bool Tab(const ScriptPress& p, bool lastTry);
+  bool Wait(const ScriptPress& p, bool lastTry);
+
   // A visible control of the panel's windows (the top-level windows of its
-  // thread and their descendants); null when none shows.
+  // thread and their descendants, the modal window's first); null when
+  // none shows.
   HWND PanelControl(int id);
-  // Clicks a shown button as a person would: only an enabled one.
-  bool ClickButton(int id, bool lastTry);
-  // Clicks a shown check box or radio button with its own press and
-  // release (only an enabled one); the log says its state after.
-  bool CheckButton(int id, bool lastTry);
-  // Types `text` over the whole text of a shown edit, key by key.
-  bool TypeInto(int id, const std::string& text, bool lastTry);
-  bool AnswerFileDialog(const std::string& answer, bool lastTry);
-  // Drags the mouse over a shown control between two client points.
-  bool Drag(int id, POINT from, POINT to, bool lastTry);
-  // Puts the pointer over a client point of a shown control.
-  bool PointAt(int id, POINT at, bool lastTry);
-  // Clicks tab `index` of a shown tab strip with the mouse.
-  bool ClickTab(int id, int index, bool lastTry);
-  // Clicks the mouse at a point of a shown control given as fractions of
-  // its width and height.
-  bool ClickAt(int id, double fx, double fy, bool lastTry);
+  // The visible control `id` as far as a hand can press it now; null with
+  // `*why` set when it cannot: "missing" (none shows), "disabled" (itself),
+  // or "refused: ..." (a window above it disabled, another modal window or
+  // a menu up).
+  HWND Reachable(int id, std::string* why);
+  // Why a hand cannot press inside `window` now ("" when it can): the
+  // window or one above it disabled, or another modal window up.
+  std::string Refusal(HWND window);
+  // The modal window the panel shows now (a dialog whose owner it
+  // disabled, or an open menu), or null.
+  HWND ModalWindow();
+  // The modal window when it is a dialog (not a menu), or null.
+  HWND ModalDialog();
+  // Presses a reachable button as a hand does, over ticks: the mouse's
+  // button goes down over its middle and is held until the button shows it
+  // held (pushed, holding the mouse), the panel's thread having taken what
+  // else it had waiting in between (under Wine the focus changes of
+  // windows shown and hidden before, which take a held button's press
+  // away); then it is released there: posted (what the click opens runs a
+  // modal loop of its own), or sent and waited for (`wait`: a check box's
+  // state read after). A press taken away is made again. kHeld while the
+  // press goes on (at the next tick), kReleased once released, kNotHeld
+  // when the button never held it (`lastTry`). A control that is no
+  // button is clicked at once.
+  enum class Hand { kHeld, kReleased, kNotHeld };
+  Hand PressAndRelease(HWND button, bool wait, bool lastTry);
+  // Lets go of a button held down, away from it: no click.
+  void LetGo();
   // The target the panel committed for job 0, with its extra data; false
   // when the catalog cannot be read.
   bool Job0Target(AppBaseInfo* record, std::vector<std::uint8_t>* extra);
@@ -77,24 +142,22 @@ class Simulator {
   // wallpaper target's options give.
   void SetWallpaper(const std::string& path);
   LRESULT Notify(std::uint32_t code, std::uint32_t size);
-  // A picture of `window` (the panel when null) checked by `rules`.
+  // A picture of `window` checked by `rules`.
   void Screenshot(const std::string& path, HWND window, const testsupport::ShotRules& rules);
-  // The modal dialog the panel shows now, or null.
-  HWND PanelDialog();
-  // Opens a menu of the panel by its button `button` and picks item `id`
-  // with the keys ("key": arrows, Right into a submenu, Enter) or the mouse
-  // ("mouse"), or reads only its state and closes it again ("look"); false
+  // Opens a menu of the panel by a click on its button `button` and picks
+  // item `id` with the keys ("key": arrows, Right into a submenu, Enter) or
+  // the mouse ("mouse"), or reads only its state and closes it again
+  // ("look", with a picture of it at `path` where one is given); false
   // while the menu is being opened and walked.
-  bool Pick(int button, int id, const std::string& how, bool lastTry);
-  // The preview toolbar's buttons that are disabled now, once they are
-  // `awaited` (ids, or "none") unless that is empty; false while waiting.
-  bool LogToolbar(const std::string& awaited, bool lastTry);
+  bool Pick(int button, int id, const std::string& how, const std::string& path, bool lastTry);
   // Keeps a copy of a block the panel sent, beside the log.
   void SaveBlock(const char* suffix, const std::uint8_t* bytes, std::uint32_t size);
   bool WriteTargetRecord();
   void WriteOrgType();
 
   Script script_;
+  std::vector<ScriptPress> presses_;  // the script's actions as read
+  std::string scriptFault_;           // why an action was not understood
   std::string install_, data_;
   LineLog log_;
   HWND host_ = nullptr;
@@ -103,14 +166,21 @@ class Simulator {
   std::size_t next_ = 0;    // the next action
   bool busy_ = false;       // a press waits for the host's part
   HWND closing_ = nullptr;  // the panel a close press ended, until its window is gone
+  DWORD closingSince_ = 0;
+  DWORD doneSince_ = 0;  // the last press and all it waits for ended
   DWORD busySince_ = 0;
   bool retrying_ = false;  // the next press waits for its control
+  bool pressMade_ = false;  // the press in hand reached the panel
+  HWND holding_ = nullptr;  // the button the mouse holds down
+  DWORD pressedAt_ = 0;     // ... since
   DWORD pressSince_ = 0;
   bool panelDone_ = false;  // host mode: the panel thread ended
   DWORD started_ = 0;
   int opened_ = 0;
   int previews_ = 0;         // preview requests received
   int previewsAtOpen_ = 0;  // ... when the panel last opened
+  int calibrations_ = 0;       // calibration commands received
+  int calibrationsAtPress_ = 0;  // ... when the press began
   static constexpr int kNoneLit = -2;
   int pickLit_ = kNoneLit;  // the lit item when the last Down was pressed
   int pickStep_ = 0;  // 0 the menu not asked for yet, 1 asked for, 2 picked or closed

@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
   CreateDirectoryA(data.substr(0, data.rfind('\\')).c_str(), nullptr);
   CreateDirectoryA(data.c_str(), nullptr);
   scanhost::Simulator sim(script, install, data);
+  if (!sim.ScriptFault().empty()) {
+    std::fprintf(stderr, "corvina: %s\n", sim.ScriptFault().c_str());
+    return 2;
+  }
   if (!sim.WriteHostFiles(script.record)) {
     sim.Log("files not written");
     return 1;

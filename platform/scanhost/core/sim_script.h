@@ -29,9 +29,9 @@ struct Script {
   int batchRows = 64;          // preview rows per EN_PREVIEW_LINES
   std::string target;          // job 0's output file, without extension
   int panelMode = 0;           // the device record's layout: 2 wizard, 4 classic, 0 as generated
-  // Presses in the panel, each after the previous one ended: "preview",
-  // "zoom", "scan", "calibrate", "wizard-notify", "foreign-done",
-  // "foreign-close", "close" (see the README for the rest).
+  // Presses in the panel, each after the previous one ended: a verb and
+  // its arguments (the verbs' table is in sim_presses.cpp, the README
+  // lists them).
   std::vector<std::string> actions;
 };
 

@@ -122,9 +122,10 @@ class ColorPagesTest : public MainWindowTest {
   int Tabs() const { return TabCtrl_GetItemCount(GetDlgItem(container_.Handle(), IDC_COLOR_TABS)); }
   // What the picture of the shown page must show drawn: the page's own
   // drawing in its framed areas (the curve's plot and strip, the
-  // histograms, the gradient bars), the curve itself in black over the
-  // plot's grey grid, the wheel it paints on itself with the six letters
-  // about it, and the brightness and contrast bars its markers sit on.
+  // histograms, the gradient bars), the wheel it paints on itself with the
+  // six letters about it, and the brightness and contrast bars its markers
+  // sit on. (The curve itself, in black over the plot's grey grid, every
+  // picture states where the Curve page shows: StatePanelControls.)
   testsupport::ShotRules PageRules() {
     // page, framed areas the page draws in, controls that must show
     const struct {
@@ -144,21 +145,20 @@ class ColorPagesTest : public MainWindowTest {
       if (page == nullptr || !IsWindowVisible(page->Handle())) continue;
       rules.drawn = p.drawn;
       rules.shown = p.shown;
-      if (p.page == kPageCurve)
-        rules.drawnAreas = {{page->Handle(), static_cast<CCurvePage*>(page)->PlotRect(), "the curve and its points",
-                             true, RGB(0, 0, 0)}};
       if (p.page == kPageHsl) {
         const POINT c = static_cast<CHslPage*>(page)->WheelCentre();
         rules.drawnAreas = {{page->Handle(), {c.x - 50, c.y - 50, c.x + 50, c.y + 50}, "the wheel"}};
-        // The letters' places from the lightness bar's corner; the first
-        // is 16 pixels wide, the others 10, all 10 high.
-        static const POINT kLetters[6] = {{109, -66}, {95, -120}, {20, -120}, {-7, -70}, {20, -28}, {95, -30}};
+        // The letters' places from the lightness bar's corner, each 10
+        // pixels wide and high and clear of the wheel, whose edge would
+        // count as a letter: the first letter's picture is 16 wide from
+        // 109, its left 6 pixels over the wheel, which ends at 115.
+        static const POINT kLetters[6] = {{115, -66}, {95, -120}, {20, -120}, {-7, -70}, {20, -28}, {95, -30}};
         RECT bar;
         GetWindowRect(GetDlgItem(page->Handle(), IDC_HSL_LIGHTNESS_BAR), &bar);
         MapWindowPoints(nullptr, page->Handle(), reinterpret_cast<POINT*>(&bar), 2);
         const LONG left = std::min(bar.left, bar.right);  // mapped into a mirrored page, right to left
         for (int i = 0; i < 6; ++i) {
-          const RECT place = {left + kLetters[i].x, bar.top + kLetters[i].y, left + kLetters[i].x + (i == 0 ? 16 : 10),
+          const RECT place = {left + kLetters[i].x, bar.top + kLetters[i].y, left + kLetters[i].x + 10,
                               bar.top + kLetters[i].y + 10};
           rules.drawnAreas.push_back({page->Handle(), place, "a letter about the wheel"});
         }

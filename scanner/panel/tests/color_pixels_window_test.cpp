@@ -218,6 +218,31 @@ LRESULT CALLBACK Letterless(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return result;
 }
 
+// The HSL page painted, then the place of its first letter ("R", whose
+// picture reaches over the wheel's right edge) painted over in its
+// background, the wheel left whole.
+LRESULT CALLBACK WithoutFirstLetter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result =
+      CallWindowProcW(reinterpret_cast<WNDPROC>(GetPropW(window, L"UndrawnProc")), window, message, wParam, lParam);
+  if (message != WM_PAINT) return result;
+  const POINT c = reinterpret_cast<CHslPage*>(GetPropW(window, L"HslPage"))->WheelCentre();
+  RECT bar;
+  GetWindowRect(GetDlgItem(window, IDC_HSL_LIGHTNESS_BAR), &bar);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&bar), 2);
+  const LONG left = std::min(bar.left, bar.right);
+  HRGN letter = CreateRectRgn(left + 109, bar.top - 66, left + 125, bar.top - 56);
+  HRGN wheel = CreateEllipticRgn(c.x - 50, c.y - 50, c.x + 50, c.y + 50);
+  CombineRgn(letter, letter, wheel, RGN_DIFF);
+  HDC dc = GetDC(window);
+  HBRUSH back = CreateSolidBrush(kClassicBackground);
+  FillRgn(dc, letter, back);
+  DeleteObject(back);
+  ReleaseDC(window, dc);
+  DeleteObject(wheel);
+  DeleteObject(letter);
+  return result;
+}
+
 TEST_F(ColorPagesTest, TheScreenshotCheckFailsOnAPageWhoseCurveOrWheelIsNotDrawn) {
   Jobs();
   Open();
@@ -232,6 +257,7 @@ TEST_F(ColorPagesTest, TheScreenshotCheckFailsOnAPageWhoseCurveOrWheelIsNotDrawn
       {2, kPageCurve, &GridOnly, "scanpanel_color_curve_grid_only.bmp", "the curve and its points, area"},
       {4, kPageHsl, &Undrawn, "scanpanel_color_hsl_undrawn.bmp", "shows no drawing"},
       {4, kPageHsl, &Letterless, "scanpanel_color_hsl_letterless.bmp", "a letter about the wheel, area"},
+      {4, kPageHsl, &WithoutFirstLetter, "scanpanel_color_hsl_without_r.bmp", "a letter about the wheel, area"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shot);

@@ -159,56 +159,11 @@ std::string MainWindowTest::Screenshot(HWND window, const std::string& name, con
   return CheckedScreenshot(window, name, rules);
 }
 
-namespace {
-
-// The visible window `id` inside `root`, however deep; null when none.
-HWND ShownDescendant(HWND root, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search = {id, nullptr};
-  EnumChildWindows(
-      root,
-      [](HWND child, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        if (GetDlgCtrlID(child) != s->id || !IsWindowVisible(GetParent(child))) return TRUE;
-        s->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-// The status panes with an icon beside their text, the icon's width.
-constexpr int kIconPanes[] = {3, 4, 5};
-constexpr int kIconWidth = 18;
-
-}  // namespace
-
-void StatePanelControls(HWND window, testsupport::ShotRules* rules) {
-  for (int pane : kIconPanes) rules->paneIcons.push_back({IDC_MAIN_STATUS_BAR, pane, kIconWidth});
-  if (ShownDescendant(window, IDC_JOB_WIDTH) != nullptr)
-    rules->shown.insert(rules->shown.end(), {IDC_JOB_WIDTH, IDC_JOB_HEIGHT, IDC_JOB_SCALE});
-}
-
-testsupport::ShotRules MainWindowRules(HWND window) {
-  testsupport::ShotRules rules;
-  rules.drawn = {IDC_RULER_HORIZONTAL, IDC_RULER_VERTICAL};
-  rules.shown = {IDC_PREVIEW, IDC_MAIN_STATUS_BAR};
-  StatePanelControls(window, &rules);
-  return rules;
-}
-
-testsupport::ShotRules StatusBarRules() {
-  testsupport::ShotRules rules;
-  rules.drawn = {IDC_MAIN_STATUS_BAR};
-  for (int pane : kIconPanes) rules.paneIcons.push_back({IDC_MAIN_STATUS_BAR, pane, kIconWidth});
-  return rules;
-}
-
 std::string CheckedScreenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules) {
   const std::string path = testsupport::ScreenshotPath(name);
-  EXPECT_EQ(testsupport::CheckedShot(window, path, rules), std::vector<std::string>()) << name;
+  testsupport::ShotRules all = rules;
+  StatePanelControls(window, &all);
+  EXPECT_EQ(testsupport::CheckedShot(window, path, all), std::vector<std::string>()) << name;
   EXPECT_EQ(ChildrenOutside(window), std::vector<std::string>()) << name;
   return path;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/testsupport/window_shot.h"
+#include "scanner/panel/tests/panel_shot_rules.h"
 #include "scanner/panel/shell/main_window.h"
 #include "scanner/panel/shell/panel_app.h"
 #include "scanner/panel/shell/windows_environment.h"
@@ -75,21 +76,15 @@ class MainWindowTest : public testing::Test {
 // Saves a picture of `window` under `name`, taken once the window and its
 // children have painted, and checks what every picture must show: more
 // than one colour, each visible child window inside its parent's client
-// area, however deep, and drawn (not of one colour), and what `rules` add
-// (testsupport::CheckedShot); the file's path.
+// area, however deep, and drawn (not of one colour), what the panel's
+// controls that show in it must show (StatePanelControls: no picture leaves
+// them out) and what `rules` add (testsupport::CheckedShot); the file's
+// path.
 std::string CheckedScreenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules);
 
-// What a picture must show of the panel's own controls, added to `rules`:
-// the status bar's panes (the icons the bar paints beside the texts of
-// panes 3 to 5 never taken for them) and, where the job settings page
-// shows inside `window`, its output width and height and its scale bar.
-void StatePanelControls(HWND window, testsupport::ShotRules* rules);
-// What every picture of the main window must show: its preview, its
-// rulers' ticks, its status bar (whose panes' texts every picture checks)
-// and the panel's controls above.
-testsupport::ShotRules MainWindowRules(HWND window);
-// A picture of the status bar alone: its drawing and its panes' texts.
-testsupport::ShotRules StatusBarRules();
+using panel_test::MainWindowRules;
+using panel_test::StatePanelControls;
+using panel_test::StatusBarRules;
 
 // A screenshot file read back: its pixels top-down.
 struct ShotPicture {

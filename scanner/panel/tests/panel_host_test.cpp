@@ -69,6 +69,14 @@ int Count(const std::string& log, const std::string& prefix) {
   return n;
 }
 
+// Where the host takes the picture `name`: none of an earlier run is left
+// there to stand for one this run did not take.
+std::string FreshShot(const std::string& name) {
+  const std::string path = testsupport::ScreenshotPath(name);
+  DeleteFileA(path.c_str());
+  return path;
+}
+
 // The simulator ends by itself within its own 90 s limit; past this it is
 // stopped.
 constexpr DWORD kHostMs = 120000;
@@ -225,14 +233,30 @@ HostPreview DocumentPreview(int dpi, double left, double top, double right, doub
   return p;
 }
 
+// The host's picture at `path` read back, reaching at least to the window
+// point (`right`, `bottom`); false, and the test failed naming the picture,
+// when it is missing or short of that (a row that failed took none, or one
+// of another window).
+bool ReadHostShot(const std::string& path, std::uint32_t right, std::uint32_t bottom, scanhost::ScannedImage* shot) {
+  if (!scanhost::ReadBmp(ReadBytes(path), shot) || shot->channels != 3) {
+    ADD_FAILURE() << "no picture " << path;
+    return false;
+  }
+  if (shot->width < right || shot->height < bottom) {
+    ADD_FAILURE() << "picture " << path << " is " << shot->width << " x " << shot->height << ", short of " << right
+                  << " x " << bottom;
+    return false;
+  }
+  return true;
+}
+
 // What a shot of the main window shows of the preview window, which sits
 // at (92, 100) of it: the points of `preview` (window pixels, zoom 1) that
 // differ from the picture by more than a tone table's rounding.
 std::vector<std::string> PreviewShown(const std::string& shotPath, const HostPreview& preview,
                                       const std::vector<POINT>& points) {
   scanhost::ScannedImage shot;
-  if (!scanhost::ReadBmp(ReadBytes(shotPath), &shot) || shot.width < 92 + 256 || shot.height < 100 + 352)
-    return {"no shot " + shotPath};
+  if (!ReadHostShot(shotPath, 92 + 256, 100 + 352, &shot)) return {"no shot " + shotPath};
   std::vector<std::string> wrong;
   for (const POINT& p : points) {
     const scanhost::Rgb want = preview.At(p.x, p.y);
@@ -252,7 +276,7 @@ std::vector<std::string> PreviewShown(const std::string& shotPath, const HostPre
 // the marching ants of the current frame's edge.
 int AntsAlong(const std::string& shotPath, int y, int x0, int x1, bool white = false) {
   scanhost::ScannedImage shot;
-  if (!scanhost::ReadBmp(ReadBytes(shotPath), &shot)) return 0;
+  if (!ReadHostShot(shotPath, 92 + x1, 100 + y + 1, &shot)) return 0;
   int ants = 0;
   for (int x = x0; x < x1; ++x) {
     bool all = true;
@@ -306,9 +330,9 @@ TEST_F(PanelHostTest, PreviewArrivesInBatchesAndAScanIsDelivered) {
   scanhost::ScannedImage expected, got;
   ASSERT_TRUE(scanhost::ScanJob(scanhost::Page::kDocument, entry.job, table, 1u << 24, &expected));
   ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(work_ + "\\page.bmp"), &got));
-  EXPECT_EQ(got.width, 120u);
-  EXPECT_EQ(got.height, 90u);
-  EXPECT_EQ(got.channels, 3);
+  ASSERT_EQ(got.width, 120u);
+  ASSERT_EQ(got.height, 90u);
+  ASSERT_EQ(got.channels, 3);
   EXPECT_TRUE(got.samples == expected.samples);
   const scanhost::Rgb chart = scanhost::PagePixel(scanhost::Page::kDocument, 0.5 + 60.5 / 60, 0.5 + 45.5 / 60);
   EXPECT_EQ(got.At(60, 45, 2), scanhost::ThroughTable(table, 2, chart.b, 8));
@@ -317,7 +341,7 @@ TEST_F(PanelHostTest, PreviewArrivesInBatchesAndAScanIsDelivered) {
 // The host's pictures are checked as the tests' own: a number the job page
 // shows, left undrawn, and the page's scale bar, hidden, fail the shot.
 TEST_F(PanelHostTest, AShotFailsWhereAnEditLeavesItsNumberUndrawnOrAControlIsHidden) {
-  const std::string shot = testsupport::ScreenshotPath("scanpanel_classic_textless.bmp");
+  const std::string shot = FreshShot("scanpanel_classic_textless.bmp");
   const std::string log = RunHost("textless", "layout classic\n" + Target("textless") +
                                                   "action preview\naction textless 9132\naction hide 9077\n"
                                                   "action shot " + shot + kJobPageShown + "\naction close\n");
@@ -336,7 +360,7 @@ TEST_F(PanelHostTest, AShotFailsWhereAnEditLeavesItsNumberUndrawnOrAControlIsHid
 TEST_F(PanelHostTest, BothLayoutsPreviewAndDeliverThroughTheSaveAsFilePage) {
   for (const std::string layout : {"wizard", "classic"}) {
     const std::string name = "layout-" + layout;
-    const std::string shot = testsupport::ScreenshotPath("scanpanel_" + layout + "_after_preview.bmp");
+    const std::string shot = FreshShot("scanpanel_" + layout + "_after_preview.bmp");
     const std::string log =
         RunHost(name, "layout " + layout + "\n" + Target(name) + "action preview\naction shot " + shot +
                           (layout == "classic" ? kJobPageShown : "") + "\naction enabled\naction scan\naction close\n");
@@ -502,16 +526,16 @@ TEST_F(PanelHostTest, TheToolbarFollowsAZoomPreviewAndTheFullPreviewAfterIt) {
 // opening starts its preview by itself (Auto Preview).
 TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
   ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
-  const std::string info = testsupport::ScreenshotPath("scanpanel_host_scanner_info.bmp");
-  const std::string autoFunction = testsupport::ScreenshotPath("scanpanel_host_auto_function.bmp");
-  const std::string turned = testsupport::ScreenshotPath("scanpanel_host_turned.bmp");
-  const std::string reset = testsupport::ScreenshotPath("scanpanel_host_reset.bmp");
-  const std::string refreshed = testsupport::ScreenshotPath("scanpanel_host_refreshed.bmp");
+  const std::string info = FreshShot("scanpanel_host_scanner_info.bmp");
+  const std::string autoFunction = FreshShot("scanpanel_host_auto_function.bmp");
+  const std::string turned = FreshShot("scanpanel_host_turned.bmp");
+  const std::string reset = FreshShot("scanpanel_host_reset.bmp");
+  const std::string refreshed = FreshShot("scanpanel_host_refreshed.bmp");
   std::string menus[2];
   for (int i = 0; i < 2; ++i)
-    menus[i] = testsupport::ScreenshotPath("scanpanel_host_menu_" + std::to_string(i) + ".bmp");
-  const std::string twoJobs = testsupport::ScreenshotPath("scanpanel_host_two_jobs.bmp");
-  const std::string copyOne = testsupport::ScreenshotPath("scanpanel_host_copy_one_job.bmp");
+    menus[i] = FreshShot("scanpanel_host_menu_" + std::to_string(i) + ".bmp");
+  const std::string twoJobs = FreshShot("scanpanel_host_two_jobs.bmp");
+  const std::string copyOne = FreshShot("scanpanel_host_copy_one_job.bmp");
   const struct {
     const char* what;
     std::string actions;  // script lines without "action "
@@ -681,7 +705,7 @@ TEST_F(PanelHostTest, CurvesSetOnTheColourPagesShapeTheScan) {
     std::string shot;  // taken after them, where not empty
   };
   // The Curve page's picture: its tabs, its plot and strip drawn.
-  const std::string curveShot = testsupport::ScreenshotPath("scanpanel_host_curve.bmp");
+  const std::string curveShot = FreshShot("scanpanel_host_curve.bmp");
   const Case cases[] = {
       // Load: the file's name typed into the open dialog, OK.
       {"mca", "action click 9128\naction file-dialog ok " + mca + "\n", "file-dialog ok " + mca, 10, ""},
@@ -741,7 +765,7 @@ TEST_F(PanelHostTest, AUserSessionFromSavedJobsToAScanAndBackAgain) {
 
   std::string shots[5];
   const char* const names[5] = {"opened", "edited", "at_90_dpi", "zoomed", "reopened"};
-  for (int i = 0; i < 5; ++i) shots[i] = testsupport::ScreenshotPath(std::string("scanpanel_session_") + names[i] + ".bmp");
+  for (int i = 0; i < 5; ++i) shots[i] = FreshShot(std::string("scanpanel_session_") + names[i] + ".bmp");
   const std::string log = RunHost(
       "session", "layout classic\ncalls 2\n" + Target("session") +
                      "action shot " + shots[0] + kJobPageShown + "\naction status\n"
@@ -837,7 +861,7 @@ TEST_F(PanelHostTest, AfterAWallpaperScanTheHostsNotificationOffersTheFormerOneB
   panel_test::DesktopValues::Write("Wallpaper", former);
   panel_test::DesktopValues::Write("TileWallpaper", "1");
   ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8, 0, panel::kSourceReflective, 0, panel::kTypeColor, 4));
-  const std::string shot = testsupport::ScreenshotPath("scanpanel_wallpaper_after_scan.bmp");
+  const std::string shot = FreshShot("scanpanel_wallpaper_after_scan.bmp");
   const std::string log = RunHost("wallpaper", "layout wizard\n" + Target("wallpaper") +
                                                    "action click 9062\naction scan\naction wizard-notify\n"
                                                    "action shot " + shot + "\naction click 9062\naction close\n");
@@ -933,7 +957,7 @@ TEST_F(PanelHostTest, FilmPreviewsBecomeOneJobPerFrame) {
   // The strip's jobs inverted, as negatives are scanned, with a negative
   // table that lifts the film (the installed tables are identities) and the
   // gray balance option that passes a job's negative through it.
-  const std::string shot = testsupport::ScreenshotPath("scanpanel_film_preview.bmp");
+  const std::string shot = FreshShot("scanpanel_film_preview.bmp");
   const std::string negativeTable = install_ + "\\" +
       tonefilegen::FileName(std::string(panelgen::kTableBase) + "D", tonefilegen::Kind::kNegative, false);
   const auto writeNegative = [&](bool identity) {
@@ -959,7 +983,7 @@ TEST_F(PanelHostTest, FilmPreviewsBecomeOneJobPerFrame) {
   // red high and blue low on the film, shows as a positive, blue high and
   // red low.
   scanhost::ScannedImage image;
-  ASSERT_TRUE(scanhost::ReadBmp(ReadBytes(shot), &image));
+  ASSERT_TRUE(ReadHostShot(shot, 92 + 128, 100 + 34, &image));
   const scanhost::Rgb film = scanhost::PagePixel(scanhost::Page::kFilm, 3.7, 0.8);
   ASSERT_GT(film.r, film.b + 60);
   const double red = MeanLevel(image, 0, 92 + 95, 100 + 14, 92 + 128, 100 + 34),
@@ -1154,7 +1178,7 @@ LRESULT CALLBACK LeaveStatusTextless(int code, WPARAM wParam, LPARAM lParam) {
 // shot, also where an icon stands beside the text.
 TEST_F(PanelHostTest, TheHostsShotOfAPanelInAnotherProcessFailsOnStatusTextsNotDrawn) {
   PROCESS_INFORMATION process = {};
-  const std::string shot = testsupport::ScreenshotPath("scanpanel_status_textless.bmp");
+  const std::string shot = FreshShot("scanpanel_status_textless.bmp");
   RunHost("status-textless", "mode window\n" + Target("status-textless") + "action shot " + shot + "\naction close\n",
           false, &process);
   HHOOK hook = SetWindowsHookExA(WH_CBT, LeaveStatusTextless, nullptr, GetCurrentThreadId());
@@ -1178,8 +1202,8 @@ TEST_F(PanelHostTest, TheHostsShotOfAPanelInAnotherProcessFailsOnStatusTextsNotD
 // works (host flag 0) can deadlock under Wine.
 TEST_F(PanelHostTest, InsideAnotherProgramTheHostIsASecondProcess) {
   PROCESS_INFORMATION process = {};
-  const std::string open = testsupport::ScreenshotPath("scanpanel_open.bmp");
-  const std::string preview = testsupport::ScreenshotPath("scanpanel_preview.bmp");
+  const std::string open = FreshShot("scanpanel_open.bmp");
+  const std::string preview = FreshShot("scanpanel_preview.bmp");
   RunHost("second-process",
           "mode window\n" + Target("second") + "action shot " + open + kJobPageShown +
               "\naction preview\naction status\naction shot " + preview + kJobPageShown + "\naction scan\naction close\n",

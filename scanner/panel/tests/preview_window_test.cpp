@@ -416,7 +416,7 @@ TEST_F(MainWindowTest, PreviewScrollBarsHalfTurnAndPlacement) {
                             ": from " + std::to_string(before) + " to " + std::to_string(after) + ", bar at " +
                             std::to_string(GetScrollPos(preview, c.bar)) + ", wanted " + std::to_string(want));
         }
-        testsupport::ShotRules rules;
+        testsupport::ShotRules rules = MainWindowRules(w.Handle());
         rules.detailed = {IDC_PREVIEW};
         Screenshot(w.Handle(), "scanpanel_preview_scrolled.bmp", rules);
       },
