@@ -81,11 +81,16 @@ bool PassAnswerOn(DVDATAREC* record, std::uint32_t msgId, DeviceHost& host) {
   return answer != msgid::kStop && answer != msgid::kGoOn;
 }
 
+// The IdleWatch scopes alive on this thread.
+thread_local int t_idleWatches = 0;
+
 // Reads until the device's next alert; TRUE when it said ready. An alert
 // the user acknowledged while its condition lasts (the cover still open)
-// comes back after kAlertReshowReads reads: whatever waits for the device
-// (a job, the alignment values' store) must not wait with nothing on the
-// screen that says why.
+// comes back after kAlertReshowReads reads, unless nothing waits for the
+// device (IdleWatch): whatever waits (a job, the alignment values' store)
+// must not wait with nothing on the screen that says why, while the idle
+// status monitor must not nag a user who has the door open to change a
+// cartridge.
 bool WaitForNextAlert(DVDATAREC* record, std::uint32_t msgId, std::uint32_t* discarded, DeviceHost& host) {
   int flowReads = 0;
   int reshowIn = 0;
@@ -112,7 +117,7 @@ bool WaitForNextAlert(DVDATAREC* record, std::uint32_t msgId, std::uint32_t* dis
     }
     if (PassAnswerOn(record, msgId, host)) {
       msgdlg::Delete(msgId);
-      reshowIn = kAlertReshowReads;
+      reshowIn = t_idleWatches > 0 ? 0 : kAlertReshowReads;
     } else if (reshowIn > 0 && --reshowIn == 0) {
       dbg::DebugPrint("HandleAlert: alert %lu lasts, shown again\n", static_cast<unsigned long>(msgId));
       msgdlg::Show(msgId, record);
@@ -185,6 +190,9 @@ bool RoundFails(DVDATAREC* record, DeviceHost& host) {
 }
 
 }  // namespace
+
+IdleWatch::IdleWatch() { ++t_idleWatches; }
+IdleWatch::~IdleWatch() { --t_idleWatches; }
 
 bool HandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarded, DeviceHost& host) {
   *discarded = 0;

@@ -340,4 +340,38 @@ TEST_F(Checks, HandleAlertWaitsForTheNextAlert) {
   }
 }
 
+// OK on the door's alert while the door stays open (a cartridge change):
+// a job or a store waiting for the device shows the alert again after some
+// 2 s of reads; the status monitor's idle watch shows it once, however long
+// the door stays open, and the device's next alert still ends the wait.
+TEST_F(Checks, TheDoorAlertComesBackOnlyWhileSomethingWaits) {
+  // name, inside the idle watch, dialogs shown
+  const struct {
+    const char* name;
+    bool idle;
+    Log shown;
+  } cases[] = {{"job waits", false, {"0x70000", "0x70000"}}, {"idle watch", true, {"0x70000"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    langmon::msgdlg::UseScript("0x70000 0 after 1\n0x70000 never");
+    lmtest::FakeHost door;
+    // 20 s of the device's flow blocks, 100 ms apart, then the door closed.
+    for (int i = 0; i < 200; ++i) door.replies.push_back(lmtest::Flow());
+    door.replies.push_back(Status(0x01, 0, 0x42, 0, true));
+    Block open = Status(0x02, 0, 0x42, 0, true);
+    std::uint32_t discarded = 0;
+    bool ready = false;
+    if (c.idle) {
+      const langmon::proto::IdleWatch idle;
+      ready = langmon::proto::HandleAlert(&record, open.data(), &discarded, door);
+    } else {
+      ready = langmon::proto::HandleAlert(&record, open.data(), &discarded, door);
+    }
+    EXPECT_TRUE(ready);
+    EXPECT_TRUE(door.replies.empty());
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_TRUE(door.writes.empty()) << "OK sends the printer nothing";
+  }
+}
+
 }  // namespace
