@@ -125,6 +125,15 @@ bool WaitForNextAlert(DVDATAREC* record, std::uint32_t msgId, std::uint32_t* dis
   }
 }
 
+// A dialog wait's read that keeps the device's pipe moving: whatever comes
+// is dropped, and a reply dropped is noted for the query that may wait for
+// it (the wait can be inside that query's alert).
+bool DrainRead(DVDATAREC* record, std::uint8_t* block, DeviceHost& host) {
+  if (!host.ReadIn(record, block, reply::kReplyBytes)) return false;
+  if (block[0] == 0x1B && block[1] == 0x81) NoteReplyDropped();
+  return true;
+}
+
 // 0x170000, 0x210000, 0x240000: the alignment sheet's scan decides.
 bool ScanDialogAbort(DVDATAREC* record, std::uint32_t msgId, std::int32_t* answer, DeviceHost& host) {
   std::uint8_t s[reply::kReplyBytes];
@@ -242,9 +251,13 @@ std::int32_t WaitForDialog(std::uint32_t msgId, DVDATAREC* record, std::uint32_t
   // waits for. The wait leaves the device alone and only watches that it is
   // still there.
   const bool watchesPath = msgId == msgid::kAlignValues;
-  const bool readsDevice = msgId != msgid::kNotReady && msgId != msgid::kBusy && !watchesPath;
+  // The cartridge waits read the status themselves each round (an alert
+  // among it, the printer's own Cancel say, ends them): a read beside it
+  // could take that alert away.
+  const bool readsStatus = msgId == msgid::kWaitCartridge || msgId == msgid::kWaitInk;
+  const bool readsDevice = msgId != msgid::kNotReady && msgId != msgid::kBusy && !watchesPath && !readsStatus;
   std::uint8_t block[reply::kReplyBytes];
-  if (readsDevice && !host.ReadIn(record, block, sizeof block)) {
+  if (readsDevice && !DrainRead(record, block, host)) {
     dbg::DebugPrint("WaitForDialog: ReadIn fail\n");
     return msgid::kStop;
   }
@@ -259,7 +272,7 @@ std::int32_t WaitForDialog(std::uint32_t msgId, DVDATAREC* record, std::uint32_t
       dbg::DebugPrint("WaitForDialog: IsDialogAbort\n");
       break;
     }
-    if (readsDevice && !host.ReadIn(record, block, sizeof block)) {
+    if (readsDevice && !DrainRead(record, block, host)) {
       dbg::DebugPrint("WaitForDialog: ReadIn fail\n");
       break;
     }
@@ -326,9 +339,10 @@ bool CheckStatusInPrinting(DVDATAREC* record, DeviceHost& host) {
     if (block[2] == 0xCC) host.SetBufferReady(record, false);
     return true;
   }
-  if (block[0] != 0x1B) {
+  if (reply::IsNoise(block)) {
     dbg::DebugPrint("CheckStatusInPrinting: Got strange result\n");
     LogReadBuf("CheckStatusInPrinting: ", block);
+    record->dwOffline = 1;
     return RoundFails(record, host);
   }
   if (block[1] != 0x91) {

@@ -10,6 +10,7 @@
 #include "printer/devlib/core/alerts.h"
 #include "printer/devlib/core/job_checks.h"
 #include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/status_protocol.h"
 #include "printer/devlib/tests/fake_host.h"
 #include "shared/clock.h"
 #include "shared/page_info.h"
@@ -372,6 +373,27 @@ TEST_F(Checks, TheDoorAlertComesBackOnlyWhileSomethingWaits) {
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_TRUE(door.writes.empty()) << "OK sends the printer nothing";
   }
+}
+
+// A cartridge fault that a status query meets as an alert: the fault's
+// message is waited for with reads that keep the device's pipe moving, and
+// one of them takes the reply the query waits for. The query asks again
+// instead of reading on for a reply that will not come (and, at the bound,
+// taking the printer off-line beside the fault's message).
+TEST_F(Checks, AQueryAsksAgainWhenItsAlertsMessageTookItsReply) {
+  langmon::msgdlg::UseScript("0xf0000 1 after 1");
+  lmtest::FakeHost fault;
+  const Block reply = Status(0x01, 0x04);
+  fault.replies = {Status(0x00, 0x04, 0x42, 0, true), reply, lmtest::Flow(), lmtest::Flow(), lmtest::Flow(), reply};
+  std::uint8_t s[56] = {};
+  bool handled = true;
+  EXPECT_TRUE(langmon::proto::GetStatus(&record, s, sizeof s, &handled, fault)) << capture.Text();
+  EXPECT_FALSE(handled) << "the fault stops printing";
+  EXPECT_EQ(s[8], 0x01);
+  EXPECT_EQ(record.dwOffline, 0u);
+  EXPECT_EQ(fault.writes.size(), 2u) << "the query, then once more";
+  EXPECT_TRUE(fault.replies.empty());
+  EXPECT_EQ(Shown(), Log{"0xF0000"});
 }
 
 }  // namespace
