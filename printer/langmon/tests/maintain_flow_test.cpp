@@ -798,14 +798,7 @@ TEST_F(InkPageMaintenance, TheGuidesAnswersFromThePrinter) {
   const DWORD pid = GetCurrentProcessId();
   for (const GuideCase& c : kGuideCases) {
     SCOPED_TRACE(c.name);
-    // A fresh printer in the case's state on the same pipe.
-    sim.Stop();
-    psim::ServerOptions options;
-    options.pipe = pipe;
-    options.deviceInterface = L"sim";
-    options.script = c.state;
-    std::string error;
-    ASSERT_TRUE(sim.Start(options, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(RestartDevice(c.state));
     capture.Clear();
     const std::string button = c.button;
     Worker guide([button] { return InkPageCall(button.c_str()); });

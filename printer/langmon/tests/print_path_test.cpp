@@ -654,14 +654,7 @@ TEST_F(PrintPath, WhatStopsThePrinterMidPageEndsTheJobWithItsMessage) {
   const DWORD pid = GetCurrentProcessId();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // A fresh printer in the case's state on the same pipe.
-    sim.Stop();
-    psim::ServerOptions options;
-    options.pipe = pipe;
-    options.deviceInterface = L"sim";
-    options.script = c.state;
-    std::string error;
-    ASSERT_TRUE(sim.Start(options, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(RestartDevice(c.state));
     capture.Clear();
     const DWORD id = SubmitJob(PageJob(), L"Sample");
     ASSERT_NE(id, 0u);
