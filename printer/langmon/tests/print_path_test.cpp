@@ -303,8 +303,9 @@ TEST_F(PrintPath, NozzleCheckFromAnotherProcessPrintsAfterTheQueuedJob) {
 // check says the printer is busy (0x80000) and does nothing; the job's page
 // prints whole.
 TEST_F(PrintPath, NozzleCheckWhileTheJobHoldsTheDeviceSaysBusy) {
-  // A slow device: the page takes some 5 s, the check's lock wait 1 s.
-  StartDevice("set buffer 65536 100000\n", L"USB001", 1, L"langmon");
+  // A device that takes its data slowly keeps the job at it, however long
+  // the check's process takes to start; it takes the rest at once after.
+  StartDevice("set buffer 65536 1000\n", L"USB001", 1, L"langmon");
   PageInfo* info = nullptr;
   const DWORD id = Start(PageJob(), &info);
   ASSERT_NE(id, 0u);
@@ -314,6 +315,7 @@ TEST_F(PrintPath, NozzleCheckWhileTheJobHoldsTheDeviceSaysBusy) {
   ASSERT_TRUE(check.started());
   EXPECT_EQ(check.Result(), 0u);
   EXPECT_EQ(Shown(), std::vector<std::string>{"0x80000"});
+  Sim("set buffer 65536 0");
   EXPECT_TRUE(WaitDone(id));
   StopHost();
   const std::vector<psim::PageRecord> pages = Pages();
