@@ -121,18 +121,22 @@ void Device::OnPanel(std::uint8_t command) {
       break;
     case kPanelScan:
       ++counters_.panelScan;
-      Log("rx panel scan start");
-      ClearAll(ClearBy::kScanStart);
-      scanning_ = true;
-      scanLeft_ = scanReads_;
-      scanResult_ = 0;
-      Changed();
+      StartScan("rx panel scan start");
       break;
     default:
       ++counters_.panelOther;
       Log("rx panel unknown " + Hex(&command, 1));
       break;
   }
+}
+
+void Device::StartScan(const char* why) {
+  Log(why);
+  ClearAll(ClearBy::kScanStart);
+  scanning_ = true;
+  scanLeft_ = scanReads_;
+  scanResult_ = 0;
+  Changed();
 }
 
 void Device::OnPrint(const InputItem& item) {
@@ -326,6 +330,12 @@ Block Device::Pending() const {
     b.what = "empty";
     return b;
   }
+  if (faults_.noiseCount != 0) {
+    b.kind = BlockKind::kNoise;
+    b.bytes.assign(kBlockBytes, kNoiseByte);
+    b.what = "noise";
+    return b;
+  }
   if (!queue_.empty() && queue_.front().holdReads == 0) {
     const Outgoing& o = queue_.front();
     const std::uint8_t* p = o.bytes;
@@ -355,6 +365,12 @@ void Device::Delivered(const Block& block, std::uint64_t nowMs) {
   switch (block.kind) {
     case BlockKind::kNone: return;
     case BlockKind::kEmpty: ++counters_.emptyBlocks; return;
+    case BlockKind::kNoise:
+      ++counters_.noiseBlocks;
+      if (faults_.noiseCount > 0) --faults_.noiseCount;
+      Log("tx noise");
+      Changed();
+      return;
     case BlockKind::kFlow:
       ++counters_.flowBlocks;
       if (!queue_.empty() && queue_.front().holdReads > 0 && --queue_.front().holdReads == 0) Changed();

@@ -23,6 +23,7 @@ enum class BlockKind {
   kAlert,  // an alert 1B 91 02 (or its last part)
   kPart,   // the first part of a reply sent short
   kEmpty,  // an empty message
+  kNoise,  // 56 bytes that begin no block the protocol knows
 };
 
 struct Block {
@@ -53,7 +54,7 @@ struct Counters {
   std::uint64_t panelCancel = 0, panelResume = 0, panelScan = 0, panelOther = 0;
   std::uint64_t commandsInPackets = 0;  // host commands that came halfway through a print packet
   std::uint64_t thermalReads = 0, thermalTables = 0, alignmentPackets = 0;
-  std::uint64_t flowBlocks = 0, replies = 0, alerts = 0, emptyBlocks = 0;
+  std::uint64_t flowBlocks = 0, replies = 0, alerts = 0, emptyBlocks = 0, noiseBlocks = 0;
   std::uint64_t pagesPrinted = 0, pagesDropped = 0;
 };
 
@@ -66,6 +67,7 @@ struct Faults {
   bool mute = false;                   // queries unanswered (flow control only)
   bool silent = false;                 // no blocks at all: reads wait
   bool empty = false;                  // empty messages in place of blocks
+  int noiseCount = 0;                  // blocks of noise before anything else
 };
 
 class Device {
@@ -163,6 +165,9 @@ class Device {
   void Raise(Cond c, int arg, ClearBy clearBy, bool quiet = false);
   // The panel's cancel, from either the host or the device's own button.
   void PanelCancel(bool alertState, bool quiet);
+  // The chart's scan, from either the host's command or the device's own
+  // button.
+  void StartScan(const char* why);
   bool Clear(Cond c);
   void ClearAll(ClearBy by);
   bool AnyAlertCondition() const;

@@ -94,6 +94,8 @@ std::string Hex(const std::uint8_t* p, std::size_t n);  // "info", "status", "do
 constexpr std::uint8_t kFlowByte = 0xAA;
 constexpr std::uint8_t kFlowReady = 0xAA;
 constexpr std::uint8_t kFlowFull = 0xCC;
+// A block of noise (a garbled transfer): every byte this one.
+constexpr std::uint8_t kNoiseByte = 0x3F;
 
 // Panel commands (byte 2 of 1B 90).
 constexpr std::uint8_t kPanelCancel = 0x70;

@@ -41,9 +41,9 @@ std::string Device::Report() const {
   out << "buffer " << level_ << " of " << capacity_ << " drain " << drainPerSecond_ << (full_ ? " full" : "")
       << "\n";
   out << "faults short " << faults_.shortBytes << "x" << faults_.shortCount << " slow " << faults_.slowReads << "x"
-      << faults_.slowCount << " wrong " << faults_.wrongCount << " prefix " << faults_.prefixCount
-      << (faults_.mute ? " mute" : "") << (faults_.silent ? " silent" : "") << (faults_.empty ? " empty" : "")
-      << "\n";
+      << faults_.slowCount << " wrong " << faults_.wrongCount << " prefix " << faults_.prefixCount << " noise "
+      << faults_.noiseCount << (faults_.mute ? " mute" : "") << (faults_.silent ? " silent" : "")
+      << (faults_.empty ? " empty" : "") << "\n";
   out << "received " << c.received << " writes " << c.writes << " print " << c.printBytes << " stray "
       << c.strayBytes << " bad-checksums " << c.badChecksums << "\n";
   out << "queries info " << c.queries[1] << " status " << c.queries[2] << " dots " << c.queries[3] << " align "
@@ -53,7 +53,7 @@ std::string Device::Report() const {
   out << "thermal reads " << c.thermalReads << " tables " << c.thermalTables << " alignment-packets "
       << c.alignmentPackets << "\n";
   out << "blocks flow " << c.flowBlocks << " replies " << c.replies << " alerts " << c.alerts << " empty "
-      << c.emptyBlocks << " queued " << queue_.size() << "\n";
+      << c.emptyBlocks << " noise " << c.noiseBlocks << " queued " << queue_.size() << "\n";
   out << "pages printed " << c.pagesPrinted << " dropped " << c.pagesDropped << "\n";
   for (const PageRecord& r : records_) {
     out << "page " << r.number << " " << r.bytes << " bytes";

@@ -139,13 +139,21 @@ Device::Result Device::Command(const std::vector<std::string>& w) {
     return Ok();
   }
   if (verb == "cancel" && (w.size() == 1 || (w.size() == 2 && w[1] == "quiet"))) {
-    PanelCancel(AnyAlertCondition(), w.size() == 2);
+    // The printer's own button cancels even while idle: it reports the
+    // cancel for its time all the same.
+    PanelCancel(true, w.size() == 2);
     return Ok();
   }
   if (verb == "clear") {
     if (w.size() != 2) return Fail("clear needs one condition, cancel or all");
     if (w[1] == "cancel") {
       cancelling_ = false;
+      Changed();
+      return Ok();
+    }
+    if (w[1] == "scan") {
+      scanResult_ = 0;
+      Log("scan result cleared");
       Changed();
       return Ok();
     }
@@ -159,6 +167,7 @@ Device::Result Device::Command(const std::vector<std::string>& w) {
     if (alert) Alert("clear " + w[1]);
     return Ok();
   }
+  if (verb == "scan" && w.size() == 1) return StartScan("panel scan button"), Ok();
   if (verb == "set") return SetValue(w);
   if (verb == "fault") return SetFault(w);
   if (verb == "unplug" && w.size() == 1) return Unplug(), Ok();
@@ -290,6 +299,8 @@ Device::Result Device::SetFault(const std::vector<std::string>& w) {
   else if (kind == "slow") faults_.slowReads = static_cast<int>(arg), faults_.slowCount = times;
   else if (kind == "wrong") faults_.wrongCount = times;
   else if (kind == "prefix") faults_.prefixCount = times;
+  else if (kind == "noise")
+    faults_.noiseCount = times;
   else if (kind == "mute" && !counted) faults_.mute = true;
   else if (kind == "silent" && !counted) faults_.silent = true;
   else if (kind == "empty" && !counted) faults_.empty = true;

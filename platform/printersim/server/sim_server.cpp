@@ -57,6 +57,8 @@ bool Server::Start(const ServerOptions& options, std::string* error) {
   s.controlPath = s.devicePath + L".control";
   s.start = GetTickCount64();
   if (!s.outputs.Open(options.outputDir, options.pictures, error)) return false;
+  // A server started again serves a printer as new.
+  s.device = Device();
   s.device.SetOutputs(&s.outputs);
   s.device.DeferDecoding(true);
   const Device::Result r = s.device.RunScript(options.script, 0);

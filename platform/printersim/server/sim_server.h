@@ -37,7 +37,8 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  // Creates the pipes and starts the server's thread.
+  // Creates the pipes and starts the server's thread, with a printer as
+  // new (again after Stop).
   bool Start(const ServerOptions& options, std::string* error);
   // Ends the thread and closes every pipe (the device's handles break).
   void Stop();

@@ -180,6 +180,18 @@ TEST(SimBlocks, FaultsShapeTheReplies) {
     simtest::Run(&d, "fault clear");
     EXPECT_EQ(d.Pending().kind, BlockKind::kFlow);
   }
+  {  // noise: blocks that begin nothing the protocol knows, then as before
+    Device d;
+    simtest::Run(&d, "fault noise count 2");
+    simtest::Send(&d, Packet(0x80, 0x02));
+    for (int i = 0; i < 2; ++i) {
+      Block b = simtest::Take(&d);
+      EXPECT_EQ(b.kind, BlockKind::kNoise);
+      EXPECT_EQ(b.bytes, Bytes(56, 0x3F));
+    }
+    EXPECT_EQ(simtest::Take(&d).kind, BlockKind::kReply);
+    EXPECT_EQ(d.counters().noiseBlocks, 2u);
+  }
 }
 
 TEST(SimConditions, ShowInTheStatusAndAlertWhenTheyArise) {
@@ -271,6 +283,17 @@ TEST(SimPanel, ResumeAndCancelAnswerWithAnAlert) {
     EXPECT_TRUE(d.Ready());
     EXPECT_EQ(d.counters().panelCancel, 0u) << "not the host's command";
   }
+  {  // that button pressed while idle: the cancel reported all the same
+    Device d;
+    simtest::Run(&d, "set cancel-ms 500\ncancel quiet");
+    EXPECT_EQ(simtest::Take(&d).kind, BlockKind::kFlow);
+    EXPECT_FALSE(d.Ready());
+    std::uint8_t status[56];
+    d.StatusBytes(status, false);
+    EXPECT_EQ(status[9], 0x80);
+    d.Advance(500);
+    EXPECT_TRUE(d.Ready());
+  }
   {  // nothing to resume or cancel: no alert
     Device d;
     simtest::Send(&d, Packet(0x90, 0x11, 0, 0, 0, 0));
@@ -301,6 +324,22 @@ TEST(SimPanel, ScanStartRunsForItsStatusReadsThenLeavesItsResult) {
     }
     EXPECT_EQ(b13, (std::vector<std::uint8_t>{0x01, 0x01, 0x00})) << c.script;
     EXPECT_EQ(b14.back(), c.result) << c.script;
+  }
+  // The printer's own scan button scans as the host's command does, and a
+  // failed scan's result is reported until cleared.
+  {
+    Device d;
+    simtest::Run(&d, "set scan failed 1\nscan");
+    EXPECT_EQ(d.counters().panelScan, 0u) << "not the host's command";
+    simtest::Send(&d, Packet(0x80, 0x02));
+    EXPECT_EQ(simtest::Take(&d).bytes[13], 0x01) << "scanning";
+    simtest::Send(&d, Packet(0x80, 0x02));
+    Block b = simtest::Take(&d);
+    EXPECT_EQ(b.bytes[13], 0x00);
+    EXPECT_EQ(b.bytes[14], 0x01);
+    simtest::Run(&d, "clear scan");
+    simtest::Send(&d, Packet(0x80, 0x02));
+    EXPECT_EQ(simtest::Take(&d).bytes[14], 0x00);
   }
   // A panel cancel ends a running scan as cancelled.
   Device d;

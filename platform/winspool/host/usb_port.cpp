@@ -47,10 +47,56 @@ struct WriteFault {
   DWORD occurrence = 0;  // 0: none
   DWORD seen = 0;        // writes of the command so far
   bool failing = false;
+  std::vector<DWORD> refusedAt;  // GetTickCount at each write refused
 };
 WriteFault& Fault() {
   static WriteFault fault;
   return fault;
+}
+
+// The refusals of RefuseUsbPortStep (under the port lock), by step.
+DWORD& StepRefusal(UsbPortStep step) {
+  static DWORD refusals[2] = {0, 0};
+  return refusals[step == UsbPortStep::kStartDoc ? 0 : 1];
+}
+
+// Whether the step is refused (its error set as the last error).
+bool StepRefused(UsbPortStep step) {
+  plat::LockGuard guard(PortLock());
+  const DWORD error = StepRefusal(step);
+  if (error == 0) return false;
+  SetLastError(error);
+  return true;
+}
+
+// The action of AtUsbWrite (under the port lock).
+struct WriteAction {
+  BYTE command = 0;
+  DWORD occurrence = 0;  // 0: none
+  DWORD seen = 0;
+  void (*action)(void*) = nullptr;
+  void* context = nullptr;
+};
+WriteAction& Action() {
+  static WriteAction action;
+  return action;
+}
+
+// Calls the action when this write is its occurrence (outside the lock:
+// the action may call the spooler, whose threads write too).
+void RunWriteAction(const BYTE* buffer, DWORD size) {
+  void (*action)(void*) = nullptr;
+  void* context = nullptr;
+  {
+    plat::LockGuard guard(PortLock());
+    WriteAction& a = Action();
+    if (a.occurrence == 0 || size < 2 || buffer[0] != 0x1B || buffer[1] != a.command || ++a.seen != a.occurrence)
+      return;
+    action = a.action;
+    context = a.context;
+    a = WriteAction{};
+  }
+  if (action != nullptr) action(context);
 }
 
 // Whether this write meets the fault (it counts the writes of its command).
@@ -60,6 +106,7 @@ bool WriteRefused(const BYTE* buffer, DWORD size) {
   if (f.occurrence == 0) return false;
   if (!f.failing && size >= 2 && buffer[0] == 0x1B && buffer[1] == f.command && ++f.seen >= f.occurrence)
     f.failing = true;
+  if (f.failing) f.refusedAt.push_back(GetTickCount());
   return f.failing;
 }
 
@@ -163,6 +210,7 @@ BOOL WINAPI DoStartDocPort(HANDLE handle, LPWSTR, DWORD, DWORD, LPBYTE) {
   UsbPort* port = FindPort(handle);
   if (!port) return Fail(ERROR_INVALID_HANDLE);
   if (port->device != INVALID_HANDLE_VALUE) return Fail(ERROR_BUSY);
+  if (StepRefused(UsbPortStep::kStartDoc)) return FALSE;
   std::wstring path;
   if (!LinkedDevicePath(port->number, &path)) return Fail(ERROR_DEV_NOT_EXIST);
   port->device = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -173,6 +221,7 @@ BOOL WINAPI DoStartDocPort(HANDLE handle, LPWSTR, DWORD, DWORD, LPBYTE) {
 BOOL WINAPI DoWritePort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD written) {
   UsbPort* port = FindPort(handle);
   if (!port || !written) return Fail(port ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+  if (buffer) RunWriteAction(buffer, size);
   if (buffer && WriteRefused(buffer, size)) {
     *written = 0;
     return Fail(ERROR_GEN_FAILURE);
@@ -208,6 +257,7 @@ BOOL WINAPI DoClosePort(HANDLE handle) {
 BOOL WINAPI DoSetPortTimeOuts(HANDLE handle, LPCOMMTIMEOUTS timeouts, DWORD) {
   UsbPort* port = FindPort(handle);
   if (!port || !timeouts) return Fail(port ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+  if (StepRefused(UsbPortStep::kSetTimeOuts)) return FALSE;
   port->timeouts = *timeouts;
   return TRUE;
 }
@@ -216,7 +266,22 @@ BOOL WINAPI DoSetPortTimeOuts(HANDLE handle, LPCOMMTIMEOUTS timeouts, DWORD) {
 
 void FailUsbWritesFrom(BYTE command, DWORD occurrence) {
   plat::LockGuard guard(PortLock());
-  Fault() = WriteFault{command, occurrence, 0, false};
+  Fault() = WriteFault{command, occurrence, 0, false, {}};
+}
+
+void RefuseUsbPortStep(UsbPortStep step, DWORD error) {
+  plat::LockGuard guard(PortLock());
+  StepRefusal(step) = error;
+}
+
+void AtUsbWrite(BYTE command, DWORD occurrence, void (*action)(void* context), void* context) {
+  plat::LockGuard guard(PortLock());
+  Action() = WriteAction{command, occurrence, 0, occurrence != 0 ? action : nullptr, context};
+}
+
+std::vector<DWORD> RefusedUsbWriteTicks() {
+  plat::LockGuard guard(PortLock());
+  return Fault().refusedAt;
 }
 
 DWORD UsbReadWriteOverlaps() { return static_cast<DWORD>(InterlockedCompareExchange(&g_overlaps, 0, 0)); }

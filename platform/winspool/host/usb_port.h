@@ -8,6 +8,7 @@
 #include <winsplp.h>
 
 #include <string>
+#include <vector>
 
 namespace qhost {
 
@@ -21,6 +22,21 @@ MONITOR* UsbPortMonitor();
 // on, every write fails without taking a byte (ERROR_GEN_FAILURE) until the
 // fault is set again; reads go on. An occurrence of 0 clears the fault.
 void FailUsbWritesFrom(BYTE command, DWORD occurrence);
+// The tick count (GetTickCount) at each write refused since the fault was
+// set last, in order.
+std::vector<DWORD> RefusedUsbWriteTicks();
+
+// The port monitor refusing a step of every document's start with `error`
+// (SetLastError) until it is set again; an error of 0 takes the refusal
+// back.
+enum class UsbPortStep { kStartDoc, kSetTimeOuts };
+void RefuseUsbPortStep(UsbPortStep step, DWORD error);
+
+// `action` called with `context` as the `occurrence`-th write (1-based)
+// that begins with the packet ESC `command` reaches the port, before it is
+// written: what a user does at that moment (deletes the job, say). Once
+// only; an occurrence of 0 clears it.
+void AtUsbWrite(BYTE command, DWORD occurrence, void (*action)(void* context), void* context);
 
 // Transfers that overlapped on the ports since the process started: a write
 // begun while a read was under way, or a read while a write was. A monitor

@@ -86,12 +86,17 @@ NextAlert ReadNextAlert(DVDATAREC* record, const DeviceStop& stop, AlertAnswer a
   return NextAlert::kEnds;
 }
 
+// The IdleWatch scopes alive on this thread.
+thread_local int t_idleWatches = 0;
+
 // Reads until the device's next alert that ends the wait (copied to
 // `alert`). An alert the user acknowledged while its condition lasts (the
-// cover still open) comes back after kAlertReshowReads reads, and one the
-// user resumed comes back as soon as the device reports it again: whatever
-// waits for the device (a job, the alignment values' store) must not wait
-// with nothing on the screen that says why.
+// cover still open) comes back after kAlertReshowReads reads, unless
+// nothing waits for the device (IdleWatch), and one the user resumed comes
+// back as soon as the device reports it again: whatever waits for the
+// device (a job, the alignment values' store) must not wait with nothing on
+// the screen that says why, while the idle status monitor must not nag a
+// user who has the door open to change a cartridge.
 NextAlert WaitForNextAlert(DVDATAREC* record, const DeviceStop& stop, std::uint32_t* discarded, std::uint8_t* alert,
                            DeviceHost& host) {
   int flowReads = 0;
@@ -134,12 +139,21 @@ NextAlert WaitForNextAlert(DVDATAREC* record, const DeviceStop& stop, std::uint3
     if (answer != AlertAnswer::kNone) answered = answer;
     if (answer == AlertAnswer::kAcknowledged) {
       msgdlg::Delete(stop.msgId);
-      reshowIn = kAlertReshowReads;
+      reshowIn = t_idleWatches > 0 ? 0 : kAlertReshowReads;
     } else if (reshowIn > 0 && --reshowIn == 0) {
       dbg::DebugPrint("HandleAlert: alert %lu lasts, shown again\n", static_cast<unsigned long>(stop.msgId));
       msgdlg::Show(stop.msgId, record);
     }
   }
+}
+
+// A dialog wait's read that keeps the device's pipe moving: whatever comes
+// is dropped, and a reply dropped is noted for the query that may wait for
+// it (the wait can be inside that query's alert).
+bool DrainRead(DVDATAREC* record, std::uint8_t* block, DeviceHost& host) {
+  if (!host.ReadIn(record, block, reply::kReplyBytes)) return false;
+  if (block[0] == 0x1B && block[1] == 0x81) NoteReplyDropped();
+  return true;
 }
 
 // 0x170000, 0x210000, 0x240000: the alignment sheet's scan decides.
@@ -208,6 +222,9 @@ bool RoundFails(DVDATAREC* record, DeviceHost& host) {
 
 }  // namespace
 
+IdleWatch::IdleWatch() { ++t_idleWatches; }
+IdleWatch::~IdleWatch() { --t_idleWatches; }
+
 bool HandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarded, DeviceHost& host) {
   *discarded = 0;
   std::uint8_t current[reply::kReplyBytes];
@@ -263,9 +280,13 @@ std::int32_t WaitForDialog(std::uint32_t msgId, DVDATAREC* record, std::uint32_t
   // waits for. The wait leaves the device alone and only watches that it is
   // still there.
   const bool watchesPath = msgId == msgid::kAlignValues;
-  const bool readsDevice = msgId != msgid::kNotReady && msgId != msgid::kBusy && !watchesPath;
+  // The cartridge waits read the status themselves each round (an alert
+  // among it, the printer's own Cancel say, ends them): a read beside it
+  // could take that alert away.
+  const bool readsStatus = msgId == msgid::kWaitCartridge || msgId == msgid::kWaitInk;
+  const bool readsDevice = msgId != msgid::kNotReady && msgId != msgid::kBusy && !watchesPath && !readsStatus;
   std::uint8_t block[reply::kReplyBytes];
-  if (readsDevice && !host.ReadIn(record, block, sizeof block)) {
+  if (readsDevice && !DrainRead(record, block, host)) {
     dbg::DebugPrint("WaitForDialog: ReadIn fail\n");
     return msgid::kStop;
   }
@@ -280,7 +301,7 @@ std::int32_t WaitForDialog(std::uint32_t msgId, DVDATAREC* record, std::uint32_t
       dbg::DebugPrint("WaitForDialog: IsDialogAbort\n");
       break;
     }
-    if (readsDevice && !host.ReadIn(record, block, sizeof block)) {
+    if (readsDevice && !DrainRead(record, block, host)) {
       dbg::DebugPrint("WaitForDialog: ReadIn fail\n");
       break;
     }
@@ -347,9 +368,10 @@ bool CheckStatusInPrinting(DVDATAREC* record, DeviceHost& host) {
     if (block[2] == 0xCC) host.SetBufferReady(record, false);
     return true;
   }
-  if (block[0] != 0x1B) {
+  if (reply::IsNoise(block)) {
     dbg::DebugPrint("CheckStatusInPrinting: Got strange result\n");
     LogReadBuf("CheckStatusInPrinting: ", block);
+    record->dwOffline = 1;
     return RoundFails(record, host);
   }
   if (block[1] != 0x91) {

@@ -17,6 +17,21 @@ namespace langmon::proto {
 // the replies the wait swallowed.
 bool HandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarded, DeviceHost& host);
 
+// While one lives, the alerts that its thread's reads meet are the status
+// monitor's own watch of a printer that nothing waits for (no job, no
+// store): an alert the user acknowledged while its condition lasts (the
+// door open for a cartridge change) is not shown again until the device
+// raises it anew. Without one, whatever reads is waiting for the device
+// and the alert comes back, so that the wait never goes on with nothing on
+// the screen that says why.
+class IdleWatch {
+ public:
+  IdleWatch();
+  ~IdleWatch();
+  IdleWatch(const IdleWatch&) = delete;
+  IdleWatch& operator=(const IdleWatch&) = delete;
+};
+
 // Shows the dialog and waits for its answer (every caller passes -1: no
 // time-out). The off-line dialog runs in a thread of its own and answers 1
 // at once.

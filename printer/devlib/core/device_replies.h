@@ -31,5 +31,9 @@ inline bool IsReply(const std::uint8_t* block, Query query) {
 inline bool IsAlert(const std::uint8_t* block) { return block[0] == 0x1B && block[1] == 0x91 && block[2] == 0x02; }
 // First byte AA: flow control (third byte AA: may send, CC: buffer full).
 inline bool IsFlowControl(const std::uint8_t* block) { return block[0] == 0xAA; }
+// Neither a packet (1B) nor flow control: a garbled transfer, after which
+// the link is not to be trusted (the record goes off-line, as after a read
+// that fails for good).
+inline bool IsNoise(const std::uint8_t* block) { return block[0] != 0x1B && block[0] != 0xAA; }
 
 }  // namespace langmon::reply

@@ -43,7 +43,23 @@ class ReadBound {
   int reads_ = 0;
 };
 
+// Replies the dialog waits of this thread dropped (NoteReplyDropped).
+thread_local std::uint32_t t_repliesDropped = 0;
+
+// An alert met by a query: handled, with the replies swallowed meanwhile by
+// its own wait and by the dialog waits inside it. False when it could not
+// be handled.
+bool HandleQueryAlert(DVDATAREC* record, std::uint8_t* block, std::uint32_t* discarded, DeviceHost& host) {
+  const std::uint32_t droppedBefore = t_repliesDropped;
+  *discarded = 0;
+  const bool handled = Alerts().handleAlert(record, block, discarded, host);
+  *discarded += t_repliesDropped - droppedBefore;
+  return handled;
+}
+
 }  // namespace
+
+void NoteReplyDropped() { ++t_repliesDropped; }
 
 void LogReadBuf(const char* prefix, const std::uint8_t* block) {
   char text[256];
@@ -91,7 +107,7 @@ bool GetStatus(DVDATAREC* record, std::uint8_t* buffer, std::uint32_t size, bool
         break;
       case status::Read::kAlert: {
         std::uint32_t discarded = 0;
-        if (!Alerts().handleAlert(record, block, &discarded, host)) {
+        if (!HandleQueryAlert(record, block, &discarded, host)) {
           dbg::DebugPrint("GetStatus: HandleAlert fail\n");
           *alertHandled = false;
         }
@@ -111,6 +127,7 @@ bool GetStatus(DVDATAREC* record, std::uint8_t* buffer, std::uint32_t size, bool
       default:
         dbg::DebugPrint("GetStatus: Unknown Read from device\n");
         LogReadBuf("GetStatus: ", block);
+        if (reply::IsNoise(block)) record->dwOffline = 1;
         return false;
     }
     if (again) {
@@ -146,7 +163,7 @@ QueryResult RunQuery(DVDATAREC* record, const Query& query, std::uint8_t* block,
     if (reply::IsAlert(block) && !query.skipAlerts) {
       if (query.clearCartFaults) block[status::kFaults] &= static_cast<std::uint8_t>(~0x0C);
       std::uint32_t discarded = 0;
-      if (!Alerts().handleAlert(record, block, &discarded, host)) {
+      if (!HandleQueryAlert(record, block, &discarded, host)) {
         dbg::DebugPrint("%s: HandleAlert fail\n", query.function);
         result.alertFailed = true;
       }

@@ -36,6 +36,11 @@ struct QueryResult {
 // reply::kMaxReadsWithoutReply reads without the reply (then off-line).
 QueryResult RunQuery(DVDATAREC* record, const Query& query, std::uint8_t* block, DeviceHost& host);
 
+// A message dialog waited for on this thread read a reply and dropped it
+// (its wait keeps the device's pipe moving). A query whose alert brought
+// the dialog asks again: the reply it waited for may be the one dropped.
+void NoteReplyDropped();
+
 // The cover dialog 0x70000 of a status loop: shown once, closed on every
 // way out.
 class CoverDialog {

@@ -10,6 +10,7 @@
 #include "printer/devlib/core/alerts.h"
 #include "printer/devlib/core/job_checks.h"
 #include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/status_protocol.h"
 #include "printer/devlib/tests/fake_host.h"
 #include "shared/clock.h"
 #include "shared/page_info.h"
@@ -403,6 +404,61 @@ TEST_F(Checks, HandleAlertWaitsWhileItsStopLasts) {
       EXPECT_EQ(lmtest::CountPrefix(capture.Lines(), c.line), 1) << capture.Text();
     }
   }
+}
+
+// OK on the door's alert while the door stays open (a cartridge change):
+// a job or a store waiting for the device shows the alert again after some
+// 2 s of reads; the status monitor's idle watch shows it once, however long
+// the door stays open, and the device's next alert still ends the wait.
+TEST_F(Checks, TheDoorAlertComesBackOnlyWhileSomethingWaits) {
+  // name, inside the idle watch, dialogs shown
+  const struct {
+    const char* name;
+    bool idle;
+    Log shown;
+  } cases[] = {{"job waits", false, {"0x70000", "0x70000"}}, {"idle watch", true, {"0x70000"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    langmon::msgdlg::UseScript("0x70000 0 after 1\n0x70000 never");
+    lmtest::FakeHost door;
+    // 20 s of the device's flow blocks, 100 ms apart, then the door closed.
+    for (int i = 0; i < 200; ++i) door.replies.push_back(lmtest::Flow());
+    door.replies.push_back(Status(0x01, 0, 0x42, 0, true));
+    Block open = Status(0x02, 0, 0x42, 0, true);
+    std::uint32_t discarded = 0;
+    bool ready = false;
+    if (c.idle) {
+      const langmon::proto::IdleWatch idle;
+      ready = langmon::proto::HandleAlert(&record, open.data(), &discarded, door);
+    } else {
+      ready = langmon::proto::HandleAlert(&record, open.data(), &discarded, door);
+    }
+    EXPECT_TRUE(ready);
+    EXPECT_TRUE(door.replies.empty());
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_TRUE(door.writes.empty()) << "OK sends the printer nothing";
+  }
+}
+
+// A cartridge fault that a status query meets as an alert: the fault's
+// message is waited for with reads that keep the device's pipe moving, and
+// one of them takes the reply the query waits for. The query asks again
+// instead of reading on for a reply that will not come (and, at the bound,
+// taking the printer off-line beside the fault's message).
+TEST_F(Checks, AQueryAsksAgainWhenItsAlertsMessageTookItsReply) {
+  langmon::msgdlg::UseScript("0xf0000 1 after 1");
+  lmtest::FakeHost fault;
+  const Block reply = Status(0x01, 0x04);
+  fault.replies = {Status(0x00, 0x04, 0x42, 0, true), reply, lmtest::Flow(), lmtest::Flow(), lmtest::Flow(), reply};
+  std::uint8_t s[56] = {};
+  bool handled = true;
+  EXPECT_TRUE(langmon::proto::GetStatus(&record, s, sizeof s, &handled, fault)) << capture.Text();
+  EXPECT_FALSE(handled) << "the fault stops printing";
+  EXPECT_EQ(s[8], 0x01);
+  EXPECT_EQ(record.dwOffline, 0u);
+  EXPECT_EQ(fault.writes.size(), 2u) << "the query, then once more";
+  EXPECT_TRUE(fault.replies.empty());
+  EXPECT_EQ(Shown(), Log{"0xF0000"});
 }
 
 }  // namespace

@@ -67,6 +67,16 @@ void SimTest::StartDevice(const std::string& script, const wchar_t* port, DWORD 
   ASSERT_TRUE(sim.Start(options, &error)) << error;
 }
 
+void SimTest::RestartDevice(const std::string& script) {
+  sim.Stop();
+  psim::ServerOptions options;
+  options.pipe = pipe;
+  options.deviceInterface = L"sim";
+  options.script = script;
+  std::string error;
+  ASSERT_TRUE(sim.Start(options, &error)) << error;
+}
+
 void SimTest::Sim(const std::string& line) {
   const psim::Device::Result r = sim.Command(line);
   ASSERT_TRUE(r.ok) << line << ": " << r.text;

@@ -40,6 +40,10 @@ class SimTest : public ::testing::Test {
   // the printer driver's language monitor (none: the spooler despools).
   void StartDevice(const std::string& script = std::string(), const wchar_t* port = L"USB001",
                    DWORD devicePort = 1, const wchar_t* monitor = nullptr);
+  // The simulator started again after StartDevice, a printer as new in
+  // `script`'s state on the same pipe (the printer and the device's entry
+  // kept).
+  void RestartDevice(const std::string& script);
   // A script line for the running simulator.
   void Sim(const std::string& line);
   // Opens a record for kPrinter through the device path.

@@ -76,7 +76,8 @@ BOOL CPort::StartWrite2Prn() {
 }
 
 BOOL CPort::StartPortDocument(const wchar_t* printerName, DWORD jobId, DWORD level, BYTE* docInfo, DWORD* told) {
-  // Both boxes tell the user that the printer cannot be reached.
+  // Each way out tells the user that the printer cannot be reached: a job
+  // that ends here never prints.
   if (!GetSymbolicLink(printerName, nullptr)) {
     dbg::DebugPrint("CPort::StartDoc: GetSymbolicLink fail\n");
     if (!ShowUsbPortAdvice()) ShowOffline(printerName);
@@ -96,6 +97,8 @@ BOOL CPort::StartPortDocument(const wchar_t* printerName, DWORD jobId, DWORD lev
     if (!typed_.pfnSetPortTimeOuts(hPort, &timeouts, 0)) {
       dbg::DebugPrint("CPort::StartDoc: SetPortTimeOuts fail, error code = %lu\n",
                       static_cast<unsigned long>(GetLastError()));
+      ShowOffline(printerName);
+      *told = kOfflineDialog;
       return FALSE;
     }
   }

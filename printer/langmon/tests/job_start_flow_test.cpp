@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/winspool/host/usb_port.h"
 #include "printer/devlib/core/msg_content.h"
 #include "printer/devlib/msgdlg/tests/dialog_shots.h"
 #include "printer/devlib/shell/job_mapping.h"
@@ -137,17 +138,22 @@ void JobStart::ExpectPatternPages(const std::vector<std::uint32_t>& patterns) {
 }
 
 // One step of what the user meets: the window (title and a button it
-// has), the picture's rules (a message dialog's id; 0 the unsupported
-// cartridge's message box, whose text is checked), the button pressed
-// (empty: none) and the simulator's line that puts the printer right
-// meanwhile (empty: none; the window then closes by itself).
+// has), the picture's rules (a message dialog's id; 0 a message box, whose
+// text begins with `box`), the button pressed (empty: none) and the
+// simulator's lines that put the printer right meanwhile, or do what the
+// user does at the printer (empty: none; the window then closes by
+// itself).
 struct Step {
   const char* title;
   const char* has;
   std::uint32_t msgId;
   const char* press;
   const char* fix;
+  const char* box = nullptr;
 };
+
+// What the USB port monitor refuses as the job starts.
+enum class PortRefuses { kNothing, kStartDoc, kSetTimeOuts };
 
 struct StartCase {
   const char* name;
@@ -156,7 +162,10 @@ struct StartCase {
   bool printed;          // else cancelled and deleted
   const char* line;      // the debug line that tells why
   std::uint32_t status;  // the shared job record's status code after it (0: not checked)
+  PortRefuses port = PortRefuses::kNothing;
 };
+
+constexpr const char* kUnsupportedBox = "This type of cartridge is not supported";
 
 // A printer that went out of paper, jammed or took the wrong size while idle
 // may have sent its alert long before the job (or none): the job's start
@@ -168,10 +177,11 @@ struct StartCase {
 // after a message the user answered. After an eject a resumed jam prints
 // the page again. The printer's own cancel ends the job unasked.
 //
-// name, printer's state | windows met: title, a button, picture, pressed, fix | printed | why | status
+// name, printer's state | windows met: title, a button, picture, pressed, fix, box's text | printed | why | status
+//   | what the port refuses
 const StartCase kStartCases[] = {
     {"unsupported", "unsupported",
-     {{"Error", "OK", 0, "OK", ""}},
+     {{"Error", "OK", 0, "OK", "", kUnsupportedBox}},
      false, "CheckCartridge: Non-supported cartridge installed\n", 0},
     {"no_cartridge_cancel", "set cartridges 0 0",
      {{"No Cartridge Installed", "Cancel", 0xb0000, "Cancel", ""}},
@@ -279,6 +289,49 @@ const StartCase kStartCases[] = {
       {"Incorrect Paper Size", "Cancel", 0x90000, "Resume", ""},
       {"Incorrect Paper Size", "Cancel", 0x90000, "", "clear wrong-size"}},
      true, "HandleAlert: alert 589824 lasts after Resume, shown again\n", 0x10000},
+    // A printer error, or the printer still cancelling (its own Cancel
+    // pressed), found by the last check before the job prints.
+    {"printer_error", "error-2 quiet",
+     {{"Data Error", "OK", 0x60000, "OK", ""}},
+     false, "ProcessPrinterStatus: CheckAbortStatus fail\n", 0x60000},
+    {"cancelled_at_the_printer", "set cancel-ms 600000\ncancel quiet", {},
+     false, "ProcessPrinterStatus: CheckAbortStatus fail\n", 0},
+    // A transfer that is neither flow control nor a packet as the paper
+    // loads (whichever reads it, the ready check or the job's status
+    // thread): the link is not to be trusted, the printer off-line.
+    {"noise_at_the_paper_load", "at page=1 fault noise count 1",
+     {{"System Off-line", "OK", 0x20000, "OK", ""}},
+     false, "", 0x20000},
+    // The port monitor refusing the document or its time-outs: the printer
+    // cannot be reached.
+    {"port_refuses_the_document", "",
+     {{"System Off-line", "OK", 0x20000, "OK", ""}},
+     false, "CPort::StartDoc: StartDocPort fail, error code = 31\n", 0x20000, PortRefuses::kStartDoc},
+    {"port_refuses_its_time_outs", "",
+     {{"System Off-line", "OK", 0x20000, "OK", ""}},
+     false, "CPort::StartDoc: SetPortTimeOuts fail, error code = 31\n", 0x20000, PortRefuses::kSetTimeOuts},
+    // The printer's own Cancel while the message waits for a cartridge:
+    // the message closes and the job ends.
+    {"cancelled_at_the_printer_while_waiting", "set cartridges 0 0",
+     {{"No Cartridge Installed", "Install Cartridge", 0xb0000, "Install Cartridge", ""},
+      {"Install Cartridge", "OK", 0x150000, "", "cancel"}},
+     false, "IsDialogAbort: Fail due to alert\n", 0},
+};
+
+// The port monitor's refusal for a case, for as long as the object lives.
+class PortRefusal {
+ public:
+  explicit PortRefusal(PortRefuses what) : what_(what) { Set(ERROR_GEN_FAILURE); }
+  ~PortRefusal() { Set(0); }
+  PortRefusal(const PortRefusal&) = delete;
+  PortRefusal& operator=(const PortRefusal&) = delete;
+
+ private:
+  void Set(DWORD error) {
+    if (what_ == PortRefuses::kStartDoc) qhost::RefuseUsbPortStep(qhost::UsbPortStep::kStartDoc, error);
+    if (what_ == PortRefuses::kSetTimeOuts) qhost::RefuseUsbPortStep(qhost::UsbPortStep::kSetTimeOuts, error);
+  }
+  PortRefuses what_;
 };
 
 TEST_F(JobStart, RefusedAtItsStart) {
@@ -290,6 +343,7 @@ TEST_F(JobStart, RefusedAtItsStart) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(Restart(c.state));
     capture.Clear();
+    const PortRefusal refusal(c.port);
     const DWORD id = SubmitJob(job);
     ASSERT_NE(id, 0u);
     StartHost();
@@ -301,8 +355,7 @@ TEST_F(JobStart, RefusedAtItsStart) {
       if (step.msgId != 0) {
         Screenshot(window, shot, msgdlgtest::MessageShot(step.msgId));
       } else {
-        EXPECT_EQ(ItemText(window, 0xFFFF).rfind("This type of cartridge is not supported", 0), 0u)
-            << ItemText(window, 0xFFFF);
+        EXPECT_EQ(ItemText(window, 0xFFFF).rfind(step.box, 0), 0u) << ItemText(window, 0xFFFF);
         Screenshot(window, shot, msgdlgtest::MessageBoxShot());
       }
       if (*step.fix != 0) {

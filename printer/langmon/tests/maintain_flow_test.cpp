@@ -37,7 +37,7 @@ namespace lmtest {
 namespace {
 
 // Controls of the message dialogs.
-constexpr int kAlignOption = 1530, kNext = 1589;
+constexpr int kAlignOption = 1530, kCleanOption = 1531, kNext = 1589;
 constexpr int kBar = 1558;
 constexpr int kValuesPicture = 1567, kValuesOk = 1562, kValuesCancel = 1561;
 
@@ -757,6 +757,114 @@ TEST_F(InkPageMaintenance, TheTestPageWaitsWhileThePaperStaysOut) {
   EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 1);
   EXPECT_EQ(PausePolling(), 0u);
   EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
+}
+
+// One window of a guide as the user meets it: its title and a button it
+// has, the picture's rules (a message dialog's id), the options ticked
+// (0: none), the button pressed (empty: none), and what the user does at
+// the printer meanwhile (the simulator's lines; empty: nothing; with
+// nothing pressed the window closes by itself).
+struct GuideStep {
+  const char* title;
+  const char* has;
+  std::uint32_t msgId;
+  int tick[2];
+  const char* press;
+  const char* atPrinter;
+};
+
+struct GuideCase {
+  const char* name;
+  const char* button;  // the ink page's: MonCheckNozzle, MonCleanNozzle or MonDoAlignment
+  const char* state;   // the simulator's lines first
+  GuideStep steps[8];  // in order ({} ends them)
+  int result;          // the export's
+  std::size_t pages;   // pages printed clean
+  int scans;           // the scan commands the printer got
+  const char* line;    // part of a debug line that says why (empty: none)
+};
+
+// The answers of the guides that only the printer's state gives, and their
+// longest way round. A nozzle check whose own page runs out of paper,
+// cancelled there: the page's job ends with no second message and the
+// export fails. The test page judged as wanting both cleaning and
+// alignment: the cleaning pattern, the alignment sheet and its values,
+// then a new test page, judged good. A scan of the alignment sheet that
+// fails: the scan started again on the printer's own panel closes the error
+// and the scan goes on to the end; the failure no longer reported (the
+// sheet taken away) closes it and ends the alignment.
+//
+// name, button, printer's state | windows met: title, a button, picture, ticked, pressed, at the printer
+//   | export's result, pages, scans, why
+const GuideCase kGuideCases[] = {
+    {"nozzle_check_out_of_paper_cancelled", "MonCheckNozzle", "at page=1 paper-out",
+     {{"Check Print Quality", "Print", 0x1a0000, {}, "Print", ""},
+      {"Out of Paper", "Resume", 0x50000, {}, "Cancel", ""}},
+     0, 0, 0, "ended by the language monitor"},
+    {"test_page_clean_align_test_page", "MonCheckNozzle", "at eject=3 chart",
+     {{"Check Print Quality", "Print", 0x1a0000, {}, "Print", ""},
+      {"Check Print Quality", "Next", 0x1c0000, {kCleanOption, kAlignOption}, "Next", ""},
+      {"Align Print Head", "Print", 0x200000, {}, "Print", ""},
+      {"Align Print Head", "Manual Alignment", 0x210000, {}, "Manual Alignment", ""},
+      {"Align Print Head", "OK", 0x250000, {}, "OK", ""},
+      {"Check Print Quality", "Print", 0x260000, {}, "Print", "clear chart"},
+      {"Check Print Quality", "Finish", 0x1c0000, {}, "Finish", ""}},
+     1, 4, 0, ""},
+    {"scan_failed_started_again_at_the_printer", "MonDoAlignment", "at eject=1 chart\nset scan failed",
+     {{"Align Print Head", "Print", 0x200000, {}, "Print", ""},
+      {"Align Print Head", "Next", 0x210000, {}, "Next", ""},
+      {"Alignment Error", "Next", 0x170000, {}, "", "set scan ok\nscan"},
+      {"Align Print Head", "Finish", 0x220000, {}, "Finish", ""}},
+     1, 1, 1, ""},
+    {"scan_failed_sheet_taken_away", "MonDoAlignment", "at eject=1 chart\nset scan failed",
+     {{"Align Print Head", "Print", 0x200000, {}, "Print", ""},
+      {"Align Print Head", "Next", 0x210000, {}, "Next", ""},
+      {"Alignment Error", "Next", 0x170000, {}, "", "clear scan"}},
+     1, 1, 1, ""},
+};
+
+TEST_F(InkPageMaintenance, TheGuidesAnswersFromThePrinter) {
+  // The library's fixed waits (a pattern job's end among them) take no real
+  // time here; the windows still wait for the test's clicks.
+  SetEnvironmentVariableW(L"QTEST_VIRTUAL_TIME", L"1");
+  StartDevice("", L"USB001", 1, L"langmon");
+  StartHost();
+  const DWORD pid = GetCurrentProcessId();
+  for (const GuideCase& c : kGuideCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(RestartDevice(c.state));
+    capture.Clear();
+    const std::string button = c.button;
+    Worker guide([button] { return InkPageCall(button.c_str()); });
+    for (const GuideStep& step : c.steps) {
+      if (step.title == nullptr) break;
+      HWND window = WaitWindow(pid, step.title, step.has, 60000);
+      ASSERT_NE(window, nullptr) << capture.Text();
+      for (int item : step.tick) {
+        if (item == 0) continue;
+        PressItem(window, item);
+        Settle(window);
+      }
+      Screenshot(window, std::string("langmon_guide_") + c.name + "_" + std::to_string(&step - c.steps),
+                 msgdlgtest::MessageShot(step.msgId));
+      if (*step.atPrinter != 0) Sim(step.atPrinter);
+      if (*step.press != 0) {
+        ASSERT_TRUE(Press(window, step.press));
+      }
+      EXPECT_TRUE(WaitGone(window, 30000));
+    }
+    EXPECT_EQ(guide.Result(), c.result) << capture.Text();
+    EXPECT_EQ(CleanPages(), c.pages);
+    EXPECT_EQ(Counter(&psim::Counters::panelScan), static_cast<std::uint64_t>(c.scans));
+    if (*c.line != 0) {
+      EXPECT_TRUE(capture.Contains(c.line)) << capture.Text();
+    }
+    for (const char* title : {"Check Print Quality", "Align Print Head", "Clean Print Head", "Alignment Error",
+                              "Out of Paper", "Vantor TX6200 Series"})
+      EXPECT_EQ(ShownNow(pid, title), nullptr) << title;
+    EXPECT_EQ(PausePolling(), 0u);
+    EXPECT_TRUE(LockFreeForOthers());
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <aclapi.h>
 
 #include "platform/winspool/admin/spooladmin.h"
+#include "printer/devlib/core/library.h"
+#include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/shell/registry.h"
 #include "printer/devlib/shell/security.h"
 #include "shared/clock.h"
@@ -244,6 +246,39 @@ TEST_F(Monitor, NoDeviceShowsOffline) {
   EXPECT_EQ(DialogsShown(1), (std::vector<std::uint32_t>{0x20000}));
   EXPECT_TRUE(JobStatus(job) & JOB_STATUS_DELETING);
   EXPECT_EQ(Recorded().startDocs, 0);
+  EXPECT_TRUE(LockFreeForOthers());
+}
+
+// The device lock cannot be made at all (its name held by an object of
+// another kind): the job does not start and nothing reaches the printer;
+// nothing is shown, the spooler keeps the job to try it again, and the
+// shared record says that the job ended without an error of the printer.
+TEST_F(Monitor, ADeviceLockThatCannotBeMadeKeepsTheJobFromStarting) {
+  static const std::wstring name = L"Global\\lmtest-lock-" + std::to_wstring(GetCurrentProcessId());
+  static langmon::LibraryOptions taken = langmon::kMonitorLibrary;
+  taken.lockName = name.c_str();
+  HANDLE squatter = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  ASSERT_NE(squatter, nullptr);
+  StartDevice();
+  HANDLE port = OpenPort();
+  const DWORD job = NewJob();
+  ASSERT_NE(job, 0u);
+  PageInfo* info = langmon::CreateJobDataMapping();
+  ASSERT_NE(info, nullptr);
+  langmon::SetUpLibrary(taken);
+  const BOOL started = StartJob(port, job);
+  langmon::SetUpLibrary(langmon::kMonitorLibrary);
+  CloseHandle(squatter);
+  EXPECT_FALSE(started);
+  EXPECT_TRUE(capture.Has("CPort::StartDoc: LockUSB fail\n")) << capture.Text();
+  EXPECT_EQ(DialogsShown(), std::vector<std::uint32_t>{});
+  EXPECT_FALSE(capture.Contains("MessageBox: ")) << capture.Text();
+  EXPECT_EQ(JobStatus(job) & JOB_STATUS_DELETING, 0u);
+  EXPECT_EQ(Recorded().startDocs, 0);
+  EXPECT_EQ(info->dwJobId, job);
+  EXPECT_EQ(info->dwStatus, pageinfo::kStatusNoError);
+  EXPECT_NE(info->dwFlags & pageinfo::PI_ENDED, 0u);
+  EXPECT_EQ(JobOf(port), nullptr);
   EXPECT_TRUE(LockFreeForOthers());
 }
 

@@ -303,8 +303,9 @@ TEST_F(PrintPath, NozzleCheckFromAnotherProcessPrintsAfterTheQueuedJob) {
 // check says the printer is busy (0x80000) and does nothing; the job's page
 // prints whole.
 TEST_F(PrintPath, NozzleCheckWhileTheJobHoldsTheDeviceSaysBusy) {
-  // A slow device: the page takes some 5 s, the check's lock wait 1 s.
-  StartDevice("set buffer 65536 100000\n", L"USB001", 1, L"langmon");
+  // A device that takes its data slowly keeps the job at it, however long
+  // the check's process takes to start; it takes the rest at once after.
+  StartDevice("set buffer 65536 1000\n", L"USB001", 1, L"langmon");
   PageInfo* info = nullptr;
   const DWORD id = Start(PageJob(), &info);
   ASSERT_NE(id, 0u);
@@ -314,6 +315,7 @@ TEST_F(PrintPath, NozzleCheckWhileTheJobHoldsTheDeviceSaysBusy) {
   ASSERT_TRUE(check.started());
   EXPECT_EQ(check.Result(), 0u);
   EXPECT_EQ(Shown(), std::vector<std::string>{"0x80000"});
+  Sim("set buffer 65536 0");
   EXPECT_TRUE(WaitDone(id));
   StopHost();
   const std::vector<psim::PageRecord> pages = Pages();
@@ -617,6 +619,72 @@ TEST_F(PrintPath, ColorpipeAsksThroughLangmonWhenTheColourCartridgeIsMissing) {
   EXPECT_EQ(colour, 0u) << PrintedDots()[0];
 }
 
+// What stops the printer while the page prints, met by the job's status
+// thread mid-page: a cartridge fault, swath data the printer cannot print,
+// an unsupported cartridge put in through the open door, and a transfer
+// that is neither flow control nor a packet (the link no longer to be
+// trusted: off-line). Each message is a window the user answers; the job
+// is deleted and its cut page never ejected.
+TEST_F(PrintPath, WhatStopsThePrinterMidPageEndsTheJobWithItsMessage) {
+  SetEnvironmentVariableW(L"QTEST_MSGDLG_SCRIPT", nullptr);
+  SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", nullptr);
+  ASSERT_TRUE(InstallLingua(L"Lingua.dll"));
+  // name, the printer's lines | window: title, button, picture (0: a box whose text begins `box`), box
+  //   | why, the shared record's status after (0: not checked)
+  const struct {
+    const char* name;
+    const char* state;
+    const char* title;
+    const char* button;
+    std::uint32_t msgId;
+    const char* box;
+    const char* line;
+    std::uint32_t status;
+  } cases[] = {
+      {"cartridge_fault", "at page=1+20000 left-fault", "Cartridge Check Wizard", "OK", 0xf0000, nullptr,
+       "CheckStatusInPrinting: HandleAlert fail\n", 0},
+      {"swath_error", "at page=1+20000 swath-error", "Error", "OK", 0, "The swath data sent to device can not be printed",
+       "CheckStatusInPrinting: HandleAlert fail\n", 0},
+      {"unsupported", "at page=1+20000 unsupported\nat page=1+20000 cover-open", "Error", "OK", 0,
+       "This type of cartridge is not supported", "CheckStatusInPrinting: HandleAlert fail\n", 0},
+      {"noise", "at page=1+20000 fault noise count 1", "System Off-line", "OK", 0x20000, nullptr,
+       "CheckStatusInPrinting: Got strange result\n", 0x20000},
+  };
+  StartDevice("", L"USB001", 1, L"langmon");
+  PageInfo* info = langmon::CreateJobDataMapping();
+  ASSERT_NE(info, nullptr);
+  const DWORD pid = GetCurrentProcessId();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(RestartDevice(c.state));
+    capture.Clear();
+    const DWORD id = SubmitJob(PageJob(), L"Sample");
+    ASSERT_NE(id, 0u);
+    StartHost();
+    HWND window = WaitWindow(pid, c.title, c.button, 60000);
+    ASSERT_NE(window, nullptr) << capture.Text();
+    if (c.msgId != 0) {
+      Screenshot(window, std::string("langmon_print_stopped_") + c.name, msgdlgtest::MessageShot(c.msgId));
+    } else {
+      EXPECT_EQ(ItemText(window, 0xFFFF).rfind(c.box, 0), 0u) << ItemText(window, 0xFFFF);
+      Screenshot(window, std::string("langmon_print_stopped_") + c.name, msgdlgtest::MessageBoxShot());
+    }
+    ASSERT_TRUE(Press(window, c.button));
+    EXPECT_TRUE(WaitGone(window, 20000));
+    EXPECT_TRUE(WaitDone(id));
+    StopHost();
+    EXPECT_EQ(JobStatus(id), ~DWORD{0}) << "deleted\n" << capture.Text();
+    EXPECT_TRUE(capture.Has(c.line)) << capture.Text();
+    if (c.status != 0) {
+      EXPECT_EQ(info->dwStatus, c.status) << std::hex << info->dwStatus;
+    }
+    for (const psim::PageRecord& p : Pages()) EXPECT_FALSE(p.printed) << p.number;
+    EXPECT_EQ(ShownNow(pid, c.title), nullptr) << "a second message";
+    EXPECT_TRUE(LockFreeForOthers());
+  }
+  RemoveLingua();
+}
+
 // Unplugged mid-job: the off-line dialog, the job deleted, the lock free;
 // plugged in again, the next job prints.
 TEST_F(PrintPath, UnplugDeletesTheJobAndAfterAReplugTheNextPrints) {
@@ -659,13 +727,19 @@ TEST_F(PrintPath, APortThatStopsTakingDataTakesTheJobOffLine) {
   PageInfo* info = langmon::CreateJobDataMapping();
   ASSERT_NE(info, nullptr);
   Script("* 1\n");
+  std::vector<DWORD> tries;
   {
     PortStopsTakingData fault('C', 3);
     EXPECT_EQ(Print(PageJob()), ~DWORD{0}) << "deleted\n" << capture.Text();
+    tries = qhost::RefusedUsbWriteTicks();
   }
   const std::string log = capture.Text();
   EXPECT_EQ(CountLines(log, "WritePort: WritePort fail, BytesToWrite "), 3u) << log;
   EXPECT_EQ(CountLines(log, ", BytesWritten 0, error 31\n"), 3u) << log;
+  // The port's own clock at each try: at least the pause apart (the tick
+  // steps by up to 16 ms).
+  ASSERT_EQ(tries.size(), 3u);
+  for (std::size_t i = 1; i < tries.size(); ++i) EXPECT_GE(tries[i] - tries[i - 1], 1000u - 16u) << "try " << i + 1;
   EXPECT_TRUE(capture.Has("CHR_EndPage(LANMON): CHR_DEVICE_ABORT flag is set\n") ||
               capture.Has("CHR_EndDoc(LANMON): CHR_DEVICE_ABORT flag is set\n"))
       << log;
@@ -715,41 +789,82 @@ TEST_F(PrintPath, ReadDelayDeviceJammedPrintsThePageAgain) {
   PrintThroughAJam("set speed 0x31\nat page=1+20000 jam\n", 20000);
 }
 
+// The spooler job deleted as the user does in the queue's window.
+void DeleteJob(DWORD id) {
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr));
+  EXPECT_TRUE(SetJobW(printer, id, 0, nullptr, JOB_CONTROL_DELETE)) << GetLastError();
+  ClosePrinter(printer);
+}
+
 // Three copies of a page, not collated, on a slow device; the spooler job
-// deleted while the first replay is under way: the replay stops, the copy
-// loaded is ejected cut short, no third copy starts, and the job leaves the
-// queue.
+// deleted while the first replay is under way (the replay's data refused
+// from then on), or as the page's eject reaches the port, before the
+// replay's first block (the replay's own look at the queue stops it, and
+// none of its data goes out): the replay stops, no third copy starts, and
+// the job leaves the queue.
 TEST_F(PrintPath, AReplayStopsWhenTheSpoolerDeletesTheJob) {
   QUINCEDEVMODE dm = lmhost::SampleSettings(300);
   dm.dmPublic.dmCopies = 3;
   dm.dmPublic.dmCollate = 0;
   const Bytes job = lmhost::RenderSampleStream(testpage::kA4At300, dm, 120, kRows, 1);
   ASSERT_FALSE(job.empty());
+  // name, deleted at the first page's eject (else during the replay)
+  const struct {
+    const char* name;
+    bool atEject;
+  } cases[] = {{"during the replay", false}, {"at the eject", true}};
   StartDevice("set buffer 65536 200000\n", L"USB001", 1, L"langmon");
-  PageInfo* info = nullptr;
-  const DWORD id = Start(job, &info);
-  ASSERT_TRUE(id != 0 && info != nullptr);
-  std::uint64_t firstPage = 0;
-  ASSERT_TRUE(sim.WaitFor(
-      [&](const psim::Device& d) {
-        if (d.pages().empty()) return false;
-        firstPage = d.pages()[0].bytes;
-        return d.counters().printBytes > firstPage + 8000;
-      },
-      30000));
-  HANDLE printer = nullptr;
-  ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr));
-  EXPECT_TRUE(SetJobW(printer, id, 0, nullptr, JOB_CONTROL_DELETE)) << GetLastError();
-  ClosePrinter(printer);
-  EXPECT_TRUE(WaitDone(id));
-  StopHost();
-  EXPECT_EQ(JobStatus(id), ~DWORD{0}) << "deleted";
-  EXPECT_TRUE(capture.Has("ParseTag: ReplayOnePage fail\n")) << capture.Text();
-  const std::vector<psim::PageRecord> pages = Pages();
-  ASSERT_EQ(pages.size(), 2u);
-  EXPECT_LT(pages[1].bytes, pages[0].bytes);
-  EXPECT_EQ(info->dwCurCopy, 2u);
-  EXPECT_TRUE(LockFreeForOthers());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sim("set buffer 65536 200000");
+    const std::size_t pagesBefore = Pages().size();
+    capture.Clear();
+    PageInfo* info = langmon::CreateJobDataMapping();
+    ASSERT_NE(info, nullptr);
+    DWORD id = 0;
+    if (c.atEject) {
+      id = SubmitJob(job);
+      ASSERT_NE(id, 0u);
+      qhost::AtUsbWrite(
+          cmdpkt::CMD_PAPER_EJECT, 1, [](void* job) { DeleteJob(*static_cast<DWORD*>(job)); }, &id);
+      StartHost();
+    } else {
+      id = Start(job, &info);
+      ASSERT_NE(id, 0u);
+      std::uint64_t firstPage = 0;
+      ASSERT_TRUE(sim.WaitFor(
+          [&](const psim::Device& d) {
+            if (d.pages().size() <= pagesBefore) return false;
+            firstPage = d.pages()[pagesBefore].bytes;
+            std::uint64_t sent = 0;
+            for (std::size_t p = 0; p < pagesBefore; ++p) sent += d.pages()[p].bytes;
+            return d.counters().printBytes > sent + firstPage + 8000;
+          },
+          30000));
+      DeleteJob(id);
+    }
+    EXPECT_TRUE(WaitDone(id));
+    StopHost();
+    qhost::AtUsbWrite(0, 0, nullptr, nullptr);
+    EXPECT_EQ(JobStatus(id), ~DWORD{0}) << "deleted";
+    EXPECT_TRUE(capture.Has("ParseTag: ReplayOnePage fail\n")) << capture.Text();
+    const std::vector<psim::PageRecord> all = Pages();
+    const std::vector<psim::PageRecord> pages(all.begin() + static_cast<std::ptrdiff_t>(pagesBefore), all.end());
+    ASSERT_FALSE(pages.empty());
+    EXPECT_TRUE(pages[0].printed);
+    if (c.atEject) {
+      for (const char* parser : {"ParseCommand: job cancelled\n", "WriteFileOut: SendToParseBuffer fail\n"})
+        EXPECT_FALSE(capture.Has(parser)) << "stopped by the parser, not by the replay's own look at the queue";
+      EXPECT_TRUE(capture.Has("ReplayOnePage: WriteFile fail\n")) << capture.Text();
+      for (std::size_t p = 1; p < pages.size(); ++p) EXPECT_EQ(pages[p].swaths, 0u) << p;
+    } else {
+      ASSERT_EQ(pages.size(), 2u);
+      EXPECT_LT(pages[1].bytes, pages[0].bytes);
+    }
+    EXPECT_EQ(info->dwCurCopy, 2u);
+    EXPECT_TRUE(LockFreeForOthers());
+  }
 }
 
 // The page copy cannot be created (the temporary folder is a file's path):

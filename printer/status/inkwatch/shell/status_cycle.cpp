@@ -2,6 +2,7 @@
 // it is not ready, the stand-alone status check, the cycle's one reaction
 // to the status, and the record closed without the off-line dialog when the
 // device stops answering.
+#include "printer/devlib/core/alerts.h"
 #include "printer/devlib/shell/device_io.h"
 #include "printer/devlib/shell/device_lock.h"
 #include "printer/devlib/shell/status.h"
@@ -34,6 +35,7 @@ class Watched {
   // outcome. Stand-alone: a read that gives up sends no panel cancel, which
   // would stop a copy the user started at the printer.
   bool Open() {
+    const langmon::proto::IdleWatch idle;
     const std::uint32_t flags = record_.dwStandAloneFlags;
     ready_ = langmon::sm::InitDataRecord2(&record_, name_, nullptr, FALSE, TRUE, TRUE) != FALSE;
     record_.dwStandAloneFlags = flags;
@@ -42,10 +44,12 @@ class Watched {
   bool ready() const { return ready_; }
 
   // The stand-alone check, then the cycle's reaction; false when the device
-  // did not answer (the record and the dialog are closed then).
+  // did not answer (the record and the dialog are closed then). Nothing
+  // waits for the printer during the check (the maintenance flows of the
+  // reaction do).
   bool Check() {
     std::uint8_t status[kStatusBufferBytes] = {};
-    if (!CheckStatusInStandAlone(&record_, status, langmon::LibraryHost())) {
+    if (!Watch(status)) {
       dbg::DebugPrint("HandlePrinterStatus: CheckStatusInStandAlone fail\n");
       Close();
       return false;
@@ -66,6 +70,11 @@ class Watched {
   }
 
  private:
+  bool Watch(std::uint8_t* status) {
+    const langmon::proto::IdleWatch idle;
+    return CheckStatusInStandAlone(&record_, status, langmon::LibraryHost());
+  }
+
   const char* name_;
   ProgramServices services_;
   DVDATAREC record_ = {};

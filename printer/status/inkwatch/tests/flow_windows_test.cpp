@@ -36,6 +36,12 @@ class FlowWindows : public iwtest::ProgramTest {
     return lmtest::WaitWindow(program.dwProcessId, title, button);
   }
   HWND Progress(const std::string& title) { return lmtest::WaitWindowWith(program.dwProcessId, title, kProgressBar); }
+  // The flow-control blocks the program has read from the printer so far.
+  std::uint64_t FlowReads() {
+    std::uint64_t n = 0;
+    sim.With([&](const psim::Device& d) { n = d.counters().flowBlocks; });
+    return n;
+  }
   std::size_t Pages() {
     std::size_t n = 0;
     sim.With([&](const psim::Device& d) { n = d.pages().size(); });
@@ -217,6 +223,43 @@ TEST_F(FlowWindows, UnsupportedPhotoCartridgeWithoutAJob) {
   lmtest::Screenshot(d, "inkwatch_flow_unsupported_photo", msgdlgtest::MessageShot(0x310000, standalone));
   ASSERT_TRUE(lmtest::Press(d, "OK"));
   EXPECT_TRUE(lmtest::WaitGone(d));
+}
+
+// The print-carriage door opened while nothing prints, as for a cartridge
+// change: its message once. After OK, while the door stays open for 20 s of
+// the printer's time (200 of the reads that inkwatch makes 100 ms apart on
+// its clock, which runs virtual here), nothing more shows; closing the door
+// ends the alert and the status monitor watches on.
+TEST_F(FlowWindows, TheDoorMessageShowsOnceWhileNothingPrints) {
+  ASSERT_NE(langmon::CreateJobDataMapping(), nullptr);
+  Run run;
+  run.host = false;
+  Start("", run);
+  ASSERT_TRUE(StatusRead(2));
+  const std::string title = "Print-Carriage Access Door Open";
+  Sim("cover-open");
+  HWND door = Dialog(title, "OK");
+  ASSERT_NE(door, nullptr);
+  lmtest::Screenshot(door, "inkwatch_flow_door_open", msgdlgtest::MessageShot(0x70000));
+  ASSERT_TRUE(lmtest::Press(door, "OK"));
+  ASSERT_TRUE(lmtest::WaitGone(door));
+  const std::uint64_t atOk = FlowReads();
+  ASSERT_TRUE(sim.WaitFor([&](const psim::Device& d) { return d.counters().flowBlocks >= atOk + 200; }, 30000));
+  // A message shown again stays until answered: give its window the time
+  // to come up.
+  HWND again = nullptr;
+  for (int round = 0; round < 125 && again == nullptr; ++round, Sleep(20))
+    again = lmtest::ShownNow(program.dwProcessId, title);
+  EXPECT_EQ(again, nullptr) << "the door's message again while nothing waits for the printer";
+  if (again != nullptr) lmtest::Screenshot(again, "inkwatch_flow_door_open_again", msgdlgtest::MessageShot(0x70000));
+  Sim("clear cover-open");
+  if (again != nullptr) {
+    EXPECT_TRUE(lmtest::WaitGone(again));
+  }
+  ASSERT_TRUE(StatusRead(2));
+  EXPECT_EQ(lmtest::ShownNow(program.dwProcessId, title), nullptr);
+  EXPECT_EQ(Sent(iwtest::kPanelResume), 0);
+  EXPECT_EQ(Sent(iwtest::kPanelCancel), 0);
 }
 
 }  // namespace
