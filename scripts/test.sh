@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds the three trees (native with sanitizers, win64, win32) and runs
+# Builds the four trees (native with sanitizers, win64, win32, x87) and runs
 # every test: native tests directly, Windows tests under Wine (windows under
-# Xvfb), the floating-point cores' tests with x87 arithmetic, then the
-# Windows 2000/XP import and processor check of the i686 deliverables.
+# Xvfb), the floating-point cores' tests with x87 arithmetic (the x87 tree),
+# then the Windows 2000/XP import and processor check of the i686
+# deliverables.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
