@@ -2,43 +2,17 @@
 // shortcut through rundll32, takes back what the package's set-up made.
 // What is in use is deleted at the next restart.
 #include <windows.h>
-#include <shlobj.h>
 #include <winspool.h>
 
 #include <string>
 
+#include "platform/txinst/txinst_places.h"
 #include "platform/txinst/txinst_tables.h"
 #include "setup/purgedev/purgedev_api.h"
 #include "shared/win/export_guard.h"
 #include "shared/win/proc_lookup.h"
 
 namespace {
-
-std::string SystemDir() {
-  char dir[MAX_PATH];
-  const UINT n = GetSystemDirectoryA(dir, MAX_PATH);
-  return n > 0 && n < MAX_PATH ? std::string(dir, n) : std::string();
-}
-
-std::string WindowsDir() {
-  char dir[MAX_PATH];
-  const UINT n = GetWindowsDirectoryA(dir, MAX_PATH);
-  return n > 0 && n < MAX_PATH ? std::string(dir, n) : std::string();
-}
-
-std::string SpecialFolder(int csidl) {
-  char dir[MAX_PATH] = {};
-  return SHGetSpecialFolderPathA(nullptr, dir, csidl, FALSE) ? std::string(dir) : std::string();
-}
-
-// The local driver or print processor directory (both queries take the same
-// arguments).
-std::string SpoolerFolder(BOOL(WINAPI* query)(LPSTR, LPSTR, DWORD, LPBYTE, DWORD, LPDWORD)) {
-  char dir[MAX_PATH] = {};
-  DWORD needed = 0;
-  return query(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(dir), sizeof dir - 1, &needed) ? std::string(dir)
-                                                                                           : std::string();
-}
 
 bool SameText(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
 
@@ -93,11 +67,6 @@ void Remove(const std::string& path) {
   }
 }
 
-void RemoveAll(const std::string& folder, const char* const* names) {
-  if (folder.empty()) return;
-  for (; *names; ++names) Remove(folder + "\\" + *names);
-}
-
 // The devices and the package's INFs, through the removal library the
 // set-up left beside this one.
 void RemoveDevicesAndInfs(const std::string& system_dir) {
@@ -107,7 +76,7 @@ void RemoveDevicesAndInfs(const std::string& system_dir) {
   if (auto purge_nt = qwin::ProcAddress<PFN_PurgeDevNT>(purge, "PurgeDevNT")) {
     for (const char* id : txinst::kHardwareIds) purge_nt(id);
   }
-  const std::string windows_dir = WindowsDir();
+  const std::string windows_dir = txinst::WindowsDir();
   auto rminf_ex = qwin::ProcAddress<PFN_RMINFEx>(purge, "RMINFEx");
   if (rminf_ex && !windows_dir.empty()) rminf_ex((windows_dir + "\\INF").c_str(), txinst::kInfTexts);
   FreeLibrary(purge);
@@ -137,20 +106,10 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
 
 void CALLBACK TXUnSetup(HWND, HINSTANCE, LPSTR, int) {
   qwin::GuardedVoid("TXUnSetup", [&]() {
-    const std::string system_dir = SystemDir();
+    const std::string system_dir = txinst::SystemDir();
     RemoveDevicesAndInfs(system_dir);
     RemoveFromSpooler();
-    const std::string driver_dir = SpoolerFolder(GetPrinterDriverDirectoryA);
-    // An unknown driver directory must not become "\3" at the drive's root.
-    if (!driver_dir.empty()) RemoveAll(driver_dir + "\\3", txinst::kDriverFiles);
-    RemoveAll(driver_dir, txinst::kDriverFiles);
-    RemoveAll(SpoolerFolder(GetPrintProcessorDirectoryA), txinst::kProcessorFiles);
-    RemoveAll(WindowsDir(), txinst::kWindowsFiles);
-    RemoveAll(system_dir, txinst::kSystemFiles);
-    const std::string desktop = SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
-    if (!desktop.empty()) Remove(desktop + "\\" + txinst::kDesktopLink);
-    const std::string programs = SpecialFolder(CSIDL_COMMON_PROGRAMS);
-    if (!programs.empty()) Remove(programs + "\\" + txinst::kProgramsFolder);
+    for (const std::string& path : txinst::PackageFiles()) Remove(path);
     RemoveRegistry();
   });
 }

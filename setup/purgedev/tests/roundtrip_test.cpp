@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/testsupport/process_start.h"
+#include "platform/txinst/txinst_places.h"
 #include "platform/winspool/admin/spooladmin.h"
 #include "setup/purgedev/tests/purgedev_fixture.h"
 #include "setup/tests/setup_fixture.h"
@@ -173,7 +174,10 @@ class RoundTrip : public SetupTest {
          {"printhook.inf", "printhook.pnf", "scanhook.inf", "scanhook.pnf", "scanner.inf", "scanner.pnf"}) {
       RemoveTree(WindowsDir() + "\\inf\\" + name);
     }
-    for (const char* name : {"PurgeDev.dll", "Uninst02.ico"}) RemoveTree(SystemDir() + "\\" + name);
+    // The package's files the other set-up tests leave, in this run or an
+    // earlier one in the prefix, whatever order CTest ran them in: what the
+    // uninstaller takes back is not there before the install.
+    for (const std::string& path : txinst::PackageFiles()) RemoveTree(path);
     // The uninstaller runs in rundll32 from the system directory, where
     // Wine looks for the stand-in spooler (the prefix is the set-up tests').
     ASSERT_TRUE(CopyFileW(spooladmin::StandInPath().c_str(), Wide(SystemDir() + "\\winspool.drv").c_str(), FALSE));
