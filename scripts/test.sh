@@ -12,12 +12,16 @@ jobs=$(nproc)
 
 # Every Wine prefix the build and the tests used (the tests' own, the set-up
 # tests') has its server ended, so that nothing is left running, also when
-# a build fails.
+# a build fails; the command waits until each server is gone, so that a test
+# command started right after this one never meets a server still ending.
 xvfb=
 xvfb2=
 cleanup() {
   for prefix in "$top"/build/win64/*prefix "$top"/build/win64/*prefix[0-9]; do
-    [ -d "$prefix" ] && WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+    if [ -d "$prefix" ]; then
+      WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+      WINEPREFIX="$prefix" timeout 30 /usr/lib/wine/wineserver -w 2>/dev/null || true
+    fi
   done
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
   [ -n "$xvfb2" ] && kill "$xvfb2" 2>/dev/null || true
