@@ -184,6 +184,7 @@ class Simulator {
   static constexpr int kNoneLit = -2;
   int pickLit_ = kNoneLit;  // the lit item when the last Down was pressed
   int pickStep_ = 0;  // 0 the menu not asked for yet, 1 asked for, 2 picked or closed
+  DWORD pickAskedAt_ = 0;  // when the menu's button was let go (step 1)
   panel::PreviewRequestBlock preview_ = {};
   // The engine options the host passed, then the ones it took (host mode).
   panel::EngineOptionBlock engine_ = {};

@@ -655,6 +655,19 @@ bool Simulator::Pick(int button, int id, const std::string& how, const std::stri
     return true;
   }
   if (menus.empty()) {
+    // A press that a late focus change took from the button (it let the
+    // mouse go without a click) opens nothing: once the button has stood
+    // let go a while with no menu, it is pressed again, as a hand would.
+    constexpr DWORD kMenuLateMs = 1000;
+    if (pickStep_ == 1 && !lastTry && GetTickCount() - pickAskedAt_ > kMenuLateMs) {
+      HWND opener = PanelControl(button);
+      GUITHREADINFO info = {};
+      info.cbSize = sizeof(info);
+      const bool letGo = opener != nullptr && (SendMessageA(opener, BM_GETSTATE, 0, 0) & BST_PUSHED) == 0 &&
+                         GetGUIThreadInfo(GetWindowThreadProcessId(opener, nullptr), &info) &&
+                         info.hwndCapture != opener;
+      if (letGo) pickStep_ = 0;
+    }
     if (pickStep_ == 0) {
       // The menu's button clicked as any other.
       std::string why;
@@ -671,6 +684,7 @@ bool Simulator::Pick(int button, int id, const std::string& how, const std::stri
         return true;
       }
       pickStep_ = 1;
+      pickAskedAt_ = GetTickCount();
       pickLit_ = kNoneLit;
     }
     if (!lastTry) return false;
