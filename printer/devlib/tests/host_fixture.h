@@ -32,6 +32,8 @@ class Worker {
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
   int Result();
+  // The function has returned.
+  bool Done() const { return thread_ == nullptr || WaitForSingleObject(thread_, 0) == WAIT_OBJECT_0; }
 
   // Measured under a load of 24 on 8 cores, the slowest flow ended 1.1 s
   // after its test's last step.

@@ -116,6 +116,68 @@ bool Press(HWND dialog, const std::string& text) {
 
 void PressItem(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
+namespace {
+
+// The button shows the press held: pushed, with the mouse captured.
+bool HeldDown(HWND button) {
+  DWORD_PTR state = 0;
+  SendMessageTimeoutW(button, BM_GETSTATE, 0, 0, SMTO_NORMAL, 5000, &state);
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  return (state & BST_PUSHED) != 0 && GetGUIThreadInfo(GetWindowThreadProcessId(button, nullptr), &info) &&
+         info.hwndCapture == button;
+}
+
+}  // namespace
+
+bool Click(HWND dialog, const std::string& text) {
+  const std::string what = "\"" + text + "\" of \"" + TextOf(dialog) + "\"";
+  HWND button = ButtonOf(dialog, text);
+  if (button == nullptr) {
+    ADD_FAILURE() << "no button " << what;
+    return false;
+  }
+  if (!IsWindowEnabled(dialog) || !IsWindowEnabled(button)) {
+    ADD_FAILURE() << "button " << what << " is disabled";
+    return false;
+  }
+  SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+  RECT r;
+  GetClientRect(button, &r);
+  const POINT middle = {r.right / 2, r.bottom / 2};
+  const LPARAM at = MAKELPARAM(middle.x, middle.y);
+  for (int press = 0; press < 20; ++press) {
+    POINT screen = middle;
+    ClientToScreen(button, &screen);
+    HWND there = WindowFromPoint(screen);
+    if (there != button) {
+      Sleep(50);  // the window may still be coming up
+      continue;
+    }
+    PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    bool held = false;
+    for (int round = 0; round < 50 && !held; ++round) {
+      held = HeldDown(button);
+      if (!held) Sleep(10);
+    }
+    if (held) {
+      PostMessageW(button, WM_LBUTTONUP, 0, at);
+      return true;
+    }
+    // Let go away from the button: no click; then the press again.
+    PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
+  }
+  ADD_FAILURE() << "button " << what << " could not be clicked: "
+                << (WindowFromPoint([&] {
+                      POINT p = middle;
+                      ClientToScreen(button, &p);
+                      return p;
+                    }()) != button
+                        ? "another window is over its middle"
+                        : "the press never held");
+  return false;
+}
+
 void TypeNumber(HWND dialog, int editId, const std::string& digits) {
   HWND edit = GetDlgItem(dialog, editId);
   PostMessageW(edit, EM_SETSEL, 0, -1);

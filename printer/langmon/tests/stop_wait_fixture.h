@@ -1,0 +1,117 @@
+// The table of the printer's stops as a user meets them: where the stop is
+// met (a job's start with or without the printer's alert, mid-page, the
+// ready check after a paper load or an eject, a maintenance pattern's own
+// job, a pattern fed into a job) against what the user does (Resume with
+// the stop left or put right, nothing but putting it right, Cancel, the
+// printer's own Cancel, the job's own cancel in the job window or the
+// queue, an unplug), through langmon.dll under the despooling host and the
+// printer simulator, every window answered by a click. Each row checks the
+// messages the user saw (which, in what order, which closed by themselves),
+// the job's end in the spooler and in the shared job record, and the pages
+// the printer printed. Virtual time: the library's fixed waits take no real
+// time, while the windows wait for the test's clicks.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "printer/langmon/tests/monitor_fixture.h"
+
+namespace lmtest {
+
+// How the job of a row comes: a one-page print job, a maintenance export
+// (its pattern as a spooler job of its own), or a print job that finds a
+// new cartridge and runs the maintenance inside itself.
+enum class Job { kPrint, kNozzleCheck, kCleaning, kNewCartridge };
+
+// What the user does besides clicking a window's button.
+enum class Act {
+  kNone,
+  kJobWindowCancel,  // Cancel Printing in the job status window (jobwatch.exe)
+  kQueueDelete,      // the job deleted from the printer's queue
+};
+
+// One window the user meets, in order: its title and a button it has, the
+// picture's rules (a message dialog's id; 0 a message box), the button
+// clicked (empty: none), and what the user does meanwhile at the printer
+// (the simulator's lines) or elsewhere (`act`). A window not clicked must
+// close by itself.
+struct Step {
+  const char* title;
+  const char* has;
+  std::uint32_t msgId;
+  const char* click;
+  const char* atPrinter = "";
+  Act act = Act::kNone;
+  int tick = 0;  // an option ticked before the click (a control id; 0: none)
+};
+
+struct Row {
+  const char* name;
+  Job job;
+  const char* state;        // the simulator's lines before the job
+  std::vector<Step> steps;  // the windows met, in order
+  // What the printer printed: for a print job the page whole (true) or
+  // nothing; for the maintenance the patterns, in order.
+  bool printed;
+  std::vector<std::uint32_t> patterns;
+  // The shared job record at the end: its status (0: not looked at) and
+  // whether it says that the monitor ended the job unprinted.
+  std::uint32_t status;
+  bool ended;
+  int result = 1;          // the maintenance export's
+  const char* line = "";   // a debug line that says why (empty: none)
+  // The simulator's lines given after the first window's click, once the
+  // pattern's job is queued, before the despooling host is started (empty:
+  // the host starts at once).
+  const char* beforeHost = "";
+};
+
+// The shared job record's status codes the rows end with.
+constexpr std::uint32_t kNoError = 0x10000, kOffline = 0x20000, kCancelled = 0x270000;
+
+// The windows of a stop: its message (title, a button it has, its
+// picture) and the off-line message, answered OK.
+inline Step Out(const char* click, const char* atPrinter = "", Act act = Act::kNone) {
+  return {"Out of Paper", "Resume", 0x50000, click, atPrinter, act};
+}
+inline Step Jam(const char* click, const char* atPrinter = "") {
+  return {"Paper Jam", "Resume", 0x40000, click, atPrinter};
+}
+inline Step Size(const char* click, const char* atPrinter = "") {
+  return {"Incorrect Paper Size", "Resume", 0x90000, click, atPrinter};
+}
+inline Step Door(const char* atPrinter) { return {"Print-Carriage Access Door Open", "OK", 0x70000, "", atPrinter}; }
+inline const Step kOfflineOk = {"System Off-line", "OK", 0x20000, "OK"};
+
+// A row as GoogleTest prints it: its name.
+void PrintTo(const Row& row, std::ostream* out);
+
+// The messages of a stop as the user saw them, in order: the title and
+// whether it closed by itself (no click of the test's).
+struct Seen {
+  std::string title;
+  bool byItself;
+  bool operator==(const Seen& o) const { return title == o.title && byItself == o.byItself; }
+};
+void PrintTo(const Seen& seen, std::ostream* out);
+
+class Stops : public AnsweredAsWindows, public ::testing::WithParamInterface<Row> {
+ protected:
+  void TearDown() override;
+  void RunRow(const Row& row);
+
+ private:
+  void Do(const Step& step, DWORD jobId);
+  std::wstring jobwatch_, spooler_;
+};
+
+// The row's name as GoogleTest prints it.
+std::string RowName(const ::testing::TestParamInfo<Row>& info);
+
+}  // namespace lmtest
