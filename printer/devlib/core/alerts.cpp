@@ -13,6 +13,7 @@
 #include "printer/devlib/core/protocol_lines.h"
 #include "printer/devlib/core/status_packet.h"
 #include "printer/devlib/core/status_protocol.h"
+#include "printer/devlib/core/stop_wait.h"
 #include "shared/clock.h"
 #include "shared/debug_print.h"
 
@@ -21,131 +22,8 @@ namespace {
 
 using namespace status;
 
-constexpr std::uint32_t kAlertReadPauseMs = 100;
 constexpr std::uint32_t kDialogPollMs = 500;
 constexpr std::uint32_t kPortFreeWaitMs = 10000;
-constexpr int kFlowLinesEvery = 100;
-// About 2 s of reads after an acknowledged alert before it shows again.
-constexpr int kAlertReshowReads = 20;
-
-bool SendPacket(DVDATAREC* record, const cmdpkt::CommandPacket& packet, DeviceHost& host) {
-  return host.WriteOut(record, packet.bytes, sizeof packet.bytes);
-}
-
-// What the user has answered to the alert's message so far.
-enum class AlertAnswer { kNone, kAcknowledged, kResumed, kCancelled };
-
-// The user's answer goes to the device as a panel command (OK only
-// acknowledges: nothing changes at the device). kNone while there is none.
-AlertAnswer PassAnswerOn(DVDATAREC* record, std::uint32_t msgId, DeviceHost& host) {
-  std::int32_t answer = 0;
-  if (!msgdlg::Peek(msgId, &answer)) return AlertAnswer::kNone;
-  if (answer == msgid::kStop) {
-    if (!SendPacket(record, PanelCancelPacket(), host))
-      dbg::DebugPrint("HandleAlert: Fail to send Panel_CancelCmd command\n");
-    return AlertAnswer::kCancelled;
-  }
-  if (answer == msgid::kGoOn) {
-    if (!SendPacket(record, PanelResumePacket(), host))
-      dbg::DebugPrint("HandleAlert: Fail to send Panel_ResumeCmd command\n");
-    return AlertAnswer::kResumed;
-  }
-  return AlertAnswer::kAcknowledged;
-}
-
-// What the device's next alert means for the wait on `stop`.
-enum class NextAlert {
-  kReady,      // the stop is over
-  kEnds,       // the printer cancels, the user cancelled, or nothing is left to show
-  kLasts,      // the stop is still there: the wait goes on
-  kOtherStop,  // something else stops the printer: it gets its own message
-};
-
-// A stop that outlasts the user's Resume (the paper still out, the jam not
-// cleared, the size not changed) keeps the wait going rather than ending
-// the job with nothing said; after a Cancel any stop ends it.
-NextAlert ReadNextAlert(DVDATAREC* record, const DeviceStop& stop, AlertAnswer answered, const std::uint8_t* alert,
-                        DeviceHost& host) {
-  if (alert[kState] & kReady) {
-    UpdateErrorString(record, msgid::kNoError);
-    return NextAlert::kReady;
-  }
-  if (alert[kFaults] & kCancelling) {
-    UpdateErrorString(record, msgid::kCancelling);
-    return NextAlert::kEnds;
-  }
-  const DeviceStop* next = StopOf(alert);
-  if (next == &stop && answered != AlertAnswer::kCancelled) return NextAlert::kLasts;
-  if (next != nullptr) {
-    dbg::DebugPrint("%s", next->nestedLine);
-    return answered == AlertAnswer::kCancelled ? NextAlert::kEnds : NextAlert::kOtherStop;
-  }
-  if (answered != AlertAnswer::kCancelled) return NextAlert::kOtherStop;
-  dbg::DebugPrint(CheckAbortStatus(record, alert, false, host) ? "HandleAlert: No flag?\n"
-                                                               : "HandleAlert: Alert nested\n");
-  return NextAlert::kEnds;
-}
-
-// The IdleWatch scopes alive on this thread.
-thread_local int t_idleWatches = 0;
-
-// Reads until the device's next alert that ends the wait (copied to
-// `alert`). An alert the user acknowledged while its condition lasts (the
-// cover still open) comes back after kAlertReshowReads reads, unless
-// nothing waits for the device (IdleWatch), and one the user resumed comes
-// back as soon as the device reports it again: whatever waits for the
-// device (a job, the alignment values' store) must not wait with nothing on
-// the screen that says why, while the idle status monitor must not nag a
-// user who has the door open to change a cartridge.
-NextAlert WaitForNextAlert(DVDATAREC* record, const DeviceStop& stop, std::uint32_t* discarded, std::uint8_t* alert,
-                           DeviceHost& host) {
-  int flowReads = 0;
-  int reshowIn = 0;
-  AlertAnswer answered = AlertAnswer::kNone;
-  for (;;) {
-    if (host.StopRequested(record)) {
-      dbg::DebugPrint("HandleAlert: Job is closing\n");
-      return NextAlert::kEnds;
-    }
-    clk::Sleep(kAlertReadPauseMs);
-    std::uint8_t block[reply::kReplyBytes] = {};
-    if (!host.ReadIn(record, block, sizeof block)) {
-      dbg::DebugPrint("HandleAlert: ReadIn fail\n");
-      return NextAlert::kEnds;
-    }
-    if (reply::IsAlert(block)) {
-      const NextAlert next = ReadNextAlert(record, stop, answered, block, host);
-      if (next != NextAlert::kLasts) {
-        std::memcpy(alert, block, sizeof block);
-        return next;
-      }
-      if (answered == AlertAnswer::kResumed) {
-        dbg::DebugPrint("HandleAlert: alert %lu lasts after Resume, shown again\n",
-                        static_cast<unsigned long>(stop.msgId));
-        msgdlg::Delete(stop.msgId);
-        msgdlg::Show(stop.msgId, record);
-        answered = AlertAnswer::kNone;
-      }
-    } else if (block[0] == 0x1B) {
-      if (block[1] == 0x81) ++*discarded;
-      LogReadBuf("HandleAlert: Discard this command, ", block);
-    } else if (reply::IsFlowControl(block)) {
-      if (++flowReads % kFlowLinesEvery == 0) dbg::DebugPrint("HandleAlert: Get AA pattern 100 times\n");
-    } else {
-      LogReadBuf("HandleAlert: Trash get, ", block);
-      return NextAlert::kEnds;
-    }
-    const AlertAnswer answer = PassAnswerOn(record, stop.msgId, host);
-    if (answer != AlertAnswer::kNone) answered = answer;
-    if (answer == AlertAnswer::kAcknowledged) {
-      msgdlg::Delete(stop.msgId);
-      reshowIn = t_idleWatches > 0 ? 0 : kAlertReshowReads;
-    } else if (reshowIn > 0 && --reshowIn == 0) {
-      dbg::DebugPrint("HandleAlert: alert %lu lasts, shown again\n", static_cast<unsigned long>(stop.msgId));
-      msgdlg::Show(stop.msgId, record);
-    }
-  }
-}
 
 // A dialog wait's read that keeps the device's pipe moving: whatever comes
 // is dropped, and a reply dropped is noted for the query that may wait for
@@ -188,7 +66,7 @@ bool ScanDialogAbort(DVDATAREC* record, std::uint32_t msgId, std::int32_t* answe
 bool CartridgeDialogAbort(DVDATAREC* record, std::uint32_t msgId, std::int32_t* answer, DeviceHost& host) {
   std::uint8_t s[reply::kReplyBytes];
   bool alertHandled = true;
-  const bool read = ReadStatusCoverClosed(record, s, &alertHandled, false, host);
+  const bool read = ReadStatusCoverClosed(record, s, &alertHandled, host);
   if (read && !alertHandled) {
     dbg::DebugPrint("IsDialogAbort: Fail due to alert\n");
     *answer = msgid::kStop;
@@ -222,9 +100,6 @@ bool RoundFails(DVDATAREC* record, DeviceHost& host) {
 
 }  // namespace
 
-IdleWatch::IdleWatch() { ++t_idleWatches; }
-IdleWatch::~IdleWatch() { --t_idleWatches; }
-
 bool HandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarded, DeviceHost& host) {
   *discarded = 0;
   std::uint8_t current[reply::kReplyBytes];
@@ -234,21 +109,23 @@ bool HandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarde
   // alert shows one, which is then the current alert, with its own message.
   for (bool nested = false;; nested = true) {
     bool ready = false;
-    if (!CheckAbortStatus(record, current, true, host)) {
+    if (current[kFaults] & kCancelling) {
+      // The printer's own Cancel: the job ends so, nothing to ask.
+      UpdateErrorString(record, msgid::kCancelling);
+      if (nested) dbg::DebugPrint("HandleAlert: Alert nested\n");
+    } else if (!CheckAbortStatus(record, current, true, host)) {
       if (nested) dbg::DebugPrint("HandleAlert: Alert nested\n");
     } else if (!nested && (current[kState] & kReady)) {
       dbg::DebugPrint("HandleAlert: PrinterReadyMask found, it's unreasonable\n");
       return true;
     } else if (const DeviceStop* stop = StopOf(current)) {
       record->dwWrongSizeAlert = stop->msgId == msgid::kWrongSize ? 1 : 0;
-      pageLost = pageLost || stop->msgId == msgid::kPaperJam || stop->msgId == msgid::kWrongSize;
-      msgdlg::Show(stop->msgId, record);
-      UpdateErrorString(record, stop->msgId);
+      // An alert arrives with the page under way.
+      pageLost = pageLost || LosesThePage(*stop, true);
       if (!nested) host.SetNoAlert(record, false);
-      const NextAlert next = WaitForNextAlert(record, *stop, discarded, current, host);
-      msgdlg::Delete(stop->msgId);
-      if (next == NextAlert::kOtherStop) continue;
-      ready = next == NextAlert::kReady;
+      const StopEnd end = WaitOutStop(record, *stop, Reports::kAlerts, current, discarded, "HandleAlert", host);
+      if (end == StopEnd::kOtherStop) continue;
+      ready = Over(end);
     } else if (!nested) {
       dbg::DebugPrint("HandleAlert: Nothing to do\n");
       return true;
@@ -313,6 +190,11 @@ std::int32_t WaitForDialog(std::uint32_t msgId, DVDATAREC* record, std::uint32_t
     }
     if (host.StopRequested(record)) {
       dbg::DebugPrint("WaitForDialog: Job is closing\n");
+      answer = msgid::kStop;
+      break;
+    }
+    if (host.JobCancelled(record)) {
+      dbg::DebugPrint("WaitForDialog: the job is cancelled\n");
       answer = msgid::kStop;
       break;
     }

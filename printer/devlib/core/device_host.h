@@ -60,6 +60,13 @@ class DeviceHost {
     (void)record;
     return false;
   }
+  // The record's job has been cancelled by the user (the spooler deletes
+  // it, or its job window's Cancel Printing set the shared job record's
+  // cancel request): the waits of its messages end now.
+  virtual bool JobCancelled(const DVDATAREC* record) {
+    (void)record;
+    return false;
+  }
   // The record's printer's device path still resolves (the device is there).
   virtual bool DevicePathResolves(const DVDATAREC* record) {
     (void)record;

@@ -9,6 +9,7 @@
 #include "printer/devlib/core/page_info_core.h"
 #include "printer/devlib/core/stand_alone_flags.h"
 #include "printer/devlib/core/status_protocol.h"
+#include "printer/devlib/core/stop_wait.h"
 #include "shared/clock.h"
 #include "shared/cport.h"
 #include "shared/debug_print.h"
@@ -19,7 +20,6 @@ namespace {
 using namespace status;
 
 constexpr std::uint32_t kNoTimeOut = 0xFFFFFFFFu;
-constexpr std::uint32_t kCoverPollMs = 500;
 constexpr std::uint32_t kScannerBusyMs = 5000;
 
 // Warnings-shown bits of the record (once per document).
@@ -127,13 +127,13 @@ bool BothFaultyWizard(DVDATAREC* record, DeviceHost& host) {
   if (Ask(msgid::kWizardBlackOut, record, host) == msgid::kStop) return false;
   std::uint8_t s[reply::kReplyBytes];
   bool alertHandled = true;
-  if (!ReadStatusCoverClosed(record, s, &alertHandled, false, host)) {
+  if (!ReadStatusCoverClosed(record, s, &alertHandled, host)) {
     dbg::DebugPrint("ShowPenFaultDialog: GetStatus fail\n");
     return false;
   }
   if (LeftFault(s)) {
     if (Ask(msgid::kWizardColourOut, record, host) == msgid::kStop) return false;
-    if (!ReadStatusCoverClosed(record, s, &alertHandled, false, host)) {
+    if (!ReadStatusCoverClosed(record, s, &alertHandled, host)) {
       dbg::DebugPrint("ShowPenFaultDialog: GetStatus fail\n");
       return false;
     }
@@ -187,7 +187,7 @@ bool CheckCartridge(DVDATAREC* record, DeviceHost& host) {
   if (UsbTest(record)) return true;
   std::uint8_t s[reply::kReplyBytes];
   bool alertHandled = true;
-  if (!ReadStatusCoverClosed(record, s, &alertHandled, true, host)) {
+  if (!ReadStatusDoorClosed(record, s, &alertHandled, "CheckCartridge", host)) {
     dbg::DebugPrint("CheckCartridge: GetStatus fail\n");
     return false;
   }
@@ -248,84 +248,30 @@ bool CheckInkLow(DVDATAREC* record, const std::uint8_t* s, DeviceHost& host) {
   return Ask(id, record, host) != msgid::kStop;
 }
 
-namespace {
-
-// The wait before a page is printed again, while the printer clears the
-// sheet.
-constexpr std::uint32_t kReplayPauseMs = 8000;
-
-// status bit, message, the alert wait's line, the job start's line (the
-// first found wins)
-const DeviceStop kDeviceStops[] = {
-    {kPaperOut, msgid::kPaperOut, "HandleAlert: PaperOutMask, alert nested\n",
-     "ProcessPrinterStatus: PaperOutMask flag found\n"},
-    {kPaperJam, msgid::kPaperJam, "HandleAlert: PaperJamMask, alert nested\n",
-     "ProcessPrinterStatus: PaperJamMask flag found\n"},
-    {kCoverOpen, msgid::kCoverOpen, "HandleAlert: DoorOpenMask, alert nested\n", nullptr},
-    {kWrongSize, msgid::kWrongSize, "HandleAlert: ShorterLengthMask, alert nested\n",
-     "ProcessPrinterStatus: ShorterLengthMask flag found\n"},
-};
-
-const DeviceStop* FirstStop(const std::uint8_t* s, bool coverToo) {
-  for (const DeviceStop& stop : kDeviceStops)
-    if ((s[kState] & stop.bit) && (coverToo || stop.startLine != nullptr)) return &stop;
-  return nullptr;
-}
-
-// The device may have raised its alert long before (to the status monitor)
-// or not at all (while idle, or as a sheet fails to load): without asking,
-// the job would end with nothing said. Resume tells the device to go on,
-// and the caller reads the status again.
-enum class Answered { kResumed, kStopped, kResumeNotSent };
-
-Answered AskToResume(DVDATAREC* record, const DeviceStop& stop, const char* function, DeviceHost& host) {
-  if (Ask(stop.msgId, record, host) != msgid::kGoOn) return Answered::kStopped;
-  const cmdpkt::CommandPacket resume = PanelResumePacket();
-  if (!host.WriteOut(record, resume.bytes, sizeof resume.bytes)) {
-    dbg::DebugPrint("%s: Fail to send Panel_ResumeCmd command\n", function);
-    return Answered::kResumeNotSent;
-  }
-  return Answered::kResumed;
-}
-
-}  // namespace
-
-const DeviceStop* StopOf(const std::uint8_t* status) { return FirstStop(status, true); }
-
-const DeviceStop* PaperStopOf(const std::uint8_t* status) { return FirstStop(status, false); }
-
-void PrintPageAgain(DVDATAREC* record) {
-  record->dwReplayPage = 1;
-  clk::Sleep(kReplayPauseMs);
-}
-
 bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host) {
   if (Write2Prn(record)) {
     dbg::DebugPrint("ProcessPrinterStatus: PT_PRNFILE flag found\n");
     return true;
   }
-  CoverDialog cover;
   for (;;) {
     std::uint8_t s[reply::kReplyBytes];
     if (!StatusAllHandled(record, s, "ProcessPrinterStatus", host)) return false;
     if (s[kScan] != 0 && s[kScan] != kScannerIdle) {
-      cover.Close();
       clk::Sleep(kScannerBusyMs);
       continue;
     }
     if (s[kState] & kReady) return true;
-    if (s[kState] & kCoverOpen) {
-      cover.Show(record);
-      clk::Sleep(kCoverPollMs);
-      continue;
-    }
-    if (const DeviceStop* stop = PaperStopOf(s)) {
-      cover.Close();
-      const Answered answer = AskToResume(record, *stop, "ProcessPrinterStatus", host);
-      if (answer == Answered::kResumed) continue;
-      if (answer == Answered::kStopped) dbg::DebugPrint("%s", stop->startLine);
+    // The door first, then what stops the paper.
+    const DeviceStop* stop = (s[kState] & kCoverOpen) ? &DoorStop() : StopOf(s);
+    if (stop != nullptr && !(s[kFaults] & kCancelling)) {
+      std::uint32_t discarded = 0;
+      const StopEnd end = WaitOutStop(record, *stop, Reports::kAsked, s, &discarded, "ProcessPrinterStatus", host);
+      if (Over(end) || end == StopEnd::kOtherStop) continue;
+      if (end != StopEnd::kLost) dbg::DebugPrint("ProcessPrinterStatus: %s flag found\n", stop->mask);
       return false;
     }
+    // The printer cancelling (its own Cancel pressed): the job ends so.
+    if (s[kFaults] & kCancelling) UpdateErrorString(record, msgid::kCancelling);
     if (CheckAbortStatus(record, s, true, host)) return true;
     dbg::DebugPrint("ProcessPrinterStatus: CheckAbortStatus fail\n");
     return false;
@@ -373,7 +319,7 @@ bool QueryPrintHeadID(DVDATAREC* record, CartTypes* types, DeviceHost& host) {
   if (Write2Prn(record)) return true;
   std::uint8_t s[reply::kReplyBytes];
   bool alertHandled = true;
-  if (!ReadStatusCoverClosed(record, s, &alertHandled, false, host)) {
+  if (!ReadStatusCoverClosed(record, s, &alertHandled, host)) {
     dbg::DebugPrint("QueryPrintHeadID: GetStatus fail\n");
     return false;
   }
@@ -389,7 +335,7 @@ bool QueryCartChange(DVDATAREC* record, bool* leftNew, bool* rightNew, DeviceHos
   }
   std::uint8_t s[reply::kReplyBytes];
   bool alertHandled = true;
-  if (!ReadStatusCoverClosed(record, s, &alertHandled, true, host)) {
+  if (!ReadStatusDoorClosed(record, s, &alertHandled, "QueryCartChange", host)) {
     dbg::DebugPrint("QueryCartChange: GetStatus fail\n");
     return false;
   }
@@ -400,7 +346,6 @@ bool QueryCartChange(DVDATAREC* record, bool* leftNew, bool* rightNew, DeviceHos
 
 bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host, ReadyAfter after) {
   if (Write2Prn(record)) return true;
-  CoverDialog cover;
   bool printAgain = false;
   for (;;) {
     std::uint8_t s[reply::kReplyBytes];
@@ -412,18 +357,24 @@ bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host, ReadyAfter after) {
     // The user cancelled at the printer: nothing to ask.
     if (s[kFaults] & kCancelling) {
       UpdateErrorString(record, msgid::kCancelling);
+      record->dwDeviceAbort = 1;
       return false;
     }
-    const DeviceStop* stop = PaperStopOf(s);
-    if ((s[kState] & kCoverOpen) && (stop == nullptr || stop->msgId == msgid::kWrongSize)) {
-      cover.Show(record);
-      clk::Sleep(kCoverPollMs);
-      continue;
+    const DeviceStop* stop = StopOf(s);
+    if (stop == nullptr) {
+      if (CheckAbortStatus(record, s, true, host)) return true;
+      record->dwDeviceAbort = 1;
+      return false;
     }
-    if (stop == nullptr) return CheckAbortStatus(record, s, true, host);
-    cover.Close();
-    if (AskToResume(record, *stop, "WaitPrinterReady", host) != Answered::kResumed) return false;
-    if (after == ReadyAfter::kEject && stop->msgId != msgid::kPaperOut) printAgain = true;
+    std::uint32_t discarded = 0;
+    const StopEnd end = WaitOutStop(record, *stop, Reports::kAsked, s, &discarded, "WaitPrinterReady", host);
+    if (!Over(end) && end != StopEnd::kOtherStop) {
+      record->dwDeviceAbort = 1;
+      return false;
+    }
+    // Only a sheet the printer fed again at the user's Resume still holds
+    // the page.
+    printAgain = printAgain || LosesThePage(*stop, after == ReadyAfter::kEject || end != StopEnd::kResumed);
   }
 }
 

@@ -29,34 +29,17 @@ bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host);
 bool CheckAbortStatus(DVDATAREC* record, const std::uint8_t* status, bool interactive, DeviceHost& host);
 bool QueryPrintHeadID(DVDATAREC* record, status::CartTypes* types, DeviceHost& host);
 bool QueryCartChange(DVDATAREC* record, bool* leftNew, bool* rightNew, DeviceHost& host);
-// What stops the printer as byte 8 of a status or an alert shows it: its
-// bit, the message that asks the user, the alert wait's line when it is
-// found in the device's next alert, and the job start's line when the job
-// is given up over it (null for the open cover, which is shown until it is
-// closed rather than asked about).
-struct DeviceStop {
-  std::uint8_t bit;
-  std::uint32_t msgId;
-  const char* nestedLine;
-  const char* startLine;
-};
-// The first stop of the status in the order paper out, jam, cover open,
-// wrong size; null when there is none.
-const DeviceStop* StopOf(const std::uint8_t* status);
-// The same without the cover: what stops the paper.
-const DeviceStop* PaperStopOf(const std::uint8_t* status);
-// After a jam or a wrong size the page is printed again (the record's page
-// replay), once the printer has had the time to clear the sheet.
-void PrintPageAgain(DVDATAREC* record);
-
 // What the ready check follows. After an eject the page is out: a jam lost
 // it, a wrong size printed it on the wrong sheet, so once resumed the page
 // is printed again. After a paper load the printer, resumed, feeds the
-// sheet again and the page goes on.
+// sheet again and the page goes on; a jammed sheet taken out without a
+// Resume leaves none for it, and the page is printed again.
 enum class ReadyAfter { kOther, kEject };
-// Reads until the device is ready. Paper out, a jam or a wrong size asks
-// the user (Resume tells the device to go on); an open cover shows its
-// dialog meanwhile; the printer's own cancel ends the wait unasked.
+// Reads until the device is ready. What stops the printer shows its
+// message through the one wait (core/stop_wait.h), the device asked for
+// its status meanwhile; the printer's own cancel ends the check unasked
+// (status 0x270000). FALSE (and the record's device abort, so that nothing
+// more is written) when the job is not to go on.
 bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host, ReadyAfter after = ReadyAfter::kOther);
 
 // The alignment exchanges that need the cartridges' types first.

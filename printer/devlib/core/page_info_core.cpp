@@ -65,6 +65,7 @@ std::uint32_t EndedJobStatus(const DVDATAREC* record) {
   if (record == nullptr) return pageinfo::kStatusNoError;
   if (record->dwOffline != 0) return msgid::kOffline;
   if (record->pPageInfo == nullptr) return pageinfo::kStatusNoError;
+  if (__atomic_load_n(&record->pPageInfo->dwCancel, __ATOMIC_ACQUIRE) != 0) return msgid::kCancelling;
   return __atomic_load_n(&record->pPageInfo->dwStatus, __ATOMIC_ACQUIRE);
 }
 

@@ -44,7 +44,9 @@ bool UpdateErrorString(DVDATAREC* record, std::uint32_t status);
 // set last: a reader that sees it sees the job and the status too.
 void PublishJobEnded(PageInfo* info, std::uint32_t jobId, std::uint32_t status);
 // What a job's device record says of the end: the off-line code when it
-// lost the device, else the message its shared record shows (kStatusNoError
+// lost the device, the cancel code 0x270000 when the user cancelled the job
+// (the shared record's cancel request), else the message its shared record
+// shows (the cancel code too when the printer cancelled; kStatusNoError
 // when none was shown, or the job had no shared record yet).
 std::uint32_t EndedJobStatus(const DVDATAREC* record);
 

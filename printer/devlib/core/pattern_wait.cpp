@@ -44,7 +44,13 @@ JobEnd JobWatch::Look(const QueueLook& look, std::uint32_t nowMs) {
   // reason, deletes it itself, which the queue shows as a deletion (or as
   // a job gone after it printed).
   if (look.deviceLost) return JobEnd::kDeviceLost;
-  if (look.endedByMonitor) return look.monitorTold ? JobEnd::kStoppedByMonitor : JobEnd::kEndedByMonitor;
+  // A deletion from the queue is the deletion, whether the monitor has
+  // ended the job for it yet or not.
+  if (look.endedByMonitor && look.cancelRequested) return JobEnd::kDeleted;
+  if (look.endedByMonitor)
+    return look.cancelled     ? JobEnd::kCancelled
+           : look.monitorTold ? JobEnd::kStoppedByMonitor
+                              : JobEnd::kEndedByMonitor;
   if (!look.present) return taken_ ? JobEnd::kPrinted : JobEnd::kDeleted;
   const std::uint32_t status = look.status;
   if (status & (kDeleting | kDeleted)) return JobEnd::kDeleted;

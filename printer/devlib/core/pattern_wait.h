@@ -28,6 +28,7 @@ enum class JobEnd {
   kInError,  // the spooler reports it in error
   kGivenUp,  // could print for kPatienceMs and did not: deleted by the wait
   kDeviceLost,  // the language monitor lost the device with the job (at its start, while it printed, at its end)
+  kCancelled,         // the language monitor ended the job cancelled (by the user or at the printer)
   kStoppedByMonitor,  // the language monitor ended the job after a message of its own that the user answered
   kEndedByMonitor,    // the language monitor ended the job and told the user nothing
 };
@@ -50,6 +51,8 @@ struct QueueLook {
   bool deviceLost = false;      // ... and says that its device went off-line
   bool endedByMonitor = false;  // ... and says that the language monitor ended the job unprinted
   bool monitorTold = false;     // ... with a message of its own (its status is not "no error")
+  bool cancelled = false;       // ... as cancelled (its status is the cancel code)
+  bool cancelRequested = false; // ... with its cancel request set: the job was deleted from the queue
 };
 
 // Follows one job from its submission, a look about once a second. A job
@@ -70,8 +73,8 @@ class JobWatch {
 // The message box of a page that did not print: two English source
 // strings, translated one by one and joined by an empty line; null for
 // kWaiting and kPrinted, for kDeviceLost, which the language monitor's
-// off-line message tells, and for kStoppedByMonitor, whose message the user
-// has answered.
+// off-line message tells, for kCancelled, which the user did, and for
+// kStoppedByMonitor, whose message the user has answered.
 struct EndMessage {
   const char* what;
   const char* advice;

@@ -13,25 +13,25 @@ namespace langmon::proto::sm {
 using namespace status;
 
 bool PanelCommand(DVDATAREC* record, std::uint32_t kind, DeviceHost& host) {
-  cmdpkt::CommandPacket packet;
+  Panel command;
   const char* failure = nullptr;
   switch (kind) {
     case kPanelResume:
-      packet = PanelResumePacket();
+      command = Panel::kResume;
       failure = "PanelCommand: WriteOut fail for Panel_ResumeCmd\n";
       break;
     case kPanelCancel:
-      packet = PanelCancelPacket();
+      command = Panel::kCancel;
       failure = "PanelCommand: WriteOut fail for Panel_CancelCmd\n";
       break;
     case kPanelScan:
-      packet = ScanStartPacket();
+      command = Panel::kScan;
       break;
     default:
       dbg::DebugPrint("PanelCommand: Unknown commandType %lu\n", static_cast<unsigned long>(kind));
       return false;
   }
-  if (host.WriteOut(record, packet.bytes, sizeof packet.bytes)) return true;
+  if (SendPanel(record, command, host)) return true;
   if (failure != nullptr) dbg::DebugPrint("%s", failure);
   return false;
 }
@@ -39,7 +39,7 @@ bool PanelCommand(DVDATAREC* record, std::uint32_t kind, DeviceHost& host) {
 bool QueryPrintHeadID(DVDATAREC* record, DeviceHost& host) {
   std::uint8_t s[reply::kReplyBytes];
   bool alertHandled = true;
-  if (!ReadStatusCoverClosed(record, s, &alertHandled, false, host)) {
+  if (!ReadStatusCoverClosed(record, s, &alertHandled, host)) {
     dbg::DebugPrint("QueryPrintHeadID: GetStatus fail\n");
     return false;
   }

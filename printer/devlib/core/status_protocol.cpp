@@ -5,7 +5,6 @@
 
 #include "printer/devlib/core/library_options.h"
 #include "printer/devlib/core/message_ids.h"
-#include "printer/devlib/core/msg_dialogs.h"
 #include "printer/devlib/core/protocol_lines.h"
 #include "printer/devlib/core/status_packet.h"
 #include "shared/clock.h"
@@ -142,6 +141,13 @@ bool GetStatus(DVDATAREC* record, std::uint8_t* buffer, std::uint32_t size, bool
   }
 }
 
+bool SendPanel(DVDATAREC* record, Panel command, DeviceHost& host) {
+  const cmdpkt::CommandPacket packet = command == Panel::kResume   ? status::PanelResumePacket()
+                                       : command == Panel::kCancel ? status::PanelCancelPacket()
+                                                                   : status::ScanStartPacket();
+  return host.WriteOut(record, packet.bytes, sizeof packet.bytes);
+}
+
 QueryResult RunQuery(DVDATAREC* record, const Query& query, std::uint8_t* block, DeviceHost& host) {
   QueryResult result = {false, false};
   if (!Send(record, query.kind, host)) {
@@ -185,22 +191,10 @@ QueryResult RunQuery(DVDATAREC* record, const Query& query, std::uint8_t* block,
   }
 }
 
-void CoverDialog::Show(DVDATAREC* record) {
-  if (!shown_) shown_ = msgdlg::Show(msgid::kCoverOpen, record) != 0;
-}
-
-void CoverDialog::Close() {
-  if (shown_) msgdlg::Delete(msgid::kCoverOpen);
-  shown_ = false;
-}
-
-bool ReadStatusCoverClosed(DVDATAREC* record, std::uint8_t* s, bool* alertHandled, bool showCover,
-                           DeviceHost& host) {
-  CoverDialog cover;
+bool ReadStatusCoverClosed(DVDATAREC* record, std::uint8_t* s, bool* alertHandled, DeviceHost& host) {
   for (;;) {
     if (!GetStatus(record, s, reply::kReplyBytes, alertHandled, host)) return false;
     if (!(s[status::kState] & status::kCoverOpen)) return true;
-    if (showCover) cover.Show(record);
     clk::Sleep(kCoverPollMs);
   }
 }

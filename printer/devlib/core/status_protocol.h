@@ -19,6 +19,12 @@ namespace langmon::proto {
 // reply::kMaxReadsWithoutReply reads without the reply (then off-line).
 bool GetStatus(DVDATAREC* record, std::uint8_t* buffer, std::uint32_t size, bool* alertHandled, DeviceHost& host);
 
+// The panel's commands, one way for every caller: resume after a stop,
+// cancel the device's job, start the alignment sheet's scan. False when
+// the write failed (each caller says so in its own debug line).
+enum class Panel : std::uint8_t { kResume, kCancel, kScan };
+bool SendPanel(DVDATAREC* record, Panel command, DeviceHost& host);
+
 // The read loop of the information, dot counter and alignment queries.
 struct Query {
   const char* function;  // the debug lines' name
@@ -41,24 +47,10 @@ QueryResult RunQuery(DVDATAREC* record, const Query& query, std::uint8_t* block,
 // the dialog asks again: the reply it waited for may be the one dropped.
 void NoteReplyDropped();
 
-// The cover dialog 0x70000 of a status loop: shown once, closed on every
-// way out.
-class CoverDialog {
- public:
-  CoverDialog() = default;
-  CoverDialog(const CoverDialog&) = delete;
-  CoverDialog& operator=(const CoverDialog&) = delete;
-  ~CoverDialog() { Close(); }
-  void Show(DVDATAREC* record);
-  void Close();
-
- private:
-  bool shown_ = false;
-};
-// GetStatus until the cover is closed; with `showCover` the cover dialog
-// 0x70000 is shown meanwhile (and closed again).
-bool ReadStatusCoverClosed(DVDATAREC* record, std::uint8_t* status, bool* alertHandled, bool showCover,
-                           DeviceHost& host);
+// GetStatus until the cover is closed, nothing shown meanwhile (the
+// waits that show the door's message read through ReadStatusDoorClosed,
+// core/stop_wait.h).
+bool ReadStatusCoverClosed(DVDATAREC* record, std::uint8_t* status, bool* alertHandled, DeviceHost& host);
 
 // The device's alignment values (Write2Prn: unchanged, TRUE).
 bool MFP_QueryAlignment(DVDATAREC* record, dvrec::AlignValues* values, DeviceHost& host);

@@ -25,8 +25,10 @@ constexpr DWORD kJobPollMs = 1000;
 constexpr DWORD kJobPollYieldMs = 20;
 constexpr int kChartReads = 5;
 constexpr DWORD kChartReadPauseMs = 250;
-// The shared job record's status while its job's device is off-line.
+// The shared job record's status while its job's device is off-line, and
+// that of a job cancelled (by the user or at the printer).
 constexpr DWORD kOfflineStatus = 0x20000;
+constexpr DWORD kCancelledStatus = 0x270000;
 
 static_assert(pattern::jobstatus::kPaused == JOB_STATUS_PAUSED && pattern::jobstatus::kError == JOB_STATUS_ERROR &&
               pattern::jobstatus::kDeleting == JOB_STATUS_DELETING &&
@@ -91,6 +93,8 @@ struct Recorded {
   bool deviceLost = false;
   bool ended = false;
   bool told = false;  // the monitor showed a message of its own about it
+  bool cancelled = false;  // the monitor ended it cancelled (by the user or at the printer)
+  bool cancelRequested = false;  // ... for its deletion from the queue
 };
 
 Recorded RecordedJob() {
@@ -104,6 +108,8 @@ Recorded RecordedJob() {
   r.deviceLost = status == kOfflineStatus;
   r.ended = (flags & pageinfo::PI_ENDED) != 0;
   r.told = status != pageinfo::kStatusNoError;
+  r.cancelled = status == kCancelledStatus;
+  r.cancelRequested = __atomic_load_n(&view.get()->dwCancel, __ATOMIC_ACQUIRE) != 0;
   return r;
 }
 
@@ -133,6 +139,8 @@ PatternJob WaitJobDone(HANDLE printer, DWORD jobId, DWORD recordedBefore) {
     look.deviceLost = look.namedInRecord && recorded.deviceLost;
     look.endedByMonitor = look.namedInRecord && recorded.ended;
     look.monitorTold = look.namedInRecord && recorded.told;
+    look.cancelled = look.namedInRecord && recorded.cancelled;
+    look.cancelRequested = look.namedInRecord && recorded.cancelRequested;
     const PatternJob end = watch.Look(look, clk::TickMs());
     switch (end) {
       case PatternJob::kWaiting:
@@ -150,6 +158,10 @@ PatternJob WaitJobDone(HANDLE printer, DWORD jobId, DWORD recordedBefore) {
         return end;
       case PatternJob::kDeviceLost:
         dbg::DebugPrint("MakePatternJob: job %lu lost the device\n", static_cast<unsigned long>(jobId));
+        if (look.present) DeleteJob(printer, jobId);
+        return end;
+      case PatternJob::kCancelled:
+        dbg::DebugPrint("MakePatternJob: job %lu cancelled\n", static_cast<unsigned long>(jobId));
         if (look.present) DeleteJob(printer, jobId);
         return end;
       case PatternJob::kStoppedByMonitor:

@@ -72,6 +72,11 @@ void SetAlignmentThreadStarter(void (*start)(DVDATAREC* record));
 // monitor's job object sets it); unset: never.
 void SetJobStopProbe(bool (*probe)(const DVDATAREC* record));
 
+// Whether the user has cancelled the job that owns a device record (the
+// spooler deletes it, or its job window's Cancel Printing): the language
+// monitor's job object sets it; unset: never.
+void SetJobCancelProbe(bool (*probe)(const DVDATAREC* record));
+
 // The device library's platform for the portable protocol.
 DeviceHost& LibraryHost();
 

@@ -17,6 +17,7 @@ namespace {
 
 std::atomic<void (*)(DVDATAREC*)> g_alignmentStarter{nullptr};
 std::atomic<bool (*)(const DVDATAREC*)> g_stopProbe{nullptr};
+std::atomic<bool (*)(const DVDATAREC*)> g_cancelProbe{nullptr};
 
 bool IsHandle(void* h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
 
@@ -84,6 +85,10 @@ class Host : public DeviceHost {
     bool (*probe)(const DVDATAREC*) = g_stopProbe.load();
     return probe != nullptr && probe(record);
   }
+  bool JobCancelled(const DVDATAREC* record) override {
+    bool (*probe)(const DVDATAREC*) = g_cancelProbe.load();
+    return probe != nullptr && probe(record);
+  }
 
  private:
   static void Signal(void* event, bool set) {
@@ -103,5 +108,7 @@ DeviceHost& LibraryHost() {
 void SetAlignmentThreadStarter(void (*start)(DVDATAREC* record)) { g_alignmentStarter.store(start); }
 
 void SetJobStopProbe(bool (*probe)(const DVDATAREC* record)) { g_stopProbe.store(probe); }
+
+void SetJobCancelProbe(bool (*probe)(const DVDATAREC* record)) { g_cancelProbe.store(probe); }
 
 }  // namespace langmon

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
 
 #include "platform/testsupport/debug_capture.h"
 #include "printer/devlib/core/alerts.h"
@@ -140,75 +142,193 @@ TEST_F(Checks, TheCartridgeWizardWhenBothAreFaulty) {
   EXPECT_TRUE(langmon::proto::ShowPenFaultDialog(&record, none.data(), host));
 }
 
-// Panel commands that fail to reach the device where `panelFails`.
-class PanelHost : public lmtest::FakeHost {
+// A printer for the waits of a stop's message: it answers each status
+// query with its state (after `slowReads` flow blocks), takes the panel's
+// commands as a printer does (Resume ends the stop unless it `lasts`, Cancel
+// cancels the job), tells each change by an alert where it `alerts`, and
+// changes at given reads as the user does at the printer. The job's own
+// cancel comes at a given look of the wait.
+class Printer : public lmtest::FakeHost {
  public:
-  bool panelFails = false;
-  bool WriteOut(DVDATAREC* r, const std::uint8_t* data, std::uint32_t count) override {
-    FakeHost::WriteOut(r, data, count);
-    return !(panelFails && count > 1 && data[1] == 0x90);
+  std::uint8_t b8 = 0x01, b9 = 0;
+  bool lasts = false, alerts = false, panelFails = false, gone = false;
+  int slowReads = 0;
+  std::map<int, std::function<void(Printer&)>> atRead;
+  int cancelAtLook = 0;
+  int reads = 0, looks = 0;
+
+  void Set(std::uint8_t state, std::uint8_t faults = 0) {
+    b8 = state, b9 = faults;
+    if (alerts) replies.push_back(Status(b8, b9, 0x42, 0, true));
+  }
+  bool WriteOut(DVDATAREC* r, const std::uint8_t* d, std::uint32_t n) override {
+    FakeHost::WriteOut(r, d, n);
+    if (n != 8 || d[0] != 0x1B) return true;
+    if (d[1] == 0x80 && d[2] == 0x02) {
+      for (int i = 0; i < slowReads; ++i) replies.push_back(lmtest::Flow());
+      replies.push_back(Status(b8, b9));
+    }
+    if (d[1] == 0x90 && panelFails) return false;
+    if (d[1] == 0x90 && d[2] == 0x11) lasts ? Set(b8, b9) : Set(0x01);
+    if (d[1] == 0x90 && d[2] == 0x70) Set(static_cast<std::uint8_t>(b8 & ~0x01), 0x80);
+    return true;
+  }
+  bool ReadIn(DVDATAREC* r, std::uint8_t* buffer, std::uint32_t count) override {
+    const auto at = atRead.find(++reads);
+    if (at != atRead.end()) at->second(*this);
+    if (gone) return false;
+    if (replies.empty()) replies.push_back(lmtest::Flow());
+    return FakeHost::ReadIn(r, buffer, count);
+  }
+  bool JobCancelled(const DVDATAREC*) override { return cancelAtLook != 0 && ++looks >= cancelAtLook; }
+  // A reply still to be read, asked for and left behind.
+  bool ReplyLeft() const {
+    for (const Block& b : replies)
+      if (b[1] == 0x81) return true;
+    return false;
+  }
+  // The panel commands sent (or tried).
+  std::size_t Sent(std::uint8_t panel) const {
+    return static_cast<std::size_t>(std::count_if(writes.begin(), writes.end(), [&](const Block& w) {
+      return w.size() == 8 && w[1] == 0x90 && w[2] == panel;
+    }));
   }
 };
 
-// The ready check after a paper load or an eject: what stops the paper is
-// asked about, Resume tells the device to go on and reads again; after an
-// eject a resumed jam or wrong size prints the page again.
-TEST_F(Checks, TheReadyCheckAsksAboutWhatStopsThePaper) {
+// What the user does at the printer while the message waits, at a read.
+std::function<void(Printer&)> PutRight() {
+  return [](Printer& p) { p.Set(0x01); };
+}
+std::function<void(Printer&)> PrinterCancel() {
+  return [](Printer& p) { p.Set(static_cast<std::uint8_t>(p.b8 & ~0x01), 0x80); };
+}
+std::function<void(Printer&)> Then(std::uint8_t stop) {
+  return [stop](Printer& p) { p.Set(stop); };
+}
+std::function<void(Printer&)> Unplug() {
+  return [](Printer& p) { p.gone = true; };
+}
+
+// The ready check after a paper load or an eject, and the one wait of the
+// message of what stops the printer: the message ends on the user's answer
+// (Resume sends the panel's resume and shows the message again while the
+// printer reports the same stop; Cancel sends the panel's cancel), on the
+// printer's report (the stop put right: closed by itself; its own Cancel;
+// another stop, which gets its own message; the device lost) and on the
+// job's own cancel. The device is asked every 500 ms, and a reply asked
+// for before a panel command is not taken for its answer; none is left
+// unread. After an eject a resumed jam or wrong size prints the page again,
+// and so does a jam at a paper load that was put right without a Resume
+// (the printer has no sheet for the page).
+TEST_F(Checks, TheReadyCheckWaitsOutWhatStopsThePaper) {
   using langmon::proto::ReadyAfter;
-  const Block resume = {0x1B, 0x90, 0x11, 0, 0, 0, 0, 0xA1};
-  // bytes 8 and 9 of the first status, after, dialog script | result, dialogs shown, resumes sent, status
-  // published, page replay, the debug line
+  // name, first status (bytes 8, 9), after, the stop outlasts a Resume, dialog script, the user at the printer
+  // (read, act), the job's own cancel (look; 0 none), slow replies, panel fails | result, shown, resumes,
+  // cancels, status, page replay
   const struct {
     const char* name;
     std::uint8_t b8, b9;
     ReadyAfter after;
+    bool lasts;
     const char* script;
+    std::map<int, std::function<void(Printer&)>> atRead;
+    int cancelAtLook, slowReads;
+    bool panelFails;
     bool ok;
     Log shown;
-    std::size_t resumes;
+    std::size_t resumes, cancels;
     std::uint32_t status, replay;
-    const char* line;
   } cases[] = {
-      {"paper out resumed", 0x04, 0, ReadyAfter::kOther, "* 2", true, {"0x50000"}, 1, 0x10000, 0, nullptr},
-      {"paper out cancelled", 0x04, 0, ReadyAfter::kOther, "* 1", false, {"0x50000"}, 0, 0x50000, 0, nullptr},
-      {"jam resumed", 0x08, 0, ReadyAfter::kOther, "* 2", true, {"0x40000"}, 1, 0x10000, 0, nullptr},
-      {"jam cancelled", 0x08, 0, ReadyAfter::kOther, "* 1", false, {"0x40000"}, 0, 0x40000, 0, nullptr},
-      {"wrong size resumed", 0x40, 0, ReadyAfter::kOther, "* 2", true, {"0x90000"}, 1, 0x10000, 0, nullptr},
-      {"wrong size cancelled", 0x40, 0, ReadyAfter::kOther, "* 1", false, {"0x90000"}, 0, 0x90000, 0, nullptr},
-      {"paper out and jam", 0x0C, 0, ReadyAfter::kOther, "* 1", false, {"0x50000"}, 0, 0x50000, 0, nullptr},
-      {"jam after an eject", 0x08, 0, ReadyAfter::kEject, "* 2", true, {"0x40000"}, 1, 0x10000, 1, nullptr},
-      {"wrong size after an eject", 0x40, 0, ReadyAfter::kEject, "* 2", true, {"0x90000"}, 1, 0x10000, 1, nullptr},
-      {"paper out after an eject", 0x04, 0, ReadyAfter::kEject, "* 2", true, {"0x50000"}, 1, 0x10000, 0, nullptr},
-      {"jam resumed twice", 0x08, 0, ReadyAfter::kEject, "0x40000 2\n0x40000 1", false, {"0x40000", "0x40000"}, 1,
-       0x40000, 0, nullptr},
-      {"cancelled at the printer", 0x04, 0x80, ReadyAfter::kOther, "* 2", false, {}, 0, 0x270000, 0, nullptr},
-      {"cover open, wrong size", 0x42, 0, ReadyAfter::kOther, "* 2", true, {"0x70000"}, 0, 0x10000, 0, nullptr},
-      {"resume not sent", 0x04, 0, ReadyAfter::kOther, "* 2", false, {"0x50000"}, 1, 0x10000, 0,
-       "WaitPrinterReady: Fail to send Panel_ResumeCmd command\n"},
+      {"paper out resumed", 0x04, 0, ReadyAfter::kOther, false, "* 2", {}, 0, 0, false,
+       true, {"0x50000"}, 1, 0, 0x10000, 0},
+      {"paper out cancelled", 0x04, 0, ReadyAfter::kOther, false, "* 1", {}, 0, 0, false,
+       false, {"0x50000"}, 0, 1, 0x270000, 0},
+      {"jam resumed at the load", 0x08, 0, ReadyAfter::kOther, false, "* 2", {}, 0, 0, false,
+       true, {"0x40000"}, 1, 0, 0x10000, 0},
+      {"jam resumed after an eject", 0x08, 0, ReadyAfter::kEject, false, "* 2", {}, 0, 0, false,
+       true, {"0x40000"}, 1, 0, 0x10000, 1},
+      {"wrong size resumed after an eject", 0x40, 0, ReadyAfter::kEject, false, "* 2", {}, 0, 0, false,
+       true, {"0x90000"}, 1, 0, 0x10000, 1},
+      {"paper out resumed after an eject", 0x04, 0, ReadyAfter::kEject, false, "* 2", {}, 0, 0, false,
+       true, {"0x50000"}, 1, 0, 0x10000, 0},
+      {"paper put in, no click", 0x04, 0, ReadyAfter::kOther, false, "* never", {{12, PutRight()}}, 0, 0, false,
+       true, {"0x50000"}, 0, 0, 0x10000, 0},
+      {"jam cleared at the load, no click", 0x08, 0, ReadyAfter::kOther, false, "* never", {{12, PutRight()}}, 0, 0,
+       false, true, {"0x40000"}, 0, 0, 0x10000, 1},
+      {"paper still out after Resume, then put in", 0x04, 0, ReadyAfter::kOther, true, "0x50000 2\n0x50000 never",
+       {{30, PutRight()}}, 0, 0, false, true, {"0x50000", "0x50000"}, 1, 0, 0x10000, 0},
+      {"Resume, then Cancel with the paper still out", 0x04, 0, ReadyAfter::kOther, true, "0x50000 2\n0x50000 1", {},
+       0, 0, false, false, {"0x50000", "0x50000"}, 1, 1, 0x270000, 0},
+      {"the printer's own Cancel", 0x04, 0, ReadyAfter::kOther, false, "* never", {{12, PrinterCancel()}}, 0, 0,
+       false, false, {"0x50000"}, 0, 0, 0x270000, 0},
+      {"cancelled at the printer before", 0x04, 0x80, ReadyAfter::kOther, false, "* 2", {}, 0, 0, false,
+       false, {}, 0, 0, 0x270000, 0},
+      {"the job's own cancel", 0x04, 0, ReadyAfter::kOther, false, "* never", {}, 2, 0, false,
+       false, {"0x50000"}, 0, 1, 0x270000, 0},
+      {"a jam after the paper", 0x04, 0, ReadyAfter::kOther, false, "0x50000 never\n0x40000 2",
+       {{12, Then(0x08)}}, 0, 0, false, true, {"0x50000", "0x40000"}, 1, 0, 0x10000, 0},
+      {"unplugged", 0x04, 0, ReadyAfter::kOther, false, "* never", {{12, Unplug()}}, 0, 0, false,
+       false, {"0x50000"}, 0, 0, 0x50000, 0},
+      {"the door closed", 0x02, 0, ReadyAfter::kOther, false, "* never", {{12, PutRight()}}, 0, 0, false,
+       true, {"0x70000"}, 0, 0, 0x10000, 0},
+      {"a reply asked before Resume", 0x04, 0, ReadyAfter::kOther, false, "* 2", {}, 0, 3, false,
+       true, {"0x50000"}, 1, 0, 0x10000, 0},
+      {"resume not sent", 0x04, 0, ReadyAfter::kOther, false, "* 2", {}, 0, 0, true,
+       false, {"0x50000"}, 1, 0, 0x50000, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     langmon::msgdlg::UseScript(c.script);
-    PanelHost panel;
-    panel.panelFails = c.line != nullptr;
-    // The stop, the dialog's first read, the stop again where the script
-    // answers twice, then ready.
-    const Block stop = Status(c.b8, c.b9);
-    panel.replies = {stop, lmtest::Flow()};
-    if (c.shown.size() == 2) panel.replies.insert(panel.replies.end(), {stop, lmtest::Flow()});
-    panel.replies.push_back(Status(0x01));
+    Printer printer;
+    printer.b8 = c.b8, printer.b9 = c.b9;
+    printer.lasts = c.lasts;
+    printer.atRead = c.atRead;
+    printer.cancelAtLook = c.cancelAtLook;
+    printer.slowReads = c.slowReads;
+    printer.panelFails = c.panelFails;
     record.dwReplayPage = 0;
+    record.dwDeviceAbort = 0;
     info.dwStatus = 0x10000;
     capture.Clear();
-    EXPECT_EQ(langmon::proto::WaitPrinterReady(&record, panel, c.after), c.ok);
+    EXPECT_EQ(langmon::proto::WaitPrinterReady(&record, printer, c.after), c.ok) << capture.Text();
     EXPECT_EQ(Shown(), c.shown);
-    EXPECT_EQ(std::count(panel.writes.begin(), panel.writes.end(), resume), static_cast<long>(c.resumes));
+    EXPECT_EQ(printer.Sent(0x11), c.resumes);
+    EXPECT_EQ(printer.Sent(0x70), c.cancels);
     EXPECT_EQ(info.dwStatus, c.status) << std::hex << info.dwStatus;
     EXPECT_EQ(record.dwReplayPage, c.replay);
-    if (c.line != nullptr) {
-      EXPECT_TRUE(capture.Has(c.line)) << capture.Text();
-    }
+    EXPECT_EQ(record.dwDeviceAbort, c.ok ? 0u : 1u) << "nothing more is written after a job that ends here";
+    EXPECT_TRUE(printer.gone || !printer.ReplyLeft()) << "a reply left behind for the next reader";
+    const Log log = langmon::msgdlg::ScriptLog();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("show", 0) == 0; }),
+              std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("delete", 0) == 0; }))
+        << "a message left on the screen";
   }
+}
+
+// The job's start asks the same way (the door first); the printer still
+// cancelling (its own Cancel pressed before) ends the job so, with nothing
+// to ask.
+TEST_F(Checks, TheJobsStartWaitsOutWhatStopsThePrinter) {
+  langmon::msgdlg::UseScript("* never");
+  Printer door;
+  door.b8 = 0x06;  // the door open, the paper out
+  door.atRead = {{6, Then(0x04)}, {18, PutRight()}};
+  EXPECT_TRUE(langmon::proto::ProcessPrinterStatus(&record, door)) << capture.Text();
+  EXPECT_EQ(Shown(), (Log{"0x70000", "0x50000"}));
+  EXPECT_EQ(info.dwStatus, 0x10000u);
+
+  Printer cancelling;
+  cancelling.b8 = 0x00, cancelling.b9 = 0x80;
+  EXPECT_FALSE(langmon::proto::ProcessPrinterStatus(&record, cancelling));
+  EXPECT_EQ(info.dwStatus, 0x270000u);
+  EXPECT_TRUE(capture.Has("ProcessPrinterStatus: CheckAbortStatus fail\n"));
+
+  langmon::msgdlg::UseScript("* 1");
+  Printer cancelled;
+  cancelled.b8 = 0x08;
+  EXPECT_FALSE(langmon::proto::ProcessPrinterStatus(&record, cancelled));
+  EXPECT_EQ(info.dwStatus, 0x270000u);
+  EXPECT_TRUE(capture.Has("ProcessPrinterStatus: PaperJamMask flag found\n"));
 }
 
 class WaitHost : public lmtest::FakeHost {
@@ -363,7 +483,7 @@ TEST_F(Checks, HandleAlertWaitsWhileItsStopLasts) {
   } cases[] = {
       {"paper still out after Resume, then in", paperOut, "0x50000 2\n0x50000 never",
        {lmtest::Flow(), paperOut, ready}, true, {"0x50000", "0x50000"}, {resume}, 0x10000, 0,
-       "HandleAlert: alert 327680 lasts after Resume, shown again\n"},
+       "HandleAlert: message 327680 shown again, the stop lasts after Resume\n"},
       {"jam not cleared after Resume, then cleared", jam, "0x40000 2\n0x40000 never",
        {lmtest::Flow(), jam, lmtest::Flow(), ready}, true, {"0x40000", "0x40000"}, {resume}, 0x10000, 1, nullptr},
       {"still out after Resume, then Cancel", paperOut, "0x50000 2\n0x50000 1",
@@ -404,6 +524,39 @@ TEST_F(Checks, HandleAlertWaitsWhileItsStopLasts) {
       EXPECT_EQ(lmtest::CountPrefix(capture.Lines(), c.line), 1) << capture.Text();
     }
   }
+}
+
+// The alert's message ends on the job's own cancel too (its window's
+// Cancel Printing, its deletion in the queue): closed, the printer told to
+// cancel its job, the job ended as cancelled; and on the printer's own
+// Cancel, which its alert reports.
+TEST_F(Checks, TheAlertsMessageEndsOnTheJobsOwnCancelAndThePrintersCancel) {
+  langmon::msgdlg::UseScript("* never");
+  Printer job;
+  job.alerts = true;
+  job.b8 = 0x04;
+  job.cancelAtLook = 1;
+  Block alert = Status(0x04, 0, 0x42, 0, true);
+  std::uint32_t discarded = 0;
+  EXPECT_FALSE(langmon::proto::HandleAlert(&record, alert.data(), &discarded, job));
+  EXPECT_EQ(job.Sent(0x70), 1u);
+  EXPECT_EQ(info.dwStatus, 0x270000u);
+  EXPECT_EQ(record.dwDeviceAbort, 1u);
+  EXPECT_EQ(langmon::msgdlg::ScriptLog(), (Log{"show 0x50000", "delete 0x50000"}));
+  EXPECT_TRUE(capture.Has("HandleAlert: the job is cancelled, message 327680 closed\n")) << capture.Text();
+
+  langmon::msgdlg::UseScript("* never");
+  Printer printer;
+  printer.alerts = true;
+  printer.b8 = 0x04;
+  printer.atRead = {{7, PrinterCancel()}};
+  record.dwDeviceAbort = 0;
+  alert = Status(0x04, 0, 0x42, 0, true);
+  EXPECT_FALSE(langmon::proto::HandleAlert(&record, alert.data(), &discarded, printer));
+  EXPECT_EQ(printer.Sent(0x70), 0u) << "the printer cancelled by itself";
+  EXPECT_EQ(info.dwStatus, 0x270000u);
+  EXPECT_EQ(record.dwDeviceAbort, 1u);
+  EXPECT_EQ(printer.writes.size(), 0u) << "the printer's alerts report: nothing asked";
 }
 
 // OK on the door's alert while the door stays open (a cartridge change):

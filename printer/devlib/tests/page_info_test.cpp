@@ -113,11 +113,12 @@ TEST(PageInfo, UpdateErrorStringRefusesMissingRecords) {
 // A job the monitor ends itself: the record names it, its status saying
 // why; the next job's start clears the mark.
 TEST(PageInfo, AJobEndedByTheMonitorIsMarkedUntilTheNextStart) {
-  // the job record's off-line flag, status shown, expected status and error flag
+  // the job record's off-line flag, status shown, the user's cancel request, expected status and error flag
   const struct {
-    std::uint32_t offline, shown, status;
+    std::uint32_t offline, shown, cancel, status;
     bool error;
-  } cases[] = {{1, 0x10000, 0x20000, true}, {0, 0x50000, 0x50000, true}, {0, 0x10000, 0x10000, false}};
+  } cases[] = {{1, 0x10000, 0, 0x20000, true},  {0, 0x50000, 0, 0x50000, true}, {0, 0x10000, 0, 0x10000, false},
+               {0, 0x50000, 1, 0x270000, true}, {1, 0x50000, 1, 0x20000, true}};
   for (const auto& c : cases) {
     PageInfo info{};
     DVDATAREC rec{};
@@ -126,6 +127,7 @@ TEST(PageInfo, AJobEndedByTheMonitorIsMarkedUntilTheNextStart) {
     ASSERT_TRUE(langmon::InitPageInfo(&info, &rec, start));
     langmon::UpdateErrorString(&rec, c.shown);
     rec.dwOffline = c.offline;
+    info.dwCancel = c.cancel;
     langmon::PublishJobEnded(&info, 9, langmon::EndedJobStatus(&rec));
     EXPECT_EQ(info.dwJobId, 9u);
     EXPECT_EQ(info.dwStatus, c.status);

@@ -25,6 +25,8 @@ struct Span {
   bool deviceLost = false;  // the record names the job and says that its device went off-line
   bool ended = false;       // ... says that the language monitor ended the job
   bool told = false;        // ... after a message of its own
+  bool cancelled = false;   // ... as cancelled (by the user or at the printer)
+  bool cancelRequested = false;  // ... for its deletion from the queue
 };
 
 struct Timeline {
@@ -63,6 +65,21 @@ TEST(PatternWait, VerdictsOverTimelines) {
       {"ended by the monitor while it printed, after a message the user answered",
        {{0, 3, kPrinting, false, false, true, W},
         {4, 4, kPrinting | kDeleting, false, false, true, JobEnd::kStoppedByMonitor, false, true, true}}},
+      // Cancelled by the user's Cancel or the printer's own: no message of
+      // the wait's; deleted from the queue while the monitor held it: the
+      // deletion's, whichever the wait sees first.
+      {"cancelled while it printed",
+       {{0, 3, kPrinting, false, false, true, W},
+        {4, 4, kPrinting | kDeleting, false, false, true, JobEnd::kCancelled, false, true, true, true}}},
+      {"cancelled, the job gone",
+       {{0, 3, kPrinting, false, false, true, W},
+        {4, 4, kGone, false, false, true, JobEnd::kCancelled, false, true, true, true}}},
+      {"deleted from the queue while it printed, the monitor not yet done with it",
+       {{0, 3, kPrinting, false, false, true, W},
+        {4, 4, kPrinting | kDeleting, false, false, true, JobEnd::kDeleted}}},
+      {"deleted from the queue while it printed, the monitor done with it",
+       {{0, 3, kPrinting, false, false, true, W},
+        {4, 4, kGone, false, false, true, JobEnd::kDeleted, false, true, true, true, true}}},
       {"ended by the monitor, still in the queue without being deleted",
        {{0, 0, 0, false, false, false, W},
         {1, 1, kPrinting, false, false, true, JobEnd::kEndedByMonitor, false, true}}},
@@ -108,6 +125,8 @@ TEST(PatternWait, VerdictsOverTimelines) {
         look.deviceLost = s.deviceLost;
         look.endedByMonitor = s.ended;
         look.monitorTold = s.told;
+        look.cancelled = s.cancelled;
+        look.cancelRequested = s.cancelRequested;
         const JobEnd got = watch.Look(look, start + second * 1000);
         if (got != s.verdict) {
           ADD_FAILURE() << t.name << ": at " << second << " s verdict " << static_cast<int>(got) << ", expected "
@@ -146,6 +165,7 @@ TEST(PatternWait, EveryPageThatDidNotPrintHasItsOwnMessage) {
   EXPECT_EQ(MessageFor(JobEnd::kWaiting), nullptr);
   EXPECT_EQ(MessageFor(JobEnd::kDeviceLost), nullptr) << "the monitor's off-line message tells it";
   EXPECT_EQ(MessageFor(JobEnd::kStoppedByMonitor), nullptr) << "the user answered the monitor's message";
+  EXPECT_EQ(MessageFor(JobEnd::kCancelled), nullptr) << "the user cancelled";
   EXPECT_NE(std::strstr(MessageFor(JobEnd::kEndedByMonitor)->what, "ended its print job"), nullptr);
   EXPECT_NE(std::strstr(MessageFor(JobEnd::kDeleted)->what, "deleted"), nullptr);
   EXPECT_NE(std::strstr(MessageFor(JobEnd::kInError)->what, "error"), nullptr);

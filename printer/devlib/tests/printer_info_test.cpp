@@ -134,11 +134,14 @@ TEST_F(Exchange, AlertsGoToHandleAlert) {
             (std::vector<std::string>{"show 0x50000", "delete 0x50000"}));
 
   // A reply swallowed by the wait for the user: the query again.
+  langmon::msgdlg::UseScript("* 2");
   device = ScriptedDevice();
   device.replies = {lmtest::Status(0x04, 0, 0x42, 0, true), Info("Finch", '0', "2"), ready, Info("Finch", '0', "2")};
   EXPECT_TRUE(Run());
-  EXPECT_EQ(device.writes.size(), 3u) << "query, panel cancel (answer 1), query";
+  ASSERT_EQ(device.writes.size(), 3u) << "query, panel resume (answer 2), query";
+  EXPECT_EQ(device.writes[1], (Block{0x1B, 0x90, 0x11, 0, 0, 0, 0, 0xA1}));
   EXPECT_EQ(device.writes[2], kQuery);
+  langmon::msgdlg::UseScript("");
 
   // Not handled (a printer error of kind 4): the exchange fails.
   device = ScriptedDevice();

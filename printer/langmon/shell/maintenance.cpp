@@ -67,12 +67,13 @@ PatternJob PrintPattern(DVDATAREC* record, COneJob* job, DWORD pattern) {
 }
 
 // After the pattern's progress has closed: the answer that ends a step whose
-// pattern did not print, or 0 when the step goes on. Outside a job the user
-// is told what became of the pattern job and the maintenance ends; a failed
-// insertion into a job stops.
+// pattern did not print, or 0 when the step goes on. A pattern cancelled
+// (by the user, at the printer) is the user's Cancel of the step; outside a
+// job the user is told what else became of the pattern job and the
+// maintenance ends; a failed insertion into a job stops.
 int AfterPattern(PatternJob outcome, COneJob* job) {
   if (outcome == PatternJob::kPrinted) return 0;
-  if (job != nullptr) return kStop;
+  if (job != nullptr || outcome == PatternJob::kCancelled) return kStop;
   TellPatternJobEnd(outcome);
   return kPatternNotPrinted;
 }

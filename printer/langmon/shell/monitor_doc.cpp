@@ -31,14 +31,12 @@ BOOL Fail(DWORD error, const char* line) {
   return FALSE;
 }
 
-// The job ends here, unprinted, by the monitor's own doing: the shared
-// record says so (and why) before the spooler lets it go. A job whose end the
-// user asked for (its cancel request) is the user's deletion.
+// The job ends here, unprinted: the shared record says so (and why: the
+// device lost, cancelled by the user or at the printer, the message shown)
+// before the spooler lets it go.
 void TellJobEnded(COneJob* job, DWORD jobId) {
   PageInfo* info = JobDataMapping();
   if (info == nullptr) return;
-  if (job != nullptr && job->DataRec.pPageInfo != nullptr && __atomic_load_n(&info->dwCancel, __ATOMIC_ACQUIRE) != 0)
-    return;
   PublishJobEnded(info, jobId, EndedJobStatus(job != nullptr ? &job->DataRec : nullptr));
 }
 
@@ -51,13 +49,14 @@ void DeleteSpoolerJob(CPort* port, DWORD jobId, const char* where) {
 // The job's steps after the port has its document: FALSE with the line.
 BOOL PrepareJob(CPort* port, COneJob* job, const wchar_t* printerName, const wchar_t* documentName) {
   if (!job->InitJob()) return Fail(ERROR_GEN_FAILURE, "VantorMonStartDocPort: InitJob fail\n");
+  // The record starts this job with no message pending: one shown from the
+  // device's first exchange on (an alert met there) is this job's, and so
+  // is a cancel there.
+  job->DataRec.pPageInfo = JobDataMapping();
+  UpdateErrorString(&job->DataRec, pageinfo::kStatusNoError);
   if (!InitDataRecord(&job->DataRec, printerName, port))
     return Fail(ERROR_GEN_FAILURE, "VantorMonStartDocPort: InitDataRecord fail\n");
   job->dataRecordOpen = true;
-  // The record starts this job with no message pending: one shown by the
-  // start checks is this job's.
-  job->DataRec.pPageInfo = JobDataMapping();
-  UpdateErrorString(&job->DataRec, pageinfo::kStatusNoError);
   job->DataRec.pfnSendToParseBuffer = SendToParseBuffer;
   if (!QVP_StartJob(&job->DataRec)) return Fail(ERROR_GEN_FAILURE, "VantorMonStartDocPort: QVP_StartJob fail\n");
   if ((port->dwFlags & cport::PH_WRITE2PRN) || IsMaintenanceDocument(documentName)) return TRUE;

@@ -22,12 +22,32 @@ constexpr DWORD kIdlePollMs = 25;
 constexpr int kIdlePollsPerCheck = 500;
 constexpr DWORD kMonitorMode = 2;
 
+// The job whose device record `record` is, or null (a record of its own:
+// maintenance, a dialog's).
+COneJob* JobOf(const DVDATAREC* record) {
+  ::CPort* port = record->pPort;
+  if (port == nullptr || port->pJob == nullptr) return nullptr;
+  COneJob* job = static_cast<COneJob*>(port->pJob);
+  return &job->DataRec == record ? job : nullptr;
+}
+
 // The status thread's waits end when the job that owns the record closes.
 bool JobClosing(const DVDATAREC* record) {
-  ::CPort* port = record->pPort;
-  if (port == nullptr || port->pJob == nullptr) return false;
-  COneJob* job = static_cast<COneJob*>(port->pJob);
-  return &job->DataRec == record && (job->StatusFlags() & JBSF_USTATUS_STOP) != 0;
+  COneJob* job = JobOf(record);
+  return job != nullptr && (job->StatusFlags() & JBSF_USTATUS_STOP) != 0;
+}
+
+// The user cancelled the job: its window's Cancel Printing, or its deletion
+// in the spooler, which the shared job record's cancel request then holds
+// (as the parser's look at the spooler does).
+bool JobCancelled(const DVDATAREC* record) {
+  COneJob* job = JobOf(record);
+  if (job == nullptr) return false;
+  PageInfo* info = record->pPageInfo;
+  if (info != nullptr && __atomic_load_n(&info->dwCancel, __ATOMIC_ACQUIRE) == 1) return true;
+  if (!job->SpoolerAbort()) return false;
+  if (info != nullptr) InterlockedExchange(reinterpret_cast<volatile LONG*>(&info->dwCancel), 1);
+  return true;
 }
 
 struct ChrEntry {
@@ -85,6 +105,7 @@ BOOL COneJob::BindColorpipe() {
 
 BOOL COneJob::InitJob() {
   SetJobStopProbe(JobClosing);
+  SetJobCancelProbe(JobCancelled);
   statusWake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   hStatusThread = statusWake_ ? CreateThread(nullptr, 0, &COneJob::UStatusThread, this, 0, nullptr) : nullptr;
   if (hStatusThread == nullptr) {

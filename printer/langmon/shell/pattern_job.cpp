@@ -8,6 +8,7 @@
 #include "printer/devlib/core/page_info_core.h"
 #include "printer/devlib/core/pattern_table.h"
 #include "printer/devlib/core/status_packet.h"
+#include "printer/devlib/core/status_protocol.h"
 #include "printer/devlib/shell/device_io.h"
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/shell/pattern_spool.h"
@@ -32,8 +33,8 @@ BOOL ReadStatus(DVDATAREC* record, BYTE* status, const char* failLine) {
   return FALSE;
 }
 
-BOOL SendPacket(DVDATAREC* record, const cmdpkt::CommandPacket& packet) {
-  if (WriteOut(record, packet.bytes, sizeof packet.bytes)) return TRUE;
+BOOL SendPanel(DVDATAREC* record, proto::Panel command) {
+  if (proto::SendPanel(record, command, LibraryHost())) return TRUE;
   dbg::DebugPrint("ScanAlignmentChart: WriteOut fail\n");
   return FALSE;
 }
@@ -77,9 +78,9 @@ BOOL InsertPatternPageInJob(COneJob* job, DWORD pattern) {
 }
 
 BOOL ScanAlignmentChart(DVDATAREC* record, DWORD mode) {
-  if (mode == kScanStop) return SendPacket(record, status::PanelCancelPacket());
+  if (mode == kScanStop) return SendPanel(record, proto::Panel::kCancel);
   if (mode != kScanStart) return TRUE;
-  if (!SendPacket(record, status::ScanStartPacket())) return FALSE;
+  if (!SendPanel(record, proto::Panel::kScan)) return FALSE;
   BYTE s[reply::kReplyBytes];
   for (int read = 0; read < kScanReads; ++read) {
     clk::Sleep(kScanReadPauseMs);

@@ -35,7 +35,13 @@ class JobPortSide : public portwrite::PortSide {
     if (rec.dwReadDelayOn) events[n++] = rec.hPortFreeEvent;
     for (;;) {
       const DWORD rc = WaitForMultipleObjects(n, events, TRUE, kEventWaitMs);
-      if (rc < WAIT_OBJECT_0 + n) return true;
+      if (rc < WAIT_OBJECT_0 + n) {
+        // The alert this waited for ended the job: nothing more goes out.
+        if (!rec.dwDeviceAbort) return true;
+        if (rec.dwReadDelayOn) SetEvent(rec.hPortFreeEvent);
+        dbg::DebugPrint("CPort::WritePort: bDeviceAbort is set\n");
+        return false;
+      }
       if (rc != WAIT_TIMEOUT) {
         dbg::DebugPrint("CPort::WritePort: hBufferLow is a bad event\n");
         return false;
@@ -89,6 +95,13 @@ BOOL CPort::WritePort(const BYTE* data, DWORD size) {
   COneJob* job = Job();
   if (job == nullptr) {
     dbg::DebugPrint("CPort::WritePort: no job\n");
+    return FALSE;
+  }
+  // An alert or a ready check ended the job (cancelled, or the device
+  // lost): the printer gets nothing more of it.
+  if (job->DataRec.dwDeviceAbort) {
+    dbg::DebugPrint("CPort::WritePort: bDeviceAbort is set\n");
+    AbortColorpipe(job);
     return FALSE;
   }
   const BYTE cmd = size > 1 ? data[1] : 0;

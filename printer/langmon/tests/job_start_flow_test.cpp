@@ -167,15 +167,10 @@ struct StartCase {
 
 constexpr const char* kUnsupportedBox = "This type of cartridge is not supported";
 
-// A printer that went out of paper, jammed or took the wrong size while idle
-// may have sent its alert long before the job (or none): the job's start
-// asks the user all the same, and Resume goes on once the device is ready.
-// The same conditions arising without an alert as the paper loads reach the
-// ready check that follows the load, which asks too: Resume has the sheet
-// fed again and the page printed whole, Cancel ends the job with the
-// condition's status code in the shared job record, as ended by langmon
-// after a message the user answered. After an eject a resumed jam prints
-// the page again. The printer's own cancel ends the job unasked.
+// What the printer's cartridges and state refuse as a job starts: each
+// message met is answered, and the job is printed only where the user goes
+// on. (What stops the paper, at the start or as the job prints, is
+// stop_wait_flow_test.cpp's table.)
 //
 // name, printer's state | windows met: title, a button, picture, pressed, fix, box's text | printed | why | status
 //   | what the port refuses
@@ -203,99 +198,10 @@ const StartCase kStartCases[] = {
     {"ink_low_go_on", "right-low",
      {{"Ink Low", "Yes", 8, "Yes", ""}},
      true, "", 0},
-    {"paper_out", "paper-out",
-     {{"Out of Paper", "Cancel", 0x50000, "Cancel", ""}},
-     false, "ProcessPrinterInfo: HandleAlert fail\n", 0},
-    {"jam_cleared", "jam",
-     {{"Paper Jam", "Resume", 0x40000, "Resume", ""}},
-     true, "", 0},
-    {"wrong_size", "wrong-size",
-     {{"Incorrect Paper Size", "Cancel", 0x90000, "Cancel", ""}},
-     false, "ProcessPrinterInfo: HandleAlert fail\n", 0},
-    {"cover_open", "cover-open",
-     {{"Print-Carriage Access Door Open", "OK", 0x70000, "", "clear cover-open"}},
-     true, "", 0},
-    {"quiet_paper_out", "paper-out quiet",
-     {{"Out of Paper", "Resume", 0x50000, "Resume", ""}},
-     true, "", 0},
-    {"quiet_jam", "jam quiet",
-     {{"Paper Jam", "Cancel", 0x40000, "Cancel", ""}},
-     false, "ProcessPrinterStatus: PaperJamMask flag found\n", 0},
-    {"quiet_wrong_size", "wrong-size quiet",
-     {{"Incorrect Paper Size", "Cancel", 0x90000, "Cancel", ""}},
-     false, "ProcessPrinterStatus: ShorterLengthMask flag found\n", 0},
-    {"ready_cancelled", "at page=1 paper-out quiet\nat page=1 cancel quiet", {}, false, "WritePort: WaitPrinterReady fail\n", 0x270000},
-    {"ready_paper_out", "at page=1 paper-out quiet",
-     {{"Out of Paper", "Resume", 0x50000, "Cancel", ""}},
-     false, "WritePort: WaitPrinterReady fail\n", 0x50000},
-    {"ready_paper_out_resume", "at page=1 paper-out quiet",
-     {{"Out of Paper", "Cancel", 0x50000, "Resume", ""}},
-     true, "", 0x10000},
-    {"ready_jam", "at page=1 jam quiet",
-     {{"Paper Jam", "Resume", 0x40000, "Cancel", ""}},
-     false, "WritePort: WaitPrinterReady fail\n", 0x40000},
-    {"ready_jam_resume", "at page=1 jam quiet",
-     {{"Paper Jam", "Cancel", 0x40000, "Resume", ""}},
-     true, "", 0x10000},
-    {"ready_cover_open", "at page=1 cover-open quiet",
-     {{"Print-Carriage Access Door Open", "OK", 0x70000, "", "clear cover-open"}},
-     true, "", 0},
-    {"ready_wrong_size", "at page=1 wrong-size quiet",
-     {{"Incorrect Paper Size", "Resume", 0x90000, "Cancel", ""}},
-     false, "WritePort: WaitPrinterReady fail\n", 0x90000},
-    {"ready_wrong_size_resume", "at page=1 wrong-size quiet",
-     {{"Incorrect Paper Size", "Cancel", 0x90000, "Resume", ""}},
-     true, "", 0x10000},
-    {"ready_eject_jam_resume", "at eject=1 jam quiet",
-     {{"Paper Jam", "Cancel", 0x40000, "Resume", ""}},
-     true, "", 0x10000},
-    // The stop outlasts the user's Resume (the paper not put in, the jam
-    // not cleared, the size not changed: the printer answers the resume
-    // with the same alert): the message shows again and the job waits,
-    // until the printer is put right or the user cancels. A stop that
-    // follows another gets its own message.
-    {"paper_out_outlasts_resume", "paper-out until clear",
-     {{"Out of Paper", "Resume", 0x50000, "Resume", ""},
-      {"Out of Paper", "Cancel", 0x50000, "", "clear paper-out"}},
-     true, "HandleAlert: alert 327680 lasts after Resume, shown again\n", 0x10000},
-    {"jam_outlasts_resume", "jam until clear",
-     {{"Paper Jam", "Resume", 0x40000, "Resume", ""},
-      {"Paper Jam", "Cancel", 0x40000, "", "clear jam"}},
-     true, "HandleAlert: alert 262144 lasts after Resume, shown again\n", 0x10000},
-    {"wrong_size_outlasts_resume", "wrong-size until clear",
-     {{"Incorrect Paper Size", "Resume", 0x90000, "Resume", ""},
-      {"Incorrect Paper Size", "Cancel", 0x90000, "", "clear wrong-size"}},
-     true, "HandleAlert: alert 589824 lasts after Resume, shown again\n", 0x10000},
-    {"paper_out_outlasts_resume_cancelled", "paper-out until clear",
-     {{"Out of Paper", "Resume", 0x50000, "Resume", ""},
-      {"Out of Paper", "Resume", 0x50000, "Cancel", ""}},
-     false, "ProcessPrinterInfo: HandleAlert fail\n", 0},
-    {"paper_out_then_jam", "paper-out until clear",
-     {{"Out of Paper", "Resume", 0x50000, "", "jam until clear\nclear paper-out"},
-      {"Paper Jam", "Resume", 0x40000, "", "clear jam"}},
-     true, "HandleAlert: PaperJamMask, alert nested\n", 0x10000},
-    {"ready_paper_out_outlasts_resume", "at page=1 paper-out quiet until clear",
-     {{"Out of Paper", "Cancel", 0x50000, "Resume", ""},
-      {"Out of Paper", "Cancel", 0x50000, "Resume", ""},
-      {"Out of Paper", "Cancel", 0x50000, "", "clear paper-out"}},
-     true, "HandleAlert: alert 327680 lasts after Resume, shown again\n", 0x10000},
-    {"ready_jam_outlasts_resume", "at page=1 jam quiet until clear",
-     {{"Paper Jam", "Cancel", 0x40000, "Resume", ""},
-      {"Paper Jam", "Cancel", 0x40000, "Resume", ""},
-      {"Paper Jam", "Cancel", 0x40000, "", "clear jam"}},
-     true, "HandleAlert: alert 262144 lasts after Resume, shown again\n", 0x10000},
-    {"ready_wrong_size_outlasts_resume", "at page=1 wrong-size quiet until clear",
-     {{"Incorrect Paper Size", "Cancel", 0x90000, "Resume", ""},
-      {"Incorrect Paper Size", "Cancel", 0x90000, "Resume", ""},
-      {"Incorrect Paper Size", "Cancel", 0x90000, "", "clear wrong-size"}},
-     true, "HandleAlert: alert 589824 lasts after Resume, shown again\n", 0x10000},
-    // A printer error, or the printer still cancelling (its own Cancel
-    // pressed), found by the last check before the job prints.
+    // A printer error found by the last check before the job prints.
     {"printer_error", "error-2 quiet",
      {{"Data Error", "OK", 0x60000, "OK", ""}},
      false, "ProcessPrinterStatus: CheckAbortStatus fail\n", 0x60000},
-    {"cancelled_at_the_printer", "set cancel-ms 600000\ncancel quiet", {},
-     false, "ProcessPrinterStatus: CheckAbortStatus fail\n", 0},
     // A transfer that is neither flow control nor a packet as the paper
     // loads (whichever reads it, the ready check or the job's status
     // thread): the link is not to be trusted, the printer off-line.
@@ -439,116 +345,6 @@ TEST_F(JobStart, NewCartridgeMaintenanceInsideTheJob) {
   EXPECT_EQ(DocumentsNamed("Report"), 1);
   EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 0) << "no pattern job of its own";
   EXPECT_EQ(ShownTitles(), std::vector<std::string>{});
-  EXPECT_TRUE(LockFreeForOthers());
-}
-
-// One step of the new-cartridge maintenance inside a job as the user goes
-// through it: the window (title, a button it has), an option ticked in it
-// (0: none) and the button pressed.
-struct Move {
-  const char* title;
-  const char* has;
-  int option;
-  const char* press;
-};
-
-// The alignment sheet, its values typed by hand, the test page judged as
-// wanting cleaning, and the cleaning; the patterns are fed into the job
-// after the moves kFedAfter names, in the order of kFedIn.
-const Move kMaintenancePath[] = {
-    {"Align Print Head", "Yes", 0, "Yes"},
-    {"Align Print Head", "Print", 0, "Print"},
-    {"Align Print Head", "Manual Alignment", 0, "Manual Alignment"},
-    {"Align Print Head", "OK", 0, "OK"},
-    {"Align Print Head", "Finish", 0, "Print"},
-    {"Check Print Quality", "Next", langmon::msgdlg::ctl::kMntClean, "Next"},
-    {"Clean Print Head", "Finish", 0, "Finish"},
-};
-const std::size_t kFedAfter[] = {1, 4, 5};
-const std::uint32_t kFedIn[] = {3, 1, 2};  // the alignment sheet, the test page, the cleaning
-
-struct InsideStop {
-  const char* name;
-  const char* state;   // the simulator's lines besides the new cartridge
-  int fed;             // the pattern it stops: 0 the alignment sheet, 1 the test page, 2 the cleaning
-  const char* title;   // the stop's message
-  std::uint32_t msgId;
-  const char* press;   // Cancel or Resume
-};
-
-// The printer stops as a pattern fed into the job prints (paper out as its
-// sheet loads, a jam as it leaves), with no alert of its own: the message
-// shows once. Cancel ends the maintenance and the job with no message
-// after it; Resume prints the pattern and the maintenance goes on to its
-// end. The alignment sheet's chart shows at its (last) eject.
-//
-// name, printer's state, pattern stopped, message, its picture, pressed
-const InsideStop kInsideStops[] = {
-    {"sheet_paper_out_cancel", "at eject=1 chart\nat page=1 paper-out quiet", 0, "Out of Paper", 0x50000, "Cancel"},
-    {"sheet_paper_out_resume", "at eject=1 chart\nat page=1 paper-out quiet", 0, "Out of Paper", 0x50000, "Resume"},
-    {"test_page_paper_out_cancel", "at eject=1 chart\nat page=2 paper-out quiet", 1, "Out of Paper", 0x50000,
-     "Cancel"},
-    {"test_page_paper_out_resume", "at eject=1 chart\nat page=2 paper-out quiet", 1, "Out of Paper", 0x50000,
-     "Resume"},
-    {"cleaning_paper_out_cancel", "at eject=1 chart\nat page=3 paper-out quiet", 2, "Out of Paper", 0x50000,
-     "Cancel"},
-    {"cleaning_paper_out_resume", "at eject=1 chart\nat page=3 paper-out quiet", 2, "Out of Paper", 0x50000,
-     "Resume"},
-    {"sheet_eject_jam_resume", "at eject=2 chart\nat eject=1 jam quiet", 0, "Paper Jam", 0x40000, "Resume"},
-    {"test_page_eject_jam_cancel", "at eject=1 chart\nat eject=2 jam quiet", 1, "Paper Jam", 0x40000, "Cancel"},
-    {"cleaning_eject_jam_resume", "at eject=1 chart\nat eject=3 jam quiet", 2, "Paper Jam", 0x40000, "Resume"},
-};
-
-TEST_F(JobStart, AStopInsideTheMaintenanceIsAskedOnce) {
-  const std::wstring wide = DriverFolder();
-  std::string error;
-  ASSERT_EQ(patterngen::WriteAll(std::string(wide.begin(), wide.end()), true, &error), patterngen::kFileCount) << error;
-  StartDevice("", L"USB001", 1, L"langmon");
-  const DWORD pid = GetCurrentProcessId();
-  for (const InsideStop& c : kInsideStops) {
-    SCOPED_TRACE(c.name);
-    ASSERT_NO_FATAL_FAILURE(Restart(std::string("left-new\n") + c.state));
-    capture.Clear();
-    const DWORD id = SubmitJob(OnePageJob());
-    ASSERT_NE(id, 0u);
-    StartHost();
-    const bool resumed = std::string(c.press) == "Resume";
-    const std::size_t stopsAfter = kFedAfter[c.fed];
-    for (std::size_t m = 0; m < std::size(kMaintenancePath); ++m) {
-      const Move& move = kMaintenancePath[m];
-      HWND window = WaitWindow(pid, move.title, move.has, 30000);
-      ASSERT_NE(window, nullptr) << capture.Text();
-      if (move.option != 0) {
-        PressItem(window, move.option);
-        Settle(window);
-      }
-      ASSERT_TRUE(Press(window, move.press));
-      if (m != stopsAfter) continue;
-      HWND stop = WaitWindow(pid, c.title, c.press, 30000);
-      ASSERT_NE(stop, nullptr) << capture.Text();
-      Screenshot(stop, std::string("langmon_jobstart_in_maintenance_") + c.name, msgdlgtest::MessageShot(c.msgId));
-      ASSERT_TRUE(Press(stop, c.press));
-      EXPECT_TRUE(WaitGone(stop, 20000));
-      if (!resumed) break;
-    }
-    // Until the job has gone, every further message of the stop counted
-    // and cancelled.
-    int again = 0;
-    for (int round = 0; round < 1500 && JobStatus(id) != ~DWORD{0}; ++round, Sleep(20)) {
-      if (HWND more = ShownNow(pid, c.title, "Cancel")) {
-        ++again;
-        Press(more, "Cancel");
-        WaitGone(more, 10000);
-      }
-    }
-    EXPECT_EQ(again, 0) << "the stop's message again";
-    EXPECT_TRUE(WaitDone(id));
-    StopHost();
-    EXPECT_EQ(JobStatus(id), ~DWORD{0}) << "deleted\n" << capture.Text();
-    const std::vector<std::uint32_t> patterns(std::begin(kFedIn), std::begin(kFedIn) + (resumed ? 3 : c.fed));
-    ExpectPatternPages(patterns);
-    EXPECT_EQ(ShownTitles(), std::vector<std::string>{});
-  }
   EXPECT_TRUE(LockFreeForOthers());
 }
 

@@ -725,40 +725,6 @@ TEST_F(InkPageMaintenance, AnUnplugWhileThePagePrintsIsToldOnceAsOffLine) {
   EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
 }
 
-// The test page's own job stopped as its sheet loads, the paper not put in
-// at Resume: the printer answers with the same stop, so its message shows
-// again and the page waits, as often as the user resumes; once the paper
-// is in, the page prints and the guide goes on.
-TEST_F(InkPageMaintenance, TheTestPageWaitsWhileThePaperStaysOut) {
-  StartDevice("at page=1 paper-out quiet until clear", L"USB001", 1, L"langmon");
-  StartHost();
-  Worker check([] { return InkPageCall("MonCheckNozzle"); });
-  HWND ask = Dialog("Check Print Quality", "Print");
-  ASSERT_NE(ask, nullptr);
-  ASSERT_TRUE(Press(ask, "Print"));
-  // The ready check after the paper load asks, then the printer's alert.
-  for (int resumed = 0; resumed < 2; ++resumed) {
-    HWND out = Dialog("Out of Paper", "Resume");
-    ASSERT_NE(out, nullptr) << capture.Text();
-    ASSERT_TRUE(Press(out, "Resume"));
-    EXPECT_TRUE(WaitGone(out, 20000));
-  }
-  HWND again = Dialog("Out of Paper", "Resume");
-  ASSERT_NE(again, nullptr) << "the page given up with the paper still out\n" << capture.Text();
-  Screenshot(again, "langmon_flow_paper_still_out", msgdlgtest::MessageShot(0x50000));
-  EXPECT_EQ(CleanPages(), 0u);
-  Sim("clear paper-out");
-  EXPECT_TRUE(WaitGone(again, 20000));
-  HWND look = Dialog("Check Print Quality", "Finish");
-  ASSERT_NE(look, nullptr) << capture.Text();
-  ASSERT_TRUE(Press(look, "Finish"));
-  EXPECT_EQ(check.Result(), 1);
-  EXPECT_EQ(CleanPages(), 1u);
-  EXPECT_EQ(DocumentsNamed("Print Test Pattern"), 1);
-  EXPECT_EQ(PausePolling(), 0u);
-  EXPECT_TRUE(LockFreeForOthers());  // and ThroughHost checks every release
-}
-
 // One window of a guide as the user meets it: its title and a button it
 // has, the picture's rules (a message dialog's id), the options ticked
 // (0: none), the button pressed (empty: none), and what the user does at
@@ -785,11 +751,10 @@ struct GuideCase {
 };
 
 // The answers of the guides that only the printer's state gives, and their
-// longest way round. A nozzle check whose own page runs out of paper,
-// cancelled there: the page's job ends with no second message and the
-// export fails. The test page judged as wanting both cleaning and
-// alignment: the cleaning pattern, the alignment sheet and its values,
-// then a new test page, judged good. A scan of the alignment sheet that
+// longest way round (a stop met as a guide's page prints is
+// stop_wait_maint_flow_test.cpp's table). The test page judged as wanting
+// both cleaning and alignment: the cleaning pattern, the alignment sheet
+// and its values, then a new test page, judged good. A scan of the alignment sheet that
 // fails: the scan started again on the printer's own panel closes the error
 // and the scan goes on to the end; the failure no longer reported (the
 // sheet taken away) closes it and ends the alignment.
@@ -797,10 +762,6 @@ struct GuideCase {
 // name, button, printer's state | windows met: title, a button, picture, ticked, pressed, at the printer
 //   | export's result, pages, scans, why
 const GuideCase kGuideCases[] = {
-    {"nozzle_check_out_of_paper_cancelled", "MonCheckNozzle", "at page=1 paper-out",
-     {{"Check Print Quality", "Print", 0x1a0000, {}, "Print", ""},
-      {"Out of Paper", "Resume", 0x50000, {}, "Cancel", ""}},
-     0, 0, 0, "ended by the language monitor"},
     {"test_page_clean_align_test_page", "MonCheckNozzle", "at eject=3 chart",
      {{"Check Print Quality", "Print", 0x1a0000, {}, "Print", ""},
       {"Check Print Quality", "Next", 0x1c0000, {kCleanOption, kAlignOption}, "Next", ""},
