@@ -153,6 +153,8 @@ TEST_F(StatusSim, InkLowOncePerDocument) {
 }
 
 TEST_F(StatusSim, CoverOpenAtJobStartAndABusyScanner) {
+  // The door's message has OK alone: it closes when the door is closed.
+  langmon::msgdlg::UseScript("0x70000 never");
   Sim("cover-open");
   std::uint8_t block[56];
   ASSERT_TRUE(langmon::ReadIn(&record, block, 56));
