@@ -19,8 +19,9 @@ namespace langmon::proto {
 bool HandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarded, DeviceHost& host);
 
 // Shows the dialog and waits for its answer (every caller passes -1: no
-// time-out). The off-line dialog runs in a thread of its own and answers 1
-// at once.
+// time-out); the job's own cancel ends the wait with answer 1. The off-line
+// dialog runs in a thread of its own and answers 1 at once. (What stops the
+// printer waits through WaitOutStop, core/stop_wait.h.)
 std::int32_t WaitForDialog(std::uint32_t msgId, DVDATAREC* record, std::uint32_t timeout, DeviceHost& host);
 
 // TRUE when the device state ends the wait for the dialog, with the answer.

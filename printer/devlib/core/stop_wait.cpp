@@ -64,8 +64,10 @@ class StopWait {
         function_(function), host_(host) {}
 
   StopEnd Run() {
-    msgdlg::Show(stop_.msgId, record_);
-    shown_ = true;
+    // A message that cannot be shown (another of its class is up) leaves
+    // the wait to the printer's report and the job.
+    shown_ = msgdlg::Show(stop_.msgId, record_) != 0;
+    if (!shown_) dbg::DebugPrint("%s: ShowMsgDlg fail\n", function_);
     UpdateErrorString(record_, stop_.msgId);
     // Each round: the device asked where it is to be, one read, then what
     // the user and the job did meanwhile.
