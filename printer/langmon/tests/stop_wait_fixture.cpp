@@ -358,6 +358,14 @@ void Stops::RunRow(const Row& row) {
   EXPECT_EQ(watch.All(), expected) << capture.Text();
   if (flow) {
     EXPECT_EQ(result, row.result);
+    // The pattern's own job: kept printed in the queue, or gone.
+    const std::vector<DWORD> jobs = spooladmin::JobIds(kPrinter);
+    if (row.printed) {
+      ASSERT_EQ(jobs.size(), 1u);
+      EXPECT_EQ(JobStatus(jobs[0]) & JOB_STATUS_PRINTED, static_cast<DWORD>(JOB_STATUS_PRINTED));
+    } else {
+      EXPECT_EQ(jobs, std::vector<DWORD>{}) << "a pattern job left in the queue";
+    }
   } else {
     EXPECT_EQ(JobStatus(id), row.printed ? static_cast<DWORD>(JOB_STATUS_PRINTED) : ~DWORD{0}) << capture.Text();
   }
