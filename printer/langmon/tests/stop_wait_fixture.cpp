@@ -141,10 +141,12 @@ class MessageWatch {
       reinterpret_cast<std::vector<HWND>*>(self)->push_back(window);
     return TRUE;
   }
+  // One look at a time: a look whose windows were listed before another's
+  // would take the window that one found for gone.
   void Look() {
+    EnterCriticalSection(&lock_);
     std::vector<HWND> visible;
     EnumWindows(&MessageWatch::Visit, reinterpret_cast<LPARAM>(&visible));
-    EnterCriticalSection(&lock_);
     for (Shown& s : shown_) {
       if (s.gone) continue;
       s.clicked = s.clicked || std::find(clicked_.begin(), clicked_.end(), s.window) != clicked_.end();
