@@ -152,14 +152,19 @@ class Printer : public lmtest::FakeHost {
  public:
   std::uint8_t b8 = 0x01, b9 = 0;
   bool lasts = false, alerts = false, panelFails = false, gone = false;
+  // Its alerts come ahead of a reply still on its way.
+  bool alertsFirst = false;
   int slowReads = 0;
   std::map<int, std::function<void(Printer&)>> atRead;
   int cancelAtLook = 0;
   int reads = 0, looks = 0;
+  static constexpr int kReadsAtMost = 5000;
 
   void Set(std::uint8_t state, std::uint8_t faults = 0) {
     b8 = state, b9 = faults;
-    if (alerts) replies.push_back(Status(b8, b9, 0x42, 0, true));
+    if (!alerts) return;
+    if (alertsFirst) replies.push_front(Status(b8, b9, 0x42, 0, true));
+    else replies.push_back(Status(b8, b9, 0x42, 0, true));
   }
   bool WriteOut(DVDATAREC* r, const std::uint8_t* d, std::uint32_t n) override {
     FakeHost::WriteOut(r, d, n);
@@ -176,6 +181,9 @@ class Printer : public lmtest::FakeHost {
   bool ReadIn(DVDATAREC* r, std::uint8_t* buffer, std::uint32_t count) override {
     const auto at = atRead.find(++reads);
     if (at != atRead.end()) at->second(*this);
+    // A wait that does not end of itself ends here, failing its case,
+    // rather than hang the test.
+    if (reads > kReadsAtMost) gone = true;
     if (gone) return false;
     if (replies.empty()) replies.push_back(lmtest::Flow());
     return FakeHost::ReadIn(r, buffer, count);
@@ -224,7 +232,7 @@ TEST_F(Checks, TheReadyCheckWaitsOutWhatStopsThePaper) {
   using langmon::proto::ReadyAfter;
   // name, first status (bytes 8, 9), after, the stop outlasts a Resume, dialog script, the user at the printer
   // (read, act), the job's own cancel (look; 0 none), slow replies, panel fails | result, shown, resumes,
-  // cancels, status, page replay
+  // cancels, status, page replay | alerts ahead
   const struct {
     const char* name;
     std::uint8_t b8, b9;
@@ -238,6 +246,7 @@ TEST_F(Checks, TheReadyCheckWaitsOutWhatStopsThePaper) {
     Log shown;
     std::size_t resumes, cancels;
     std::uint32_t status, replay;
+    bool alertsAhead = false;  // the printer alerts, ahead of a reply on its way
   } cases[] = {
       {"paper out resumed", 0x04, 0, ReadyAfter::kOther, false, "* 2", {}, 0, 0, false,
        true, {"0x50000"}, 1, 0, 0x10000, 0},
@@ -275,6 +284,8 @@ TEST_F(Checks, TheReadyCheckWaitsOutWhatStopsThePaper) {
        true, {"0x50000"}, 1, 0, 0x10000, 0},
       {"resume not sent", 0x04, 0, ReadyAfter::kOther, false, "* 2", {}, 0, 0, true,
        false, {"0x50000"}, 1, 0, 0x50000, 0},
+      {"the paper put in, its alert ahead of the wait's reply", 0x04, 0, ReadyAfter::kOther, false, "* never",
+       {{12, PutRight()}}, 0, 3, false, true, {"0x50000"}, 0, 0, 0x10000, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,6 +297,7 @@ TEST_F(Checks, TheReadyCheckWaitsOutWhatStopsThePaper) {
     printer.cancelAtLook = c.cancelAtLook;
     printer.slowReads = c.slowReads;
     printer.panelFails = c.panelFails;
+    printer.alerts = printer.alertsFirst = c.alertsAhead;
     record.dwReplayPage = 0;
     record.dwDeviceAbort = 0;
     info.dwStatus = 0x10000;
