@@ -88,18 +88,22 @@ class MessageWatch {
  public:
   MessageWatch() {
     InitializeCriticalSection(&lock_);
-    stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     thread_ = CreateThread(nullptr, 0, &MessageWatch::Run, this, 0, nullptr);
   }
+  // The watch's thread ends by flags, not handles: a handle the code under
+  // test closed twice could be one of the watch's by then.
   ~MessageWatch() {
-    SetEvent(stop_);
-    WaitForSingleObject(thread_, INFINITE);
-    CloseHandle(thread_);
-    CloseHandle(stop_);
+    InterlockedExchange(&stop_, 1);
+    while (thread_ != nullptr && InterlockedCompareExchange(&ended_, 0, 0) == 0) Sleep(5);
+    if (thread_ != nullptr) CloseHandle(thread_);
     DeleteCriticalSection(&lock_);
   }
   MessageWatch(const MessageWatch&) = delete;
   MessageWatch& operator=(const MessageWatch&) = delete;
+
+  // A look from the test's thread, where it has just found a window: the
+  // watch's thread may not have had its turn under load.
+  void LookNow() { Look(); }
 
   // The test clicks this window.
   void Clicked(HWND window) {
@@ -162,12 +166,17 @@ class MessageWatch {
   }
   static DWORD WINAPI Run(void* self) {
     auto* w = static_cast<MessageWatch*>(self);
-    while (WaitForSingleObject(w->stop_, 5) == WAIT_TIMEOUT) w->Look();
+    while (InterlockedCompareExchange(&w->stop_, 0, 0) == 0) {
+      w->Look();
+      Sleep(5);
+    }
+    InterlockedExchange(&w->ended_, 1);
     return 0;
   }
 
   CRITICAL_SECTION lock_;
-  HANDLE stop_ = nullptr;
+  volatile LONG stop_ = 0;
+  volatile LONG ended_ = 0;
   HANDLE thread_ = nullptr;
   std::vector<Shown> shown_;
   std::vector<HWND> clicked_;
@@ -300,6 +309,7 @@ void Stops::RunRow(const Row& row) {
     }
     if (window == nullptr) window = WaitWindow(pid, step.title, step.has, 1000);
     ASSERT_NE(window, nullptr) << "step " << i << "\n" << capture.Text();
+    watch.LookNow();
     const char* stop = StopTitle(step.title);
     if (stop != nullptr) expected.push_back({stop, *step.click == 0});
     if (step.tick != 0) {
