@@ -116,10 +116,12 @@ class PanelHostTest : public testing::Test {
   static void TearDownTestSuite() { spooladmin::Reset(); }
 
 
-  // No test opens over another's preview.
+  // No test opens over another's preview or the jobs another saved: each
+  // starts from both layouts' one job, whichever ran before it.
   void SetUp() override {
     for (const char* cache : {"\\PrevImgC.dat", "\\PrevImgW.dat", "\\PrevImgT.dat", "\\ZoomSav.dat"})
       DeleteFileA((data_ + cache).c_str());
+    ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
   }
 
   // Both layouts' job files: one job of `depth` at 60 dpi over the colour
