@@ -110,13 +110,15 @@ stamp_timeouts() {
 # tests take turns on the X server and leave much of the machine idle; in
 # that time, after them, the i686 tree (only what ships: its import check
 # reads nothing else) and the x87 tree (nothing but the floating-point
-# cores' tests) are built. All of it at a lower priority, so that the
-# Windows tests keep their pace. Their output follows the Windows tests'.
+# cores' tests) are built. The builds at a lower priority, so that the
+# Windows tests keep their pace; the native tests at the tests' own, as a
+# test at a lower priority on a busy machine gets a tenth of a core and
+# runs into its limit. Their output follows the Windows tests'.
 echo "== native tests, then the i686 and x87 trees' builds (beside the Windows tests)"
 rm -f build/native-tests.log build/native-tests.status build/win32-build.log build/win32-build.status \
   build/x87-build.log build/x87-build.status
 (
-  { nice -n 10 ctest --test-dir build/native --output-on-failure -j1 2>&1 || echo 1 > build/native-tests.status; } |
+  { ctest --test-dir build/native --output-on-failure -j1 2>&1 || echo 1 > build/native-tests.status; } |
     stamp_timeouts > build/native-tests.log
   [ -f build/native-tests.status ] || echo 0 > build/native-tests.status
   if { sh scripts/configure.sh win32 && nice -n 10 cmake --build build/win32 --target deliverables -- -j"$jobs"; } \
