@@ -91,6 +91,10 @@ std::string CheckMode(const PrintMode& mode);
 
 // ---------------------------------------------------------------- dots
 
+// Dots (set bits) of n bytes, eight bytes at a time: without the popcnt
+// instruction (the Windows builds) __builtin_popcount is a call per byte.
+std::uint64_t CountDots(const std::uint8_t* bytes, std::size_t n);
+
 // One ink's dots on one page: rows of LineBytes() bytes, bit 7 the leftmost
 // dot, indexed by line number; rows without dots are not stored.
 class DotPlane {
@@ -103,6 +107,9 @@ class DotPlane {
   const std::uint8_t* Row(int line) const;  // nullptr for a line without dots
   bool Dot(int line, int x) const;
   void Set(int line, int x);
+  // The row of line >= 0, made blank if it had no dot; it stays where it
+  // is while other lines are added.
+  std::uint8_t* RowToSet(int line);
   std::uint64_t Count() const;
 
  private:

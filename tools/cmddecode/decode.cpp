@@ -2,6 +2,7 @@
 // advances, undoes the column compression and the nozzle order, and maps
 // each nozzle bit back to a line and a bit index of the halftoned line.
 #include <cstdio>
+#include <cstring>
 
 #include "shared/command_packet.h"
 #include "tools/cmddecode/cmddecode.h"
@@ -26,11 +27,17 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 std::int64_t FloorMod(std::int64_t a, std::int64_t b) { return a - FloorDiv(a, b) * b; }
 
 // Where one nozzle bit of a sent column lands: its line relative to the
-// swath's first line, its column delay and its plane.
+// swath's first line, its column delay and its plane; and for one swath,
+// whether its line takes dots, the dot of column 0 on the line and, once
+// the swath has set a dot there, the line's row of the plane.
 struct BitPlace {
+  enum State : std::uint8_t { kOnLine, kNoNozzle, kOffPage };
   std::int32_t line;
   std::int16_t delay;
   std::int8_t plane;  // -1: a bit without a nozzle
+  State state;
+  std::int64_t dot0;
+  std::uint8_t* row;
 };
 
 class PageDecoder {
@@ -243,12 +250,13 @@ bool PageDecoder::Place(const Packet& pk, const HeadGeometry& head, bool forward
   std::int64_t first_line = FloorDiv(rel, geo_.feed_per_line) + parity0_ + interleave_fix_ + head.row_base;
   info->first_line = static_cast<std::int32_t>(first_line);
 
-  // Per swath: where each bit of a sent column lands. Backward swaths send
-  // each column's byte groups in reverse order.
+  // Per swath: where each bit of a sent column lands, by byte b and bit t
+  // (0 the least significant) at b * 8 + t. Backward swaths send each
+  // column's byte groups in reverse order.
   const NozzleRef* map = head.black ? BlackColumnMap() : ColourColumnMap();
   const int group = head.black ? 2 : 3;
   const int groups = n / group;
-  places_.assign(static_cast<std::size_t>(n) * 8, BitPlace{0, 0, -1});
+  places_.assign(static_cast<std::size_t>(n) * 8, BitPlace{0, 0, -1, BitPlace::kNoNozzle, 0, nullptr});
   for (int b = 0; b < n; ++b) {
     int g = b / group;
     int orig = (forward ? g : groups - 1 - g) * group + b % group;
@@ -256,43 +264,61 @@ bool PageDecoder::Place(const Packet& pk, const HeadGeometry& head, bool forward
       const NozzleRef& ref = map[orig * 8 + t];
       if (ref.nozzle == 0) continue;
       int s = ref.nozzle - 1 - head.nozzle_offset;
-      BitPlace& p = places_[b * 8 + t];
+      BitPlace& p = places_[b * 8 + (7 - t)];
       p.line = geo_.nozzle_step * s;
       p.delay = static_cast<std::int16_t>((ref.nozzle & 1) ? head.delay_odd[ref.row] : head.delay_even[ref.row]);
       p.plane = static_cast<std::int8_t>(head.plane_of_row[ref.row]);
+      const std::int64_t line = first_line + p.line;
+      p.state = p.plane < 0                       ? BitPlace::kNoNozzle
+                : line < 0 || line >= kMaxLine    ? BitPlace::kOffPage
+                                                  : BitPlace::kOnLine;
+      p.dot0 = static_cast<std::int64_t>(d) * left - p.delay;
     }
   }
 
-  const std::int64_t line_bits = static_cast<std::int64_t>(geo_.line_bytes) * 8;
-  const int gap = geo_.gap;
+  // A dot's place on its line: dot / d whole bytes on, then fine + gap x
+  // (dot mod d) bits (d is 1, 2, 4 or 8).
+  const std::int64_t line_bytes = geo_.line_bytes;
+  int d_shift = 0;
+  while ((1 << d_shift) < d) ++d_shift;
+  std::int64_t byte_of[8];
+  std::uint8_t mask_of[8];
+  for (int r = 0; r < d; ++r) {
+    const int x = fine + geo_.gap * r;
+    byte_of[r] = x >> 3;
+    mask_of[r] = static_cast<std::uint8_t>(0x80u >> (x & 7));
+  }
   std::uint64_t fired = 0, phantom = 0;
   for (int i = 0; i < columns; ++i) {
     const std::uint8_t* col = cols.data() + static_cast<std::size_t>(i) * n;
-    std::int64_t c = forward ? i : columns - 1 - i;
-    std::int64_t pass_dot0 = static_cast<std::int64_t>(d) * left + c;
-    for (int b = 0; b < n; ++b) {
-      std::uint8_t v = col[b];
+    const std::int64_t c = forward ? i : columns - 1 - i;
+    // Set bits eight bytes at a time: most of a column's bits are clear,
+    // and a walk byte by byte takes a branch it cannot foresee on each.
+    for (int w = 0; w < n; w += 8) {
+      std::uint64_t v = 0;
+      for (int k = 0; k < 8 && w + k < n; ++k) v |= static_cast<std::uint64_t>(col[w + k]) << (8 * k);
       while (v) {
-        int bit = 31 - __builtin_clz(static_cast<unsigned>(v));  // highest set bit
-        v = static_cast<std::uint8_t>(v & ~(1u << bit));
-        const BitPlace& p = places_[b * 8 + (7 - bit)];
-        if (p.plane < 0) {
+        const int k = __builtin_ctzll(v);
+        v &= v - 1;
+        BitPlace& p = places_[w * 8 + k];
+        if (p.state == BitPlace::kNoNozzle) {
           ++phantom;
           continue;
         }
         ++fired;
-        std::int64_t dot = pass_dot0 - p.delay;
-        std::int64_t line = first_line + p.line;
-        if (dot < 0 || line < 0 || line >= kMaxLine) {
+        const std::int64_t dot = p.dot0 + c;
+        if (p.state == BitPlace::kOffPage || dot < 0) {
           ++page_->outside;
           continue;
         }
-        std::int64_t x = (dot / d) * 8 + fine + gap * (dot % d);
-        if (x >= line_bits) {
+        const std::int64_t r = dot & (d - 1);
+        const std::int64_t byte = (dot >> d_shift) + byte_of[r];
+        if (byte >= line_bytes) {
           ++page_->outside;
           continue;
         }
-        page_->planes[p.plane].Set(static_cast<int>(line), static_cast<int>(x));
+        if (!p.row) p.row = page_->planes[p.plane].RowToSet(static_cast<int>(first_line + p.line));
+        p.row[byte] = static_cast<std::uint8_t>(p.row[byte] | mask_of[r]);
       }
     }
   }
@@ -356,16 +382,36 @@ bool DotPlane::Dot(int line, int x) const {
 
 void DotPlane::Set(int line, int x) {
   if (line < 0 || x < 0 || x >= line_bytes_ * 8) return;
+  std::uint8_t* row = RowToSet(line);
+  row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
+}
+
+std::uint8_t* DotPlane::RowToSet(int line) {
   if (line >= line_count()) rows_.resize(static_cast<std::size_t>(line) + 1);
   std::vector<std::uint8_t>& row = rows_[line];
   if (row.empty()) row.assign(line_bytes_, 0);
-  row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
+  return row.data();
+}
+
+std::uint64_t CountDots(const std::uint8_t* bytes, std::size_t n) {
+  std::uint64_t dots = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, bytes + i, 8);
+    v -= (v >> 1) & 0x5555555555555555ull;
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    dots += (v * 0x0101010101010101ull) >> 56;
+  }
+  for (; i < n; ++i)
+    for (unsigned b = bytes[i]; b; b &= b - 1) ++dots;
+  return dots;
 }
 
 std::uint64_t DotPlane::Count() const {
   std::uint64_t n = 0;
-  for (const std::vector<std::uint8_t>& row : rows_)
-    for (std::uint8_t b : row) n += static_cast<unsigned>(__builtin_popcount(b));
+  for (const std::vector<std::uint8_t>& row : rows_) n += CountDots(row.data(), row.size());
   return n;
 }
 

@@ -213,6 +213,18 @@ std::vector<cmddec::InputLine> RandomLines(const PrintMode& mode, int first, int
   return cmdtest::LinesFromDots(mode, dots);
 }
 
+TEST(CmdDecodeDots, CountsEveryBitOfAnyLength) {
+  Bytes bytes;
+  std::mt19937 rng(5);
+  for (int n = 0; n < 40; ++n) {
+    std::uint64_t want = 0;
+    for (std::uint8_t b : bytes)
+      for (int t = 0; t < 8; ++t) want += (b >> t) & 1;
+    EXPECT_EQ(cmddec::CountDots(bytes.data(), bytes.size()), want) << n << " bytes";
+    bytes.push_back(n % 5 == 0 ? 0xFF : static_cast<std::uint8_t>(rng()));
+  }
+}
+
 TEST(CmdDecodeRoundTrip, EveryPrintModeDecodesToItsDots) {
   struct Case {
     int planes, res, media, paper;
