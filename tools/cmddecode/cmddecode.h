@@ -110,6 +110,8 @@ class DotPlane {
   // The row of line >= 0, made blank if it had no dot; it stays where it
   // is while other lines are added.
   std::uint8_t* RowToSet(int line);
+  // Lets the row of a line go (it has no dots then).
+  void Release(int line);
   std::uint64_t Count() const;
 
  private:
@@ -150,6 +152,24 @@ struct Decoded {
 // Reads the stream and places every dot. A stream with swaths outside any
 // ESC '!' .. ESC '"' pair still decodes (the page starts at the first swath).
 Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode,
+               const Readings& readings = Readings());
+
+// Takes a page's lines from the decoder as they are finished: in line order,
+// each line with a dot once, when no later swath can reach it (the paper
+// only moves on).
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  // rows[p] is the line of plane p, LineBytes() bytes, or nullptr where
+  // that plane has no dot on the line.
+  virtual void Line(std::size_t page, std::int32_t line, const std::uint8_t* const* rows) = 0;
+};
+
+// The same, with each finished line handed to `sink` and let go: a page
+// keeps only the lines a swath may still reach (a whole page at the finest
+// modes is half a gigabyte), so its planes end empty and its dot counts
+// whole. A dot on a line already handed over is an error.
+Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode, LineSink& sink,
                const Readings& readings = Readings());
 
 // ---------------------------------------------------------------- pictures

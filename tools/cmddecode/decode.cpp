@@ -1,6 +1,7 @@
 // Places the dots of every swath: follows pages, line feeds and paper
 // advances, undoes the column compression and the nozzle order, and maps
 // each nozzle bit back to a line and a bit index of the halftoned line.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -31,7 +32,7 @@ std::int64_t FloorMod(std::int64_t a, std::int64_t b) { return a - FloorDiv(a, b
 // whether its line takes dots, the dot of column 0 on the line and, once
 // the swath has set a dot there, the line's row of the plane.
 struct BitPlace {
-  enum State : std::uint8_t { kOnLine, kNoNozzle, kOffPage };
+  enum State : std::uint8_t { kOnLine, kNoNozzle, kOffPage, kHandedOver };
   std::int32_t line;
   std::int16_t delay;
   std::int8_t plane;  // -1: a bit without a nozzle
@@ -42,8 +43,8 @@ struct BitPlace {
 
 class PageDecoder {
  public:
-  PageDecoder(const std::uint8_t* data, const Geometry& geo, const Readings& readings, Decoded* out)
-      : data_(data), geo_(geo), readings_(readings), out_(out) {}
+  PageDecoder(const std::uint8_t* data, const Geometry& geo, const Readings& readings, Decoded* out,
+              LineSink* sink);
 
   void Run();
 
@@ -56,6 +57,12 @@ class PageDecoder {
   void Advance(std::uint32_t rows, std::size_t offset);
   bool Place(const Packet& data_packet, const HeadGeometry& head, bool forward, int columns, int fine,
              const std::vector<std::uint8_t>& cols, SwathInfo* info);
+  // The line of the page's staging row 0 at the present paper position.
+  std::int64_t BaseLine() const {
+    return FloorDiv(paper_pos_ - geo_.top_margin - geo_.first_feed, geo_.feed_per_line) + parity0_ + interleave_fix_;
+  }
+  // Hands the page's lines below `end` to the sink and lets them go.
+  void HandOver(std::int64_t end);
   void Fail(std::size_t offset, ErrorKind kind, const std::string& message) {
     out_->errors.push_back({offset, kind, message});
   }
@@ -69,8 +76,13 @@ class PageDecoder {
   const Geometry& geo_;
   const Readings& readings_;
   Decoded* out_;
+  LineSink* sink_;
+  // Lowest line a swath can reach relative to BaseLine(): the paper only
+  // moves on, so lines below BaseLine() + reach_ are final.
+  std::int64_t reach_ = 0;
 
   Page* page_ = nullptr;
+  std::int64_t handed_ = 0;      // lines below it went to the sink
   std::int64_t paper_pos_ = 0;   // rows fed on this page
   bool fed_ = false;             // the page's first line feed was seen
   int parity0_ = 0;              // row parity the first line feed leaves out
@@ -84,7 +96,49 @@ class PageDecoder {
   std::vector<BitPlace> places_;
 };
 
+PageDecoder::PageDecoder(const std::uint8_t* data, const Geometry& geo, const Readings& readings, Decoded* out,
+                         LineSink* sink)
+    : data_(data), geo_(geo), readings_(readings), out_(out), sink_(sink) {
+  bool first = true;
+  for (int h = 0; h < 2; ++h) {
+    if (!geo_.has_head[h]) continue;
+    const HeadGeometry& head = geo_.heads[h];
+    const NozzleRef* map = head.black ? BlackColumnMap() : ColourColumnMap();
+    for (int i = 0; i < head.column_bytes * 8; ++i) {
+      if (map[i].nozzle == 0) continue;
+      const std::int64_t line = head.row_base + geo_.nozzle_step * (map[i].nozzle - 1 - head.nozzle_offset);
+      if (first || line < reach_) reach_ = line;
+      first = false;
+    }
+  }
+}
+
+void PageDecoder::HandOver(std::int64_t end) {
+  if (!sink_ || !page_) return;
+  const int planes = static_cast<int>(page_->planes.size());
+  int count = 0;
+  for (const DotPlane& plane : page_->planes) count = std::max(count, plane.line_count());
+  std::int64_t last = std::min<std::int64_t>(end, count);
+  std::vector<const std::uint8_t*> rows(planes);
+  for (std::int64_t line = std::max<std::int64_t>(handed_, 0); line < last; ++line) {
+    bool any = false;
+    for (int p = 0; p < planes; ++p) {
+      rows[p] = page_->planes[p].Row(static_cast<int>(line));
+      if (rows[p]) any = true;
+    }
+    if (!any) continue;
+    sink_->Line(out_->pages.size() - 1, static_cast<std::int32_t>(line), rows.data());
+    for (int p = 0; p < planes; ++p)
+      if (rows[p]) {
+        page_->dots[p] += CountDots(rows[p], page_->planes[p].line_bytes());
+        page_->planes[p].Release(static_cast<int>(line));
+      }
+  }
+  handed_ = std::max(handed_, end);
+}
+
 void PageDecoder::StartPage(std::size_t offset) {
+  HandOver(kMaxLine);
   out_->pages.emplace_back();
   page_ = &out_->pages.back();
   page_->offset = offset;
@@ -97,12 +151,14 @@ void PageDecoder::StartPage(std::size_t offset) {
   interleave_fix_ = 0;
   band_known_ = false;
   band_ = 0;
+  handed_ = 0;
   density_ = format_ = advance_ = nullptr;
 }
 
 void PageDecoder::EndPage(const Packet& pk) {
   if (format_ || advance_ || density_) Fail(pk.offset, ErrorKind::kSwathHeader, "page ends inside a swath header");
   density_ = format_ = advance_ = nullptr;
+  HandOver(kMaxLine);
   page_ = nullptr;
 }
 
@@ -162,6 +218,7 @@ void PageDecoder::Swath(const Packet& pk) {
   if (readings_.advance == AdvanceTiming::kBeforeSwath) Advance(move, adv->offset);
   SwathBody(pk, *fmt);
   if (readings_.advance == AdvanceTiming::kAfterSwath) Advance(move, adv->offset);
+  HandOver(BaseLine() + reach_);
 }
 
 void PageDecoder::SwathBody(const Packet& pk, const Packet& format) {
@@ -271,6 +328,7 @@ bool PageDecoder::Place(const Packet& pk, const HeadGeometry& head, bool forward
       const std::int64_t line = first_line + p.line;
       p.state = p.plane < 0                       ? BitPlace::kNoNozzle
                 : line < 0 || line >= kMaxLine    ? BitPlace::kOffPage
+                : line < handed_                  ? BitPlace::kHandedOver
                                                   : BitPlace::kOnLine;
       p.dot0 = static_cast<std::int64_t>(d) * left - p.delay;
     }
@@ -288,7 +346,7 @@ bool PageDecoder::Place(const Packet& pk, const HeadGeometry& head, bool forward
     byte_of[r] = x >> 3;
     mask_of[r] = static_cast<std::uint8_t>(0x80u >> (x & 7));
   }
-  std::uint64_t fired = 0, phantom = 0;
+  std::uint64_t fired = 0, phantom = 0, late = 0;
   for (int i = 0; i < columns; ++i) {
     const std::uint8_t* col = cols.data() + static_cast<std::size_t>(i) * n;
     const std::int64_t c = forward ? i : columns - 1 - i;
@@ -317,12 +375,21 @@ bool PageDecoder::Place(const Packet& pk, const HeadGeometry& head, bool forward
           ++page_->outside;
           continue;
         }
+        if (p.state == BitPlace::kHandedOver) {
+          ++late;
+          continue;
+        }
         if (!p.row) p.row = page_->planes[p.plane].RowToSet(static_cast<int>(first_line + p.line));
         p.row[byte] = static_cast<std::uint8_t>(p.row[byte] | mask_of[r]);
       }
     }
   }
   info->dots = fired;
+  if (late) {
+    std::snprintf(msg, sizeof msg, "%llu dots land on lines already handed over, below line %lld",
+                  static_cast<unsigned long long>(late), static_cast<long long>(handed_));
+    Fail(pk.offset, ErrorKind::kPlacement, msg);
+  }
   if (phantom) {
     std::snprintf(msg, sizeof msg, "%llu bits set where the column carries no nozzle",
                   static_cast<unsigned long long>(phantom));
@@ -363,8 +430,9 @@ void PageDecoder::Run() {
         break;
     }
   }
+  HandOver(kMaxLine);
   for (Page& page : out_->pages)
-    for (std::size_t p = 0; p < page.planes.size(); ++p) page.dots[p] = page.planes[p].Count();
+    for (std::size_t p = 0; p < page.planes.size(); ++p) page.dots[p] += page.planes[p].Count();
 }
 
 }  // namespace
@@ -409,13 +477,20 @@ std::uint64_t CountDots(const std::uint8_t* bytes, std::size_t n) {
   return dots;
 }
 
+void DotPlane::Release(int line) {
+  if (line >= 0 && line < line_count()) std::vector<std::uint8_t>().swap(rows_[line]);
+}
+
 std::uint64_t DotPlane::Count() const {
   std::uint64_t n = 0;
   for (const std::vector<std::uint8_t>& row : rows_) n += CountDots(row.data(), row.size());
   return n;
 }
 
-Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode, const Readings& readings) {
+namespace {
+
+Decoded DecodeInto(const std::uint8_t* data, std::size_t size, const PrintMode& mode, const Readings& readings,
+                   LineSink* sink) {
   Decoded out;
   out.read = ReadPackets(data, size);
   Geometry geo;
@@ -424,9 +499,20 @@ Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode
     out.errors.push_back({0, ErrorKind::kPlacement, "print mode: " + why});
     return out;
   }
-  PageDecoder(data, geo, readings, &out).Run();
+  PageDecoder(data, geo, readings, &out, sink).Run();
   for (const Error& e : out.read.errors) out.errors.push_back(e);
   return out;
+}
+
+}  // namespace
+
+Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode, const Readings& readings) {
+  return DecodeInto(data, size, mode, readings, nullptr);
+}
+
+Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode, LineSink& sink,
+               const Readings& readings) {
+  return DecodeInto(data, size, mode, readings, &sink);
 }
 
 }  // namespace cmddec
