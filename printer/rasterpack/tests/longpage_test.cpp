@@ -1,5 +1,5 @@
 // Whole pages through rasterpack, checked with the command-stream decoder
-// (under Wine: the pages are large, the sanitizer tree would take minutes).
+// (under Wine, optimised: the sanitizer tree takes three times as long).
 #include <gtest/gtest.h>
 
 #include "printer/rasterpack/tests/page_run.h"
