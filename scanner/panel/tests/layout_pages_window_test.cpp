@@ -194,11 +194,9 @@ std::vector<int> PagesAstray(ScanToPages& pages, RECT inside, RECT clear) {
   return astray;
 }
 
-// Keys as the user presses them on a control of `window`.
-void Key(HWND window, int id, WPARAM key) {
-  SendDlgItemMessageA(window, id, WM_KEYDOWN, key, 0);
-  SendDlgItemMessageA(window, id, WM_KEYUP, key, 0xC0000000);
-}
+// Keys as the user presses them on a control of `window`, given the focus
+// by Tab.
+void Key(HWND window, int id, WPARAM key) { KeyOn(GetDlgItem(window, id), key); }
 
 std::string Caption(HWND window) {
   char text[64] = {};
@@ -257,7 +255,8 @@ class LayoutPagesTest : public MainWindowTest {
   // `shot`: the page's picture with what it must show (`rules`); none
   // where empty.
   Codes RunPage(qui::Dialog& page, const std::string& shot, const testsupport::ShotRules& rules,
-                std::vector<std::function<void()>> steps, std::vector<LPARAM>* values = nullptr) {
+                std::vector<std::function<void()>> steps, std::vector<LPARAM>* values = nullptr,
+                const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     PageHost host(page);
     steps.insert(steps.begin(), [&] { ASSERT_TRUE(host.made); });
     if (!shot.empty())
@@ -266,7 +265,7 @@ class LayoutPagesTest : public MainWindowTest {
         Screenshot(host.Handle(), shot, rules);
       });
     host.received.clear();
-    RunModal(host, std::move(steps));
+    RunModal(host, std::move(steps), nullptr, file, line);
     if (values) *values = host.values;
     return host.received;
   }
@@ -488,7 +487,7 @@ TEST_F(LayoutPagesTest, SettingButtonDepthQuestionsAndResourceTypesThroughTheWin
   Codes sent = RunPage(page, "", {}, {[&] {
     for (const auto& s : settings) {
       SCOPED_TRACE(s.answer);
-      WithModal([&] { SendDlgItemMessageA(page.Handle(), IDC_WIZARD_SETTING, BM_CLICK, 0, 0); },
+      WithModal([&] { Click(GetDlgItem(page.Handle(), IDC_WIZARD_SETTING)); },
                 [&] {
                   HWND setting = GetActiveWindow();
                   ASSERT_EQ(Caption(setting), "Setting");
@@ -502,13 +501,13 @@ TEST_F(LayoutPagesTest, SettingButtonDepthQuestionsAndResourceTypesThroughTheWin
                                 [&] {
                                   HWND question = GetActiveWindow();
                                   asked.push_back(Caption(question));
-                                  SendDlgItemMessageA(question, t.answer, BM_CLICK, 0, 0);
+                                  Click(GetDlgItem(question, t.answer));
                                 });
                       EXPECT_EQ(SendDlgItemMessageA(setting, IDC_SETTING_IMAGE_TYPE, CB_GETCURSEL, 0, 0), t.entry)
                           << t.asked;
                     }
                   }
-                  SendDlgItemMessageA(setting, s.answer, BM_CLICK, 0, 0);
+                  Click(GetDlgItem(setting, s.answer));
                 });
       Pump();
       char text[64] = {};
@@ -781,8 +780,7 @@ TEST_F(LayoutPagesTest, WizardSettingResolutionsReachTheScanRequest) {
                 if (p.mouse) {
                   PickFromList(list, p.entry);
                 } else {
-                  SetFocus(list);
-                  PressKey(list, p.key);
+                  KeyOn(list, p.key);
                 }
                 if (SendMessageA(list, CB_GETCURSEL, 0, 0) != p.entry)
                   faults.push_back(row + ": entry " + std::to_string(SendMessageA(list, CB_GETCURSEL, 0, 0)));
@@ -924,9 +922,7 @@ TEST_F(LayoutPagesTest, WallpaperOccasionFollowsTheFrameTheRefreshAndTheHost) {
               GetJobOutputRectRaw(ctx, areaBefore, -1);
               // The frame's right edge (x 90) dragged to x 120: 3 inches wide.
               HWND preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
-              SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 75));
-              SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 75));
-              SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(120, 75));
+              Drag(preview, {{90, 75}, {120, 75}});
               DispatchWaiting();
               wallpaperSized("frame widened");
               Click(dynamic_cast<PreviewToolbar*>(w.Toolbar())->Button(IDC_TOOL_REFRESH));

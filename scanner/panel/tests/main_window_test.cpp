@@ -632,8 +632,7 @@ TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfter
     Screenshot(w.Handle(), "scanpanel_opened.bmp", MainWindowRules(w.Handle()));
     areaSet = SetJobArea(ctx, 4, 4, 6, 6, 0, 0x8000) == 1;
     SendMessageA(preview, kCodeDown, 5, 0);  // the add tool
-    SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 250));
-    SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(60, 250));
+    ClickAt(preview, {60, 250});
     jobs = ctx.GetJobCount();
   }};
   for (Reload& r : reloads) {
@@ -797,8 +796,8 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheToolbarAndFromModalDialogs) {
   Run(w, {[&] {
             HWND toolbar = w.Toolbar()->Window();
             HWND button = GetWindow(toolbar, GW_CHILD);
-            SetFocus(button);
-            press(button, WM_KEYDOWN, VK_F1);
+            Click(button);  // the focus, as a hand gives it
+            press(GetFocus(), WM_KEYDOWN, VK_F1);
           },
           [&] {
             fromToolbar = HelpCalls(capture);
