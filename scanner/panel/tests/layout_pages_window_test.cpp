@@ -194,6 +194,18 @@ std::vector<int> PagesAstray(ScanToPages& pages, RECT inside, RECT clear) {
   return astray;
 }
 
+// The tip the container gives where the pointer rests on each of its tabs.
+std::vector<std::string> TabTips(const CClassicTabDlg& container) {
+  HWND strip = GetDlgItem(container.Handle(), IDC_CLASSIC_TABS);
+  std::vector<std::string> tips;
+  for (int i = 0; i < TabCtrl_GetItemCount(strip); ++i) {
+    RECT r = {};
+    TabCtrl_GetItemRect(strip, i, &r);
+    tips.push_back(container.TabTip({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+  }
+  return tips;
+}
+
 // Keys as the user presses them on a control of `window`, given the focus
 // by Tab.
 void Key(HWND window, int id, WPARAM key) { KeyOn(GetDlgItem(window, id), key); }
@@ -564,11 +576,7 @@ TEST_F(LayoutPagesTest, ClassicContainerTabsByHostAndRoutes) {
   std::vector<LPARAM> values;
   Codes sent = RunPage(container, "scanpanel_classic_occasion.bmp", ClassicRules(), {[&] {
     ASSERT_EQ(3u, container.Tabs().size());
-    RECT r = {};
-    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), IDC_CLASSIC_TABS), 2, &r);
-    EXPECT_EQ("Job Occasion", container.TabTip({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
-    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), IDC_CLASSIC_TABS), 1, &r);
-    EXPECT_EQ("Color Adjust", container.TabTip({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    EXPECT_EQ(TabTips(container), (std::vector<std::string>{"Common Job Settings", "Color Adjust", "Job Occasion"}));
     container.SelectTab(2);
     EXPECT_TRUE(IsWindowVisible(container.OccasionPage()->Handle()));
     EXPECT_FALSE(IsWindowVisible(container.Page(ClassicPage::kJobSettings)->Handle()));
@@ -631,9 +639,8 @@ TEST_F(LayoutPagesTest, ClassicContainerFilmTabFollowsTheSource) {
   RunPage(container, "", {}, {[&] {
     ASSERT_EQ(4u, container.Tabs().size());
     ASSERT_NE(nullptr, container.Page(ClassicPage::kFilmAdjust));
-    RECT r = {};
-    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), IDC_CLASSIC_TABS), 2, &r);
-    EXPECT_EQ("Film Adjust", container.TabTip({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    EXPECT_EQ(TabTips(container),
+              (std::vector<std::string>{"Common Job Settings", "Color Adjust", "Film Adjust", "Job Occasion"}));
     container.SelectTab(2);
     EXPECT_TRUE(IsWindowVisible(container.Page(ClassicPage::kFilmAdjust)->Handle()));
     EXPECT_FALSE(IsWindowVisible(container.Page(ClassicPage::kColorAdjust)->Handle()));

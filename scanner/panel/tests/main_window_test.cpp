@@ -465,14 +465,22 @@ TEST_F(MainWindowTest, HintsAndTooltipsWhereThePointerRests) {
   const auto classicTabs = [&] { return GetDlgItem(container->Handle(), IDC_CLASSIC_TABS); };
   const auto jobPage = [&] { return container->Page(ClassicPage::kJobSettings)->Handle(); };
   const auto colorPage = [&] { return container->Page(ClassicPage::kColorAdjust)->Handle(); };
+  const auto tabAt = [&](int index) { return [&, index](HWND t) { return tabCentre(t, index); }; };
+  const auto colourTabs = [&] { return GetDlgItem(colorPage(), IDC_COLOR_TABS); };
+  // Every tab of both strips (outside the host the classic container has
+  // two; a colour job's colour container five), each with its own tip.
   const Rest rests[] = {
-      {"classic_tab", false, classicTabs, [&](HWND t) { return tabCentre(t, 1); }, nullptr, "Color Adjust"},
+      {"classic_tab_0", false, classicTabs, tabAt(0), nullptr, "Common Job Settings"},
+      {"classic_tab_1", false, classicTabs, tabAt(1), nullptr, "Color Adjust"},
       {"resolution", false, [&] { return GetDlgItem(jobPage(), IDC_JOB_RESOLUTION); }, centre, jobPage,
        "Select scan resolution"},
       {"width", false, [&] { return GetDlgItem(jobPage(), IDC_JOB_WIDTH); }, centre, jobPage,
        "The width of selected area"},
-      {"colour_tab", true, [&] { return GetDlgItem(colorPage(), IDC_COLOR_TABS); },
-       [&](HWND t) { return tabCentre(t, 2); }, nullptr, "Curve"},
+      {"colour_tab_0", true, colourTabs, tabAt(0), nullptr, "BC"},
+      {"colour_tab_1", true, colourTabs, tabAt(1), nullptr, "Color Balance"},
+      {"colour_tab_2", true, colourTabs, tabAt(2), nullptr, "Curve"},
+      {"colour_tab_3", true, colourTabs, tabAt(3), nullptr, "Level"},
+      {"colour_tab_4", true, colourTabs, tabAt(4), nullptr, "HSL"},
       {"brightness", true,
        [&] {
          auto* colours = dynamic_cast<CColorAdjustPage*>(container->Page(ClassicPage::kColorAdjust));
