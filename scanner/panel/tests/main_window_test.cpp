@@ -203,12 +203,18 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
   ASSERT_TRUE(WriteInstalledCatalog(data_ + "\\InTargetApp.dat"));
   RecordingLayouts parts;
   TestWindow w(app, 0, parts);
-  int modes[4] = {}, occasions = 0;
+  int modes[5] = {}, occasions = 0;
   bool wizardButtons = true, containerShown = false, keptAfterFailure = false, toldClassic = false;
-  bool wizardBack = false, classicButtonsBack = true;
+  bool wizardBack = false, classicButtonsBack = true, wizardFromShipped = false;
   COLORREF statusColour = 0, statusBack = 0;
-  std::string tip, tipBack, summaryBack;
-  std::uint32_t resolutionBack = 0;
+  std::string tip, tipBack, summaryBack, summaryShipped;
+  std::uint32_t resolutionBack = 0, resolutionShipped = 0;
+  // The wizard page's resolution summary.
+  const auto summary = [&] {
+    char text[32] = {};
+    GetDlgItemTextA(w.ActivePage()->Window(), IDC_WIZARD_RESOLUTION_TEXT, text, sizeof(text));
+    return std::string(text);
+  };
   const std::string jobInfo = install_ + "\\JobInfo.dat", aside = install_ + "\\JobInfo.aside";
   Run(w, {[&] {
             modes[0] = ctx.PanelMode();
@@ -244,11 +250,20 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
             classicButtonsBack = IsWindowVisible(Child(w, kButtonFile)) != FALSE;
             tipBack = w.ToolTip().TipText(Child(w, kButtonLayout));
             resolutionBack = ctx.GetJobResolution(-1);
-            char text[32] = {};
-            GetDlgItemTextA(w.ActivePage()->Window(), IDC_WIZARD_RESOLUTION_TEXT, text, sizeof(text));
-            summaryBack = text;
+            summaryBack = summary();
             Screenshot(w.Handle(), "scanpanel_wizard_again.bmp", MainWindowRules(w.Handle()));
             statusBack = ScreenPixel(w.StatusBar().Handle(), 30, 20);
+            Click(Child(w, kButtonLayout));
+          },
+          [&] {
+            // The wizard's file cannot be read: the shipped jobs, and the
+            // page's summary of them.
+            std::ofstream(data_ + "\\wizard.csf") << "not a compound file";
+            Click(Child(w, kButtonLayout));
+            modes[3] = ctx.PanelMode();
+            wizardFromShipped = w.ActivePage() != w.Container() && IsWindowVisible(w.ActivePage()->Window());
+            resolutionShipped = ctx.GetJobResolution(-1);
+            summaryShipped = summary();
             Click(Child(w, kButtonLayout));
           },
           [&] {
@@ -256,7 +271,7 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
             std::ofstream(data_ + "\\wizard.csf") << "not a compound file";
             MoveFileA(jobInfo.c_str(), aside.c_str());
             Click(Child(w, kButtonLayout));
-            modes[3] = ctx.PanelMode();
+            modes[4] = ctx.PanelMode();
             keptAfterFailure = IsWindowVisible(w.Container()->Window()) && IsWindowVisible(Child(w, kButtonFile)) &&
                                (w.ActivePage() == w.Container());
             MoveFileA(aside.c_str(), jobInfo.c_str());
@@ -273,10 +288,15 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
   EXPECT_TRUE(wizardBack);
   EXPECT_FALSE(classicButtonsBack);
   EXPECT_EQ(tipBack, "Switch to classic mode");
+  // The summary tells the jobs the wizard holds now.
   EXPECT_EQ(resolutionBack, 150u | 150u << 16);
-  EXPECT_EQ(summaryBack, "150 dpi");
+  EXPECT_EQ(summaryBack, std::to_string(resolutionBack & 0xFFFF) + " dpi");
   EXPECT_EQ(statusBack, CPanelStatusBar::kWizardColour);
-  EXPECT_EQ(modes[3], kModeClassic);
+  EXPECT_EQ(modes[3], kModeWizard);
+  EXPECT_TRUE(wizardFromShipped);
+  EXPECT_EQ(resolutionShipped, 300u | 300u << 16);  // JobInfo.dat's
+  EXPECT_EQ(summaryShipped, std::to_string(resolutionShipped & 0xFFFF) + " dpi");
+  EXPECT_EQ(modes[4], kModeClassic);
   EXPECT_TRUE(keptAfterFailure);
   // The device record kept the layout last used.
   PanelApp& again = App();
