@@ -275,22 +275,26 @@ TEST_F(TargetPagesTest, MailProgramFormatAndQualityChosenReachTheCommit) {
   // what is done (a program or format entry clicked, or a key on the
   // slider: a step of its own and 5 more, a page of its own and 20 more),
   // the quality shown (none: hidden), and the target committed: program,
-  // extension, quality
+  // format (1 BMP, 8 JPEG), extension, quality
   const struct {
     int list;
     int entry;
     WPARAM key;
     const char* quality;
-    const char *program, *extension;
+    const char* program;
+    std::uint32_t format;
+    const char* extension;
     int written;
   } steps[] = {
-      {IDC_TARGET_FORMAT, 1, 0, "95 %", "Courier Mail", ".jpg", 95},
-      {IDC_TARGET_QUALITY_BAR, 0, VK_LEFT, "89 %", "Courier Mail", ".jpg", 89},
-      {IDC_TARGET_QUALITY_BAR, 0, VK_PRIOR, "50 %", "Courier Mail", ".jpg", 50},
-      {IDC_TARGET_QUALITY_BAR, 0, VK_END, "100 %", "Courier Mail", ".jpg", 100},
-      {IDC_TARGET_QUALITY_BAR, 0, VK_HOME, "1 %", "Courier Mail", ".jpg", 1},
-      {IDC_TARGET_MAIL_PROGRAMS, 0, 0, "1 %", "Pigeon Post", ".jpg", 1},
-      {IDC_TARGET_MAIL_PROGRAMS, 1, 0, nullptr, "Courier Mail", ".bmp", 1},
+      {IDC_TARGET_FORMAT, 1, 0, "95 %", "Courier Mail", 8, ".jpg", 95},
+      {IDC_TARGET_QUALITY_BAR, 0, VK_LEFT, "89 %", "Courier Mail", 8, ".jpg", 89},
+      {IDC_TARGET_QUALITY_BAR, 0, VK_PRIOR, "50 %", "Courier Mail", 8, ".jpg", 50},
+      {IDC_TARGET_QUALITY_BAR, 0, VK_END, "100 %", "Courier Mail", 8, ".jpg", 100},
+      {IDC_TARGET_QUALITY_BAR, 0, VK_HOME, "1 %", "Courier Mail", 8, ".jpg", 1},
+      {IDC_TARGET_MAIL_PROGRAMS, 0, 0, "1 %", "Pigeon Post", 8, ".jpg", 1},
+      {IDC_TARGET_MAIL_PROGRAMS, 1, 0, nullptr, "Courier Mail", 1, ".bmp", 1},
+      {IDC_TARGET_FORMAT, 1, 0, "1 %", "Courier Mail", 8, ".jpg", 1},
+      {IDC_TARGET_FORMAT, 0, 0, nullptr, "Courier Mail", 1, ".bmp", 1},
   };
   std::vector<std::string> faults;
   COLORREF sliderCorner = 0;
@@ -314,9 +318,10 @@ TEST_F(TargetPagesTest, MailProgramFormatAndQualityChosenReachTheCommit) {
               AppBaseInfo job = {};
               std::vector<std::uint8_t> extra;
               ASSERT_TRUE(ReadJob0(&job, &extra));
-              if (std::string(job.szDisplayName) != t.program || std::string(job.szExtension) != t.extension ||
-                  job.wJpegQuality != t.written)
-                faults.push_back(row + ": committed " + job.szDisplayName + " " + job.szExtension + " " +
+              if (std::string(job.szDisplayName) != t.program || job.dwOutputFormat != t.format ||
+                  std::string(job.szExtension) != t.extension || job.wJpegQuality != t.written)
+                faults.push_back(row + ": committed " + job.szDisplayName + " format " +
+                                 std::to_string(job.dwOutputFormat) + " " + job.szExtension + " " +
                                  std::to_string(job.wJpegQuality));
               for (int i = 0; t.list == IDC_TARGET_MAIL_PROGRAMS && i < ctx.GetJobCount(); ++i)
                 if (ctx.GetJobTarget(i) != job.wTargetId) faults.push_back(row + ": job " + std::to_string(i));
