@@ -50,6 +50,35 @@ LRESULT HitTest(HWND window, POINT screen) {
   return static_cast<LRESULT>(answer);
 }
 
+// Whether a window's own shape (its window region, where it has one) holds
+// a screen point.
+bool InShape(HWND window, POINT screen) {
+  RECT r;
+  GetWindowRect(window, &r);
+  if (!PtInRect(&r, screen)) return false;
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  const bool shaped = GetWindowRgn(window, region) != ERROR;
+  const bool inside = !shaped || PtInRegion(region, screen.x - r.left, screen.y - r.top);
+  DeleteObject(region);
+  return inside;
+}
+
+// The window under a screen point inside `parent`: its topmost shown child
+// there that does not let the mouse through (a group box does), and so on
+// down while the point lies in a child's client area; `parent` when none.
+// What the window manager does for windows of the calling thread, done
+// for those of another, which it does not ask.
+HWND ChildUnder(HWND parent, POINT screen) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) || !InShape(child, screen)) continue;
+    if (HitTest(child, screen) == HTTRANSPARENT) continue;
+    const RECT client = ClientOnScreen(child);
+    if (!IsWindowEnabled(child) || !PtInRect(&client, screen)) return child;
+    return ChildUnder(child, screen);
+  }
+  return parent;
+}
+
 struct ThreadTops {
   std::vector<HWND> windows;
 };
@@ -147,12 +176,12 @@ HandPoint MouseAt(HWND control, POINT at) {
     hand.refusal = "outside the visible area of the screen";
     return hand;
   }
-  // The window the mouse reaches there: the window manager's answer, past
-  // windows that let the mouse through to their parents (it asks only the
-  // windows of the calling thread so).
+  // The window the mouse reaches there: the window manager's answer, which
+  // passes over windows that let the mouse through only where they are the
+  // calling thread's; inside a top-level window of another thread the
+  // search goes on here.
   HWND hit = WindowFromPoint(screen);
-  while (hit != nullptr && !OnThisThread(hit) && IsChildWindow(hit) && HitTest(hit, screen) == HTTRANSPARENT)
-    hit = GetAncestor(hit, GA_PARENT);
+  if (hit != nullptr && !OnThisThread(hit)) hit = ChildUnder(GetAncestor(hit, GA_ROOT), screen);
   const bool onIt = hit == control || (hit != nullptr && IsChild(control, hit));
   // A window the control lies in takes the mouse where the control lets it
   // through.
