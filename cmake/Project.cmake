@@ -222,13 +222,17 @@ function(q_use_pictures target)
 endfunction()
 
 # q_test(name SOURCES ... [APART sources] [LIBS ...] [NATIVE] [WINDOWS] [DISPLAY]
-#   [SPOOLER] [DEPENDS targets] [LOCKS names] [TIMEOUT seconds]): one GoogleTest program, one CTest entry. NATIVE or
+#   [SPOOLER] [DEPENDS targets] [LOCKS names] [TIMEOUT seconds] [PARTS part filter ...]): one GoogleTest
+# program, one CTest entry, or with PARTS one entry per part, <name>.<part>,
+# running the tests its GoogleTest filter names (a filter "*": the tests no
+# other part names), each with a time limit of its own; the parts of a
+# program's window tests may run in both lanes (Q_LANE2_TESTS). NATIVE or
 # WINDOWS limits it to one kind of tree (default: both). DISPLAY marks a
 # test that opens windows (it runs under the test command's Xvfb). SPOOLER
 # runs a Windows test with the stand-in spooler (platform/winspool): the
 # program links winspool and the set-up helper qspooladmin, Wine takes the
 # stand-in winspool.drv built beside it, and its printer database lives in
-# build/<tree>/spooldb/<name>; such tests never run at the same time. LOCKS
+# build/<tree>/spooldb/<test>; such tests never run at the same time. LOCKS
 # names resources the test shares with others, which then take turns:
 # driver_folder (the prefix's printer driver folder, taken by every SPOOLER
 # test), shared_objects (the device lock, the job-data mapping and the
@@ -252,9 +256,12 @@ endfunction()
 # test's time limit is spent on its own run. What lives in the build tree
 # (the stand-in spooler's printer databases, one per test; the set-up
 # tests' prefix, setup_prefix) stays shared. The list balances the two
-# lanes' times (about 500 s of window programs each on two cores).
+# lanes' times (about 500 s of window programs each).
 set(Q_DISPLAY_LANES 1 CACHE STRING "Lanes of the window tests: 1, or 2 (a second Wine prefix and X server)")
-set(Q_LANE2_TESTS langmon_flows_test panel_host_test inkwatch_flows_test panel_target_window_test)
+set(Q_LANE2_TESTS
+  langmon_flows_test.jobstart langmon_flows_test.nozzle langmon_flows_test.sheet langmon_flows_test.alignment
+  langmon_flows_test.offline panel_host_test.commands panel_host_test.sessions panel_target_window_test
+  panel_window_test)
 # The resources a test takes by these names live in the prefix or on the X
 # server: display (the X server), driver_folder (the prefix's printer driver
 # folder), shared_objects (the device lock, the job-data mapping, the
@@ -288,7 +295,7 @@ function(q_lane1_properties test)
 endfunction()
 
 function(q_test name)
-  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "TIMEOUT" "SOURCES;APART;LIBS;DEPENDS;LOCKS" ${ARGN})
+  cmake_parse_arguments(A "NATIVE;WINDOWS;DISPLAY;SPOOLER" "TIMEOUT" "SOURCES;APART;LIBS;DEPENDS;LOCKS;PARTS" ${ARGN})
   if(NOT Q_TESTS)
     return()
   endif()
@@ -315,29 +322,67 @@ function(q_test name)
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  if(Q_WINDOWS AND A_SPOOLER)
+    target_link_libraries(${name} PRIVATE qspooladmin winspool)
+    add_dependencies(${name} qwinspool)
+  endif()
+  # The CTest entries: the program whole, or one per part, each running the
+  # tests its GoogleTest filter names; a part whose filter is "*" runs what
+  # the other parts leave, so that no test of the program is left out.
+  set(tests ${name})
+  set(filters "")
+  if(A_PARTS)
+    set(tests)
+    set(filters)
+    set(named)
+    set(parts ${A_PARTS})
+    while(parts)
+      list(POP_FRONT parts part filter)
+      list(APPEND tests ${name}.${part})
+      list(APPEND filters "${filter}")
+      if(NOT filter STREQUAL "*")
+        list(APPEND named "${filter}")
+      endif()
+    endwhile()
+    string(JOIN ":" others ${named})
+    list(TRANSFORM filters REPLACE "^\\*$" "*-${others}")
+  endif()
+  foreach(test filter IN ZIP_LISTS tests filters)
+    q_add_test(${test} ${name} "${filter}")
+  endforeach()
+endfunction()
+
+# q_add_test(test program filter): one CTest entry of q_test (whose
+# arguments it reads) running `program` with the GoogleTest filter given
+# (empty: all of its tests).
+macro(q_add_test test program filter)
+  add_test(NAME ${test} COMMAND ${program} --gtest_brief=1)
+  set_tests_properties(${test} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set(locks ${A_LOCKS})
+  set(env)
+  if(NOT "${filter}" STREQUAL "")
+    list(APPEND env "GTEST_FILTER=${filter}")
+  endif()
   if(Q_WINDOWS)
-    q_test_lane(${name} lane)
+    q_test_lane(${test} lane)
     if(lane EQUAL 2)
-      set(env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix2;Q_LANE=2")
+      list(APPEND env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix2" "Q_LANE=2")
     else()
-      set(env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
+      list(APPEND env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix")
     endif()
     list(APPEND env "WINEDEBUG=-all" "Q_TEST_TREE=${CMAKE_BINARY_DIR}")
     if(A_SPOOLER)
       # Wine's drive Z: is the Unix root.
-      list(APPEND env "WINEDLLOVERRIDES=winspool.drv=n" "QSPOOL_DIR=Z:${CMAKE_BINARY_DIR}/spooldb/${name}")
-      target_link_libraries(${name} PRIVATE qspooladmin winspool)
-      add_dependencies(${name} qwinspool)
+      list(APPEND env "WINEDLLOVERRIDES=winspool.drv=n" "QSPOOL_DIR=Z:${CMAKE_BINARY_DIR}/spooldb/${test}")
       # Every such test may install files into the prefix's one driver
       # folder (and keep them loaded): they take turns.
       list(APPEND locks driver_folder)
     endif()
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
   endif()
-  q_test_limit(${name} ${A_TIMEOUT})
+  if(env)
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
+  endif()
+  q_test_limit(${test} ${A_TIMEOUT})
   if(A_DISPLAY)
     # One window test on the X server at a time: screenshots copy the screen
     # and focus goes to the active window, so another test's windows on top
@@ -345,22 +390,26 @@ function(q_test name)
     list(APPEND locks display)
   endif()
   if(locks)
-    q_test_locks(${name} ${locks})
+    q_test_locks(${test} ${locks})
   endif()
   if(A_DISPLAY)
-    set_tests_properties(${name} PROPERTIES LABELS display)
+    # By hand, ctest -L lane2 runs the second lane's window tests.
+    set(labels display)
+    if(Q_WINDOWS)
+      list(APPEND labels lane${lane})
+    endif()
+    set_tests_properties(${test} PROPERTIES LABELS "${labels}")
   endif()
   if(Q_WINDOWS)
     if(A_DISPLAY)
-      set_property(GLOBAL APPEND PROPERTY Q_WINDOW_TESTS ${name})
+      set_property(GLOBAL APPEND PROPERTY Q_WINDOW_TESTS ${test})
     endif()
-    q_test_lane(${name} lane)
     if(lane EQUAL 2)
       # The name as it is now: a deferred call's arguments are read when it runs.
-      cmake_language(EVAL CODE "cmake_language(DEFER CALL q_lane1_properties [[${name}]])")
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL q_lane1_properties [[${test}]])")
     endif()
   endif()
-endfunction()
+endmacro()
 
 # q_test_locks(test lock...): the resources a test shares with others (see
 # q_test's LOCKS), which then take turns; called after its ENVIRONMENT is

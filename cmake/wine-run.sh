@@ -35,7 +35,11 @@ server_running() {
   return 1
 }
 
-# The subshell below ends with this status when it started the server.
+# The prefix is made ready and its server started once (cmake/wine-prefix.sh,
+# each step bounded and named); the test command does it for every prefix
+# before its tests, so that a test's limit is spent on its own program. The
+# subshell below ends with this status when it started the server.
+. "$(dirname "$0")/wine-prefix.sh"
 started_here=3
 started=
 if ! server_running; then
@@ -43,60 +47,21 @@ if ! server_running; then
   (
     flock 9
     if ! server_running; then
-      "$server" -p </dev/null >/dev/null 2>&1 9>&-
-      WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
-      # The user's shell folders are links to the Unix home, which every
-      # prefix of the machine would share (the scan dialog keeps its data in
-      # My Documents): each prefix gets folders of its own.
-      for folder in "$WINEPREFIX"/drive_c/users/*/Desktop "$WINEPREFIX"/drive_c/users/*/Documents \
-                    "$WINEPREFIX"/drive_c/users/*/Downloads "$WINEPREFIX"/drive_c/users/*/Music \
-                    "$WINEPREFIX"/drive_c/users/*/Pictures "$WINEPREFIX"/drive_c/users/*/Videos; do
-        if [ -L "$folder" ]; then rm -f "$folder" && mkdir -p "$folder"; fi
-      done
-      # Xvfb has no window manager: Wine would wait 2 s for one at every
-      # top-level window it hides; unmanaged windows need no such wait.
-      "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 9>&-
-      # A crash is reported on the error stream with its backtrace and ends
-      # the program: Wine's crash dialog would wait for a click for ever.
-      "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1 9>&-
-      # COM starts the RPC service on first use and gives up after two tries
-      # of 10 s each, in every process that uses it, while the service does
-      # not come up: services.exe kills a service that has not reported within
-      # its pipe time-out (10 s, too short on a loaded machine) and refuses
-      # starts while it holds its database for the automatic services. So the
-      # time-out is raised (it is read when services.exe starts: the server
-      # starts once more the first time) and the service started here once.
-      control='HKLM\System\CurrentControlSet\Control'
-      restart=
-      if ! "$wine" reg query "$control" /v ServicesPipeTimeout </dev/null >/dev/null 2>&1 9>&-; then
-        "$wine" reg add "$control" /v ServicesPipeTimeout /t REG_DWORD /d 120000 /f </dev/null >/dev/null 2>&1 9>&-
-        restart=1
-      fi
-      # The display driver is chosen where a program starts: the desktop
-      # process wineboot started has none.
-      drivers='HKCU\Software\Wine\Drivers'
-      if [ -n "${Q_NO_DISPLAY:-}" ] &&
-         ! "$wine" reg query "$drivers" /v Graphics </dev/null 2>/dev/null 9>&- | grep -q 'REG_SZ *null'; then
-        "$wine" reg add "$drivers" /v Graphics /d null /f </dev/null >/dev/null 2>&1 9>&-
-        restart=1
-      fi
-      if [ -n "$restart" ]; then
+      quiet=
+      [ -n "${Q_WINE_STEP:-}" ] && quiet=1
+      if ! prefix_start $quiet; then
         "$server" -k </dev/null >/dev/null 2>&1 9>&-
-        "$server" -w </dev/null >/dev/null 2>&1 9>&-
-        "$server" -p </dev/null >/dev/null 2>&1 9>&-
-        "$wine" wineboot </dev/null >/dev/null 2>&1 9>&-
+        exit 1
       fi
-      tries=0
-      while [ $tries -lt 120 ]; do
-        "$wine" net start RpcSs </dev/null >/dev/null 2>&1 9>&-
-        "$wine" sc query RpcSs </dev/null 2>/dev/null 9>&- | grep -q RUNNING && break
-        sleep 1
-        tries=$((tries + 1))
-      done
       exit $started_here
     fi
   ) 9>"$WINEPREFIX.lock"
-  [ $? -eq $started_here ] && started=1
+  case $? in
+    "$started_here") started=1 ;;
+    0) ;;
+    *) echo "wine-run.sh: the Wine prefix $WINEPREFIX did not come up; $(basename "$1") did not run." >&2
+       exit 1 ;;
+  esac
 fi
 
 # A build step (Q_WINE_STEP set) leaves nothing running: the server it
@@ -135,9 +100,13 @@ fi
 # would hold the lock for ever). The time waited counts toward the test's
 # limit: the wait ends in time for the watchdog below, and the watchdog's
 # nap is shortened by it.
+# The watchdog fires this many seconds before the limit: half of it for the
+# debugger's backtraces, the other half for ending the program, putting back
+# after it and the follower's last lines, which at a load of 35 take half a
+# minute.
 limit_margin() {
-  margin=45
-  [ "$1" -le 180 ] && margin=$(($1 / 4))
+  margin=75
+  [ "$1" -le 300 ] && margin=$(($1 / 4))
   echo $margin
 }
 if [ -n "${Q_DISPLAY_TEST:-}" ] && [ -n "${DISPLAY:-}" ]; then
@@ -244,6 +213,8 @@ name_frames() {
 if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
   output=$(mktemp)
   pid_file=$(mktemp)
+  # The watchdog's mark that it ended the program.
+  fired=$(mktemp -u)
   alive=$(mktemp -u)
   mkfifo "$alive"
   exec 5<>"$alive" 4<"$alive"
@@ -273,24 +244,28 @@ if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
         # The shell is gone: nobody waits for the program.
         kill -KILL $program 2>/dev/null
         put_back "$journal" >/dev/null
-        rm -f "$output" "$pid_file"
+        rm -f "$output" "$pid_file" "$fired"
         exit 0
       fi
-      threads=$(mktemp)
-      if [ "$margin" -ge 20 ]; then
-        program_threads "$1" $((margin - 10)) "$(tr -cd '0-9a-f' <"$pid_file")" | name_frames "$1" >"$threads"
+      # What ended the program, and when, goes out first: the backtraces
+      # come as time allows.
+      : >"$fired"
+      echo "wine-run.sh: $(basename "$1") did not end within its time limit ($limit s): the watchdog ends it," \
+           "$(($(date +%s) - ${Q_TEST_STARTED:-$started_at})) s after the test started" \
+           "($(date -u '+%Y-%m-%d %H:%M:%S UTC'))." >>"$output"
+      budget=$((margin / 2))
+      if [ $budget -ge 10 ]; then
+        threads=$(mktemp)
+        program_threads "$1" $budget "$(tr -cd '0-9a-f' <"$pid_file")" | name_frames "$1" >"$threads"
+        if [ -s "$threads" ]; then
+          { echo "wine-run.sh: its threads, just before:"; cat "$threads"; } >>"$output"
+        else
+          echo "wine-run.sh: the debugger gave no backtrace within $budget s." >>"$output"
+        fi
+        rm -f "$threads"
       fi
       kill -KILL $program 2>/dev/null
-      {
-        echo "wine-run.sh: $(basename "$1") did not end within its time limit ($limit s);" \
-             "ended at $(date -u '+%Y-%m-%d %H:%M:%S UTC'), $(($(date +%s) - ${Q_TEST_STARTED:-$started_at})) s" \
-             "after the test started."
-        if [ -s "$threads" ]; then
-          echo "wine-run.sh: its threads, just before:"
-          cat "$threads"
-        fi
-      } >>"$output"
-      rm -f "$threads"
+      echo "wine-run.sh: $(basename "$1") ended at $(date -u '+%H:%M:%S UTC')." >>"$output"
     ) >/dev/null 2>&1 5>&- &
     watchdog=$!
   fi
@@ -309,6 +284,9 @@ if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
   # A program whose Wine server went away under it ends with status 0
   # wherever it was: a test program that ends before GoogleTest's closing
   # lines did not end of itself and has not passed.
+  if [ -e "$fired" ]; then
+    [ $status -gt 1 ] || status=2
+  fi
   case " $* " in
     *" --gtest_brief=1 "*)
       if [ $status -eq 0 ] && ! grep -q '^\[  PASSED  \] ' "$output"; then
@@ -321,7 +299,7 @@ if [ -n "${Q_WINE_OUTPUT_FILE:-}" ]; then
   put_back "$journal" >>"$output"
   exec 5>&-
   wait $follower 2>/dev/null
-  rm -f "$output" "$pid_file"
+  rm -f "$output" "$pid_file" "$fired"
   exit $status
 fi
 "$wine" "$@" 7<&- 8>&-

@@ -2,9 +2,10 @@
 # Checks that every deliverable of a Windows tree imports only functions that
 # Windows 2000 and XP have (the allowed names per system DLL are listed in
 # scripts/win2000-imports/<dll>.txt, lower-case file names); that none
-# carries a test switch's name (QTEST_..., narrow or wide) or the name of a
-# stand-in it would load in a test tree (gdiengine.dll, gdispool.dll): both
-# are compiled only into the trees that run tests (doc/test-switches.md); and
+# carries a test switch's name (QTEST_..., narrow or wide), the name of a
+# stand-in it would load in a test tree (gdiengine.dll, gdispool.dll) or a
+# test seam's code (by the function names of its link map): all are compiled
+# only into the trees that run tests (doc/test-switches.md); and
 # that the i686 deliverables run on every processor Windows 2000/XP runs on:
 # no instruction beyond the i686 baseline (none on an mm or xmm register,
 # no popcnt and the like) outside the vector kernels, which their link maps
@@ -21,6 +22,12 @@ objdump=i686-w64-mingw32-objdump
 bad=0
 count=0
 kernels=0
+
+# Functions that only the trees that run tests have (doc/test-switches.md):
+# the test clock's virtual time and its records of the sleeps made, the
+# switches' reader, the record stream's compressor hook, langmon's parse
+# stand-in.
+test_seams='clk::(UseVirtualTime|SleepCount|SleptMs|SleepsOf)|qtest::Switch\(|SetCompressForTest|SetParseBufferStandIn'
 
 # Instructions the i686 baseline lacks: any on an mm, xmm, ymm or zmm
 # register, and those of later processors on general registers.
@@ -117,6 +124,16 @@ while IFS= read -r file; do
     echo "$(basename "$file"): carries stand-in names: $standins"
     echo x >> "$tree/.imports-bad"
   fi
+  # The test seams' code (doc/test-switches.md), by the names its link map
+  # gives the functions it took in.
+  map="$tree/maps/$(basename "$file").map"
+  if [ -f "$map" ]; then
+    seams=$(grep -oE "$test_seams" "$map" | sort -u | tr '\n' ' ')
+    if [ -n "$seams" ]; then
+      echo "$(basename "$file"): holds test seams' code: $seams"
+      echo x >> "$tree/.imports-bad"
+    fi
+  fi
   case $($objdump -f "$file") in
     *pei-i386*) scan_instructions "$file" ;;
   esac
@@ -125,4 +142,4 @@ if [ -f "$tree/.imports-bad" ]; then
   rm -f "$tree/.imports-bad"
   exit 1
 fi
-echo "$count deliverable(s) import only Windows 2000/XP functions, carry no test switch or stand-in name and hold no instruction beyond the i686 baseline outside their vector kernels ($kernels with kernels)"
+echo "$count deliverable(s) import only Windows 2000/XP functions, carry no test switch, stand-in name or test seam and hold no instruction beyond the i686 baseline outside their vector kernels ($kernels with kernels)"

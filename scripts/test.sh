@@ -53,6 +53,46 @@ fi
 export WINEPREFIX="$top/build/win64/wineprefix"
 status=0
 
+# Every Wine prefix the tests use is made ready and its server started here,
+# side by side, before the first test (cmake/wine-prefix.sh: each step
+# bounded, with a line saying what it waits for), so that a test's limit is
+# spent on its own program; a prefix that does not come up ends the command
+# here, naming the prefix and the step.
+echo "== the Wine prefixes of the tests"
+# start_prefix PREFIX DISPLAY: in the background; DISPLAY "none" for a
+# prefix that draws with Wine's null display driver.
+start_prefix() {
+  (
+    export WINEPREFIX="$1"
+    if [ "$2" = none ]; then
+      unset DISPLAY
+      export Q_NO_DISPLAY=1
+    else
+      export DISPLAY="$2"
+    fi
+    wine=/usr/lib/wine/wine64
+    server=/usr/lib/wine/wineserver
+    . "$top/cmake/wine-prefix.sh"
+    mkdir -p "$WINEPREFIX"
+    exec 9>"$WINEPREFIX.lock"
+    flock 9
+    prefix_start
+  ) &
+  prefixes="$prefixes $!:${1#"$top"/}"
+}
+prefixes=
+start_prefix "$top/build/win64/wineprefix" "$DISPLAY"
+[ -n "${Q_DISPLAY2:-}" ] && start_prefix "$top/build/win64/wineprefix2" "$Q_DISPLAY2"
+# The set-up tests' prefix (see setup/CMakeLists.txt).
+start_prefix "$top/build/win64/setupprefix" none
+for started in $prefixes; do
+  if ! wait "${started%%:*}"; then
+    echo "== the Wine prefix ${started#*:} did not come up (its step is named above): no Windows test ran"
+    status=1
+  fi
+done
+[ $status -eq 0 ] || exit $status
+
 # Every test has a time limit; CTest reports a test it ended at it as
 # "***Timeout" when the test ends: the line gets the time of day, so that a
 # hung program's report names it and when it was stopped (a Windows
@@ -70,13 +110,15 @@ stamp_timeouts() {
 # tests take turns on the X server and leave much of the machine idle; in
 # that time, after them, the i686 tree (only what ships: its import check
 # reads nothing else) and the x87 tree (nothing but the floating-point
-# cores' tests) are built. All of it at a lower priority, so that the
-# Windows tests keep their pace. Their output follows the Windows tests'.
+# cores' tests) are built. The builds at a lower priority, so that the
+# Windows tests keep their pace; the native tests at the tests' own, as a
+# test at a lower priority on a busy machine gets a tenth of a core and
+# runs into its limit. Their output follows the Windows tests'.
 echo "== native tests, then the i686 and x87 trees' builds (beside the Windows tests)"
 rm -f build/native-tests.log build/native-tests.status build/win32-build.log build/win32-build.status \
   build/x87-build.log build/x87-build.status
 (
-  { nice -n 10 ctest --test-dir build/native --output-on-failure -j1 2>&1 || echo 1 > build/native-tests.status; } |
+  { ctest --test-dir build/native --output-on-failure -j1 2>&1 || echo 1 > build/native-tests.status; } |
     stamp_timeouts > build/native-tests.log
   [ -f build/native-tests.status ] || echo 0 > build/native-tests.status
   if { sh scripts/configure.sh win32 && nice -n 10 cmake --build build/win32 --target deliverables -- -j"$jobs"; } \

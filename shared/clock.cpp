@@ -6,6 +6,8 @@
 #include "shared/test_switches.h"
 
 namespace clk {
+
+#ifdef Q_TEST_SWITCHES
 namespace {
 
 std::atomic<int> g_virtual{-1};  // -1: not yet decided from the environment
@@ -71,5 +73,12 @@ std::uint32_t SleepsOf(std::uint32_t ms) {
   const std::atomic<std::uint32_t>* count = LengthCount(ms, false);
   return count != nullptr ? count->load() : 0;
 }
+
+#else
+
+void Sleep(std::uint32_t ms) { detail::PlatformSleep(ms); }
+std::uint32_t TickMs() { return detail::PlatformTickMs(); }
+
+#endif
 
 }  // namespace clk

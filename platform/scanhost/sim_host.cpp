@@ -21,7 +21,6 @@ constexpr UINT kDeliverPreview = WM_APP + 1;
 constexpr UINT kDeliverScan = WM_APP + 2;
 constexpr DWORD kPressTimeoutMs = 4000;
 constexpr DWORD kShowTimeoutMs = 3000;
-constexpr DWORD kRunTimeoutMs = 90000;
 constexpr DWORD kCloseTimeoutMs = 10000;
 constexpr DWORD kEndTimeoutMs = 10000;
 constexpr std::uint64_t kMaxScanPixels = 40u * 1000 * 1000;
@@ -109,7 +108,7 @@ DWORD WINAPI Simulator::PanelThread(void* self) {
   HMODULE module = LoadLibraryExA((sim.install_ + "\\ScanPanel.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   auto scanPanel = module ? qwin::ProcAddress<PFN_ScanPanel>(module, "ScanPanel") : nullptr;
   if (scanPanel == nullptr) sim.Log("panel not loaded %lu", GetLastError());
-  for (int call = 0; scanPanel && call < sim.script_.calls; ++call) {
+  for (int call = 0; scanPanel && call < sim.script_.calls && !sim.stopping_; ++call) {
     if (call > 0) sim.WriteHostFiles(sim.script_.secondRecord);
     panel::PanelLaunchInfo launch = panelgen::DefaultLaunch();
     LaunchEngineOptions(&launch.engine, &launch.engineFlag);
@@ -160,7 +159,10 @@ LRESULT Simulator::OnCommand(HWND sender, const COPYDATASTRUCT& copy) {
       sender != nullptr && sender == panel_ ? 1 : 0);
   const bool refused = script_.failure == Failure::kNoPaper || script_.failure == Failure::kCoverOpen;
   // A refused press ends shortly, once the panel had its answer.
-  if (refused) busySince_ = GetTickCount() - kPressTimeoutMs + 300;
+  if (refused) {
+    busySince_ = GetTickCount() - kPressTimeoutMs + 300;
+    refusedAnswer_ = true;
+  }
   switch (copy.dwData) {
     case panel::EC_PREVIEW: {
       if (refused) return 0;
@@ -266,7 +268,8 @@ bool Simulator::ScanOneJob(const std::uint8_t* block, std::uint32_t size, int in
   table.wide = entry.job.depth == panel::kDepth16 && launch.device.channelBits > 8;
   const std::uint64_t tableBytes = (1ull << table.depth) * (table.wide ? 8 : 4);
   if (entry.tableOffset != 0 && entry.tableOffset + tableBytes <= size) table.bytes = block + entry.tableOffset;
-  Log("job %u type %u depth %u res %u %u scale %.4f %.4f angle %.4f table %u", entry.job.carried0, entry.job.imageType,
+  Log("job %u invert %u type %u depth %u res %u %u scale %.4f %.4f angle %.4f table %u", entry.job.carried0,
+      static_cast<unsigned>(entry.job.invert), entry.job.imageType,
       entry.job.depth, entry.job.resolutionX, entry.job.resolutionY, entry.job.scaleX, entry.job.scaleY,
       entry.job.angle, entry.tableOffset);
   ScannedImage image;
@@ -334,28 +337,47 @@ void Simulator::Drive() {
   panel_ = panel;
   const bool actionsDone = next_ >= presses_.size();
   const bool ended = script_.mode == Mode::kHost ? panelDone_ : (actionsDone && opened_ > 0 && panel_ == nullptr);
-  if (ended || GetTickCount() - started_ > kRunTimeoutMs) {
-    if (!ended) Log("timeout");
+  if (ended) {
     PostQuitMessage(0);
     return;
   }
-  if (busy_ && GetTickCount() - busySince_ > kPressTimeoutMs) busy_ = false;
+  if (stopping_) {
+    ClosePanel();
+    return;
+  }
+  // Where the run waits: the press in hand, or the end after the last.
+  const std::string at = actionsDone ? std::string("the end")
+                                     : "action " + std::to_string(next_ + 1) + " \"" + presses_[next_].line + "\"";
+  if (GetTickCount() - started_ > static_cast<DWORD>(script_.limitSeconds) * 1000) {
+    Stop(at, "the run's limit of " + std::to_string(script_.limitSeconds) + " s passed");
+    return;
+  }
+  // A press whose outcome never came (the host's part, a calibration) ends
+  // the run there: what follows it counts on it. A refusal the host
+  // answered is an outcome.
+  if (busy_ && GetTickCount() - busySince_ > kPressTimeoutMs) {
+    busy_ = false;
+    if (!refusedAnswer_) {
+      Stop("action " + std::to_string(next_) + " \"" + presses_[next_ - 1].line + "\"", "what it leads to never came");
+      return;
+    }
+  }
+  if (!busy_) refusedAnswer_ = false;
   // A close ends with the panel's window: until it is gone the window still
   // shows what the closing panel held, and the next press waits for the
-  // next panel. A close the panel did not follow is a fault of the run,
-  // which goes on.
+  // next panel. A close the panel did not follow ends the run.
   if (closing_ != nullptr && !IsWindow(closing_)) closing_ = nullptr;
   if (closing_ != nullptr && GetTickCount() - closingSince_ > kCloseTimeoutMs) {
-    Log("close ended nothing");
     closing_ = nullptr;
+    Stop("action " + std::to_string(next_) + " \"" + presses_[next_ - 1].line + "\"", "the panel stayed open");
+    return;
   }
   // After the last press the panel ends soon (closed, or by the host's
   // own notification): one still open is a fault, and the run ends.
   if (!actionsDone || busy_ || closing_ != nullptr || opened_ == 0) {
     doneSince_ = GetTickCount();
   } else if (GetTickCount() - doneSince_ > kEndTimeoutMs) {
-    Log("timeout after the last press");
-    PostQuitMessage(0);
+    Stop(at, "the panel stayed open after the last press");
     return;
   }
   if (busy_ || closing_ != nullptr || panel_ == nullptr || actionsDone || !IsWindowVisible(panel_)) return;
@@ -365,6 +387,37 @@ void Simulator::Drive() {
   const bool first = !retrying_;
   retrying_ = !Press(presses_[next_], first, GetTickCount() - pressSince_ > kShowTimeoutMs);
   if (!retrying_) ++next_;
+}
+
+void Simulator::Stop(const std::string& at, const std::string& why) {
+  Log("timeout at %s: %s", at.c_str(), why.c_str());
+  stopping_ = true;
+  stoppingSince_ = GetTickCount();
+  busy_ = false;
+  LetGo();
+  ClosePanel();
+}
+
+void Simulator::ClosePanel() {
+  // What the host does with a panel it gives up on: every menu and modal
+  // window of the panel's closed, then the panel, each tick until it is
+  // gone (it may open another question on its way out); then the run ends.
+  if (GetTickCount() - stoppingSince_ > kCloseTimeoutMs) {
+    if (panel_ != nullptr) Log("panel not closed");
+    PostQuitMessage(0);
+    return;
+  }
+  // Host mode: until the panel's thread has returned (it saves on closing).
+  if (panel_ == nullptr) {
+    if (script_.mode == Mode::kWindow) PostQuitMessage(0);
+    return;
+  }
+  constexpr DWORD kCloseAgainMs = 500;
+  if (closeAskedAt_ != 0 && GetTickCount() - closeAskedAt_ < kCloseAgainMs) return;
+  closeAskedAt_ = GetTickCount();
+  PostMessageA(panel_, WM_CANCELMODE, 0, 0);
+  if (HWND modal = ModalDialog()) PostMessageA(modal, WM_COMMAND, IDCANCEL, 0);
+  else PostMessageA(panel_, WM_CLOSE, 0, 0);
 }
 
 void Simulator::SaveBlock(const char* suffix, const std::uint8_t* bytes, std::uint32_t size) {

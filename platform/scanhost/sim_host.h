@@ -54,6 +54,10 @@ class Simulator {
 
   LRESULT OnCommand(HWND sender, const COPYDATASTRUCT& copy);
   void Drive();
+  // Ends the run where it waits (`at`), logged with `why` ("timeout at
+  // ..."), the panel closed first.
+  void Stop(const std::string& at, const std::string& why);
+  void ClosePanel();
   // One press of the script (`first`: its first try); false while it waits
   // for what it needs (a control to show, the panel to take presses
   // again), unless `lastTry`.
@@ -106,34 +110,47 @@ class Simulator {
   // thread and their descendants, the modal window's first); null when
   // none shows.
   HWND PanelControl(int id);
-  // The visible control `id` as far as a hand can press it now; null with
-  // `*why` set when it cannot: "missing" (none shows), "disabled" (itself),
-  // or "refused: ..." (a window above it disabled, another modal window or
-  // a menu up).
+  // The visible control `id` as far as a hand can reach it now
+  // (testsupport/hand_press.h); null with `*why` set when it cannot:
+  // "missing" (none shows), "disabled" (itself), or "refused: ..." (a
+  // window above it hidden or disabled, another modal window or a menu
+  // up).
   HWND Reachable(int id, std::string* why);
-  // Why a hand cannot press inside `window` now ("" when it can): the
-  // window or one above it disabled, or another modal window up.
+  // Why a hand cannot press inside `window` now ("" when it can), in the
+  // words of Reachable's refusals.
   std::string Refusal(HWND window);
   // The modal window the panel shows now (a dialog whose owner it
   // disabled, or an open menu), or null.
   HWND ModalWindow();
   // The modal window when it is a dialog (not a menu), or null.
   HWND ModalDialog();
-  // Presses a reachable button as a hand does, over ticks: the mouse's
-  // button goes down over its middle and is held until the button shows it
-  // held (pushed, holding the mouse), the panel's thread having taken what
-  // else it had waiting in between (under Wine the focus changes of
-  // windows shown and hidden before, which take a held button's press
-  // away); then it is released there: posted (what the click opens runs a
-  // modal loop of its own), or sent and waited for (`wait`: a check box's
-  // state read after). A press taken away is made again. kHeld while the
-  // press goes on (at the next tick), kReleased once released, kNotHeld
-  // when the button never held it (`lastTry`). A control that is no
-  // button is clicked at once.
-  enum class Hand { kHeld, kReleased, kNotHeld };
-  Hand PressAndRelease(HWND button, bool wait, bool lastTry);
+  // Presses a control as a hand does, over ticks, at client point `at` (the
+  // middle of what shows of it when null), only where the window manager
+  // finds the control there: the mouse comes there first (a window that
+  // held it lets it go; one that keeps it, a dropped list, takes the
+  // press), its button goes down there, through the window the mouse's
+  // messages reach (the control, or its parent under a picture), and is
+  // held until the button shows it held (pushed, holding the mouse), the
+  // panel's thread having taken what else it had waiting in between (under
+  // Wine the focus changes of windows shown and hidden before, which take
+  // a held button's press away); then it is released there: posted (what
+  // the click opens runs a modal loop of its own), or sent and waited for
+  // (`wait`: a check box's state read after). A press taken away is made
+  // again. kHeld while the press goes on (at the next tick), kReleased
+  // once released, kNotHeld when the button never held it (`lastTry`),
+  // kRefused with `*why` when no hand could press there now. A control
+  // that is no button is released at once.
+  enum class Hand { kHeld, kReleased, kNotHeld, kRefused };
+  Hand PressAndRelease(HWND control, const POINT* at, bool wait, bool lastTry, std::string* why);
   // Lets go of a button held down, away from it: no click.
   void LetGo();
+  // What the log says of a press ended as `hand`: `done` when released.
+  static std::string Pressed(Hand hand, const std::string& why, const char* done);
+  // Gives `control` the keyboard's focus as a hand does, over ticks: a
+  // click on it (a drop-down list it dropped closed by a second); true
+  // once it holds the focus, else false with `*why` (at `lastTry`, why it
+  // never came).
+  bool GiveFocus(HWND control, bool lastTry, std::string* why);
   // The target the panel committed for job 0, with its extra data; false
   // when the catalog cannot be read.
   bool Job0Target(AppBaseInfo* record, std::vector<std::uint8_t>* extra);
@@ -172,9 +189,17 @@ class Simulator {
   bool retrying_ = false;  // the next press waits for its control
   bool pressMade_ = false;  // the press in hand reached the panel
   HWND holding_ = nullptr;  // the button the mouse holds down
+  POINT heldAt_ = {};       // ... at this point of the screen
   DWORD pressedAt_ = 0;     // ... since
+  HWND movedFor_ = nullptr;  // the mouse came over the control first for its press
+  DWORD focusClickAt_ = 0;   // when a click last gave the focus
+  bool typed_ = false;       // the file dialog's path is typed
   DWORD pressSince_ = 0;
   bool panelDone_ = false;  // host mode: the panel thread ended
+  volatile bool stopping_ = false;  // the run ends: no more presses or calls of the panel
+  DWORD stoppingSince_ = 0;
+  DWORD closeAskedAt_ = 0;
+  bool refusedAnswer_ = false;  // the host answered the press in hand with a refusal
   DWORD started_ = 0;
   int opened_ = 0;
   int previews_ = 0;         // preview requests received

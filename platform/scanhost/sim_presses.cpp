@@ -11,11 +11,19 @@
 #include <vector>
 
 #include "platform/scanhost/sim_host.h"
+#include "platform/testsupport/hand_press.h"
 #include "scanner/panel/core/menu_template.h"
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/scanpanel_api.h"
 
 namespace scanhost {
+
+// What the log says of a press made: a button released over it while it
+// showed the press held (whatever it did then, which the lines after tell),
+// or the mouse pressed and released at a point of a control that shows no
+// press held.
+constexpr const char* kLetGoHeld = "let-go-held";
+constexpr const char* kDownUp = "down-up";
 
 // What a press waits for once made: nothing more, the host's part (a
 // preview, a scan), or the panel's window gone.
@@ -158,41 +166,31 @@ std::vector<HWND> PanelTops(HWND panel, const char* className) {
   return search.found;
 }
 
-// A window as a refusal names it: its id (a control) or its class and title.
-std::string Describe(HWND window) {
-  char text[64] = {}, name[32] = {};
-  GetWindowTextA(window, text, sizeof(text));
-  GetClassNameA(window, name, sizeof(name));
-  if (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) return std::to_string(GetDlgCtrlID(window)) + " " + name;
-  return std::string(name) + " \"" + text + "\"";
-}
-
 // A refusal the next tries may see end: a window disabled or shown over
 // the panel for a while (a preview, a closing dialog). A disabled control
 // itself is taken as it is.
 bool TryAgain(const std::string& why, bool lastTry) { return !lastTry && why != "disabled"; }
 
-// The mouse pressed (unless `down` is false: it was already) and released
-// at client point `at` of `window`, through the window's own handling of
-// the mouse: posted as the mouse's messages are (what the click opens runs
-// a modal loop of its own), or sent and waited for (a check box's state
-// read after).
-void MouseClick(HWND window, POINT at, bool wait, bool down = true) {
-  const LPARAM point = MAKELPARAM(at.x, at.y);
-  if (wait) {
-    DWORD_PTR ignored = 0;
-    if (down) SendMessageTimeoutA(window, WM_LBUTTONDOWN, MK_LBUTTON, point, SMTO_NORMAL, 5000, &ignored);
-    SendMessageTimeoutA(window, WM_LBUTTONUP, 0, point, SMTO_NORMAL, 5000, &ignored);
-    return;
-  }
-  if (down) PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, point);
-  PostMessageA(window, WM_LBUTTONUP, 0, point);
+// A hand's refusal in the log's words: "missing" and "disabled" (the
+// control itself) as they are, any other "refused: <why>".
+std::string Logged(const std::string& refusal) {
+  if (refusal.empty() || refusal == "missing" || refusal == "disabled") return refusal;
+  return "refused: " + refusal;
 }
 
-POINT Centre(HWND window) {
-  RECT r;
-  GetClientRect(window, &r);
-  return {r.right / 2, r.bottom / 2};
+// A mouse message at a screen point to `window`, in its client coordinates:
+// posted as the mouse's messages are (what the click opens runs a modal
+// loop of its own), or sent and waited for (a check box's state read
+// after).
+void MouseMessage(HWND window, UINT message, WPARAM keys, POINT screen, bool wait = false) {
+  ScreenToClient(window, &screen);
+  const LPARAM point = MAKELPARAM(screen.x, screen.y);
+  if (!wait) {
+    PostMessageA(window, message, keys, point);
+    return;
+  }
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(window, message, keys, point, SMTO_NORMAL, 5000, &ignored);
 }
 
 bool IsButton(HWND window) {
@@ -201,39 +199,64 @@ bool IsButton(HWND window) {
   return lstrcmpiA(name, "Button") == 0;
 }
 
+// The window holding the mouse on `window`'s thread, or null.
+HWND CaptureOf(HWND window) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndCapture : nullptr;
+}
+
 // A button shows the mouse's button held down over it: pushed, and holding
 // the mouse.
 bool HeldDown(HWND button) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof(info);
-  return (SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0 &&
-         GetGUIThreadInfo(GetWindowThreadProcessId(button, nullptr), &info) && info.hwndCapture == button;
+  return (SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0 && CaptureOf(button) == button;
+}
+
+testsupport::HandPoint HandOn(HWND control, const POINT* at) {
+  return at != nullptr ? testsupport::MouseAt(control, *at) : testsupport::MouseAtMiddle(control);
 }
 
 }  // namespace
 
-Simulator::Hand Simulator::PressAndRelease(HWND button, bool wait, bool lastTry) {
-  const POINT centre = Centre(button);
-  const LPARAM at = MAKELPARAM(centre.x, centre.y);
-  if (!IsButton(button)) {
-    MouseClick(button, centre, wait);  // nothing shows it held
-    return Hand::kReleased;
-  }
-  if (holding_ == button && HeldDown(button)) {
+Simulator::Hand Simulator::PressAndRelease(HWND control, const POINT* at, bool wait, bool lastTry, std::string* why) {
+  if (holding_ == control && HeldDown(control)) {
+    // Let go where it was pressed: over the button that holds the press.
     holding_ = nullptr;
-    MouseClick(button, centre, wait, false);
+    MouseMessage(control, WM_LBUTTONUP, 0, heldAt_, wait);
     return Hand::kReleased;
-  }
-  if (lastTry) {
-    LetGo();
-    return Hand::kNotHeld;
   }
   // Not held (yet): the press may still wait in the panel's queue; one
   // taken away is made again after a while.
   constexpr DWORD kPressAgainMs = 250;
-  if (holding_ == button && GetTickCount() - pressedAt_ < kPressAgainMs) return Hand::kHeld;
-  PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  holding_ = button;
+  if (!lastTry && holding_ == control && GetTickCount() - pressedAt_ < kPressAgainMs) return Hand::kHeld;
+  LetGo();
+  const testsupport::HandPoint hand = HandOn(control, at);
+  if (!hand.refusal.empty()) {
+    movedFor_ = nullptr;
+    *why = Logged(hand.refusal);
+    return Hand::kRefused;
+  }
+  if (lastTry) return Hand::kNotHeld;
+  // The mouse comes there first: a window that held it (a button the
+  // pointer passed over) lets it go; one that keeps it (a dropped list)
+  // takes the press, as it takes the hand's.
+  HWND holder = CaptureOf(control);
+  if (holder != nullptr && holder != hand.target && movedFor_ != control) {
+    movedFor_ = control;
+    MouseMessage(holder, WM_MOUSEMOVE, 0, hand.screen);
+    return Hand::kHeld;
+  }
+  movedFor_ = nullptr;
+  HWND to = holder != nullptr ? holder : hand.target;
+  if (!IsButton(control)) {
+    // Nothing shows it held.
+    MouseMessage(to, WM_LBUTTONDOWN, MK_LBUTTON, hand.screen, wait);
+    MouseMessage(to, WM_LBUTTONUP, 0, hand.screen, wait);
+    return Hand::kReleased;
+  }
+  MouseMessage(to, WM_LBUTTONDOWN, MK_LBUTTON, hand.screen);
+  holding_ = control;
+  heldAt_ = hand.screen;
   pressedAt_ = GetTickCount();
   return Hand::kHeld;
 }
@@ -244,17 +267,7 @@ void Simulator::LetGo() {
   holding_ = nullptr;
 }
 
-HWND Simulator::ModalWindow() {
-  const std::vector<HWND> menus = PanelTops(panel_, "#32768");
-  if (!menus.empty()) return menus.front();
-  // A dialog shown modally disables its owner; of dialogs over dialogs the
-  // last one is the enabled one.
-  for (HWND dialog : PanelTops(panel_, "#32770")) {
-    HWND owner = GetWindow(dialog, GW_OWNER);
-    if (owner != nullptr && !IsWindowEnabled(owner) && IsWindowEnabled(dialog)) return dialog;
-  }
-  return nullptr;
-}
+HWND Simulator::ModalWindow() { return panel_ != nullptr ? testsupport::OtherModal(panel_) : nullptr; }
 
 HWND Simulator::ModalDialog() {
   HWND modal = ModalWindow();
@@ -273,21 +286,20 @@ HWND Simulator::PanelControl(int id) {
 }
 
 std::string Simulator::Refusal(HWND window) {
-  for (HWND w = window; w != nullptr && w != GetDesktopWindow(); w = GetAncestor(w, GA_PARENT)) {
-    if (!IsWindowVisible(w)) return "refused: " + Describe(w) + " hidden";
-    if (!IsWindowEnabled(w)) return "refused: " + Describe(w) + " disabled";
-  }
-  HWND modal = ModalWindow();
-  if (modal != nullptr && modal != GetAncestor(window, GA_ROOT)) return "refused: " + Describe(modal) + " up";
-  return std::string();
+  const std::string refusal = testsupport::Unreachable(window);
+  if (refusal == "disabled") return "refused: " + testsupport::WindowName(window) + " disabled";
+  return Logged(refusal);
 }
 
 HWND Simulator::Reachable(int id, std::string* why) {
   HWND control = PanelControl(id);
-  if (control == nullptr) *why = "missing";
-  else if (!IsWindowEnabled(control)) *why = "disabled";
-  else *why = Refusal(control);
+  *why = Logged(control != nullptr ? testsupport::Unreachable(control) : "missing");
   return why->empty() ? control : nullptr;
+}
+
+// What the log says of a press that ended (`hand`, `why` for one refused).
+std::string Simulator::Pressed(Hand hand, const std::string& why, const char* done) {
+  return hand == Hand::kReleased ? done : hand == Hand::kNotHeld ? "not held down" : why;
 }
 
 bool Simulator::PressButton(const ScriptPress& p, bool lastTry) {
@@ -295,11 +307,10 @@ bool Simulator::PressButton(const ScriptPress& p, bool lastTry) {
   const Verb& verb = Verbs(&count)[p.verb];
   std::string why;
   HWND button = Reachable(verb.control, &why);
-  if (button == nullptr && TryAgain(why, lastTry)) return false;
-  const Hand hand = button != nullptr ? PressAndRelease(button, false, lastTry) : Hand::kNotHeld;
-  if (hand == Hand::kHeld) return false;
+  const Hand hand = button != nullptr ? PressAndRelease(button, nullptr, false, lastTry, &why) : Hand::kRefused;
+  if (hand == Hand::kHeld || (hand == Hand::kRefused && TryAgain(why, lastTry))) return false;
   pressMade_ = hand == Hand::kReleased;
-  Log("%s %s", verb.name, pressMade_ ? "clicked" : button != nullptr ? "not held down" : why.c_str());
+  Log("%s %s", verb.name, Pressed(hand, why, kLetGoHeld).c_str());
   return true;
 }
 
@@ -311,13 +322,11 @@ bool Simulator::Click(const ScriptPress& p, bool lastTry) {
   const int id = static_cast<int>(p.args.numbers[0]);
   std::string why;
   HWND button = Reachable(id, &why);
-  if (button == nullptr && TryAgain(why, lastTry)) return false;
-  const Hand hand = button != nullptr ? PressAndRelease(button, false, lastTry) : Hand::kNotHeld;
-  if (hand == Hand::kHeld) return false;
+  const Hand hand = button != nullptr ? PressAndRelease(button, nullptr, false, lastTry, &why) : Hand::kRefused;
+  if (hand == Hand::kHeld || (hand == Hand::kRefused && TryAgain(why, lastTry))) return false;
   pressMade_ = hand == Hand::kReleased;
   const bool mouse = std::strcmp(name, "mouse-click") == 0;
-  Log("%s %d %s", mouse ? name : "click", id,
-      pressMade_ ? (mouse ? "done" : "clicked") : button != nullptr ? "not held down" : why.c_str());
+  Log("%s %d %s", mouse ? name : "click", id, Pressed(hand, why, mouse ? "done" : kLetGoHeld).c_str());
   return true;
 }
 
@@ -327,13 +336,10 @@ bool Simulator::Check(const ScriptPress& p, bool lastTry) {
   const int id = static_cast<int>(p.args.numbers[0]);
   std::string why;
   HWND button = Reachable(id, &why);
-  if (button == nullptr && TryAgain(why, lastTry)) return false;
-  const Hand hand = button != nullptr ? PressAndRelease(button, true, lastTry) : Hand::kNotHeld;
-  if (hand == Hand::kHeld) return false;
-  Log("check %d %s", id,
-      hand == Hand::kReleased ? (SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED ? "on" : "off")
-      : button != nullptr     ? "not held down"
-                              : why.c_str());
+  const Hand hand = button != nullptr ? PressAndRelease(button, nullptr, true, lastTry, &why) : Hand::kRefused;
+  if (hand == Hand::kHeld || (hand == Hand::kRefused && TryAgain(why, lastTry))) return false;
+  const char* state = hand == Hand::kReleased && SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED ? "on" : "off";
+  Log("check %d %s", id, Pressed(hand, why, state).c_str());
   return true;
 }
 
@@ -366,9 +372,10 @@ bool Simulator::Tab(const ScriptPress& p, bool lastTry) {
     strip = nullptr;
     why = "missing";
   }
-  if (strip == nullptr && TryAgain(why, lastTry)) return false;
-  if (strip != nullptr) MouseClick(strip, {(item.left + item.right) / 2, (item.top + item.bottom) / 2}, false);
-  Log("tab %d %d %s", id, index, strip != nullptr ? "clicked" : why.c_str());
+  const POINT at = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  const Hand hand = strip != nullptr ? PressAndRelease(strip, &at, false, lastTry, &why) : Hand::kRefused;
+  if (hand == Hand::kHeld || (hand == Hand::kRefused && TryAgain(why, lastTry))) return false;
+  Log("tab %d %d %s", id, index, Pressed(hand, why, kDownUp).c_str());
   return true;
 }
 
@@ -379,35 +386,41 @@ bool Simulator::Point(const ScriptPress& p, bool lastTry) {
   const int id = static_cast<int>(p.args.numbers[0]);
   std::string why;
   HWND control = Reachable(id, &why);
-  if (control == nullptr && TryAgain(why, lastTry)) return false;
+  POINT at = {};
   if (control != nullptr) {
     RECT r;
-    GetWindowRect(control, &r);
-    POINT at = {r.left + static_cast<LONG>((r.right - r.left) * p.args.fractions[0]),
-                r.top + static_cast<LONG>((r.bottom - r.top) * p.args.fractions[1])};
-    ScreenToClient(GetParent(control), &at);
-    MouseClick(GetParent(control), at, false);
+    GetClientRect(control, &r);
+    at = {static_cast<LONG>(r.right * p.args.fractions[0]), static_cast<LONG>(r.bottom * p.args.fractions[1])};
   }
-  Log("point %d %s", id, control != nullptr ? "clicked" : why.c_str());
+  const Hand hand = control != nullptr ? PressAndRelease(control, &at, false, lastTry, &why) : Hand::kRefused;
+  if (hand == Hand::kHeld || (hand == Hand::kRefused && TryAgain(why, lastTry))) return false;
+  Log("point %d %s", id, Pressed(hand, why, kDownUp).c_str());
   return true;
 }
 
 bool Simulator::Drag(const ScriptPress& p, bool lastTry) {
   // Pressed, moved half way and to the end, released: client points of a
-  // shown control.
+  // shown control, the press where a hand could make it.
   const int id = static_cast<int>(p.args.numbers[0]);
   const POINT from = {p.args.numbers[1], p.args.numbers[2]}, to = {p.args.numbers[3], p.args.numbers[4]};
   std::string why;
   HWND control = Reachable(id, &why);
-  if (control == nullptr && TryAgain(why, lastTry)) return false;
+  testsupport::HandPoint hand;
   if (control != nullptr) {
-    const POINT half = {(from.x + to.x) / 2, (from.y + to.y) / 2};
-    PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-    PostMessageA(control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(half.x, half.y));
-    PostMessageA(control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
-    PostMessageA(control, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    hand = testsupport::MouseAt(control, from);
+    why = Logged(hand.refusal);
   }
-  Log("drag %d %s", id, control != nullptr ? "done" : why.c_str());
+  if (!why.empty() && TryAgain(why, lastTry)) return false;
+  if (why.empty()) {
+    const POINT half = {(from.x + to.x) / 2, (from.y + to.y) / 2};
+    POINT path[2] = {half, to};
+    for (POINT& point : path) ClientToScreen(control, &point);
+    MouseMessage(hand.target, WM_LBUTTONDOWN, MK_LBUTTON, hand.screen);
+    MouseMessage(hand.target, WM_MOUSEMOVE, MK_LBUTTON, path[0]);
+    MouseMessage(hand.target, WM_MOUSEMOVE, MK_LBUTTON, path[1]);
+    MouseMessage(hand.target, WM_LBUTTONUP, 0, path[1]);
+  }
+  Log("drag %d %s", id, why.empty() ? "done" : why.c_str());
   return true;
 }
 
@@ -427,37 +440,64 @@ bool Simulator::Pointer(const ScriptPress& p, bool lastTry) {
   return true;
 }
 
+bool Simulator::GiveFocus(HWND control, bool lastTry, std::string* why) {
+  *why = Logged(testsupport::KeysRefusal(control));
+  DWORD_PTR dropped = 0;
+  if (why->empty() && !SendMessageTimeoutA(control, CB_GETDROPPEDSTATE, 0, 0, SMTO_ABORTIFHUNG, 1000, &dropped))
+    dropped = 0;
+  if (why->empty() && dropped == 0) return true;
+  if (dropped != 0) *why = "refused: its list dropped";
+  if ((dropped == 0 && why->find("refused: the focus") != 0) || lastTry) {
+    LetGo();
+    return false;
+  }
+  // As a hand gives it: a click on the control; a drop-down list the
+  // click dropped is closed by a second, which leaves its choice as it was.
+  if (holding_ != nullptr || (focusClickAt_ != 0 && GetTickCount() - focusClickAt_ < 250)) return false;
+  std::string refused;
+  if (PressAndRelease(control, nullptr, false, false, &refused) == Hand::kReleased) focusClickAt_ = GetTickCount();
+  if (!refused.empty()) *why = refused;
+  return false;
+}
+
 bool Simulator::Keys(const ScriptPress& p, bool lastTry) {
   // The Down (Up) arrow pressed n times on a shown control (a closed list
-  // steps to its next (former) item each time).
+  // steps to its next (former) item each time), which the focus is given
+  // first.
   std::size_t count = 0;
   const bool down = std::strcmp(Verbs(&count)[p.verb].name, "keys-down") == 0;
   const int id = static_cast<int>(p.args.numbers[0]);
   std::string why;
   HWND control = Reachable(id, &why);
-  if (control == nullptr && TryAgain(why, lastTry)) return false;
+  const bool focused = control != nullptr && GiveFocus(control, lastTry, &why);
+  if (!focused && !lastTry && (control != nullptr || TryAgain(why, lastTry))) return false;
+  focusClickAt_ = 0;
+  // The keyboard's messages go to the window that has the focus.
   const WPARAM key = down ? VK_DOWN : VK_UP;
-  for (long i = 0; control != nullptr && i < p.args.numbers[1]; ++i) {
-    PostMessageA(control, WM_KEYDOWN, key, 1);
-    PostMessageA(control, WM_KEYUP, key, 0xC0000001);
+  for (long i = 0; focused && i < p.args.numbers[1]; ++i) {
+    PostMessageA(testsupport::FocusOf(control), WM_KEYDOWN, key, 1);
+    PostMessageA(testsupport::FocusOf(control), WM_KEYUP, key, 0xC0000001);
   }
-  Log("keys-%s %d %s", down ? "down" : "up", id, control != nullptr ? "pressed" : why.c_str());
+  Log("keys-%s %d %s", down ? "down" : "up", id, focused ? "pressed" : why.c_str());
   return true;
 }
 
 bool Simulator::Type(const ScriptPress& p, bool lastTry) {
-  // Keys typed over the whole text of a shown edit.
+  // Keys typed over the whole text of a shown edit, clicked into first
+  // where it lacks the focus.
   const int id = static_cast<int>(p.args.numbers[0]);
   std::string why;
   HWND edit = Reachable(id, &why);
-  if (edit == nullptr && TryAgain(why, lastTry)) return false;
+  const bool focused = edit != nullptr && GiveFocus(edit, lastTry, &why);
+  if (!focused && !lastTry && (edit != nullptr || TryAgain(why, lastTry))) return false;
+  focusClickAt_ = 0;
   char shown[160] = {};
-  if (edit != nullptr) {
+  if (focused) {
     SendMessageA(edit, EM_SETSEL, 0, -1);
-    for (char c : p.args.text) SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
+    for (char c : p.args.text) SendMessageA(testsupport::FocusOf(edit), WM_CHAR, static_cast<unsigned char>(c), 1);
     GetWindowTextA(edit, shown, sizeof(shown));
   }
-  Log("type %d %s", id, edit != nullptr ? shown : why.c_str());
+  Log("type %d %s", id, focused ? shown : why.c_str());
   return true;
 }
 
@@ -490,14 +530,26 @@ bool Simulator::FileDialog(const ScriptPress& p, bool lastTry) {
     return true;
   }
   char shown[MAX_PATH] = {};
-  if (holding_ != button) {  // typed once, before the button goes down
+  if (holding_ != button && !typed_) {
+    // Typed once, into the field holding the focus (clicked into where it
+    // lacks it), before the button goes down.
+    std::string focusWhy;
+    if (!GiveFocus(field, lastTry, &focusWhy)) {
+      if (!lastTry) return false;
+      Log("file-dialog %s %s", p.args.word.c_str(), focusWhy.c_str());
+      return true;
+    }
     SendMessageA(field, EM_SETSEL, 0, -1);
-    for (char c : p.args.text) SendMessageA(field, WM_CHAR, static_cast<unsigned char>(c), 1);
+    for (char c : p.args.text) SendMessageA(testsupport::FocusOf(field), WM_CHAR, static_cast<unsigned char>(c), 1);
+    typed_ = true;
   }
   GetWindowTextA(field, shown, sizeof(shown));
-  const Hand hand = PressAndRelease(button, false, lastTry);
-  if (hand == Hand::kHeld) return false;
-  Log("file-dialog %s %s", p.args.word.c_str(), hand == Hand::kReleased ? shown : "not held down");
+  std::string refused;
+  const Hand hand = PressAndRelease(button, nullptr, false, lastTry, &refused);
+  if (hand == Hand::kHeld || (hand == Hand::kRefused && TryAgain(refused, lastTry))) return false;
+  typed_ = false;
+  focusClickAt_ = 0;
+  Log("file-dialog %s %s", p.args.word.c_str(), Pressed(hand, refused, shown).c_str());
   return true;
 }
 
@@ -677,10 +729,10 @@ bool Simulator::Pick(int button, int id, const std::string& how, const std::stri
         Log("pick %d %s", id, why.c_str());
         return true;
       }
-      const Hand hand = PressAndRelease(opener, false, lastTry);
-      if (hand == Hand::kHeld) return false;
-      if (hand == Hand::kNotHeld) {
-        Log("pick %d not held down", id);
+      const Hand hand = PressAndRelease(opener, nullptr, false, lastTry, &why);
+      if (hand == Hand::kHeld || (hand == Hand::kRefused && TryAgain(why, lastTry))) return false;
+      if (hand != Hand::kReleased) {
+        Log("pick %d %s", id, Pressed(hand, why, "").c_str());
         return true;
       }
       pickStep_ = 1;

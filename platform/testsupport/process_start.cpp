@@ -1,5 +1,4 @@
-// Test helper (Windows): a process start tried again where Wine failed it,
-// the started process tied to the caller's life.
+// Test helper (Windows): a process start tried again where Wine failed it.
 #include "platform/testsupport/process_start.h"
 
 #include <cstdio>
@@ -28,41 +27,17 @@ BOOL StartTrying(const std::function<BOOL()>& start, const char* what) {
 
 namespace {
 
-// The job of everything this program starts, made at the first start. Its
-// handle is never closed: the system closes it when this program ends, and
-// the job's processes end with it.
-HANDLE StartedProgramsJob() {
-  static const HANDLE job = [] {
-    HANDLE made = CreateJobObjectW(nullptr, nullptr);
-    if (made == nullptr) return made;
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (!SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
-      CloseHandle(made);
-      return HANDLE(nullptr);
-    }
-    return made;
-  }();
-  return job;
-}
-
-// Started suspended, into the job, then let run unless the caller wanted it
-// suspended. A process that cannot join ours but is in a job already (this
-// program runs in one that takes no other) ends with that job: it runs all
-// the same, as does one that is in none, which is said.
-BOOL Tied(BOOL started, DWORD flags, const PROCESS_INFORMATION* process, const std::string& what) {
+// The started process is in the test program's job (platform/testsupport/
+// test_job.cpp), which a new process joins with its parent; one that is in
+// no job would outlive a test program that ends by its time limit, which is
+// said.
+BOOL Tied(BOOL started, const PROCESS_INFORMATION* process, const std::string& what) {
   if (!started) return FALSE;
-  const HANDLE job = StartedProgramsJob();
-  if (job == nullptr || !AssignProcessToJobObject(job, process->hProcess)) {
-    const DWORD error = GetLastError();
-    BOOL inJob = FALSE;
-    if (!IsProcessInJob(process->hProcess, nullptr, &inJob) || !inJob) {
-      std::fprintf(stderr, "a started program is not tied to the test program's life (error %lu): %s\n",
-                   static_cast<unsigned long>(error), what.c_str());
-      std::fflush(stderr);
-    }
+  BOOL inJob = FALSE;
+  if (!IsProcessInJob(process->hProcess, nullptr, &inJob) || !inJob) {
+    std::fprintf(stderr, "a started program is in no job: it may outlive the test program: %s\n", what.c_str());
+    std::fflush(stderr);
   }
-  if ((flags & CREATE_SUSPENDED) == 0) ResumeThread(process->hThread);
   return TRUE;
 }
 
@@ -75,11 +50,10 @@ BOOL StartProcessW(const wchar_t* application, wchar_t* commandLine, SECURITY_AT
   return Tied(StartTrying(
                   [&] {
                     return CreateProcessW(application, commandLine, processAttributes, threadAttributes,
-                                          inheritHandles, flags | CREATE_SUSPENDED, environment, folder, startup,
-                                          process);
+                                          inheritHandles, flags, environment, folder, startup, process);
                   },
                   what.c_str()),
-              flags, process, what);
+              process, what);
 }
 
 BOOL StartProcessA(const char* application, char* commandLine, SECURITY_ATTRIBUTES* processAttributes,
@@ -89,11 +63,10 @@ BOOL StartProcessA(const char* application, char* commandLine, SECURITY_ATTRIBUT
   return Tied(StartTrying(
                   [&] {
                     return CreateProcessA(application, commandLine, processAttributes, threadAttributes,
-                                          inheritHandles, flags | CREATE_SUSPENDED, environment, folder, startup,
-                                          process);
+                                          inheritHandles, flags, environment, folder, startup, process);
                   },
                   what.c_str()),
-              flags, process, what);
+              process, what);
 }
 
 }  // namespace testsupport

@@ -26,11 +26,9 @@ constexpr int kStartTries = 3;
 // returns at once, its error kept for GetLastError.
 //
 // What they start ends with the calling program, whatever way that ends (its
-// own end, a crash, the time limit's kill): the new process joins, before
-// any of its code runs, the one job object of the caller that ends its
-// processes once its last handle closes, a handle only the caller holds, for
-// its whole life. Whatever the started program starts in turn joins the job
-// too. A program that was asked for with CREATE_SUSPENDED is left suspended.
+// own end, a crash, the time limit's kill): a test program runs in a job of
+// its own from its start (test_job.cpp), which the started process joins
+// with its parent, and whatever it starts in turn too.
 BOOL StartProcessW(const wchar_t* application, wchar_t* commandLine, SECURITY_ATTRIBUTES* processAttributes,
                    SECURITY_ATTRIBUTES* threadAttributes, BOOL inheritHandles, DWORD flags, void* environment,
                    const wchar_t* folder, STARTUPINFOW* startup, PROCESS_INFORMATION* process);

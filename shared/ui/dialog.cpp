@@ -82,6 +82,10 @@ INT_PTR Dialog::RunModal(const Source& source, HWND owner) {
     auto* running = static_cast<Dialog*>(g_innermost.Get());
     if (running != nullptr) owner = running->Handle();
   }
+  // A window's owner is a top-level window: a control or page given as the
+  // owner stands for the window it lies in, which is the one disabled, as
+  // Windows' dialog boxes do, so nothing of it takes input meanwhile.
+  if (owner != nullptr) owner = GetAncestor(owner, GA_ROOT);
   modal_ = true;
   outerModal_ = static_cast<Dialog*>(g_innermost.Get());
   g_innermost.Set(this);

@@ -91,6 +91,10 @@ std::string CheckMode(const PrintMode& mode);
 
 // ---------------------------------------------------------------- dots
 
+// Dots (set bits) of n bytes, eight bytes at a time: without the popcnt
+// instruction (the Windows builds) __builtin_popcount is a call per byte.
+std::uint64_t CountDots(const std::uint8_t* bytes, std::size_t n);
+
 // One ink's dots on one page: rows of LineBytes() bytes, bit 7 the leftmost
 // dot, indexed by line number; rows without dots are not stored.
 class DotPlane {
@@ -103,6 +107,11 @@ class DotPlane {
   const std::uint8_t* Row(int line) const;  // nullptr for a line without dots
   bool Dot(int line, int x) const;
   void Set(int line, int x);
+  // The row of line >= 0, made blank if it had no dot; it stays where it
+  // is while other lines are added.
+  std::uint8_t* RowToSet(int line);
+  // Lets the row of a line go (it has no dots then).
+  void Release(int line);
   std::uint64_t Count() const;
 
  private:
@@ -143,6 +152,24 @@ struct Decoded {
 // Reads the stream and places every dot. A stream with swaths outside any
 // ESC '!' .. ESC '"' pair still decodes (the page starts at the first swath).
 Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode,
+               const Readings& readings = Readings());
+
+// Takes a page's lines from the decoder as they are finished: in line order,
+// each line with a dot once, when no later swath can reach it (the paper
+// only moves on).
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  // rows[p] is the line of plane p, LineBytes() bytes, or nullptr where
+  // that plane has no dot on the line.
+  virtual void Line(std::size_t page, std::int32_t line, const std::uint8_t* const* rows) = 0;
+};
+
+// The same, with each finished line handed to `sink` and let go: a page
+// keeps only the lines a swath may still reach (a whole page at the finest
+// modes is half a gigabyte), so its planes end empty and its dot counts
+// whole. A dot on a line already handed over is an error.
+Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode, LineSink& sink,
                const Readings& readings = Readings());
 
 // ---------------------------------------------------------------- pictures

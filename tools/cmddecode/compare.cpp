@@ -1,6 +1,9 @@
 // Compares a decoded page with the halftoned lines it was made from.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <utility>
 
 #include "tools/cmddecode/cmddecode.h"
 #include "tools/cmddecode/geometry.h"
@@ -13,6 +16,10 @@ unsigned Pop(unsigned v) { return static_cast<unsigned>(__builtin_popcount(v)); 
 void Record(Comparison* r, std::size_t max, int plane, std::int32_t line, int byte, unsigned bits, bool missing) {
   for (int t = 0; t < 8 && bits && r->first.size() < max; ++t)
     if (bits & (0x80u >> t)) r->first.push_back({plane, line, byte * 8 + t, missing});
+}
+
+bool Blank(const std::uint8_t* row, int nb) {
+  return !row || std::all_of(row, row + nb, [](std::uint8_t b) { return b == 0; });
 }
 
 }  // namespace
@@ -42,33 +49,56 @@ Comparison Compare(const Page& page, const PrintMode& mode, const std::vector<In
   const int planes = mode.planes;
   const int nb = geo.line_bytes;
 
-  // Lines given more than once are merged.
-  std::map<std::int32_t, std::vector<std::uint8_t>> input;
-  for (const InputLine& in : lines) {
-    std::vector<std::uint8_t>& row = input[in.line];
-    row.resize(static_cast<std::size_t>(planes) * nb, 0);
-    std::size_t n = std::min(in.bytes.size(), row.size());
-    for (std::size_t i = 0; i < n; ++i) row[i] |= in.bytes[i];
+  // The input lines by line number, each planes x nb bytes: the given
+  // lines themselves when they come in order, each once and whole (as a
+  // page run gives them); else merged copies (lines given more than once
+  // are merged, short ones padded).
+  const std::size_t line_size = static_cast<std::size_t>(planes) * nb;
+  bool direct = true;
+  for (std::size_t i = 0; i < lines.size() && direct; ++i)
+    direct = lines[i].bytes.size() == line_size && (i == 0 || lines[i - 1].line < lines[i].line);
+  std::map<std::int32_t, std::vector<std::uint8_t>> merged;
+  std::vector<std::pair<std::int32_t, const std::uint8_t*>> input;
+  if (direct) {
+    input.reserve(lines.size());
+    for (const InputLine& in : lines) input.emplace_back(in.line, in.bytes.data());
+  } else {
+    for (const InputLine& in : lines) {
+      std::vector<std::uint8_t>& row = merged[in.line];
+      row.resize(line_size, 0);
+      std::size_t n = std::min(in.bytes.size(), row.size());
+      for (std::size_t i = 0; i < n; ++i) row[i] |= in.bytes[i];
+    }
+    for (const auto& m : merged) input.emplace_back(m.first, m.second.data());
   }
   int decoded_lines = 0;
   for (const DotPlane& p : page.planes) decoded_lines = std::max(decoded_lines, p.line_count());
   std::int32_t last = decoded_lines - 1;
-  if (!input.empty()) last = std::max(last, input.rbegin()->first);
-  std::int32_t first_line = input.empty() ? 0 : std::min<std::int32_t>(0, input.begin()->first);
+  if (!input.empty()) last = std::max(last, input.back().first);
+  std::int32_t first_line = input.empty() ? 0 : std::min<std::int32_t>(0, input.front().first);
 
   const bool composite = geo.composite_black && planes == 4;
-  static const std::vector<std::uint8_t> kBlank;
   std::vector<const std::uint8_t*> in_row(planes), dec_row(planes);
+  std::size_t next = 0;  // the first input line not before `line`
   for (std::int32_t line = first_line; line <= last; ++line) {
-    auto it = input.find(line);
-    const bool has_input = it != input.end();
+    while (next < input.size() && input[next].first < line) ++next;
+    const bool has_input = next < input.size() && input[next].first == line;
     bool any = has_input;
+    bool alike = true;  // every plane printed as given
     for (int p = 0; p < planes; ++p) {
-      in_row[p] = has_input ? it->second.data() + static_cast<std::size_t>(p) * nb : nullptr;
+      in_row[p] = has_input ? input[next].second + static_cast<std::size_t>(p) * nb : nullptr;
       dec_row[p] = static_cast<std::size_t>(p) < page.planes.size() ? page.planes[p].Row(line) : nullptr;
       if (dec_row[p]) any = true;
+      if (alike)
+        alike = in_row[p] && dec_row[p] ? std::memcmp(in_row[p], dec_row[p], nb) == 0
+                                        : Blank(in_row[p], nb) && Blank(dec_row[p], nb);
     }
     if (!any) continue;
+    if (alike) {
+      for (int p = 0; p < planes; ++p)
+        if (in_row[p]) r.matched += CountDots(in_row[p], static_cast<std::size_t>(nb));
+      continue;
+    }
     for (int byte = 0; byte < nb; ++byte) {
       unsigned in[6] = {}, dec[6] = {};
       for (int p = 0; p < planes; ++p) {

@@ -1,7 +1,9 @@
 // Places the dots of every swath: follows pages, line feeds and paper
 // advances, undoes the column compression and the nozzle order, and maps
 // each nozzle bit back to a line and a bit index of the halftoned line.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "shared/command_packet.h"
 #include "tools/cmddecode/cmddecode.h"
@@ -26,17 +28,23 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 std::int64_t FloorMod(std::int64_t a, std::int64_t b) { return a - FloorDiv(a, b) * b; }
 
 // Where one nozzle bit of a sent column lands: its line relative to the
-// swath's first line, its column delay and its plane.
+// swath's first line, its column delay and its plane; and for one swath,
+// whether its line takes dots, the dot of column 0 on the line and, once
+// the swath has set a dot there, the line's row of the plane.
 struct BitPlace {
+  enum State : std::uint8_t { kOnLine, kNoNozzle, kOffPage, kHandedOver };
   std::int32_t line;
   std::int16_t delay;
   std::int8_t plane;  // -1: a bit without a nozzle
+  State state;
+  std::int64_t dot0;
+  std::uint8_t* row;
 };
 
 class PageDecoder {
  public:
-  PageDecoder(const std::uint8_t* data, const Geometry& geo, const Readings& readings, Decoded* out)
-      : data_(data), geo_(geo), readings_(readings), out_(out) {}
+  PageDecoder(const std::uint8_t* data, const Geometry& geo, const Readings& readings, Decoded* out,
+              LineSink* sink);
 
   void Run();
 
@@ -49,6 +57,12 @@ class PageDecoder {
   void Advance(std::uint32_t rows, std::size_t offset);
   bool Place(const Packet& data_packet, const HeadGeometry& head, bool forward, int columns, int fine,
              const std::vector<std::uint8_t>& cols, SwathInfo* info);
+  // The line of the page's staging row 0 at the present paper position.
+  std::int64_t BaseLine() const {
+    return FloorDiv(paper_pos_ - geo_.top_margin - geo_.first_feed, geo_.feed_per_line) + parity0_ + interleave_fix_;
+  }
+  // Hands the page's lines below `end` to the sink and lets them go.
+  void HandOver(std::int64_t end);
   void Fail(std::size_t offset, ErrorKind kind, const std::string& message) {
     out_->errors.push_back({offset, kind, message});
   }
@@ -62,8 +76,13 @@ class PageDecoder {
   const Geometry& geo_;
   const Readings& readings_;
   Decoded* out_;
+  LineSink* sink_;
+  // Lowest line a swath can reach relative to BaseLine(): the paper only
+  // moves on, so lines below BaseLine() + reach_ are final.
+  std::int64_t reach_ = 0;
 
   Page* page_ = nullptr;
+  std::int64_t handed_ = 0;      // lines below it went to the sink
   std::int64_t paper_pos_ = 0;   // rows fed on this page
   bool fed_ = false;             // the page's first line feed was seen
   int parity0_ = 0;              // row parity the first line feed leaves out
@@ -77,7 +96,49 @@ class PageDecoder {
   std::vector<BitPlace> places_;
 };
 
+PageDecoder::PageDecoder(const std::uint8_t* data, const Geometry& geo, const Readings& readings, Decoded* out,
+                         LineSink* sink)
+    : data_(data), geo_(geo), readings_(readings), out_(out), sink_(sink) {
+  bool first = true;
+  for (int h = 0; h < 2; ++h) {
+    if (!geo_.has_head[h]) continue;
+    const HeadGeometry& head = geo_.heads[h];
+    const NozzleRef* map = head.black ? BlackColumnMap() : ColourColumnMap();
+    for (int i = 0; i < head.column_bytes * 8; ++i) {
+      if (map[i].nozzle == 0) continue;
+      const std::int64_t line = head.row_base + geo_.nozzle_step * (map[i].nozzle - 1 - head.nozzle_offset);
+      if (first || line < reach_) reach_ = line;
+      first = false;
+    }
+  }
+}
+
+void PageDecoder::HandOver(std::int64_t end) {
+  if (!sink_ || !page_) return;
+  const int planes = static_cast<int>(page_->planes.size());
+  int count = 0;
+  for (const DotPlane& plane : page_->planes) count = std::max(count, plane.line_count());
+  std::int64_t last = std::min<std::int64_t>(end, count);
+  std::vector<const std::uint8_t*> rows(planes);
+  for (std::int64_t line = std::max<std::int64_t>(handed_, 0); line < last; ++line) {
+    bool any = false;
+    for (int p = 0; p < planes; ++p) {
+      rows[p] = page_->planes[p].Row(static_cast<int>(line));
+      if (rows[p]) any = true;
+    }
+    if (!any) continue;
+    sink_->Line(out_->pages.size() - 1, static_cast<std::int32_t>(line), rows.data());
+    for (int p = 0; p < planes; ++p)
+      if (rows[p]) {
+        page_->dots[p] += CountDots(rows[p], page_->planes[p].line_bytes());
+        page_->planes[p].Release(static_cast<int>(line));
+      }
+  }
+  handed_ = std::max(handed_, end);
+}
+
 void PageDecoder::StartPage(std::size_t offset) {
+  HandOver(kMaxLine);
   out_->pages.emplace_back();
   page_ = &out_->pages.back();
   page_->offset = offset;
@@ -90,12 +151,14 @@ void PageDecoder::StartPage(std::size_t offset) {
   interleave_fix_ = 0;
   band_known_ = false;
   band_ = 0;
+  handed_ = 0;
   density_ = format_ = advance_ = nullptr;
 }
 
 void PageDecoder::EndPage(const Packet& pk) {
   if (format_ || advance_ || density_) Fail(pk.offset, ErrorKind::kSwathHeader, "page ends inside a swath header");
   density_ = format_ = advance_ = nullptr;
+  HandOver(kMaxLine);
   page_ = nullptr;
 }
 
@@ -155,6 +218,7 @@ void PageDecoder::Swath(const Packet& pk) {
   if (readings_.advance == AdvanceTiming::kBeforeSwath) Advance(move, adv->offset);
   SwathBody(pk, *fmt);
   if (readings_.advance == AdvanceTiming::kAfterSwath) Advance(move, adv->offset);
+  HandOver(BaseLine() + reach_);
 }
 
 void PageDecoder::SwathBody(const Packet& pk, const Packet& format) {
@@ -243,12 +307,13 @@ bool PageDecoder::Place(const Packet& pk, const HeadGeometry& head, bool forward
   std::int64_t first_line = FloorDiv(rel, geo_.feed_per_line) + parity0_ + interleave_fix_ + head.row_base;
   info->first_line = static_cast<std::int32_t>(first_line);
 
-  // Per swath: where each bit of a sent column lands. Backward swaths send
-  // each column's byte groups in reverse order.
+  // Per swath: where each bit of a sent column lands, by byte b and bit t
+  // (0 the least significant) at b * 8 + t. Backward swaths send each
+  // column's byte groups in reverse order.
   const NozzleRef* map = head.black ? BlackColumnMap() : ColourColumnMap();
   const int group = head.black ? 2 : 3;
   const int groups = n / group;
-  places_.assign(static_cast<std::size_t>(n) * 8, BitPlace{0, 0, -1});
+  places_.assign(static_cast<std::size_t>(n) * 8, BitPlace{0, 0, -1, BitPlace::kNoNozzle, 0, nullptr});
   for (int b = 0; b < n; ++b) {
     int g = b / group;
     int orig = (forward ? g : groups - 1 - g) * group + b % group;
@@ -256,47 +321,75 @@ bool PageDecoder::Place(const Packet& pk, const HeadGeometry& head, bool forward
       const NozzleRef& ref = map[orig * 8 + t];
       if (ref.nozzle == 0) continue;
       int s = ref.nozzle - 1 - head.nozzle_offset;
-      BitPlace& p = places_[b * 8 + t];
+      BitPlace& p = places_[b * 8 + (7 - t)];
       p.line = geo_.nozzle_step * s;
       p.delay = static_cast<std::int16_t>((ref.nozzle & 1) ? head.delay_odd[ref.row] : head.delay_even[ref.row]);
       p.plane = static_cast<std::int8_t>(head.plane_of_row[ref.row]);
+      const std::int64_t line = first_line + p.line;
+      p.state = p.plane < 0                       ? BitPlace::kNoNozzle
+                : line < 0 || line >= kMaxLine    ? BitPlace::kOffPage
+                : line < handed_                  ? BitPlace::kHandedOver
+                                                  : BitPlace::kOnLine;
+      p.dot0 = static_cast<std::int64_t>(d) * left - p.delay;
     }
   }
 
-  const std::int64_t line_bits = static_cast<std::int64_t>(geo_.line_bytes) * 8;
-  const int gap = geo_.gap;
-  std::uint64_t fired = 0, phantom = 0;
+  // A dot's place on its line: dot / d whole bytes on, then fine + gap x
+  // (dot mod d) bits (d is 1, 2, 4 or 8).
+  const std::int64_t line_bytes = geo_.line_bytes;
+  int d_shift = 0;
+  while ((1 << d_shift) < d) ++d_shift;
+  std::int64_t byte_of[8];
+  std::uint8_t mask_of[8];
+  for (int r = 0; r < d; ++r) {
+    const int x = fine + geo_.gap * r;
+    byte_of[r] = x >> 3;
+    mask_of[r] = static_cast<std::uint8_t>(0x80u >> (x & 7));
+  }
+  std::uint64_t fired = 0, phantom = 0, late = 0;
   for (int i = 0; i < columns; ++i) {
     const std::uint8_t* col = cols.data() + static_cast<std::size_t>(i) * n;
-    std::int64_t c = forward ? i : columns - 1 - i;
-    std::int64_t pass_dot0 = static_cast<std::int64_t>(d) * left + c;
-    for (int b = 0; b < n; ++b) {
-      std::uint8_t v = col[b];
+    const std::int64_t c = forward ? i : columns - 1 - i;
+    // Set bits eight bytes at a time: most of a column's bits are clear,
+    // and a walk byte by byte takes a branch it cannot foresee on each.
+    for (int w = 0; w < n; w += 8) {
+      std::uint64_t v = 0;
+      for (int k = 0; k < 8 && w + k < n; ++k) v |= static_cast<std::uint64_t>(col[w + k]) << (8 * k);
       while (v) {
-        int bit = 31 - __builtin_clz(static_cast<unsigned>(v));  // highest set bit
-        v = static_cast<std::uint8_t>(v & ~(1u << bit));
-        const BitPlace& p = places_[b * 8 + (7 - bit)];
-        if (p.plane < 0) {
+        const int k = __builtin_ctzll(v);
+        v &= v - 1;
+        BitPlace& p = places_[w * 8 + k];
+        if (p.state == BitPlace::kNoNozzle) {
           ++phantom;
           continue;
         }
         ++fired;
-        std::int64_t dot = pass_dot0 - p.delay;
-        std::int64_t line = first_line + p.line;
-        if (dot < 0 || line < 0 || line >= kMaxLine) {
+        const std::int64_t dot = p.dot0 + c;
+        if (p.state == BitPlace::kOffPage || dot < 0) {
           ++page_->outside;
           continue;
         }
-        std::int64_t x = (dot / d) * 8 + fine + gap * (dot % d);
-        if (x >= line_bits) {
+        const std::int64_t r = dot & (d - 1);
+        const std::int64_t byte = (dot >> d_shift) + byte_of[r];
+        if (byte >= line_bytes) {
           ++page_->outside;
           continue;
         }
-        page_->planes[p.plane].Set(static_cast<int>(line), static_cast<int>(x));
+        if (p.state == BitPlace::kHandedOver) {
+          ++late;
+          continue;
+        }
+        if (!p.row) p.row = page_->planes[p.plane].RowToSet(static_cast<int>(first_line + p.line));
+        p.row[byte] = static_cast<std::uint8_t>(p.row[byte] | mask_of[r]);
       }
     }
   }
   info->dots = fired;
+  if (late) {
+    std::snprintf(msg, sizeof msg, "%llu dots land on lines already handed over, below line %lld",
+                  static_cast<unsigned long long>(late), static_cast<long long>(handed_));
+    Fail(pk.offset, ErrorKind::kPlacement, msg);
+  }
   if (phantom) {
     std::snprintf(msg, sizeof msg, "%llu bits set where the column carries no nozzle",
                   static_cast<unsigned long long>(phantom));
@@ -337,8 +430,9 @@ void PageDecoder::Run() {
         break;
     }
   }
+  HandOver(kMaxLine);
   for (Page& page : out_->pages)
-    for (std::size_t p = 0; p < page.planes.size(); ++p) page.dots[p] = page.planes[p].Count();
+    for (std::size_t p = 0; p < page.planes.size(); ++p) page.dots[p] += page.planes[p].Count();
 }
 
 }  // namespace
@@ -356,20 +450,47 @@ bool DotPlane::Dot(int line, int x) const {
 
 void DotPlane::Set(int line, int x) {
   if (line < 0 || x < 0 || x >= line_bytes_ * 8) return;
+  std::uint8_t* row = RowToSet(line);
+  row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
+}
+
+std::uint8_t* DotPlane::RowToSet(int line) {
   if (line >= line_count()) rows_.resize(static_cast<std::size_t>(line) + 1);
   std::vector<std::uint8_t>& row = rows_[line];
   if (row.empty()) row.assign(line_bytes_, 0);
-  row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80u >> (x & 7)));
+  return row.data();
+}
+
+std::uint64_t CountDots(const std::uint8_t* bytes, std::size_t n) {
+  std::uint64_t dots = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, bytes + i, 8);
+    v -= (v >> 1) & 0x5555555555555555ull;
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    dots += (v * 0x0101010101010101ull) >> 56;
+  }
+  for (; i < n; ++i)
+    for (unsigned b = bytes[i]; b; b &= b - 1) ++dots;
+  return dots;
+}
+
+void DotPlane::Release(int line) {
+  if (line >= 0 && line < line_count()) std::vector<std::uint8_t>().swap(rows_[line]);
 }
 
 std::uint64_t DotPlane::Count() const {
   std::uint64_t n = 0;
-  for (const std::vector<std::uint8_t>& row : rows_)
-    for (std::uint8_t b : row) n += static_cast<unsigned>(__builtin_popcount(b));
+  for (const std::vector<std::uint8_t>& row : rows_) n += CountDots(row.data(), row.size());
   return n;
 }
 
-Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode, const Readings& readings) {
+namespace {
+
+Decoded DecodeInto(const std::uint8_t* data, std::size_t size, const PrintMode& mode, const Readings& readings,
+                   LineSink* sink) {
   Decoded out;
   out.read = ReadPackets(data, size);
   Geometry geo;
@@ -378,9 +499,20 @@ Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode
     out.errors.push_back({0, ErrorKind::kPlacement, "print mode: " + why});
     return out;
   }
-  PageDecoder(data, geo, readings, &out).Run();
+  PageDecoder(data, geo, readings, &out, sink).Run();
   for (const Error& e : out.read.errors) out.errors.push_back(e);
   return out;
+}
+
+}  // namespace
+
+Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode, const Readings& readings) {
+  return DecodeInto(data, size, mode, readings, nullptr);
+}
+
+Decoded Decode(const std::uint8_t* data, std::size_t size, const PrintMode& mode, LineSink& sink,
+               const Readings& readings) {
+  return DecodeInto(data, size, mode, readings, &sink);
 }
 
 }  // namespace cmddec

@@ -41,15 +41,14 @@ Rgb Mix(Rgb a, Rgb b, int t /*0..256*/) {
   return {a.r + (b.r - a.r) * t / 256, a.g + (b.g - a.g) * t / 256, a.b + (b.b - a.b) * t / 256};
 }
 
-// The page in units of 1/100 inch, so features keep their size at any dpi.
-Rgb Pixel(const PageFormat& p, int x, int y) {
-  const int u = x * 100 / p.dpi;  // 1/100 inch
-  const int v = y * 100 / p.dpi;
+// The page at (u, v) in units of 1/100 inch, so features keep their size
+// at any dpi; false in the white margin.
+bool Scene(const PageFormat& p, int u, int v, Rgb* out) {
   const int pw = p.width * 100 / p.dpi;
   const int ph = p.height * 100 / p.dpi;
   const int margin = 25;
 
-  if (u < margin || v < margin || u >= pw - margin || v >= ph - margin) return {255, 255, 255};
+  if (u < margin || v < margin || u >= pw - margin || v >= ph - margin) return false;
 
   // Sky: a vertical blue-to-warm gradient over the upper half.
   int iy = v - margin;
@@ -92,17 +91,33 @@ Rgb Pixel(const PageFormat& p, int x, int y) {
 
   // Black text-like bars near the bottom.
   if (v >= ph - 180 && v < ph - 60 && ((v / 12) % 2 == 0) && ((u / 30) % 5 != 4)) c = {0, 0, 0};
-
-  // Fine noise, as film grain.
-  int n = static_cast<int>(Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), p.seed) & 15) - 8;
-  return {c.r + n, c.g + n, c.b + n};
+  *out = c;
+  return true;
 }
 
 }  // namespace
 
 void RenderRowRGB(const PageFormat& page, int y, std::uint8_t* rgb) {
-  for (int x = 0; x < page.width; ++x) {
-    Rgb c = Pixel(page, x, y);
+  const int v = y * 100 / page.dpi;
+  // The scene changes every 1/100 inch, the grain every pixel: the scene is
+  // worked out once per 1/100 inch (u = x * 100 / dpi, kept as a quotient
+  // and a remainder).
+  int u = 0, rest = 0, sceneU = -1;
+  bool inside = false;
+  Rgb scene = {0, 0, 0};
+  for (int x = 0; x < page.width; ++x, rest += 100) {
+    while (rest >= page.dpi) rest -= page.dpi, ++u;
+    if (u != sceneU) {
+      inside = Scene(page, u, v, &scene);
+      sceneU = u;
+    }
+    if (!inside) {
+      rgb[3 * x + 0] = rgb[3 * x + 1] = rgb[3 * x + 2] = 255;
+      continue;
+    }
+    // Fine noise, as film grain.
+    const int n = static_cast<int>(Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), page.seed) & 15) - 8;
+    const Rgb c = {scene.r + n, scene.g + n, scene.b + n};
     // White margins stay exactly white (the colour pipeline skips white rows).
     bool white = c.r >= 255 && c.g >= 255 && c.b >= 255;
     rgb[3 * x + 0] = white ? 255 : Clamp(c.r);

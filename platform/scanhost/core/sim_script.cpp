@@ -67,6 +67,9 @@ bool ParseScript(const std::string& text, Script* script, std::string* error) {
     } else if (key == "batch-rows") {
       script->batchRows = std::atoi(value.c_str());
       ok = script->batchRows > 0;
+    } else if (key == "limit") {
+      script->limitSeconds = std::atoi(value.c_str());
+      ok = script->limitSeconds >= 1 && script->limitSeconds <= 300;
     } else if (key == "target") {
       script->target = value;
     } else if (key == "action") {

@@ -29,6 +29,9 @@ struct Script {
   int batchRows = 64;          // preview rows per EN_PREVIEW_LINES
   std::string target;          // job 0's output file, without extension
   int panelMode = 0;           // the device record's layout: 2 wizard, 4 classic, 0 as generated
+  // How long the run may last: past it the run ends, named where it waited,
+  // the panel closed.
+  int limitSeconds = 60;
   // Presses in the panel, each after the previous one ended: a verb and
   // its arguments (the verbs' table is in sim_presses.cpp, the README
   // lists them).

@@ -26,14 +26,17 @@ panel::JobRecord Job(int type, int depth) {
 TEST(SimulatorScript, ReadsKeysAndRefusesUnknownOnes) {
   Script s;
   std::string error;
+  EXPECT_EQ(s.limitSeconds, 60);
   ASSERT_TRUE(ParseScript("mode window\r\nrecord short\nfailure no-paper\nlayout wizard\naction preview\n"
-                          "action shot a.bmp\n", &s, &error));
+                          "action shot a.bmp\nlimit 20\n", &s, &error));
+  EXPECT_EQ(s.limitSeconds, 20);
   EXPECT_EQ(s.panelMode, 2);
   EXPECT_EQ(s.mode, Mode::kWindow);
   EXPECT_EQ(s.record, Record::kShort);
   EXPECT_EQ(s.failure, Failure::kNoPaper);
   EXPECT_EQ(s.actions, (std::vector<std::string>{"preview", "shot a.bmp"}));
-  for (const char* bad : {"colour red\n", "mode other\n", "calls 0\n", "batch-rows -1\n", "layout tabs\n"})
+  for (const char* bad : {"colour red\n", "mode other\n", "calls 0\n", "batch-rows -1\n", "layout tabs\n", "limit 0\n",
+                          "limit 301\n"})
     EXPECT_FALSE(ParseScript(bad, &s, &error)) << bad;
 }
 

@@ -14,9 +14,9 @@ namespace rptest {
 class DotPage {
  public:
   // `rows` page rows of `page` (cut to the page's height) for a mode of
-  // `planes` inks, `linesPerRow` lines per row and `dotsPerPixel` dots per
-  // pixel in lines of `lineBytes` bytes per plane; pixels beyond the page's
-  // width stay white.
+  // `planes` inks (1, 3, 4 or 6), `linesPerRow` lines per row and `dotsPerPixel` dots per
+  // pixel (1, 2, 4 or 8) in lines of `lineBytes` bytes per plane; pixels
+  // beyond the page's width stay white.
   DotPage(const testpage::PageFormat& page, int planes, int linesPerRow, int dotsPerPixel, int lineBytes, int rows);
 
   int rows() const { return rows_; }
@@ -30,7 +30,13 @@ class DotPage {
  private:
   testpage::PageFormat page_;
   int planes_, linesPerRow_, dotsPerPixel_, lineBytes_, rows_;
+  int slots_;  // pixels across a line, white beyond the page's width
+  // The dots of one pixel in its byte, by line modulo 16, plane, byte
+  // parity, the pixel's place in the byte and its ink value: a line costs a
+  // look-up per pixel instead of a comparison per dot.
+  std::vector<std::uint8_t> bits_;
   mutable int cachedRow_ = -1;
+  mutable std::vector<std::uint8_t> rgb_;
   mutable std::vector<std::uint8_t> inks_;  // the cached row's ink values, plane after plane
 };
 

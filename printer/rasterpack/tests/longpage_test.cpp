@@ -1,5 +1,5 @@
 // Whole pages through rasterpack, checked with the command-stream decoder
-// (under Wine: the pages are large, the sanitizer tree would take minutes).
+// (under Wine, optimised: the sanitizer tree takes three times as long).
 #include <gtest/gtest.h>
 
 #include "printer/rasterpack/tests/page_run.h"
@@ -24,12 +24,13 @@ TEST_P(LongPage, DecodesToItsHalftonedLines) {
   PageRun run = RunPage(c, false);
   ASSERT_TRUE(run.ok) << c.name << ": " << run.failure;
   CheckDigest(c.name, run.stream);
-  cmddec::Decoded d = cmddec::Decode(run.stream.data(), run.stream.size(), ModeOf(c));
+  LineComparer comparer(c);
+  cmddec::Decoded d = cmddec::Decode(run.stream.data(), run.stream.size(), ModeOf(c), comparer);
   run.stream.clear();
   run.stream.shrink_to_fit();
   ASSERT_TRUE(d.ok()) << c.name << ": " << d.errors[0].message << " at " << d.errors[0].offset;
   ASSERT_EQ(d.pages.size(), 1u);
-  LineCheck check = CompareByLines(c, d.pages[0]);
+  LineCheck check = comparer.Finish(d.pages[0]);
   EXPECT_EQ(check.missing, 0u) << c.name << ": " << check.first;
   EXPECT_EQ(check.extra, 0u) << c.name;
   EXPECT_EQ(d.pages[0].outside, 0u) << c.name;

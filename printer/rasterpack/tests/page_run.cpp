@@ -134,6 +134,7 @@ bool InWhiteBand(const std::vector<WhiteBands>& gaps, int band, std::int32_t lin
 PageRun RunPage(const PageCase& c, bool keepLines, const Entries& e) {
   PageRun run;
   Job job(JobOf(c));
+  job.port.stream = &run.stream;
   job.port.readScript.push_back(Reply(ThermalReply(0, 28)));  // 26 degrees
   DVDATAREC* rec = &job.rec;
   if (e.PGStartDoc(rec) != 1) {
@@ -152,6 +153,10 @@ PageRun RunPage(const PageCase& c, bool keepLines, const Entries& e) {
   for (const WhiteBands& g : c.gaps)
     rows = std::max(rows, ((g.first + g.count + 3) * band + s.wLinesPerRow - 1) / s.wLinesPerRow);
   DotPage page(PageFormatOf(c), c.planes, s.wLinesPerRow, s.wDotsPerPixel, s.wLineBytes, rows);
+  // The stream stays below the page's halftoned bytes: room for them at
+  // once, so that a whole page's stream is never copied as it grows (room
+  // never written takes no memory).
+  run.stream.reserve(static_cast<std::size_t>(page.rows()) * s.wLinesPerRow * c.planes * s.wLineBytes);
   std::vector<std::uint8_t> line(static_cast<std::size_t>(c.planes) * s.wLineBytes);
   for (int y = 0; y < page.rows() && run.failure.empty(); ++y) {
     for (int j = 0; j < s.wLinesPerRow; ++j) {
@@ -163,8 +168,7 @@ PageRun RunPage(const PageCase& c, bool keepLines, const Entries& e) {
         break;
       }
       for (int p = 0; p < c.planes; ++p)
-        for (int b = 0; b < s.wLineBytes; ++b)
-          run.inputDots[p] += static_cast<unsigned>(__builtin_popcount(line[static_cast<std::size_t>(p) * s.wLineBytes + b]));
+        run.inputDots[p] += cmddec::CountDots(line.data() + static_cast<std::size_t>(p) * s.wLineBytes, s.wLineBytes);
       if (keepLines) run.lines.push_back(cmddec::InputLine{number, line});
     }
   }
@@ -173,49 +177,63 @@ PageRun RunPage(const PageCase& c, bool keepLines, const Entries& e) {
   if (run.failure.empty() && e.RNCEndPage(rec) != 1) run.failure = "RNCEndPage";
   if (run.failure.empty() && e.RNCEndDoc(rec) != 1) run.failure = "RNCEndDoc";
   e.PGEndDoc(rec);
-  for (const Sent& sent : job.port.sent) run.stream.insert(run.stream.end(), sent.bytes.begin(), sent.bytes.end());
   run.ok = run.failure.empty();
   return run;
 }
 
-LineCheck CompareByLines(const PageCase& c, const cmddec::Page& page) {
-  LineCheck check;
-  const cmddec::PrintMode mode = ModeOf(c);
-  const int lineBytes = cmddec::LineBytes(mode);
-  const int linesPerRow = cmddec::LinesPerRow(mode);
-  DotPage dots(PageFormatOf(c), c.planes, linesPerRow, cmddec::DotsPerPixel(mode), lineBytes, c.rows);
-  std::vector<std::uint8_t> line(static_cast<std::size_t>(c.planes) * lineBytes);
-  std::uint64_t input = 0;
-  for (int y = 0; y < dots.rows(); ++y)
-    for (int j = 0; j < linesPerRow; ++j) {
-      int first = 0, end = 0;
-      if (!dots.Line(y, j, line.data(), &first, &end)) continue;
-      const std::int32_t number = y * linesPerRow + j + 1;
-      for (int p = 0; p < c.planes; ++p) {
-        const std::uint8_t* want = line.data() + static_cast<std::size_t>(p) * lineBytes;
-        const std::uint8_t* got = p < static_cast<int>(page.planes.size()) ? page.planes[p].Row(number) : nullptr;
-        for (int b = 0; b < lineBytes; ++b) {
-          const std::uint8_t g = got ? got[b] : 0;
-          const unsigned both = static_cast<unsigned>(__builtin_popcount(want[b] & g));
-          check.matched += both;
-          input += static_cast<unsigned>(__builtin_popcount(want[b]));
-          const std::uint8_t lost = static_cast<std::uint8_t>(want[b] & ~g);
-          if (lost) {
-            check.missing += static_cast<unsigned>(__builtin_popcount(lost));
-            if (check.first.empty()) {
-              char text[96];
-              std::snprintf(text, sizeof text, "ink %d line %d byte %d: want %02X got %02X", p, number, b, want[b], g);
-              check.first = text;
-            }
-          }
-        }
+LineComparer::LineComparer(const PageCase& c)
+    : planes_(c.planes),
+      lineBytes_(cmddec::LineBytes(ModeOf(c))),
+      linesPerRow_(cmddec::LinesPerRow(ModeOf(c))),
+      dots_(PageFormatOf(c), c.planes, linesPerRow_, cmddec::DotsPerPixel(ModeOf(c)), lineBytes_, c.rows),
+      want_(static_cast<std::size_t>(c.planes) * lineBytes_),
+      both_(static_cast<std::size_t>(lineBytes_)) {}
+
+void LineComparer::Line(std::size_t page, std::int32_t line, const std::uint8_t* const* rows) {
+  if (page == 0) CompareUpTo(line, rows);
+}
+
+void LineComparer::CompareUpTo(std::int32_t line, const std::uint8_t* const* rows) {
+  const std::int32_t pageLines = dots_.rows() * linesPerRow_;
+  for (; next_ <= line && next_ <= pageLines; ++next_) {
+    const std::int32_t number = next_;
+    const std::uint8_t* const* got = number == line ? rows : nullptr;
+    int first = 0, end = 0;
+    if (!dots_.Line((number - 1) / linesPerRow_, (number - 1) % linesPerRow_, want_.data(), &first, &end)) continue;
+    for (int p = 0; p < planes_; ++p) {
+      const std::uint8_t* want = want_.data() + static_cast<std::size_t>(p) * lineBytes_;
+      const std::uint8_t* row = got ? got[p] : nullptr;
+      const std::uint64_t wanted = cmddec::CountDots(want, lineBytes_);
+      std::uint64_t matched = 0;
+      if (row && std::memcmp(want, row, lineBytes_) == 0) {
+        matched = wanted;
+      } else if (row) {
+        std::uint8_t* both = both_.data();
+        for (int b = 0; b < lineBytes_; ++b) both[b] = want[b] & row[b];
+        matched = cmddec::CountDots(both, lineBytes_);
       }
+      check_.matched += matched;
+      if (matched == wanted) continue;
+      check_.missing += wanted - matched;
+      if (check_.first.empty())
+        for (int b = 0; b < lineBytes_; ++b)
+          if (want[b] & ~(row ? row[b] : 0)) {
+            char text[96];
+            std::snprintf(text, sizeof text, "ink %d line %d byte %d: want %02X got %02X", p, number, b, want[b],
+                          row ? row[b] : 0);
+            check_.first = text;
+            break;
+          }
     }
+  }
+}
+
+LineCheck LineComparer::Finish(const cmddec::Page& page) {
+  CompareUpTo(dots_.rows() * linesPerRow_, nullptr);
   std::uint64_t printed = 0;
   for (std::uint64_t d : page.dots) printed += d;
-  check.extra = printed - check.matched;
-  (void)input;
-  return check;
+  check_.extra = printed - check_.matched;
+  return check_;
 }
 
 void CheckDigest(const std::string& name, const std::vector<std::uint8_t>& stream) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "printer/rasterpack/rasterpack_api.h"
+#include "printer/rasterpack/tests/dot_page.h"
 #include "shared/swath_state.h"
 #include "tools/cmddecode/cmddecode.h"
 #include "tools/testpage/testpage.h"
@@ -62,13 +63,29 @@ PageRun RunPage(const PageCase& c, bool keepLines, const Entries& entries = Core
 
 cmddec::PrintMode ModeOf(const PageCase& c);
 
-// Streams the page's lines again (no copy kept) and compares them with a
-// decoded page: dots of each ink at their line and position.
+// Makes the page's lines again (no copy kept) and compares them with the
+// decoded page's lines as the decoder hands them over: dots of each ink at
+// their line and position. Lines of a later page are left to its counts.
 struct LineCheck {
   std::uint64_t matched = 0, missing = 0, extra = 0;
   std::string first;  // the first difference
 };
-LineCheck CompareByLines(const PageCase& c, const cmddec::Page& page);
+class LineComparer : public cmddec::LineSink {
+ public:
+  explicit LineComparer(const PageCase& c);
+  void Line(std::size_t page, std::int32_t line, const std::uint8_t* const* rows) override;
+  // Once the decoder is done with the page (its dot counts give the extra).
+  LineCheck Finish(const cmddec::Page& page);
+
+ private:
+  // Compares the lines before `line` with no dots, then `line` with rows.
+  void CompareUpTo(std::int32_t line, const std::uint8_t* const* rows);
+  int planes_, lineBytes_, linesPerRow_;
+  DotPage dots_;
+  std::int32_t next_ = 1;  // the next line number of the page to compare
+  std::vector<std::uint8_t> want_, both_;
+  LineCheck check_;
+};
 
 // FNV-1a 64 of a byte stream, as 16 hex digits.
 std::string Digest(const std::vector<std::uint8_t>& bytes);

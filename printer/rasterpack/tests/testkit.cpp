@@ -101,7 +101,10 @@ int FakePort::OnSend(const std::uint8_t* data, std::uint32_t length, std::uint32
   std::uint32_t n = takeLimit >= 0 && static_cast<std::uint32_t>(takeLimit) < length
                         ? static_cast<std::uint32_t>(takeLimit)
                         : length;
-  sent.push_back(Sent{buf, Bytes(data, data + n)});
+  if (stream)
+    stream->insert(stream->end(), data, data + n);
+  else
+    sent.push_back(Sent{buf, Bytes(data, data + n)});
   *taken += n;
   return 1;
 }

@@ -56,6 +56,9 @@ class FakePort : public CPort {
   // False: the calls take everything but keep nothing (benchmarks); the
   // bytes are only counted.
   bool keepBytes = true;
+  // When set, the calls' bytes join this one stream in call order instead
+  // of `sent` (whole pages, kept once).
+  Bytes* stream = nullptr;
   std::uint64_t bytesSent = 0;
 
   // Port monitor: bytes of every write call, and scripts for reads and

@@ -124,6 +124,9 @@ void MainWindow::SwitchLayout() {
   Route(kCodeRulersReset, 0);
   StatusTexts();
   if (to == kModeClassic && container_) container_->RefreshCommonPage();
+  // The wizard page shown again summarises the jobs just loaded, not the
+  // ones it showed when it was last up.
+  if (to == kModeWizard && wizardPage_) wizardPage_->Code(kCodePreviewReset, 0);
 }
 
 void MainWindow::ShowMenu(int index) {

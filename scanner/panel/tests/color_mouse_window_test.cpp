@@ -18,16 +18,17 @@
 namespace panel::shell {
 namespace {
 
-void Press(HWND page, int x, int y) { SendMessageA(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
-void Move(HWND page, int x, int y) { SendMessageA(page, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y)); }
+// The mouse on a page as a hand moves it (main_window_fixture.h).
+void Press(HWND page, int x, int y) { MouseDown(page, {x, y}); }
+void Move(HWND page, int x, int y) { MouseMove(page, {x, y}); }
 void Release(HWND page, int x, int y) {
-  SendMessageA(page, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  MouseUp(page, {x, y});
   Pump();
 }
 
-// A button clicked as the mouse does it: its own press and release.
+// A button of the page clicked as the mouse does it.
 void Click(HWND page, int id) {
-  SendMessageA(GetDlgItem(page, id), BM_CLICK, 0, 0);
+  shell::Click(GetDlgItem(page, id));
   Pump();
 }
 

@@ -215,20 +215,24 @@ TEST_F(ColorPagesTest, AutoButtonsDragsAndTheBalanceRange) {
     double value;
   } clicks[] = {{bar.left - 4, -100}, {bar.right + 4, 100}, {bar.right + 60, 100}};
   for (const auto& c : clicks) {
-    SendMessageA(bc, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, bar.bottom + 3));
-    SendMessageA(bc, WM_LBUTTONUP, 0, MAKELPARAM(c.x, bar.bottom + 3));
+    ClickAt(bc, {c.x, bar.bottom + 3});
     double b, k;
     ctx.GetJobBrightContrast(1, &b, &k);
     EXPECT_EQ(b, c.value) << c.x;
   }
-  // The threshold: left end 1, right end 255.
+  // The threshold (black and white jobs, its page alone): left end 1,
+  // right end 255 (the histogram lies at the page's left edge: its left
+  // end is pressed on its frame).
+  ctx.SetJobImageType(kTypeBlackWhite, -1, 1);
+  SendMessageA(container_.Handle(), kCodeDown, 90, 0);
+  Redraw(frame_);
   const HWND th = PageOf(kPageThreshold);
   const RECT frame = ChildRect(th, IDC_THRESHOLD_HISTOGRAM);
-  SendMessageA(th, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(frame.left - 4, frame.bottom + 2));
+  MouseDown(th, {frame.left + 1, frame.bottom + 2});
   EXPECT_EQ(ctx.GetJobThreshold(1), 1);
-  SendMessageA(th, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(frame.right + 4, frame.bottom + 2));
+  MouseMove(th, {frame.right + 4, frame.bottom + 2});
   EXPECT_EQ(ctx.GetJobThreshold(1), 255);
-  SendMessageA(th, WM_LBUTTONUP, 0, 0);
+  MouseUp(th, {frame.right + 4, frame.bottom + 2});
 }
 
 TEST_F(ColorPagesTest, ColourSettingsFilesSavedLoadedAndRefused) {
@@ -313,18 +317,18 @@ TEST_F(ColorPagesTest, ACurveDragPostsAtMostOneChangeASecond) {
   const RECT plot = static_cast<CCurvePage*>(container_.Page(kPageCurve))->PlotRect();
   const int cx = (plot.left + plot.right) / 2, cy = (plot.top + plot.bottom) / 2;
   host_.up.clear();
-  SendMessageA(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cx, cy));
+  MouseDown(page, {cx, cy});
   const DWORD start = GetTickCount();
   for (int i = 0; GetTickCount() - start < 2500; ++i) {
-    SendMessageA(page, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(cx + (i % 7) - 3, cy + (i % 5) - 2));
+    MouseMove(page, {cx + (i % 7) - 3, cy + (i % 5) - 2});
     PumpFor(40);
   }
   const int during = host_.Count(42);
   // A last move and the release with no message handled between them: a
   // timer tick after the loop's last move announces that move, and the
   // release then has nothing new to announce.
-  SendMessageA(page, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(cx + 4, cy + 3));
-  SendMessageA(page, WM_LBUTTONUP, 0, MAKELPARAM(cx + 4, cy + 3));
+  MouseMove(page, {cx + 4, cy + 3});
+  MouseUp(page, {cx + 4, cy + 3});
   Pump();
   EXPECT_GE(during, 1);
   EXPECT_LE(during, 3);

@@ -70,10 +70,9 @@ bool Sent(const Host& host, WPARAM code) {
   return false;
 }
 
-// Keys as the user presses them on a control.
+// Keys as the user presses them on a control, given the focus by Tab.
 void Key(HWND page, int id, WPARAM key) {
-  SendDlgItemMessageA(page, id, WM_KEYDOWN, key, 0);
-  SendDlgItemMessageA(page, id, WM_KEYUP, key, 0xC0000000);
+  KeyOn(GetDlgItem(page, id), key);
   Pump();
 }
 
@@ -357,7 +356,7 @@ TEST_F(JobSettingsPageTest, LinkageCodesAndTheDepthQuestion) {
   ScanContext& ctx = Jobs();
   const HWND p = Open();
   // Linkage by mouse: a typed width then carries the height with it.
-  SendDlgItemMessageA(p, IDC_JOB_LINKAGE, BM_CLICK, 0, 0);
+  Click(GetDlgItem(p, IDC_JOB_LINKAGE));
   EXPECT_EQ(IsDlgButtonChecked(p, IDC_JOB_LINKAGE), BST_CHECKED);
   EXPECT_EQ(ctx.linkage, 1);
   // linkage clicked first, typed width, width and height after (inches)
@@ -368,11 +367,8 @@ TEST_F(JobSettingsPageTest, LinkageCodesAndTheDepthQuestion) {
   } typed[] = {{false, "4", 4, 2}, {true, "3", 3, 2}, {true, "1.5", 1.5, 1}};
   for (const auto& t : typed) {
     SCOPED_TRACE(t.typed);
-    if (t.click) SendDlgItemMessageA(p, IDC_JOB_LINKAGE, BM_CLICK, 0, 0);
-    HWND width = GetDlgItem(p, IDC_JOB_WIDTH);
-    SetFocus(width);
-    SendMessageA(width, EM_SETSEL, 0, -1);
-    for (const char* c = t.typed; *c; ++c) SendMessageA(width, WM_CHAR, static_cast<WPARAM>(*c), 0);
+    if (t.click) Click(GetDlgItem(p, IDC_JOB_LINKAGE));
+    TypeText(GetDlgItem(p, IDC_JOB_WIDTH), t.typed);
     Pump();
     double rect[5];
     ASSERT_EQ(GetJobOutputRectRaw(ctx, rect, -1), 1);
@@ -399,7 +395,7 @@ TEST_F(JobSettingsPageTest, LinkageCodesAndTheDepthQuestion) {
       {VK_END, 0, false, nullptr, "2.5", 2.5},   {'V', 22, true, "25", "2.525", 2.525},
   };
   HWND width = GetDlgItem(p, IDC_JOB_WIDTH);
-  SetFocus(width);
+  Click(width);
   for (const auto& k : keys) {
     SCOPED_TRACE(std::string(k.shown) + " after key " + std::to_string(k.key));
     if (k.clipboard) {
@@ -469,7 +465,7 @@ TEST_F(JobSettingsPageTest, LinkageCodesAndTheDepthQuestion) {
                   testsupport::ShotRules rules;
                   rules.shown = {IDC_48BITS_TEXT, IDC_48BITS_APPLICATIONS, IDOK, IDCANCEL};
                   if (a.shot) Screenshot(dialog, a.shot, rules);
-                  SendDlgItemMessageA(dialog, a.answer, BM_CLICK, 0, 0);
+                  Click(GetDlgItem(dialog, a.answer));
                 });
     }
     Pump();
@@ -524,8 +520,7 @@ TEST_F(MainWindowTest, ResolutionsPickedFromTheListReachTheScanRequest) {
               if (p.mouse) {
                 PickFromList(list, p.entry);
               } else {
-                SetFocus(list);
-                PressKey(list, p.key);
+                KeyOn(list, p.key);
               }
               Pump();
               char shown[32] = {};

@@ -194,11 +194,21 @@ std::vector<int> PagesAstray(ScanToPages& pages, RECT inside, RECT clear) {
   return astray;
 }
 
-// Keys as the user presses them on a control of `window`.
-void Key(HWND window, int id, WPARAM key) {
-  SendDlgItemMessageA(window, id, WM_KEYDOWN, key, 0);
-  SendDlgItemMessageA(window, id, WM_KEYUP, key, 0xC0000000);
+// The tip the container gives where the pointer rests on each of its tabs.
+std::vector<std::string> TabTips(const CClassicTabDlg& container) {
+  HWND strip = GetDlgItem(container.Handle(), IDC_CLASSIC_TABS);
+  std::vector<std::string> tips;
+  for (int i = 0; i < TabCtrl_GetItemCount(strip); ++i) {
+    RECT r = {};
+    TabCtrl_GetItemRect(strip, i, &r);
+    tips.push_back(container.TabTip({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+  }
+  return tips;
 }
+
+// Keys as the user presses them on a control of `window`, given the focus
+// by Tab.
+void Key(HWND window, int id, WPARAM key) { KeyOn(GetDlgItem(window, id), key); }
 
 std::string Caption(HWND window) {
   char text[64] = {};
@@ -257,7 +267,8 @@ class LayoutPagesTest : public MainWindowTest {
   // `shot`: the page's picture with what it must show (`rules`); none
   // where empty.
   Codes RunPage(qui::Dialog& page, const std::string& shot, const testsupport::ShotRules& rules,
-                std::vector<std::function<void()>> steps, std::vector<LPARAM>* values = nullptr) {
+                std::vector<std::function<void()>> steps, std::vector<LPARAM>* values = nullptr,
+                const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     PageHost host(page);
     steps.insert(steps.begin(), [&] { ASSERT_TRUE(host.made); });
     if (!shot.empty())
@@ -266,7 +277,7 @@ class LayoutPagesTest : public MainWindowTest {
         Screenshot(host.Handle(), shot, rules);
       });
     host.received.clear();
-    RunModal(host, std::move(steps));
+    RunModal(host, std::move(steps), nullptr, file, line);
     if (values) *values = host.values;
     return host.received;
   }
@@ -488,7 +499,7 @@ TEST_F(LayoutPagesTest, SettingButtonDepthQuestionsAndResourceTypesThroughTheWin
   Codes sent = RunPage(page, "", {}, {[&] {
     for (const auto& s : settings) {
       SCOPED_TRACE(s.answer);
-      WithModal([&] { SendDlgItemMessageA(page.Handle(), IDC_WIZARD_SETTING, BM_CLICK, 0, 0); },
+      WithModal([&] { Click(GetDlgItem(page.Handle(), IDC_WIZARD_SETTING)); },
                 [&] {
                   HWND setting = GetActiveWindow();
                   ASSERT_EQ(Caption(setting), "Setting");
@@ -502,13 +513,13 @@ TEST_F(LayoutPagesTest, SettingButtonDepthQuestionsAndResourceTypesThroughTheWin
                                 [&] {
                                   HWND question = GetActiveWindow();
                                   asked.push_back(Caption(question));
-                                  SendDlgItemMessageA(question, t.answer, BM_CLICK, 0, 0);
+                                  Click(GetDlgItem(question, t.answer));
                                 });
                       EXPECT_EQ(SendDlgItemMessageA(setting, IDC_SETTING_IMAGE_TYPE, CB_GETCURSEL, 0, 0), t.entry)
                           << t.asked;
                     }
                   }
-                  SendDlgItemMessageA(setting, s.answer, BM_CLICK, 0, 0);
+                  Click(GetDlgItem(setting, s.answer));
                 });
       Pump();
       char text[64] = {};
@@ -565,11 +576,7 @@ TEST_F(LayoutPagesTest, ClassicContainerTabsByHostAndRoutes) {
   std::vector<LPARAM> values;
   Codes sent = RunPage(container, "scanpanel_classic_occasion.bmp", ClassicRules(), {[&] {
     ASSERT_EQ(3u, container.Tabs().size());
-    RECT r = {};
-    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), IDC_CLASSIC_TABS), 2, &r);
-    EXPECT_EQ("Job Occasion", container.TabTip({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
-    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), IDC_CLASSIC_TABS), 1, &r);
-    EXPECT_EQ("Color Adjust", container.TabTip({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    EXPECT_EQ(TabTips(container), (std::vector<std::string>{"Common Job Settings", "Color Adjust", "Job Occasion"}));
     container.SelectTab(2);
     EXPECT_TRUE(IsWindowVisible(container.OccasionPage()->Handle()));
     EXPECT_FALSE(IsWindowVisible(container.Page(ClassicPage::kJobSettings)->Handle()));
@@ -632,9 +639,8 @@ TEST_F(LayoutPagesTest, ClassicContainerFilmTabFollowsTheSource) {
   RunPage(container, "", {}, {[&] {
     ASSERT_EQ(4u, container.Tabs().size());
     ASSERT_NE(nullptr, container.Page(ClassicPage::kFilmAdjust));
-    RECT r = {};
-    TabCtrl_GetItemRect(GetDlgItem(container.Handle(), IDC_CLASSIC_TABS), 2, &r);
-    EXPECT_EQ("Film Adjust", container.TabTip({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    EXPECT_EQ(TabTips(container),
+              (std::vector<std::string>{"Common Job Settings", "Color Adjust", "Film Adjust", "Job Occasion"}));
     container.SelectTab(2);
     EXPECT_TRUE(IsWindowVisible(container.Page(ClassicPage::kFilmAdjust)->Handle()));
     EXPECT_FALSE(IsWindowVisible(container.Page(ClassicPage::kColorAdjust)->Handle()));
@@ -781,8 +787,7 @@ TEST_F(LayoutPagesTest, WizardSettingResolutionsReachTheScanRequest) {
                 if (p.mouse) {
                   PickFromList(list, p.entry);
                 } else {
-                  SetFocus(list);
-                  PressKey(list, p.key);
+                  KeyOn(list, p.key);
                 }
                 if (SendMessageA(list, CB_GETCURSEL, 0, 0) != p.entry)
                   faults.push_back(row + ": entry " + std::to_string(SendMessageA(list, CB_GETCURSEL, 0, 0)));
@@ -924,9 +929,7 @@ TEST_F(LayoutPagesTest, WallpaperOccasionFollowsTheFrameTheRefreshAndTheHost) {
               GetJobOutputRectRaw(ctx, areaBefore, -1);
               // The frame's right edge (x 90) dragged to x 120: 3 inches wide.
               HWND preview = GetDlgItem(w.Handle(), IDC_PREVIEW);
-              SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 75));
-              SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 75));
-              SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(120, 75));
+              Drag(preview, {{90, 75}, {120, 75}});
               DispatchWaiting();
               wallpaperSized("frame widened");
               Click(dynamic_cast<PreviewToolbar*>(w.Toolbar())->Button(IDC_TOOL_REFRESH));

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/testsupport/hand_press.h"
 #include "platform/testsupport/screenshot.h"
 #include "scanner/panel/core/facts.h"
 #include "scanner/panel/core/host_records.h"
@@ -40,8 +41,21 @@ struct Script {
   qui::Dialog* dialog = nullptr;
   HWND window = nullptr;
   UINT_PTR timer = 0;
+  // Where the run was asked for, when it began and how long it may last;
+  // once past that (or once a step crashed) it ends, its window closed.
+  std::string where;
+  DWORD started = 0, limitMs = 0;
+  bool ended = false;
+  // An exception a step met in this program's own code, which the
+  // dispatch of its timer tick swallows: the step never returns.
+  DWORD crash = 0;
+  const void* crashAt = nullptr;
+  Script* outer = nullptr;
 };
 Script* gScript = nullptr;
+
+// What the fixtures' presses did last, for a run that passes its limit.
+std::string gLastPress = "none";
 
 // Ticks a step waits at most for a modal dialog to show (5 s).
 constexpr int kShowWaitTicks = 20;
@@ -65,20 +79,97 @@ bool ModalNotShownYet() {
   return found;
 }
 
+bool InThisProgram(const void* address) {
+  const auto* image = reinterpret_cast<const std::uint8_t*>(GetModuleHandleA(nullptr));
+  const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+      image + reinterpret_cast<const IMAGE_DOS_HEADER*>(image)->e_lfanew);
+  const auto* at = static_cast<const std::uint8_t*>(address);
+  return at >= image && at < image + headers->OptionalHeader.SizeOfImage;
+}
+
+LONG CALLBACK NoteCrash(EXCEPTION_POINTERS* info) {
+  const DWORD code = info->ExceptionRecord->ExceptionCode;
+  const bool fault = code == EXCEPTION_ACCESS_VIOLATION || code == EXCEPTION_ILLEGAL_INSTRUCTION ||
+                     code == EXCEPTION_INT_DIVIDE_BY_ZERO || code == EXCEPTION_STACK_OVERFLOW;
+  Script* s = gScript;
+  if (fault && s != nullptr && s->running && s->crash == 0 && InThisProgram(info->ExceptionRecord->ExceptionAddress)) {
+    s->crash = code;
+    s->crashAt = info->ExceptionRecord->ExceptionAddress;
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// The modal windows of this thread over the run's window, innermost first.
+std::vector<HWND> ModalsOver(HWND window) {
+  std::vector<HWND> found;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  std::vector<HWND> modals;
+  for (HWND w : found) {
+    char cls[16] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    const HWND owner = GetWindow(w, GW_OWNER);
+    if (w != window && std::strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && owner != nullptr &&
+        !IsWindowEnabled(owner))
+      modals.push_back(w);
+  }
+  std::stable_sort(modals.begin(), modals.end(), [](HWND a, HWND b) { return IsWindowEnabled(a) > IsWindowEnabled(b); });
+  return modals;
+}
+
+void EndModal(HWND window) {
+  if (auto* dialog = dynamic_cast<qui::Dialog*>(qui::Window::FromHandle(window))) dialog->EndDialog(IDCANCEL);
+  else EndDialog(window, IDCANCEL);
+}
+
+// A run past its limit, or whose step crashed: the case fails naming the
+// step it waited at, and every modal loop the step opened ends with the
+// run's window, so that the program goes on to its next case.
+void EndRun(Script& s, const std::string& why) {
+  if (!s.ended) {
+    std::string up;
+    for (HWND w : ModalsOver(s.window)) up += " " + testsupport::WindowName(w);
+    if (FindWindowA("#32768", nullptr) != nullptr) up += " a menu";
+    ADD_FAILURE() << "the window run at " << s.where << " " << why << " at step " << s.next << " of "
+                  << s.steps.size() << (s.running ? " (the step had not returned)" : "") << "; last press: "
+                  << gLastPress << (up.empty() ? "" : "; up:" + up);
+    s.ended = true;
+  }
+  EndMenu();
+  for (HWND w : ModalsOver(s.window)) EndModal(w);
+  if (s.window != nullptr && IsWindow(s.window)) s.dialog->EndDialog(IDCANCEL);
+}
+
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
   Script& s = *gScript;
+  // The window's handle is known once the first tick runs.
+  if (s.window == nullptr) s.window = s.dialog->Handle();
+  if (s.ended || GetTickCount() - s.started > s.limitMs) {
+    EndRun(s, "passed its limit of " + std::to_string(s.limitMs / 1000) + " s");
+    return;
+  }
+  if (s.running && s.crash != 0) {
+    char what[64];
+    std::snprintf(what, sizeof what, "crashed (exception %08lX at %p)", static_cast<unsigned long>(s.crash), s.crashAt);
+    EndRun(s, what);
+    return;
+  }
   if (s.running) return;
   if (ModalNotShownYet() && ++s.waited <= kShowWaitTicks) return;
   s.waited = 0;
   s.running = true;
-  // The window's handle is known once the first tick runs.
-  if (s.window == nullptr) s.window = s.dialog->Handle();
   if (s.next < s.steps.size()) {
     s.steps[s.next++]();
   } else if (s.window && IsWindow(s.window)) {
     PostMessageA(s.window, WM_CLOSE, 0, 0);
   }
   s.running = false;
+  s.crash = 0;
 }
 
 }  // namespace
@@ -139,19 +230,29 @@ void MainWindowTest::TearDown() {
   app_.reset();
 }
 
-INT_PTR MainWindowTest::Run(TestWindow& window, std::vector<std::function<void()>> steps) {
-  return RunModal(window, std::move(steps));
+INT_PTR MainWindowTest::Run(TestWindow& window, std::vector<std::function<void()>> steps, const char* file,
+                            int line) {
+  return RunModal(window, std::move(steps), nullptr, file, line);
 }
 
-INT_PTR MainWindowTest::RunModal(qui::Dialog& window, std::vector<std::function<void()>> steps, HWND owner) {
+INT_PTR MainWindowTest::RunModal(qui::Dialog& window, std::vector<std::function<void()>> steps, HWND owner,
+                                 const char* file, int line) {
   Script script;
   script.steps = std::move(steps);
   script.dialog = &window;
+  const std::string path(file);
+  script.where = path.substr(path.find_last_of("/\\") + 1) + ":" + std::to_string(line);
+  script.started = GetTickCount();
+  script.limitMs = runLimitMs_;
+  script.outer = gScript;
   gScript = &script;
+  gLastPress = "none";
+  void* handler = AddVectoredExceptionHandler(1, NoteCrash);
   script.timer = SetTimer(nullptr, 0, 250, Tick);
   const INT_PTR result = window.DoModal(owner);
   KillTimer(nullptr, script.timer);
-  gScript = nullptr;
+  if (handler != nullptr) RemoveVectoredExceptionHandler(handler);
+  gScript = script.outer;
   return result;
 }
 
@@ -277,30 +378,96 @@ void CALLBACK ModalActTick(HWND, UINT, UINT_PTR id, DWORD) {
 }
 }  // namespace
 
-void WithModal(const std::function<void()>& modal, std::function<void()> act) {
+bool WithModal(const std::function<void()>& modal, std::function<void()> act) {
   gModalAct = std::move(act);
-  SetTimer(nullptr, 0, 100, ModalActTick);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, ModalActTick);
   modal();
+  if (gModalAct == nullptr) return true;
+  // No modal loop ran the act: it must not run later on other windows.
+  KillTimer(nullptr, timer);
+  gModalAct = nullptr;
+  ADD_FAILURE() << "no modal loop ran after the press: " << gLastPress;
+  return false;
 }
 
-void ClickAt(HWND control, POINT at) {
-  const LPARAM point = MAKELPARAM(at.x, at.y);
+namespace {
+
+// A press no hand could make fails the test with the reason, and nothing
+// reaches the control.
+bool Refused(const std::string& press, const std::string& why) {
+  if (why.empty()) return false;
+  ADD_FAILURE() << press << " refused: " << why;
+  return true;
+}
+
+// A mouse message as the mouse sends it at a screen point: to the window
+// holding the mouse, else to the one under it.
+void SendMouse(HWND under, UINT message, WPARAM keys, POINT screen) {
+  HWND to = GetCapture() != nullptr ? GetCapture() : under;
+  POINT at = screen;
+  ScreenToClient(to, &at);
+  SendMessageA(to, message, keys, MAKELPARAM(at.x, at.y));
+}
+
+bool Press(HWND control, const testsupport::HandPoint& hand) {
+  gLastPress = "click " + testsupport::WindowName(control);
+  if (Refused(gLastPress, hand.refusal)) return false;
+  SetCursorPos(hand.screen.x, hand.screen.y);
+  SendMouse(hand.target, WM_MOUSEMOVE, 0, hand.screen);
+  SendMouse(hand.target, WM_LBUTTONDOWN, MK_LBUTTON, hand.screen);
+  SendMouse(hand.target, WM_LBUTTONUP, 0, hand.screen);
+  return true;
+}
+
+}  // namespace
+
+bool ClickAt(HWND control, POINT at) { return Press(control, testsupport::MouseAt(control, at)); }
+
+bool Click(HWND control) { return Press(control, testsupport::MouseAtMiddle(control)); }
+
+bool MouseDown(HWND control, POINT at, WPARAM keys) {
+  const testsupport::HandPoint hand = testsupport::MouseAt(control, at);
+  gLastPress = "mouse down on " + testsupport::WindowName(control);
+  if (Refused(gLastPress, hand.refusal)) return false;
+  SetCursorPos(hand.screen.x, hand.screen.y);
+  SendMouse(hand.target, WM_MOUSEMOVE, keys, hand.screen);
+  SendMouse(hand.target, WM_LBUTTONDOWN, MK_LBUTTON | keys, hand.screen);
+  return true;
+}
+
+void MouseMove(HWND control, POINT at, WPARAM keys) {
   POINT screen = at;
   ClientToScreen(control, &screen);
   SetCursorPos(screen.x, screen.y);
-  SendMessageA(control, WM_MOUSEMOVE, 0, point);
-  SendMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, point);
-  SendMessageA(control, WM_LBUTTONUP, 0, point);
+  SendMouse(control, WM_MOUSEMOVE, keys, screen);
 }
 
-void Click(HWND control) {
-  RECT r;
-  GetClientRect(control, &r);
-  ClickAt(control, {r.right / 2, r.bottom / 2});
+void MouseUp(HWND control, POINT at, WPARAM keys) {
+  POINT screen = at;
+  ClientToScreen(control, &screen);
+  SetCursorPos(screen.x, screen.y);
+  SendMouse(control, WM_LBUTTONUP, keys, screen);
+}
+
+bool PostClick(HWND control) {
+  const testsupport::HandPoint hand = testsupport::MouseAtMiddle(control);
+  gLastPress = "posted click " + testsupport::WindowName(control);
+  if (Refused(gLastPress, hand.refusal)) return false;
+  SetCursorPos(hand.screen.x, hand.screen.y);
+  PostMessageA(hand.target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(hand.at.x, hand.at.y));
+  PostMessageA(hand.target, WM_LBUTTONUP, 0, MAKELPARAM(hand.at.x, hand.at.y));
+  return true;
+}
+
+bool Drag(HWND control, const std::vector<POINT>& path, WPARAM keys) {
+  if (path.empty() || !MouseDown(control, path.front(), keys)) return false;
+  for (std::size_t i = 1; i < path.size(); ++i) MouseMove(control, path[i], MK_LBUTTON | keys);
+  MouseUp(control, path.back(), keys);
+  return true;
 }
 
 void PickFromList(HWND combo, int entry) {
-  Click(combo);
+  if (!Click(combo)) return;
   COMBOBOXINFO info = {};
   info.cbSize = sizeof(info);
   if (!GetComboBoxInfo(combo, &info) || info.hwndList == nullptr || !IsWindowVisible(info.hwndList)) {
@@ -319,29 +486,56 @@ void PickFromList(HWND combo, int entry) {
   ClickAt(info.hwndList, {(item.left + item.right) / 2, (item.top + item.bottom) / 2});
 }
 
-void PressKey(HWND control, WPARAM key, char typed, bool ctrl) {
+bool PressKey(HWND control, WPARAM key, char typed, bool ctrl) {
+  gLastPress = "key " + std::to_string(key) + " on " + testsupport::WindowName(control);
+  if (Refused(gLastPress, testsupport::KeysRefusal(control))) return false;
+  // The keyboard's messages go to the window that has the focus.
+  const HWND focus = GetFocus();
   BYTE keys[256] = {};
   GetKeyboardState(keys);
   const BYTE before = keys[VK_CONTROL];
   if (ctrl) {
     keys[VK_CONTROL] = 0x80;
     SetKeyboardState(keys);
-    SendMessageA(control, WM_KEYDOWN, VK_CONTROL, 1);
+    SendMessageA(focus, WM_KEYDOWN, VK_CONTROL, 1);
   }
-  SendMessageA(control, WM_KEYDOWN, key, 1);
-  if (typed != 0) SendMessageA(control, WM_CHAR, static_cast<unsigned char>(typed), 1);
-  SendMessageA(control, WM_KEYUP, key, 0xC0000001);
+  SendMessageA(focus, WM_KEYDOWN, key, 1);
+  if (typed != 0) SendMessageA(focus, WM_CHAR, static_cast<unsigned char>(typed), 1);
+  SendMessageA(focus, WM_KEYUP, key, 0xC0000001);
   if (ctrl) {
-    SendMessageA(control, WM_KEYUP, VK_CONTROL, 0xC0000001);
+    SendMessageA(focus, WM_KEYUP, VK_CONTROL, 0xC0000001);
     keys[VK_CONTROL] = before;
     SetKeyboardState(keys);
   }
+  return true;
+}
+
+bool TabTo(HWND control) {
+  gLastPress = "Tab to " + testsupport::WindowName(control);
+  const std::string why = testsupport::Unreachable(control);
+  if (Refused(gLastPress, why)) return false;
+  // Tab as the dialog's loop takes it: the dialog manager of the window
+  // the focus is in moves the focus to the next control that takes it.
+  for (int i = 0; i < 64 && GetFocus() != control && !IsChild(control, GetFocus()); ++i) {
+    const HWND focus = GetFocus();
+    if (focus == nullptr || GetAncestor(focus, GA_ROOT) != GetAncestor(control, GA_ROOT)) break;
+    MSG tab = {focus, WM_KEYDOWN, VK_TAB, 0x000F0001, GetTickCount(), {}};
+    if (!IsDialogMessageA(GetAncestor(focus, GA_ROOT), &tab)) break;
+  }
+  return !Refused(gLastPress, testsupport::KeysRefusal(control));
+}
+
+bool KeyOn(HWND control, WPARAM key) {
+  if (testsupport::KeysRefusal(control).find("the focus") == 0 && !TabTo(control)) return false;
+  return PressKey(control, key);
 }
 
 void TypeText(HWND edit, const std::string& text) {
-  SetFocus(edit);
+  // A hand clicks into the field first.
+  if (GetFocus() != edit && !Click(edit)) return;
   SendMessageA(edit, EM_SETSEL, 0, -1);
-  for (char c : text) PressKey(edit, LOBYTE(VkKeyScanA(c)), c);
+  for (char c : text)
+    if (!PressKey(edit, LOBYTE(VkKeyScanA(c)), c)) return;
 }
 
 void Hover(HWND control, POINT at) {

@@ -55,10 +55,17 @@ class MainWindowTest : public testing::Test {
 
   // Runs `window` modally; each step runs from a timer tick of this thread
   // (inside any modal loop then running); after the last the window is
-  // closed if it is still open. The window's result.
-  INT_PTR Run(TestWindow& window, std::vector<std::function<void()>> steps);
+  // closed if it is still open. The window's result. A run has a limit of
+  // its own (`runLimitMs_`): past it, or once a step crashed, the test
+  // fails naming the run (where it was asked for), the step it waited at
+  // and the last press, every modal window the step opened is ended with
+  // the run's window, and the test goes on.
+  INT_PTR Run(TestWindow& window, std::vector<std::function<void()>> steps, const char* file = __builtin_FILE(),
+              int line = __builtin_LINE());
   // The same for any modal dialog over `owner`.
-  INT_PTR RunModal(qui::Dialog& dialog, std::vector<std::function<void()>> steps, HWND owner = nullptr);
+  INT_PTR RunModal(qui::Dialog& dialog, std::vector<std::function<void()>> steps, HWND owner = nullptr,
+                   const char* file = __builtin_FILE(), int line = __builtin_LINE());
+  DWORD runLimitMs_ = 60000;
 
   // A fresh application object over the chosen facts, its device record read.
   PanelApp& App();
@@ -116,22 +123,51 @@ void FitFrame(HWND frame, HWND page);
 // their parent's client area: id, class and screen rectangle of each.
 std::vector<std::string> ChildrenOutside(HWND window);
 
-// Runs `act` once from a timer tick inside the modal loop `modal` starts.
-void WithModal(const std::function<void()>& modal, std::function<void()> act);
+// Runs `act` once from a timer tick inside the modal loop `modal` starts;
+// false, and the test failed, when no modal loop ran it.
+bool WithModal(const std::function<void()>& modal, std::function<void()> act);
 
-// A click as the mouse makes it: the left button pressed and released over
-// `at` of `control` (client coordinates), or over its middle.
-void ClickAt(HWND control, POINT at);
-void Click(HWND control);
+// The presses of a hand. Each is made only where a hand could make it
+// (testsupport/hand_press.h: the control and every window it lies in shown
+// and enabled, no other modal window or menu up, the window manager finding
+// the control at the point, the keys' control holding the focus); a press
+// refused fails the test with the reason and reaches nothing (false).
+// A click as the mouse makes it: the pointer moved there, the left button
+// pressed and released over `at` of `control` (client coordinates), or
+// over the middle of what shows of it, the messages going where the
+// mouse's go (the window under the point, or the one holding the mouse).
+bool ClickAt(HWND control, POINT at);
+bool Click(HWND control);
+// The same click posted to the control's queue, for one whose outcome runs
+// a modal loop of its own that the next step answers.
+bool PostClick(HWND control);
+// The left button pressed over `at` of `control` (a hand's press, as
+// above), the mouse moved to another client point of `control` and the
+// button released there, with `keys` (MK_SHIFT, MK_CONTROL) held: the
+// messages of a move and of the release go to the window holding the
+// mouse, else to `control`.
+bool MouseDown(HWND control, POINT at, WPARAM keys = 0);
+void MouseMove(HWND control, POINT at, WPARAM keys = MK_LBUTTON);
+void MouseUp(HWND control, POINT at, WPARAM keys = 0);
+// The left button pressed at the first point of `path`, moved through the
+// others and released at the last.
+bool Drag(HWND control, const std::vector<POINT>& path, WPARAM keys = 0);
 // An entry of a drop-down list chosen with the mouse: the list dropped by a
 // click on the box, the entry clicked in the list that shows.
 void PickFromList(HWND combo, int entry);
-// A key pressed and released on `control` with the character it types (0
-// for none), Ctrl held down when `ctrl`: what the keyboard gives the control
-// that has the focus.
-void PressKey(HWND control, WPARAM key, char typed = 0, bool ctrl = false);
-// `text` typed into `edit` as keys, over what it held (all of it selected
-// first, as a double click or Ctrl+A does).
+// A key pressed and released on `control`, which must hold the focus, with
+// the character it types (0 for none), Ctrl held down when `ctrl`: what the
+// keyboard gives the window that has the focus.
+bool PressKey(HWND control, WPARAM key, char typed = 0, bool ctrl = false);
+// Tab pressed, as the dialog's loop takes it, until `control` holds the
+// focus (the focus already inside `control`'s top-level window).
+bool TabTo(HWND control);
+// A key pressed and released on `control`, the focus given it by Tab first
+// where it lacks it.
+bool KeyOn(HWND control, WPARAM key);
+// `text` typed into `edit` as keys, over what it held (the field clicked
+// into unless it holds the focus, then all of it selected, as a double
+// click or Ctrl+A does).
 void TypeText(HWND edit, const std::string& text);
 // The pointer brought over `at` of `control`: where the cursor now is, the
 // cursor asked of the control (and by it of its parents) and its move.

@@ -203,12 +203,18 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
   ASSERT_TRUE(WriteInstalledCatalog(data_ + "\\InTargetApp.dat"));
   RecordingLayouts parts;
   TestWindow w(app, 0, parts);
-  int modes[4] = {}, occasions = 0;
+  int modes[5] = {}, occasions = 0;
   bool wizardButtons = true, containerShown = false, keptAfterFailure = false, toldClassic = false;
-  bool wizardBack = false, classicButtonsBack = true;
+  bool wizardBack = false, classicButtonsBack = true, wizardFromShipped = false;
   COLORREF statusColour = 0, statusBack = 0;
-  std::string tip, tipBack, summaryBack;
-  std::uint32_t resolutionBack = 0;
+  std::string tip, tipBack, summaryBack, summaryShipped;
+  std::uint32_t resolutionBack = 0, resolutionShipped = 0;
+  // The wizard page's resolution summary.
+  const auto summary = [&] {
+    char text[32] = {};
+    GetDlgItemTextA(w.ActivePage()->Window(), IDC_WIZARD_RESOLUTION_TEXT, text, sizeof(text));
+    return std::string(text);
+  };
   const std::string jobInfo = install_ + "\\JobInfo.dat", aside = install_ + "\\JobInfo.aside";
   Run(w, {[&] {
             modes[0] = ctx.PanelMode();
@@ -244,11 +250,20 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
             classicButtonsBack = IsWindowVisible(Child(w, kButtonFile)) != FALSE;
             tipBack = w.ToolTip().TipText(Child(w, kButtonLayout));
             resolutionBack = ctx.GetJobResolution(-1);
-            char text[32] = {};
-            GetDlgItemTextA(w.ActivePage()->Window(), IDC_WIZARD_RESOLUTION_TEXT, text, sizeof(text));
-            summaryBack = text;
+            summaryBack = summary();
             Screenshot(w.Handle(), "scanpanel_wizard_again.bmp", MainWindowRules(w.Handle()));
             statusBack = ScreenPixel(w.StatusBar().Handle(), 30, 20);
+            Click(Child(w, kButtonLayout));
+          },
+          [&] {
+            // The wizard's file cannot be read: the shipped jobs, and the
+            // page's summary of them.
+            std::ofstream(data_ + "\\wizard.csf") << "not a compound file";
+            Click(Child(w, kButtonLayout));
+            modes[3] = ctx.PanelMode();
+            wizardFromShipped = w.ActivePage() != w.Container() && IsWindowVisible(w.ActivePage()->Window());
+            resolutionShipped = ctx.GetJobResolution(-1);
+            summaryShipped = summary();
             Click(Child(w, kButtonLayout));
           },
           [&] {
@@ -256,7 +271,7 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
             std::ofstream(data_ + "\\wizard.csf") << "not a compound file";
             MoveFileA(jobInfo.c_str(), aside.c_str());
             Click(Child(w, kButtonLayout));
-            modes[3] = ctx.PanelMode();
+            modes[4] = ctx.PanelMode();
             keptAfterFailure = IsWindowVisible(w.Container()->Window()) && IsWindowVisible(Child(w, kButtonFile)) &&
                                (w.ActivePage() == w.Container());
             MoveFileA(aside.c_str(), jobInfo.c_str());
@@ -273,10 +288,15 @@ TEST_F(MainWindowTest, WizardLayoutInsideTheHostAndTheLayoutSwitch) {
   EXPECT_TRUE(wizardBack);
   EXPECT_FALSE(classicButtonsBack);
   EXPECT_EQ(tipBack, "Switch to classic mode");
+  // The summary tells the jobs the wizard holds now.
   EXPECT_EQ(resolutionBack, 150u | 150u << 16);
-  EXPECT_EQ(summaryBack, "150 dpi");
+  EXPECT_EQ(summaryBack, std::to_string(resolutionBack & 0xFFFF) + " dpi");
   EXPECT_EQ(statusBack, CPanelStatusBar::kWizardColour);
-  EXPECT_EQ(modes[3], kModeClassic);
+  EXPECT_EQ(modes[3], kModeWizard);
+  EXPECT_TRUE(wizardFromShipped);
+  EXPECT_EQ(resolutionShipped, 300u | 300u << 16);  // JobInfo.dat's
+  EXPECT_EQ(summaryShipped, std::to_string(resolutionShipped & 0xFFFF) + " dpi");
+  EXPECT_EQ(modes[4], kModeClassic);
   EXPECT_TRUE(keptAfterFailure);
   // The device record kept the layout last used.
   PanelApp& again = App();
@@ -465,14 +485,22 @@ TEST_F(MainWindowTest, HintsAndTooltipsWhereThePointerRests) {
   const auto classicTabs = [&] { return GetDlgItem(container->Handle(), IDC_CLASSIC_TABS); };
   const auto jobPage = [&] { return container->Page(ClassicPage::kJobSettings)->Handle(); };
   const auto colorPage = [&] { return container->Page(ClassicPage::kColorAdjust)->Handle(); };
+  const auto tabAt = [&](int index) { return [&, index](HWND t) { return tabCentre(t, index); }; };
+  const auto colourTabs = [&] { return GetDlgItem(colorPage(), IDC_COLOR_TABS); };
+  // Every tab of both strips (outside the host the classic container has
+  // two; a colour job's colour container five), each with its own tip.
   const Rest rests[] = {
-      {"classic_tab", false, classicTabs, [&](HWND t) { return tabCentre(t, 1); }, nullptr, "Color Adjust"},
+      {"classic_tab_0", false, classicTabs, tabAt(0), nullptr, "Common Job Settings"},
+      {"classic_tab_1", false, classicTabs, tabAt(1), nullptr, "Color Adjust"},
       {"resolution", false, [&] { return GetDlgItem(jobPage(), IDC_JOB_RESOLUTION); }, centre, jobPage,
        "Select scan resolution"},
       {"width", false, [&] { return GetDlgItem(jobPage(), IDC_JOB_WIDTH); }, centre, jobPage,
        "The width of selected area"},
-      {"colour_tab", true, [&] { return GetDlgItem(colorPage(), IDC_COLOR_TABS); },
-       [&](HWND t) { return tabCentre(t, 2); }, nullptr, "Curve"},
+      {"colour_tab_0", true, colourTabs, tabAt(0), nullptr, "BC"},
+      {"colour_tab_1", true, colourTabs, tabAt(1), nullptr, "Color Balance"},
+      {"colour_tab_2", true, colourTabs, tabAt(2), nullptr, "Curve"},
+      {"colour_tab_3", true, colourTabs, tabAt(3), nullptr, "Level"},
+      {"colour_tab_4", true, colourTabs, tabAt(4), nullptr, "HSL"},
       {"brightness", true,
        [&] {
          auto* colours = dynamic_cast<CColorAdjustPage*>(container->Page(ClassicPage::kColorAdjust));
@@ -632,8 +660,7 @@ TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfter
     Screenshot(w.Handle(), "scanpanel_opened.bmp", MainWindowRules(w.Handle()));
     areaSet = SetJobArea(ctx, 4, 4, 6, 6, 0, 0x8000) == 1;
     SendMessageA(preview, kCodeDown, 5, 0);  // the add tool
-    SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 250));
-    SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(60, 250));
+    ClickAt(preview, {60, 250});
     jobs = ctx.GetJobCount();
   }};
   for (Reload& r : reloads) {
@@ -797,8 +824,8 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheToolbarAndFromModalDialogs) {
   Run(w, {[&] {
             HWND toolbar = w.Toolbar()->Window();
             HWND button = GetWindow(toolbar, GW_CHILD);
-            SetFocus(button);
-            press(button, WM_KEYDOWN, VK_F1);
+            Click(button);  // the focus, as a hand gives it
+            press(GetFocus(), WM_KEYDOWN, VK_F1);
           },
           [&] {
             fromToolbar = HelpCalls(capture);

@@ -77,9 +77,16 @@ std::string FreshShot(const std::string& name) {
   return path;
 }
 
-// The simulator ends by itself within its own 90 s limit; past this it is
-// stopped.
+// The simulator ends by itself within its run's own limit (60 s unless its
+// script says) and the panel's closing; past this it is stopped.
 constexpr DWORD kHostMs = 120000;
+
+// A run the host ended where it waited ("timeout at action 3 \"preview\":
+// what it leads to never came") fails its test, named.
+void FailOnTimeout(const std::string& name, const std::string& log) {
+  for (std::size_t at = log.find("timeout at "); at != std::string::npos; at = log.find("timeout at ", at + 1))
+    if (at == 0 || log[at - 1] == '\n') ADD_FAILURE() << name << ": " << log.substr(at, log.find('\n', at) - at);
+}
 
 // What a host picture of the classic layout must show besides the preview
 // and the status bar: the job settings page's output width and height and
@@ -116,10 +123,12 @@ class PanelHostTest : public testing::Test {
   static void TearDownTestSuite() { spooladmin::Reset(); }
 
 
-  // No test opens over another's preview.
+  // No test opens over another's preview or the jobs another saved: each
+  // starts from both layouts' one job, whichever ran before it.
   void SetUp() override {
     for (const char* cache : {"\\PrevImgC.dat", "\\PrevImgW.dat", "\\PrevImgT.dat", "\\ZoomSav.dat"})
       DeleteFileA((data_ + cache).c_str());
+    ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
   }
 
   // Both layouts' job files: one job of `depth` at 60 dpi over the colour
@@ -172,7 +181,9 @@ class PanelHostTest : public testing::Test {
     if (!ended) TerminateProcess(process.hProcess, 1);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return ReadText(log) + (ended ? "" : "(the host did not end in time and was stopped)\n");
+    const std::string text = ReadText(log);
+    FailOnTimeout(name, text);
+    return text + (ended ? "" : "(the host did not end in time and was stopped)\n");
   }
 
   static std::string Target(const std::string& name) { return "target " + work_ + "\\" + name + "\n"; }
@@ -453,7 +464,7 @@ TEST_F(PanelHostTest, ToolbarEditsReachTheDeliveredImages) {
   const std::string saved = work_ + "\\edited.csf";
   ASSERT_TRUE(CopyFileA((data_ + "\\classic.csf").c_str(), saved.c_str(), FALSE));
   ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
-  for (const char* click : {"click 9147 clicked", "click 9150 clicked", "click 9152 clicked"})
+  for (const char* click : {"click 9147 let-go-held", "click 9150 let-go-held", "click 9152 let-go-held"})
     EXPECT_TRUE(Has(log, click)) << log;
   EXPECT_EQ(Count(log, "scan-request 2 1 90.0 1 "), 1) << log;
   EXPECT_EQ(Count(log, "delivered "), 2) << log;
@@ -505,7 +516,7 @@ TEST_F(PanelHostTest, TheToolbarFollowsAZoomPreviewAndTheFullPreviewAfterIt) {
   const std::vector<std::string> toolbar = Lines(log, "toolbar ");
   const std::vector<std::string> expected = {"toolbar off none", "toolbar off " + zooming, "toolbar off none"};
   EXPECT_EQ(toolbar, expected) << log;
-  for (const char* click : {"click 9147 clicked", "click 9150 disabled", "click 9144 clicked", "click 9143 disabled"})
+  for (const char* click : {"click 9147 let-go-held", "click 9150 disabled", "click 9144 let-go-held", "click 9143 disabled"})
     EXPECT_TRUE(Has(log, click)) << click << "\n" << log;
   // Full, zoom, full, zoom: both zooms measured from the full preview.
   const std::vector<std::string> requests = Lines(log, "preview-request ");
@@ -543,7 +554,7 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
   } rows[] = {
       {"Reset (File) after a quarter turn turns the preview back",
        "preview\nclick 9150\nshot " + turned + "\npick 8007 32793 key\nshot " + reset,
-       {"click 9150 clicked", "shot " + turned + " 1", "pick 32793 by key", "shot " + reset + " 1"}},
+       {"click 9150 let-go-held", "shot " + turned + " 1", "pick 32793 by key", "shot " + reset + " 1"}},
       // The menu's pictures want the item's check mark drawn.
       {"Auto Preview (Config) by key gets its check mark",
        "pick 8008 32788 look\npick 8008 32788 key\npick 8008 32788 look " + menus[0],
@@ -561,16 +572,18 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
        {"pick 32792 by key", "command 17 size 1 from-panel 1"}},
       {"Scanner Info (Help) shows and closes",
        "pick 8010 32778 key\ndialog-shot " + info + " 9043 9044 9045 9046 9047 9048 9049\nclick 1",
-       {"pick 32778 by key", "shot " + info + " 1", "click 1 clicked"}},
+       {"pick 32778 by key", "shot " + info + " 1", "click 1 let-go-held"}},
       {"Minimise and back", "click 8004\niconic 1\nrestore\niconic 0",
-       {"click 8004 clicked", "iconic 1", "iconic 0"}},
+       {"click 8004 let-go-held", "iconic 1", "iconic 0"}},
       {"Counterclockwise turns the scan", "preview\nclick 9151\nscan",
-       {"click 9151 clicked", "scan-request 1 1 270.0 0 "}},
-      {"Refresh undoes the turn and the invert", "click 9154\nclick 9145\nshot " + refreshed + "\nscan",
-       {"click 9154 clicked", "click 9145 clicked", "shot " + refreshed + " 1", "scan-request 1 1 0.0 0 "}},
+       {"click 9151 let-go-held", "scan-request 1 1 270.0 0 "}},
+      {"Invert reaches the scan; Refresh undoes the turn and the invert",
+       "click 9154\nscan\nclick 9145\nshot " + refreshed + "\nscan",
+       {"click 9154 let-go-held", "job 0 invert 1 ", "click 9145 let-go-held", "shot " + refreshed + " 1",
+        "scan-request 1 1 0.0 0 ", "job 0 invert 0 "}},
       {"Save as a Wallpaper keeps only the current of three jobs",
        "click 9147\nclick 9147\nstatus-pane 3 3\ntab 9073 2\nkeys-down 9023 3\nstatus-pane 3 1",
-       {"click 9147 clicked", "pane 3 3", "tab 9073 2 clicked", "keys-down 9023 pressed", "pane 3 1"}},
+       {"click 9147 let-go-held", "pane 3 3", "tab 9073 2 down-up", "keys-down 9023 pressed", "pane 3 1"}},
       // Copy is offered again with the file target (Delete and Next not, for
       // one job), and not with the printer's; the copy lies under the
       // current job's frame until that is moved. The total output size
@@ -579,7 +592,7 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
        "keys-up 9023 3\ntoolbar 9148 9149\nstatus-pane 4\nclick 9147\ndrag 733 45 37 75 52\nstatus-pane 3 2\n"
        "status-pane 4\nshot " + twoJobs + " shown 9023\nkeys-down 9023 2\nstatus-pane 3 1\nstatus-pane 4\n"
        "toolbar 9146 9147 9148 9149\nlist 9021\nshot " + copyOne + " shown 9023 9021\nscan",
-       {"keys-up 9023 pressed", "toolbar off 9148 9149", "pane 4 ", "click 9147 clicked", "drag 733 done",
+       {"keys-up 9023 pressed", "toolbar off 9148 9149", "pane 4 ", "click 9147 let-go-held", "drag 733 done",
         "pane 3 2", "pane 4 ", "shot " + twoJobs + " 1", "keys-down 9023 pressed", "pane 3 1", "pane 4 ",
         "toolbar off 9146 9147 9148 9149", "list 9021 [Draft Laser] *[TX6200]", "shot " + copyOne + " 1",
         "scan-request 1 1 "}},
@@ -591,7 +604,7 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
         "menu-item 32794 unchecked enabled"}},
       {"Auto Function by mouse: Auto Rotate checked and kept",
        "pick 8008 32790 mouse\nmouse-click 9250\ndialog-shot " + autoFunction + " 9247 9248 9249 9250 9251\nclick 1",
-       {"pick 32790 by mouse", "mouse-click 9250 done", "shot " + autoFunction + " 1", "click 1 clicked"}},
+       {"pick 32790 by mouse", "mouse-click 9250 done", "shot " + autoFunction + " 1", "click 1 let-go-held"}},
   };
   std::string script = "layout classic\ncalls 2\n" + Target("commands");
   for (const auto& row : rows) {
@@ -711,7 +724,7 @@ TEST_F(PanelHostTest, CurvesSetOnTheColourPagesShapeTheScan) {
       {"mca", "action click 9128\naction file-dialog ok " + mca + "\n", "file-dialog ok " + mca, 10, ""},
       {"curve",
        "action tab 9082 2\naction point 9101 0.5 0.25\naction shot " + curveShot + " shown 9082 drawn 9101 9106\n",
-       "point 9101 clicked", job.brightness, curveShot},
+       "point 9101 down-up", job.brightness, curveShot},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -720,7 +733,7 @@ TEST_F(PanelHostTest, CurvesSetOnTheColourPagesShapeTheScan) {
                                               c.actions + "action scan\naction close\n");
     ASSERT_TRUE(CopyFileA((data_ + "\\classic.csf").c_str(), saved.c_str(), FALSE));
     ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
-    EXPECT_TRUE(Has(log, "tab 9073 1 clicked")) << log;
+    EXPECT_TRUE(Has(log, "tab 9073 1 down-up")) << log;
     EXPECT_TRUE(Has(log, c.done)) << log;
     if (!c.shot.empty()) {
       EXPECT_TRUE(Has(log, "shot " + c.shot + " 1")) << log;
@@ -872,7 +885,7 @@ TEST_F(PanelHostTest, AfterAWallpaperScanTheHostsNotificationOffersTheFormerOneB
   EXPECT_TRUE(Has(log, "wallpaper " + scanned + " style 1 set")) << log;
   EXPECT_TRUE(Has(log, "wizard-notify answer 1")) << log;
   EXPECT_TRUE(Has(log, "shot " + shot + " 1")) << log;
-  EXPECT_EQ(Count(log, "click 9062 clicked"), 2) << log;
+  EXPECT_EQ(Count(log, "click 9062 let-go-held"), 2) << log;
   EXPECT_TRUE(Has(log, "result 1")) << log;
   EXPECT_EQ(former, panel_test::DesktopValues::Read("Wallpaper").second);
   EXPECT_EQ("1", panel_test::DesktopValues::Read("TileWallpaper").second);
@@ -1015,7 +1028,7 @@ TEST_F(PanelHostTest, RefusalsAndFailuresOfTheHost) {
   // panel without the second.
   log = RunHost("cancel-scan", Target("cancel-scan") + "failure cancel\naction click 9147\naction scan\n");
   ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));  // the panel saved its two jobs on closing
-  EXPECT_TRUE(Has(log, "click 9147 clicked")) << log;
+  EXPECT_TRUE(Has(log, "click 9147 let-go-held")) << log;
   EXPECT_EQ(Count(log, "scan-request 2 "), 1) << log;
   EXPECT_EQ(Count(log, "delivered "), 1) << log;
   EXPECT_TRUE(Has(log, "cancelled answer 1")) << log;
@@ -1063,12 +1076,14 @@ TEST_F(PanelHostTest, OnlyTheHostIsHeardAndItsMappingsAreThePanelsOwn) {
   EXPECT_TRUE(Has(log, "scan-done answer 1")) << log;
   EXPECT_TRUE(Has(log, "command 2 size 0 from-panel 1")) << log;
 
-  // Someone holds the request's mapping name: nothing is sent.
+  // Someone holds the request's mapping name: nothing is sent (the
+  // Preview button clicked, no preview awaited).
   const std::string name = panel::MappingNameFor(data_ + "\\VegaData.dat");
   HANDLE squatter = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 48, name.c_str());
   ASSERT_NE(squatter, nullptr);
-  log = RunHost("squatted", "action preview\naction enabled\naction close\n");
+  log = RunHost("squatted", "action click 8001\naction enabled\naction close\n");
   CloseHandle(squatter);
+  EXPECT_TRUE(Has(log, "click 8001 let-go-held")) << log;
   EXPECT_EQ(Count(log, "command 2"), 0) << log;
   EXPECT_TRUE(Has(log, "enabled 1")) << log;
   EXPECT_TRUE(Has(log, "result 1")) << log;
@@ -1186,6 +1201,7 @@ TEST_F(PanelHostTest, TheHostsShotOfAPanelInAnotherProcessFailsOnStatusTextsNotD
   PanelBesideHost(install_, process);
   UnhookWindowsHookEx(hook);
   const std::string log = ReadText(work_ + "\\status-textless.log");
+  FailOnTimeout("status-textless", log);
   // Pane 0's text, whichever hint it shows, read from this process.
   const std::size_t fault = log.find("shot fault 59393 msctls_statusbar32 \"\" pane 0 \"");
   ASSERT_NE(fault, std::string::npos) << log;
@@ -1210,6 +1226,7 @@ TEST_F(PanelHostTest, InsideAnotherProgramTheHostIsASecondProcess) {
           false, &process);
   PanelBesideHost(install_, process);
   const std::string log = ReadText(work_ + "\\second-process.log");
+  FailOnTimeout("second-process", log);
   EXPECT_TRUE(Has(log, "preview-done answer 1")) << log;
   EXPECT_TRUE(Has(log, "status Preview 255 x 351 at 30 dpi")) << log;
   EXPECT_TRUE(Has(log, "shot " + open + " 1")) << log;

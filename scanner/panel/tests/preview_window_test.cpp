@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/testsupport/debug_capture.h"
+#include "platform/testsupport/hand_press.h"
 #include "scanner/panel/core/host_link.h"
 #include "scanner/panel/core/job_areas.h"
 #include "scanner/panel/core/panel_menu_rules.h"
@@ -124,27 +125,18 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
         // The ants have moved on since the last step (the timer ran between).
         for (int x = 32; x < 42 && !antsMove; ++x) antsMove = before[x - 32] != WindowPixel(preview, x, 30);
         // Move: press inside, drag 12 px right.
-        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 75));
-        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(72, 75));
-        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(72, 75));
+        Drag(preview, {{60, 75}, {72, 75}});
         moved = Area(ctx, 0);
         // Resize: the right edge (now at 102) dragged 15 px further.
-        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(102, 75));
-        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(117, 75));
-        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(117, 75));
+        Drag(preview, {{102, 75}, {117, 75}});
         resized = Area(ctx, 2);
         resizedLeft = Area(ctx, 0);
         // Rotate: just outside the upper right corner, swung upwards.
-        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(119, 28));
-        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(112, 20));
-        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(112, 20));
+        Drag(preview, {{119, 28}, {112, 20}});
         angle = Area(ctx, 4);
         Screenshot(preview, "scanpanel_preview_rotated.bmp", PreviewAlone());
         // Draw: on empty preview the current frame is replaced.
-        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 240));
-        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(31, 241));
-        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 300));
-        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(90, 300));
+        Drag(preview, {{30, 240}, {31, 241}, {90, 300}});
         drawnLeft = Area(ctx, 0);
         drawnRight = Area(ctx, 2);
       },
@@ -153,14 +145,11 @@ TEST_F(MainWindowTest, PreviewFramesAntsAndMouseDrags) {
         // (100, 200) under the pointer; the hand then pans by the drag.
         auto* p = static_cast<PreviewWindow*>(w.Preview());
         SendMessageA(preview, kCode, 8, 0);
-        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
-        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(100, 200));
+        ClickAt(preview, {100, 200});
         zoomed = p->Zoom();
         zoomScroll = p->ScrollPosition();
         SendMessageA(preview, kCode, 6, 0);
-        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
-        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(80, 180));
-        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(80, 180));
+        Drag(preview, {{100, 200}, {80, 180}});
         panned = p->ScrollPosition();
         handStays = p->Tool() == kToolHand;
         Screenshot(preview, "scanpanel_preview_zoomed.bmp", PreviewAlone());
@@ -305,9 +294,7 @@ TEST_F(MainWindowTest, PreviewCursorsAnotherJobAndResizesKeepingProportions) {
                     r = static_cast<int>(was[2] * 30 + 0.5), b = static_cast<int>(was[3] * 30 + 0.5);
           const POINT at[] = {{l, b}, {r, t}, {l, (t + b) / 2}, {(l + r) / 2, t}, {(l + r) / 2, b}};
           const POINT from = at[d.press], to = {from.x + d.dx, from.y + d.dy};
-          SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-          SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
-          SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+          Drag(preview, {{from.x, from.y}, {to.x, to.y}});
           DispatchWaiting();
           double now[5];
           GetJobOutputRectRaw(ctx, now, -1);
@@ -358,6 +345,11 @@ void ClickBar(HWND window, int bar, BarPart part) {
   SetCursorPos(at.x, at.y);
   POINT client = at;
   ScreenToClient(window, &client);
+  const std::string refusal = testsupport::MouseAt(window, client).refusal;
+  if (!refusal.empty()) {
+    ADD_FAILURE() << "the scroll bar's press refused: " << refusal;
+    return;
+  }
   PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
   SendMessageA(window, WM_NCLBUTTONDOWN, bar == SB_HORZ ? HTHSCROLL : HTVSCROLL, MAKELPARAM(at.x, at.y));
 }
@@ -385,8 +377,7 @@ TEST_F(MainWindowTest, PreviewScrollBarsHalfTurnAndPlacement) {
         TwoJobs(ctx, preview);
         GetWindowRect(preview, &placed);
         SendMessageA(preview, kCode, 8, 0);  // zoom in at (100, 200)
-        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
-        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(100, 200));
+        ClickAt(preview, {100, 200});
         SendMessageA(preview, kCode, 1, 0);
       },
       [&] {
@@ -434,7 +425,7 @@ TEST_F(MainWindowTest, PreviewScrollBarsHalfTurnAndPlacement) {
         // back.
         auto* toolbar = dynamic_cast<PreviewToolbar*>(w.Toolbar());
         ASSERT_NE(toolbar, nullptr);
-        SendMessageA(toolbar->Button(IDC_TOOL_CLOCKWISE), BM_CLICK, 0, 0);
+        Click(toolbar->Button(IDC_TOOL_CLOCKWISE));
         EXPECT_EQ(ctx.Common().quarterTurns, 1);
         GetWindowRect(preview, &turned);
         SendMessageA(preview, kCode, 83, 0);
@@ -678,15 +669,12 @@ TEST_F(MainWindowTest, PreviewResolutionOutsideItsRangeIsRefusedAtOk) {
     WithModal([&] { ok = parts.RunDialog(PanelDialogKind::kPreviewResolution, nullptr); }, [&] {
       HWND d = FindWindowA(nullptr, "Preview Resolution");
       if (d == nullptr) return;
-      HWND edit = GetDlgItem(d, IDC_PREVIEW_RESOLUTION);
-      SetFocus(edit);
-      SendMessageA(edit, EM_SETSEL, 0, -1);
-      for (char c : std::string("900")) SendMessageA(edit, WM_CHAR, c, 0);
+      TypeText(GetDlgItem(d, IDC_PREVIEW_RESOLUTION), "900");
       typed = ShownText(d, IDC_PREVIEW_RESOLUTION);
       if (how == "enter")
         SendMessageA(d, WM_COMMAND, IDOK, 0);
       else
-        SendDlgItemMessageA(d, IDOK, BM_CLICK, 0, 0);
+        Click(GetDlgItem(d, IDOK));
       stayed = IsWindowVisible(d) != FALSE;
       shown = ShownText(d, IDC_PREVIEW_RESOLUTION);
       bar = Bar(d, IDC_PREVIEW_RESOLUTION_BAR);
@@ -730,10 +718,7 @@ TEST_F(MainWindowTest, CustomResolutionOutsideItsRangeIsRefusedAtOk) {
     HWND d = custom.Handle();
     CheckDlgButton(d, IDC_RESOLUTION_SYNC, BST_UNCHECKED);
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_RESOLUTION_SYNC, BN_CLICKED), 0);
-    HWND edit = GetDlgItem(d, IDC_RESOLUTION_X);
-    SetFocus(edit);
-    SendMessageA(edit, EM_SETSEL, 0, -1);
-    for (char c : std::string("9000")) SendMessageA(edit, WM_CHAR, c, 0);
+    TypeText(GetDlgItem(d, IDC_RESOLUTION_X), "9000");
     SendMessageA(d, WM_COMMAND, IDOK, 0);
     stayed = IsWindowVisible(d) != FALSE;
     shownX = ShownText(d, IDC_RESOLUTION_X);

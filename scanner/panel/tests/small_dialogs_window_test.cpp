@@ -137,9 +137,9 @@ TEST_F(SmallDialogs, EngineOptionsFormRefusesNumbersThatDoNotFit) {
     Screenshot(d, "scanpanel_engine_options.bmp",
                Shown({IDC_ENGINE_COMPRESS, IDC_ENGINE_AXIS_X, IDC_ENGINE_AXIS_Y, IDC_ENGINE_TEST_MODE,
                       IDC_ENGINE_READ_SIZE, IDC_ENGINE_SPOOL_SIZE, IDOK}));
-    SendDlgItemMessageA(d, IDC_ENGINE_COMPRESS, BM_CLICK, 0, 0);
+    Click(GetDlgItem(d, IDC_ENGINE_COMPRESS));
     axisOffWhenUncompressed = !IsWindowEnabled(GetDlgItem(d, IDC_ENGINE_AXIS_X));
-    SendDlgItemMessageA(d, IDC_ENGINE_COMPRESS, BM_CLICK, 0, 0);
+    Click(GetDlgItem(d, IDC_ENGINE_COMPRESS));
     HWND mode = GetDlgItem(d, IDC_ENGINE_TEST_MODE);
     SendMessageA(mode, EM_SETSEL, 0, -1);
     for (char c : std::string("1024")) SendMessageA(mode, WM_CHAR, c, 0);
@@ -177,7 +177,7 @@ TEST_F(SmallDialogs, EngineOptionsTheHostRefusesStayAsTheyWere) {
   WithModal([&] { ok = parts.RunDialog(PanelDialogKind::kEngineOptions, nullptr); }, [&] {
     HWND d = FindWindowA(nullptr, "DEBUG");
     if (d == nullptr) return;
-    SendDlgItemMessageA(d, IDC_ENGINE_BACKTRACK, BM_CLICK, 0, 0);  // Backtrack
+    Click(GetDlgItem(d, IDC_ENGINE_BACKTRACK));  // Backtrack
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
   app.Context()->GetEngineOptions(after);
@@ -293,16 +293,13 @@ TEST_F(SmallDialogs, AutoFunctionWithoutFilmUnitAndGreyComboItems) {
     GetComboBoxInfo(dialog.combo.Handle(), &info);
     RECT item;
     SendMessageA(info.hwndList, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
-    const LPARAM at = MAKELPARAM(item.left + 5, item.top + 3);
-    SendMessageA(info.hwndList, WM_MOUSEMOVE, 0, at);
-    SendMessageA(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(info.hwndList, WM_LBUTTONUP, 0, at);
+    ClickAt(info.hwndList, {item.left + 5, item.top + 3});
   },
   [&] {
     afterGreyClick = static_cast<int>(SendMessageA(dialog.combo.Handle(), CB_GETCURSEL, 0, 0));
     SendMessageA(dialog.combo.Handle(), WM_CHAR, '1', 0);
     afterGreyKey = static_cast<int>(SendMessageA(dialog.combo.Handle(), CB_GETCURSEL, 0, 0));
-    SendDlgItemMessageA(dialog.Handle(), IDC_AUTO_CROP, BM_CLICK, 0, 0);  // Auto Crop off
+    Click(GetDlgItem(dialog.Handle(), IDC_AUTO_CROP));  // Auto Crop off
     rotateOff = IsDlgButtonChecked(dialog.Handle(), IDC_AUTO_ROTATE) == BST_UNCHECKED;
     rotateEnabled = IsWindowEnabled(GetDlgItem(dialog.Handle(), IDC_AUTO_ROTATE)) != FALSE;
     PostMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);

@@ -139,7 +139,8 @@ class TargetPagesTest : public MainWindowTest {
   // page sent up.
   std::vector<std::pair<UINT, WPARAM>> RunPage(TargetPage& page, const std::string& shot,
                                                const testsupport::ShotRules& rules,
-                                               std::vector<std::function<void()>> steps) {
+                                               std::vector<std::function<void()>> steps,
+                                               const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     PageHost host(page, catalog_);
     steps.insert(steps.begin(), [&] {
       ASSERT_TRUE(host.made);
@@ -148,14 +149,15 @@ class TargetPagesTest : public MainWindowTest {
       RedrawWindow(host.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
       Screenshot(host.Handle(), shot, rules);
     });
-    RunModal(host, std::move(steps));
+    RunModal(host, std::move(steps), nullptr, file, line);
     values_ = host.values;
     return host.received;
   }
   std::vector<std::pair<UINT, WPARAM>> RunPage(TargetPage& page, const std::string& shot,
                                                std::vector<std::function<void()>> steps,
-                                               const testsupport::ShotRules& rules) {
-    return RunPage(page, shot, rules, std::move(steps));
+                                               const testsupport::ShotRules& rules,
+                                               const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    return RunPage(page, shot, rules, std::move(steps), file, line);
   }
   // Job 0's record and extra data read through TargetApp.dll.
   bool ReadJob0(AppBaseInfo* record, std::vector<std::uint8_t>* extra) {
@@ -273,22 +275,26 @@ TEST_F(TargetPagesTest, MailProgramFormatAndQualityChosenReachTheCommit) {
   // what is done (a program or format entry clicked, or a key on the
   // slider: a step of its own and 5 more, a page of its own and 20 more),
   // the quality shown (none: hidden), and the target committed: program,
-  // extension, quality
+  // format (1 BMP, 8 JPEG), extension, quality
   const struct {
     int list;
     int entry;
     WPARAM key;
     const char* quality;
-    const char *program, *extension;
+    const char* program;
+    std::uint32_t format;
+    const char* extension;
     int written;
   } steps[] = {
-      {IDC_TARGET_FORMAT, 1, 0, "95 %", "Courier Mail", ".jpg", 95},
-      {IDC_TARGET_QUALITY_BAR, 0, VK_LEFT, "89 %", "Courier Mail", ".jpg", 89},
-      {IDC_TARGET_QUALITY_BAR, 0, VK_PRIOR, "50 %", "Courier Mail", ".jpg", 50},
-      {IDC_TARGET_QUALITY_BAR, 0, VK_END, "100 %", "Courier Mail", ".jpg", 100},
-      {IDC_TARGET_QUALITY_BAR, 0, VK_HOME, "1 %", "Courier Mail", ".jpg", 1},
-      {IDC_TARGET_MAIL_PROGRAMS, 0, 0, "1 %", "Pigeon Post", ".jpg", 1},
-      {IDC_TARGET_MAIL_PROGRAMS, 1, 0, nullptr, "Courier Mail", ".bmp", 1},
+      {IDC_TARGET_FORMAT, 1, 0, "95 %", "Courier Mail", 8, ".jpg", 95},
+      {IDC_TARGET_QUALITY_BAR, 0, VK_LEFT, "89 %", "Courier Mail", 8, ".jpg", 89},
+      {IDC_TARGET_QUALITY_BAR, 0, VK_PRIOR, "50 %", "Courier Mail", 8, ".jpg", 50},
+      {IDC_TARGET_QUALITY_BAR, 0, VK_END, "100 %", "Courier Mail", 8, ".jpg", 100},
+      {IDC_TARGET_QUALITY_BAR, 0, VK_HOME, "1 %", "Courier Mail", 8, ".jpg", 1},
+      {IDC_TARGET_MAIL_PROGRAMS, 0, 0, "1 %", "Pigeon Post", 8, ".jpg", 1},
+      {IDC_TARGET_MAIL_PROGRAMS, 1, 0, nullptr, "Courier Mail", 1, ".bmp", 1},
+      {IDC_TARGET_FORMAT, 1, 0, "1 %", "Courier Mail", 8, ".jpg", 1},
+      {IDC_TARGET_FORMAT, 0, 0, nullptr, "Courier Mail", 1, ".bmp", 1},
   };
   std::vector<std::string> faults;
   COLORREF sliderCorner = 0;
@@ -300,8 +306,7 @@ TEST_F(TargetPagesTest, MailProgramFormatAndQualityChosenReachTheCommit) {
               if (t.key == 0) {
                 PickFromList(control, t.entry);
               } else {
-                SetFocus(control);
-                PressKey(control, t.key);
+                KeyOn(control, t.key);
               }
               char text[16] = {};
               GetDlgItemTextA(p, IDC_TARGET_QUALITY, text, sizeof(text));
@@ -313,9 +318,10 @@ TEST_F(TargetPagesTest, MailProgramFormatAndQualityChosenReachTheCommit) {
               AppBaseInfo job = {};
               std::vector<std::uint8_t> extra;
               ASSERT_TRUE(ReadJob0(&job, &extra));
-              if (std::string(job.szDisplayName) != t.program || std::string(job.szExtension) != t.extension ||
-                  job.wJpegQuality != t.written)
-                faults.push_back(row + ": committed " + job.szDisplayName + " " + job.szExtension + " " +
+              if (std::string(job.szDisplayName) != t.program || job.dwOutputFormat != t.format ||
+                  std::string(job.szExtension) != t.extension || job.wJpegQuality != t.written)
+                faults.push_back(row + ": committed " + job.szDisplayName + " format " +
+                                 std::to_string(job.dwOutputFormat) + " " + job.szExtension + " " +
                                  std::to_string(job.wJpegQuality));
               for (int i = 0; t.list == IDC_TARGET_MAIL_PROGRAMS && i < ctx.GetJobCount(); ++i)
                 if (ctx.GetJobTarget(i) != job.wTargetId) faults.push_back(row + ": job " + std::to_string(i));
@@ -420,11 +426,9 @@ TEST_F(TargetPagesTest, FilePageCommitsTheDefaultPathAndStoresItsBlock) {
   EXPECT_EQ(1, +block.count);
 }
 
-// Keys as the user presses them on a control of `window`.
-void Key(HWND window, int id, WPARAM key) {
-  SendDlgItemMessageA(window, id, WM_KEYDOWN, key, 0);
-  SendDlgItemMessageA(window, id, WM_KEYUP, key, 0xC0000000);
-}
+// Keys as the user presses them on a control of `window`, given the focus
+// by Tab.
+void Key(HWND window, int id, WPARAM key) { KeyOn(GetDlgItem(window, id), key); }
 
 // The first visible dialog of this thread other than `besides`.
 HWND OtherDialog(HWND besides) {
@@ -485,13 +489,6 @@ HWND Descendant(HWND window, int id, const char* kind) {
   return find.found;
 }
 
-// Text typed into the edit `edit` as keystrokes, over what it held.
-void Type(HWND edit, const std::string& text) {
-  SetFocus(edit);
-  SendMessageA(edit, EM_SETSEL, 0, -1);
-  for (char c : text) SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
-}
-
 // "..." opens the save dialog, a name is typed into it and a type chosen
 // there; the new path joins the list, chosen; the list's entries are then
 // chosen by keys. Each commit is read back as job 0's target.
@@ -512,7 +509,7 @@ TEST_F(TargetPagesTest, FilePageBrowseTypesIntoTheSaveDialogAndPathsChosenByKeys
   RunPage(page, "scanpanel_target_file_browse.bmp", {[&] {
     HWND p = page.Handle();
     HWND host = GetParent(p);
-    OnDialog(host, [&] { SendDlgItemMessageA(p, IDC_TARGET_FILE_BROWSE, BM_CLICK, 0, 0); },
+    OnDialog(host, [&] { Click(GetDlgItem(p, IDC_TARGET_FILE_BROWSE)); },
              [&](HWND box) {
                char text[64] = {};
                GetWindowTextA(box, text, sizeof(text));
@@ -521,13 +518,12 @@ TEST_F(TargetPagesTest, FilePageBrowseTypesIntoTheSaveDialogAndPathsChosenByKeys
                HWND edit = Descendant(box, 1148, "Edit");
                if (edit == nullptr) {
                  ADD_FAILURE() << "the save dialog shows no name field";
-                 SendDlgItemMessageA(box, IDCANCEL, BM_CLICK, 0, 0);
+                 Click(GetDlgItem(box, IDCANCEL));
                  return;
                }
-               Type(edit, typed);
+               TypeText(edit, typed);
                // The type list dropped, one down (BMP to TIF), taken with Enter.
                HWND types = GetDlgItem(box, 1136);
-               SetFocus(types);
                for (WPARAM key : {VK_F4, VK_DOWN, VK_RETURN}) Key(box, 1136, key);
                char type[64] = {};
                SendMessageA(types, CB_GETLBTEXT, static_cast<WPARAM>(SendMessageA(types, CB_GETCURSEL, 0, 0)),
@@ -536,7 +532,7 @@ TEST_F(TargetPagesTest, FilePageBrowseTypesIntoTheSaveDialogAndPathsChosenByKeys
                testsupport::ShotRules rules;
                rules.shown = {1136, IDOK, IDCANCEL};
                Screenshot(box, "scanpanel_target_file_save_dialog.bmp", rules);
-               SendDlgItemMessageA(box, IDOK, BM_CLICK, 0, 0);
+               Click(GetDlgItem(box, IDOK));
              });
     HWND paths = GetDlgItem(p, IDC_TARGET_FILE_PATHS);
     for (const auto& k : picks) {
@@ -568,7 +564,6 @@ TEST_F(TargetPagesTest, FilePageBrowseTypesIntoTheSaveDialogAndPathsChosenByKeys
       OnDialog(host, [&] { Click(GetDlgItem(p, IDC_TARGET_FILE_BROWSE)); },
                [&](HWND box) {
                  TypeText(FileNameField(box), typed);
-                 SetFocus(GetDlgItem(box, 1136));
                  for (WPARAM key : a.typeKeys) Key(box, 1136, key);
                  Click(GetDlgItem(box, IDOK));
                });
@@ -618,16 +613,6 @@ HWND SettingsDialog(const char* printer) {
   return FindWindowA(nullptr, (std::string(printer) + " Document Properties").c_str());
 }
 
-// A mouse click at the centre of a control, as the user makes it; posted,
-// since what it opens runs a modal loop of its own.
-void PostClick(HWND control) {
-  RECT r;
-  GetClientRect(control, &r);
-  const LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
-  PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessageA(control, WM_LBUTTONUP, 0, at);
-}
-
 // The printers of the spooler (the stand-in, as on a system with printers):
 // the fax printer left out, the default one chosen; "Printer Setup" opens
 // the chosen printer's settings, and what the user sets there with OK the
@@ -669,9 +654,9 @@ TEST_F(TargetPagesTest, PrinterPageListsTheSpoolersPrintersAndOpensTheChosenOnes
          testsupport::ShotRules rules;
          rules.shown = {102, 103, 105, IDOK, IDCANCEL};
          Screenshot(dialog, "scanpanel_target_printer_setup.bmp", rules);
-         SendDlgItemMessageA(dialog, 103, BM_CLICK, 0, 0);  // Landscape
+         Click(GetDlgItem(dialog, 103));  // Landscape
          SetDlgItemTextA(dialog, 105, "2");                  // copies
-         SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+         Click(GetDlgItem(dialog, IDOK));
        },
        [&] {
          held(0);
@@ -681,9 +666,9 @@ TEST_F(TargetPagesTest, PrinterPageListsTheSpoolersPrintersAndOpensTheChosenOnes
          dialog = SettingsDialog("TX6200");
          ASSERT_NE(nullptr, dialog);
          landscapeShown = IsDlgButtonChecked(dialog, 103) == BST_CHECKED;
-         SendDlgItemMessageA(dialog, 102, BM_CLICK, 0, 0);  // Portrait
+         Click(GetDlgItem(dialog, 102));  // Portrait
          SetDlgItemTextA(dialog, 105, "7");
-         SendDlgItemMessageA(dialog, IDCANCEL, BM_CLICK, 0, 0);
+         Click(GetDlgItem(dialog, IDCANCEL));
        },
        [&] {
          cancelledGone = SettingsDialog("TX6200") == nullptr;
@@ -842,8 +827,9 @@ TEST_F(TargetPagesTest, WallpaperSizeAndStyleChosenByKeys) {
               EXPECT_EQ(y.style, extra[0]);
               EXPECT_STREQ(".bmp", job.szExtension);
             }
-            Key(p, IDC_TARGET_FORMAT, VK_DOWN);
+            // No format to choose: the list is empty, and hidden from the hand.
             EXPECT_EQ(0, SendDlgItemMessageA(p, IDC_TARGET_FORMAT, CB_GETCOUNT, 0, 0));
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(p, IDC_TARGET_FORMAT)));
           }},
           WallpaperPicture());
   EXPECT_EQ(1, values_[84]);  // each size told the parent, with 1

@@ -154,9 +154,7 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
         // The add tool: a press on the preview adds a job there.
         jobsBeforeAdd = ctx.GetJobCount();
         Click(*t, IDC_TOOL_ADD);
-        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40));
-        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(80, 90));
-        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(80, 90));
+        Drag(preview, {{40, 40}, {80, 90}});
         jobsAfterAdd = ctx.GetJobCount();
         Click(*t, IDC_TOOL_ZOOM_IN);
         // Over the preview the zoom-in tool shows the panel's magnifier.
@@ -165,13 +163,11 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
         SetCursorPos(centre.x, centre.y);
         SendMessageA(preview, WM_SETCURSOR, reinterpret_cast<WPARAM>(preview), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         zoomCursor = GetCursor() == LoadCursorA(qui::ResourceInstance(), MAKEINTRESOURCEA(609));
-        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
-        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(100, 200));
+        ClickAt(preview, {100, 200});
         zoomIn = p->Zoom();
         Click(*t, IDC_TOOL_ZOOM_OUT);
         pushedAfterZoomOut = t->Pushed();
-        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 200));
-        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(100, 200));
+        ClickAt(preview, {100, 200});
         zoomOut = p->Zoom();
       },
   };

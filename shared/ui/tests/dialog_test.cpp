@@ -103,6 +103,33 @@ TEST(Dialog, ModelessDialogRunsInTheCallersLoop) {
   EXPECT_EQ(nullptr, d.Handle());
 }
 
+// A dialog run over a control of another dialog disables that dialog, the
+// top-level window the control lies in, and gives it its input back at the
+// end.
+TEST(Dialog, ModalDialogOverAControlDisablesTheWindowItLiesIn) {
+  ScriptDialog outer;
+  HWND innerOwner = nullptr, outerWindow = nullptr;
+  BOOL outerEnabledDuring = TRUE, outerEnabledAfter = FALSE;
+  outer.init = [](ScriptDialog& s) { SetTimer(s.Handle(), 1, 10, nullptr); };
+  outer.timer = [&](ScriptDialog& s) {
+    KillTimer(s.Handle(), 1);
+    outerWindow = s.Handle();
+    ScriptDialog inner;
+    inner.init = [&](ScriptDialog& i) {
+      innerOwner = GetWindow(i.Handle(), GW_OWNER);
+      outerEnabledDuring = IsWindowEnabled(s.Handle());
+      i.EndDialog(3);
+    };
+    EXPECT_EQ(3, inner.DoModal(s.Item(IDC_GO)));
+    outerEnabledAfter = IsWindowEnabled(s.Handle());
+    s.EndDialog(4);
+  };
+  EXPECT_EQ(4, outer.DoModal());
+  EXPECT_EQ(outerWindow, innerOwner);
+  EXPECT_FALSE(outerEnabledDuring);
+  EXPECT_TRUE(outerEnabledAfter);
+}
+
 // Ending the inner dialog gives the outer one its input back and takes the
 // inner one off the screen at once, while its window lasts until its loop
 // ends, as Windows' EndDialog does.

@@ -3,7 +3,9 @@
 // page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -213,6 +215,67 @@ std::vector<cmddec::InputLine> RandomLines(const PrintMode& mode, int first, int
   return cmdtest::LinesFromDots(mode, dots);
 }
 
+// What the decoder hands a line sink: each page's lines, the planes one
+// after the other (a plane without a row blank), and whether they came in
+// line order, each once.
+struct Handed : cmddec::LineSink {
+  explicit Handed(const PrintMode& mode) : planes(mode.planes), line_bytes(cmddec::LineBytes(mode)) {}
+  void Line(std::size_t page, std::int32_t line, const std::uint8_t* const* rows) override {
+    if (pages.size() <= page) pages.resize(page + 1);
+    std::map<std::int32_t, Bytes>& lines = pages[page];
+    if (!lines.empty() && lines.rbegin()->first >= line) in_order = false;
+    Bytes& bytes = lines[line];
+    bytes.assign(static_cast<std::size_t>(planes) * line_bytes, 0);
+    for (int p = 0; p < planes; ++p)
+      if (rows[p]) std::copy(rows[p], rows[p] + line_bytes, bytes.begin() + static_cast<std::ptrdiff_t>(p) * line_bytes);
+  }
+  int planes, line_bytes;
+  std::vector<std::map<std::int32_t, Bytes>> pages;
+  bool in_order = true;
+};
+
+// The lines a sink is handed are the page the whole decode keeps, line for
+// line, with the same dot counts, and the decode keeps none of them.
+void ExpectSameHandedOver(const Bytes& s, const PrintMode& mode, const cmddec::Decoded& whole, const std::string& name) {
+  Handed handed(mode);
+  cmddec::Decoded d = cmddec::Decode(s.data(), s.size(), mode, handed);
+  EXPECT_EQ(d.ok(), whole.ok()) << name;
+  EXPECT_TRUE(handed.in_order) << name;
+  ASSERT_EQ(d.pages.size(), whole.pages.size()) << name;
+  handed.pages.resize(whole.pages.size());
+  for (std::size_t i = 0; i < whole.pages.size(); ++i) {
+    const cmddec::Page& page = whole.pages[i];
+    EXPECT_EQ(d.pages[i].dots, page.dots) << name << " page " << i;
+    EXPECT_EQ(d.pages[i].outside, page.outside) << name << " page " << i;
+    std::map<std::int32_t, Bytes> kept;
+    for (int p = 0; p < mode.planes; ++p) {
+      for (int line = 0; line < page.planes[p].line_count(); ++line) {
+        const std::uint8_t* row = page.planes[p].Row(line);
+        if (!row) continue;
+        Bytes& bytes = kept[line];
+        bytes.resize(static_cast<std::size_t>(mode.planes) * handed.line_bytes, 0);
+        std::copy(row, row + handed.line_bytes, bytes.begin() + static_cast<std::ptrdiff_t>(p) * handed.line_bytes);
+      }
+      for (int line = 0; line < d.pages[i].planes[p].line_count(); ++line)
+        EXPECT_EQ(d.pages[i].planes[p].Row(line), nullptr) << name << " page " << i << " keeps line " << line;
+    }
+    EXPECT_TRUE(handed.pages[i] == kept) << name << " page " << i << ": " << handed.pages[i].size()
+                                         << " lines handed over, " << kept.size() << " decoded";
+  }
+}
+
+TEST(CmdDecodeDots, CountsEveryBitOfAnyLength) {
+  Bytes bytes;
+  std::mt19937 rng(5);
+  for (int n = 0; n < 40; ++n) {
+    std::uint64_t want = 0;
+    for (std::uint8_t b : bytes)
+      for (int t = 0; t < 8; ++t) want += (b >> t) & 1;
+    EXPECT_EQ(cmddec::CountDots(bytes.data(), bytes.size()), want) << n << " bytes";
+    bytes.push_back(n % 5 == 0 ? 0xFF : static_cast<std::uint8_t>(rng()));
+  }
+}
+
 TEST(CmdDecodeRoundTrip, EveryPrintModeDecodesToItsDots) {
   struct Case {
     int planes, res, media, paper;
@@ -241,7 +304,20 @@ TEST(CmdDecodeRoundTrip, EveryPrintModeDecodesToItsDots) {
     cmddec::Comparison cmp = cmddec::Compare(d.pages[0], mode, lines);
     EXPECT_TRUE(cmp.same()) << name << ": " << cmp.Summary();
     EXPECT_TRUE(d.notes.empty()) << name << ": " << d.notes[0];
+    ExpectSameHandedOver(s, mode, d, name);
   }
+}
+
+// Lines go to the sink page by page, each page's from line 0.
+TEST(CmdDecodeRoundTrip, PagesAreHandedOverApart) {
+  const PrintMode mode = Mode(4, 3, 3, 120);
+  const std::vector<std::vector<cmddec::InputLine>> pages = {RandomLines(mode, 1, 600, 500, 3),
+                                                             RandomLines(mode, 1, 300, 200, 4)};
+  Bytes s = cmdtest::BuildJob(mode, pages);
+  cmddec::Decoded d = cmddec::Decode(s.data(), s.size(), mode);
+  ASSERT_TRUE(d.ok()) << d.errors[0].message;
+  ASSERT_EQ(d.pages.size(), 2u);
+  ExpectSameHandedOver(s, mode, d, "two pages");
 }
 
 // A page's pictures: as far as the line and its dots go, or its paper
