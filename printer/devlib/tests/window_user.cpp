@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/testsupport/hand_press.h"
 #include "platform/testsupport/window_shot.h"
 #include "printer/devlib/msgdlg/tests/dialog_shots.h"
 #include "shared/win/utf8.h"
@@ -137,44 +138,31 @@ bool Click(HWND dialog, const std::string& text) {
     ADD_FAILURE() << "no button " << what;
     return false;
   }
-  if (!IsWindowEnabled(dialog) || !IsWindowEnabled(button)) {
-    ADD_FAILURE() << "button " << what << " is disabled";
-    return false;
-  }
   SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
-  RECT r;
-  GetClientRect(button, &r);
-  const POINT middle = {r.right / 2, r.bottom / 2};
-  const LPARAM at = MAKELPARAM(middle.x, middle.y);
+  std::string refusal;
   for (int press = 0; press < 20; ++press) {
-    POINT screen = middle;
-    ClientToScreen(button, &screen);
-    HWND there = WindowFromPoint(screen);
-    if (there != button) {
+    const testsupport::HandPoint hand = testsupport::MouseAtMiddle(button);
+    refusal = hand.refusal;
+    if (!refusal.empty()) {
       Sleep(50);  // the window may still be coming up
       continue;
     }
-    PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    const LPARAM at = MAKELPARAM(hand.at.x, hand.at.y);
+    PostMessageW(hand.target, WM_LBUTTONDOWN, MK_LBUTTON, at);
     bool held = false;
     for (int round = 0; round < 50 && !held; ++round) {
       held = HeldDown(button);
       if (!held) Sleep(10);
     }
     if (held) {
-      PostMessageW(button, WM_LBUTTONUP, 0, at);
+      PostMessageW(hand.target, WM_LBUTTONUP, 0, at);
       return true;
     }
     // Let go away from the button: no click; then the press again.
-    PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
+    refusal = "the press never held";
+    PostMessageW(hand.target, WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
   }
-  ADD_FAILURE() << "button " << what << " could not be clicked: "
-                << (WindowFromPoint([&] {
-                      POINT p = middle;
-                      ClientToScreen(button, &p);
-                      return p;
-                    }()) != button
-                        ? "another window is over its middle"
-                        : "the press never held");
+  ADD_FAILURE() << "button " << what << " could not be clicked: " << refusal;
   return false;
 }
 

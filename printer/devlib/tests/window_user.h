@@ -39,12 +39,12 @@ bool ItemEnabled(HWND dialog, int id);
 bool Press(HWND dialog, const std::string& text);
 void PressItem(HWND dialog, int id);
 // A click as a hand makes it on the button that reads `text`: the mouse
-// pressed at its middle, which must be the button's own point there (the
-// window brought up first, nothing over it), held until the button shows
-// the press (a focus change the window makes meanwhile takes a press away:
-// it is made again), and let go there. False, with a failure naming why,
-// when there is no such button, it or its window is disabled, or the press
-// never held.
+// pressed at its middle where a hand can reach it (testsupport::MouseAtMiddle:
+// the window brought up first, nothing over it, nothing disabled or
+// hidden, no other modal window up), held until the button shows the press
+// (a focus change the window makes meanwhile takes a press away: it is
+// made again), and let go there. False, with a failure naming why, when
+// there is no such button or no hand could press it.
 bool Click(HWND dialog, const std::string& text);
 // Replaces the number in an edit control by typing `digits`: its text
 // selected, then each digit's key pressed and released on it.

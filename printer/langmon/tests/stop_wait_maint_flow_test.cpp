@@ -67,7 +67,7 @@ Row FedEnds(const char* name, const char* state, int at, std::vector<Step> stop,
 }
 
 // name, printer's state | windows met (title, button, picture, click, at the printer, act)
-const Row kMaintenanceRows[] = {
+const Row kOwnJobRows[] = {
     // The test page's own job, the stop at its ready check after the paper
     // load (no alert) or the printer's alert as the page loads.
     CheckPrinted("test_page_resume_left", "at page=1 paper-out quiet until clear",
@@ -88,8 +88,11 @@ const Row kMaintenanceRows[] = {
     // before its job starts.
     {"cleaning_start_alert_cancel", Job::kCleaning, "", {Out("Cancel")}, false, {}, kCancelled, true, 1, "",
      "paper-out"},
-    // The patterns fed into a job: paper out as a sheet loads, a jam as it
-    // leaves (no alert of their own).
+};
+
+// The patterns fed into a job: paper out as a sheet loads, a jam as it
+// leaves (no alert of their own).
+const Row kFedInRows[] = {
     FedEnds("sheet_cancel", "left-new\nat eject=1 chart\nat page=1 paper-out quiet", 0, {Out("Cancel")}),
     FedGoesOn("sheet_resume", "left-new\nat eject=1 chart\nat page=1 paper-out quiet", 0, {Out("Resume")}),
     FedEnds("test_page_in_job_cancel", "left-new\nat eject=1 chart\nat page=2 paper-out quiet", 1, {Out("Cancel")}),
@@ -114,7 +117,8 @@ class MaintenanceStops : public Stops {};
 
 TEST_P(MaintenanceStops, AsTheUserMeetsThem) { RunRow(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Table, MaintenanceStops, ::testing::ValuesIn(kMaintenanceRows), RowName);
+INSTANTIATE_TEST_SUITE_P(OwnJob, MaintenanceStops, ::testing::ValuesIn(kOwnJobRows), RowName);
+INSTANTIATE_TEST_SUITE_P(FedIn, MaintenanceStops, ::testing::ValuesIn(kFedInRows), RowName);
 
 }  // namespace
 }  // namespace lmtest
