@@ -234,4 +234,22 @@ std::string KeysRefusal(HWND control) {
   return "the focus is on " + (focus != nullptr ? WindowName(focus) : std::string("nothing"));
 }
 
+std::string TypeChord(HWND control, const std::vector<WORD>& keys) {
+  std::string refusal = KeysRefusal(control);
+  const HWND root = GetAncestor(control, GA_ROOT);
+  if (refusal.empty() && GetForegroundWindow() != root) refusal = WindowName(root) + " not in front";
+  if (!refusal.empty()) return refusal;
+  std::vector<INPUT> input(2 * keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    for (INPUT* in : {&input[i], &input[input.size() - 1 - i]}) {
+      in->type = INPUT_KEYBOARD;
+      in->ki.wVk = keys[i];
+      in->ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+    }
+    input[input.size() - 1 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+  }
+  const UINT sent = SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+  return sent == input.size() ? std::string() : "the keyboard took " + std::to_string(sent) + " of its keys";
+}
+
 }  // namespace testsupport
