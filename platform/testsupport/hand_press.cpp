@@ -132,12 +132,14 @@ HWND OtherModal(HWND control) {
   for (HWND w : tops.windows)
     if (IsWindowVisible(w) && ClassName(w) == "#32768" && w != root) return w;
   // A dialog shown modally disables its owner; of dialogs over dialogs the
-  // innermost is the one enabled.
+  // innermost is the one enabled. Two a window runs one inside the other's
+  // loop (both its own: a key typed in the first opened the second) are
+  // both enabled: the one whose loop runs is the one shown last, on top.
   for (HWND w : tops.windows) {
     if (!IsWindowVisible(w) || !IsWindowEnabled(w) || ClassName(w) != "#32770") continue;
     const HWND owner = GetWindow(w, GW_OWNER);
     if (owner == nullptr || IsWindowEnabled(owner)) continue;
-    if (!BelongsTo(root, w)) return w;
+    return BelongsTo(root, w) ? nullptr : w;
   }
   return nullptr;
 }

@@ -24,8 +24,8 @@ std::string Unreachable(HWND control);
 
 // The modal window up on `control`'s thread that the control does not lie
 // in: an open menu (unless the control is that menu's window) or a dialog
-// whose owner it disabled (the innermost, the one that takes input); null
-// when there is none.
+// whose owner it disabled (the innermost, the one that takes input: of two
+// over the same owner the one on top); null when there is none.
 HWND OtherModal(HWND control);
 
 // A press of the mouse at client point `at` of `control`, as the window
