@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
   int skin = 0;
   SIZE face = {}, button = {};
   std::string selectTip;
-  int at28 = 0, at1 = 0, nextJob = -1;
+  int at28 = 0, at1 = 0, nextJobs[2] = {-1, -1};
   bool copyFull[4] = {}, deleteLast[4] = {};
   int inverted[2] = {};
   std::vector<int> units;
@@ -116,15 +116,20 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
         at28 = ctx.GetJobCount();
         const int ids[4] = {IDC_TOOL_ADD, IDC_TOOL_COPY, IDC_TOOL_DELETE, IDC_TOOL_NEXT};
         for (int i = 0; i < 4; ++i) copyFull[i] = IsWindowEnabled(t->Button(ids[i])) != FALSE;
-        // Delete with two jobs leaves one: Delete and Next grey.
+        // Next with two jobs goes to the second, then round to the first,
+        // telling the owner each time.
         while (ctx.GetJobCount() > 2) ctx.RemoveJob(0);
+        ctx.SetCurrentJob(0);
+        w.codes.clear();
+        for (int& job : nextJobs) {
+          ClickTool(*t, IDC_TOOL_NEXT);
+          job = ctx.GetCurrentJob();
+        }
+        nextCodes = w.codes;
+        // Delete with two jobs leaves one: Delete and Next grey.
         ClickTool(*t, IDC_TOOL_DELETE);
         at1 = ctx.GetJobCount();
         for (int i = 0; i < 4; ++i) deleteLast[i] = IsWindowEnabled(t->Button(ids[i])) != FALSE;
-        w.codes.clear();
-        ClickTool(*t, IDC_TOOL_NEXT);  // Next with one job keeps job 0 and still tells the owner
-        nextJob = ctx.GetCurrentJob();
-        nextCodes = w.codes;
         ClickTool(*t, IDC_TOOL_INVERT);
         inverted[0] = static_cast<int>(ctx.Job(-1)->invert);
         ClickTool(*t, IDC_TOOL_INVERT);
@@ -186,8 +191,9 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
     EXPECT_EQ(deleteLast[i], lastExpected[i]) << i;
   }
   EXPECT_EQ(at1, 1);
-  EXPECT_EQ(nextJob, 0);
-  EXPECT_EQ(nextCodes, std::vector<int>{12});
+  EXPECT_EQ(nextJobs[0], 1);
+  EXPECT_EQ(nextJobs[1], 0);
+  EXPECT_EQ(nextCodes, (std::vector<int>{12, 12}));
   EXPECT_EQ(rulerCodes, (std::vector<int>{16, 54, 16, 54, 16, 54, 16, 54}));
   EXPECT_EQ(inverted[0], 1);
   EXPECT_EQ(inverted[1], 0);
