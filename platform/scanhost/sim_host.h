@@ -94,7 +94,7 @@ class Simulator {
   bool Iconic(const ScriptPress& p, bool lastTry);
   bool Restore(const ScriptPress& p, bool lastTry);
   bool Foreign(const ScriptPress& p, bool lastTry);
-  bool Menu(const ScriptPress& p, bool lastTry);
+  bool Chord(const ScriptPress& p, bool lastTry);
   bool Type(const ScriptPress& p, bool lastTry);
   bool FileDialog(const ScriptPress& p, bool lastTry);
   bool Textless(const ScriptPress& p, bool lastTry);

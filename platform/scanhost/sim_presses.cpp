@@ -40,7 +40,7 @@ struct Simulator::Verb {
 
 const Simulator::Verb* Simulator::Verbs(std::size_t* count) {
   // verb, arguments (i integer, o optional integer, f number, w word, n
-  // integers, t rest of the line, r a picture's rules), what it does, the
+  // integers, t rest of the line, r a picture's rules, k a key chord), what it does, the
   // words it takes, the button it presses, what it waits for then
   static const Verb kVerbs[] = {
       {"preview", "", &Simulator::PressButton, nullptr, IDC_MAIN_PREVIEW, Then::kHostPart},
@@ -53,13 +53,13 @@ const Simulator::Verb* Simulator::Verbs(std::size_t* count) {
       {"check", "i", &Simulator::Check, nullptr, 0, Then::kGoOn},
       {"calibrate", "", &Simulator::Calibrate, nullptr, 0, Then::kGoOn},
       {"pick", "iiwt", &Simulator::PickItem, "key mouse look", 0, Then::kGoOn},
-      {"menu", "i", &Simulator::Menu, nullptr, 0, Then::kGoOn},
       {"tab", "ii", &Simulator::Tab, nullptr, 0, Then::kGoOn},
       {"point", "iff", &Simulator::Point, nullptr, 0, Then::kGoOn},
       {"drag", "iiiii", &Simulator::Drag, nullptr, 0, Then::kGoOn},
       {"pointer", "iii", &Simulator::Pointer, nullptr, 0, Then::kGoOn},
       {"keys-down", "ii", &Simulator::Keys, nullptr, 0, Then::kGoOn},
       {"keys-up", "ii", &Simulator::Keys, nullptr, 0, Then::kGoOn},
+      {"keys", "ik", &Simulator::Chord, nullptr, 0, Then::kGoOn},
       {"type", "it", &Simulator::Type, nullptr, 0, Then::kGoOn},
       {"file-dialog", "wt", &Simulator::FileDialog, "ok cancel", 0, Then::kGoOn},
       {"force-close", "", &Simulator::ForceClose, nullptr, 0, Then::kPanelGone},
@@ -351,17 +351,6 @@ bool Simulator::Calibrate(const ScriptPress&, bool lastTry) {
   return true;
 }
 
-bool Simulator::Menu(const ScriptPress& p, bool lastTry) {
-  // What a chosen item of the panel's menus (or its accelerator) sends its
-  // window: only where the user could choose it, the panel taking input.
-  const int id = static_cast<int>(p.args.numbers[0]);
-  const std::string why = Refusal(panel_);
-  if (!why.empty() && !lastTry) return false;
-  if (why.empty()) PostMessageA(panel_, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-  Log("menu %d%s%s", id, why.empty() ? "" : " ", why.c_str());
-  return true;
-}
-
 bool Simulator::Tab(const ScriptPress& p, bool lastTry) {
   // A mouse click on a tab of a shown tab strip.
   const int id = static_cast<int>(p.args.numbers[0]), index = static_cast<int>(p.args.numbers[1]);
@@ -479,6 +468,24 @@ bool Simulator::Keys(const ScriptPress& p, bool lastTry) {
     PostMessageA(testsupport::FocusOf(control), WM_KEYUP, key, 0xC0000001);
   }
   Log("keys-%s %d %s", down ? "down" : "up", id, focused ? "pressed" : why.c_str());
+  return true;
+}
+
+bool Simulator::Chord(const ScriptPress& p, bool lastTry) {
+  // A chord typed on the keyboard (Shift+Alt+D, which the panel's loop
+  // translates as its accelerator, reading the keys held), once the shown
+  // control holds the focus, given it first as a hand gives it.
+  const int id = static_cast<int>(p.args.numbers[0]);
+  std::string why;
+  HWND control = Reachable(id, &why);
+  const bool focused = control != nullptr && GiveFocus(control, lastTry, &why);
+  if (!focused && !lastTry && (control != nullptr || TryAgain(why, lastTry))) return false;
+  if (focused) {
+    why = Logged(testsupport::TypeChord(control, std::vector<WORD>(p.args.keys.begin(), p.args.keys.end())));
+    if (!why.empty() && !lastTry) return false;
+  }
+  focusClickAt_ = 0;
+  Log("keys %d %s", id, why.empty() ? "pressed" : why.c_str());
   return true;
 }
 

@@ -132,12 +132,14 @@ HWND OtherModal(HWND control) {
   for (HWND w : tops.windows)
     if (IsWindowVisible(w) && ClassName(w) == "#32768" && w != root) return w;
   // A dialog shown modally disables its owner; of dialogs over dialogs the
-  // innermost is the one enabled.
+  // innermost is the one enabled. Two a window runs one inside the other's
+  // loop (both its own: a key typed in the first opened the second) are
+  // both enabled: the one whose loop runs is the one shown last, on top.
   for (HWND w : tops.windows) {
     if (!IsWindowVisible(w) || !IsWindowEnabled(w) || ClassName(w) != "#32770") continue;
     const HWND owner = GetWindow(w, GW_OWNER);
     if (owner == nullptr || IsWindowEnabled(owner)) continue;
-    if (!BelongsTo(root, w)) return w;
+    return BelongsTo(root, w) ? nullptr : w;
   }
   return nullptr;
 }
@@ -232,6 +234,24 @@ std::string KeysRefusal(HWND control) {
   const HWND focus = FocusOf(control);
   if (focus == control || (focus != nullptr && IsChild(control, focus))) return std::string();
   return "the focus is on " + (focus != nullptr ? WindowName(focus) : std::string("nothing"));
+}
+
+std::string TypeChord(HWND control, const std::vector<WORD>& keys) {
+  std::string refusal = KeysRefusal(control);
+  const HWND root = GetAncestor(control, GA_ROOT);
+  if (refusal.empty() && GetForegroundWindow() != root) refusal = WindowName(root) + " not in front";
+  if (!refusal.empty()) return refusal;
+  std::vector<INPUT> input(2 * keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    for (INPUT* in : {&input[i], &input[input.size() - 1 - i]}) {
+      in->type = INPUT_KEYBOARD;
+      in->ki.wVk = keys[i];
+      in->ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+    }
+    input[input.size() - 1 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+  }
+  const UINT sent = SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+  return sent == input.size() ? std::string() : "the keyboard took " + std::to_string(sent) + " of its keys";
 }
 
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -23,8 +24,8 @@ std::string Unreachable(HWND control);
 
 // The modal window up on `control`'s thread that the control does not lie
 // in: an open menu (unless the control is that menu's window) or a dialog
-// whose owner it disabled (the innermost, the one that takes input); null
-// when there is none.
+// whose owner it disabled (the innermost, the one that takes input: of two
+// over the same owner the one on top); null when there is none.
 HWND OtherModal(HWND control);
 
 // A press of the mouse at client point `at` of `control`, as the window
@@ -53,5 +54,14 @@ HWND FocusOf(HWND control);
 // reasons, or "the focus is on <window>" (the focus neither on the control
 // nor inside it, as in a combo box's edit); "" when they can.
 std::string KeysRefusal(HWND control);
+
+// Keys typed on the keyboard itself, which reach the window holding the
+// focus in the foreground window: KeysRefusal's reasons for `control`, or
+// "<window> not in front" (its top-level window is not the foreground
+// window); else `keys` (virtual keys, the modifiers first) are pressed in
+// their order and released in the reverse one as the keyboard's input,
+// so that the window's thread reads them held as it reads a hand's (an
+// accelerator's Shift and Alt). The refusal, or "" once typed.
+std::string TypeChord(HWND control, const std::vector<WORD>& keys);
 
 }  // namespace testsupport

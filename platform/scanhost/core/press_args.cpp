@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace scanhost {
 namespace {
@@ -27,6 +28,39 @@ bool Number(const std::string& word, double* value) {
   char* rest = nullptr;
   *value = std::strtod(word.c_str(), &rest);
   return !word.empty() && *rest == '\0';
+}
+
+// A chord's keys as Windows names them (a letter's key is its capital).
+bool Chord(const std::string& word, std::vector<int>* keys, std::string* error) {
+  // modifier, its virtual key
+  static const struct {
+    const char* name;
+    int key;
+  } kModifiers[] = {{"shift", 0x10}, {"ctrl", 0x11}, {"alt", 0x12}};
+  keys->clear();
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t end = std::min(word.find('+', at), word.size());
+    const std::string part = word.substr(at, end - at);
+    if (end == word.size()) {
+      const char c = part.size() == 1 ? part[0] : '\0';
+      if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+        *error = "\"" + part + "\" is no letter or digit key";
+        return false;
+      }
+      keys->push_back(c >= 'a' ? c - 'a' + 'A' : c);
+      return true;
+    }
+    const auto* modifier = std::find_if(std::begin(kModifiers), std::end(kModifiers),
+                                        [&](const auto& m) { return part == m.name; });
+    if (modifier == std::end(kModifiers) ||
+        std::find(keys->begin(), keys->end(), modifier->key) != keys->end()) {
+      *error = "\"" + part + "\" is no modifier, or one named twice";
+      return false;
+    }
+    keys->push_back(modifier->key);
+    at = end + 1;
+  }
 }
 
 }  // namespace
@@ -100,6 +134,13 @@ bool ParsePressArgs(const std::string& line, std::size_t at, const char* takes, 
         }
         break;
       }
+      case 'k':
+        if (!NextWord(line, &at, &word) || word.empty()) {
+          *error = "a key chord is missing";
+          return false;
+        }
+        if (!Chord(word, &args->keys, error)) return false;
+        break;
       default:
         *error = std::string("no argument of kind '") + *take + "'";
         return false;

@@ -15,6 +15,7 @@ struct PressArgs {
   bool hasText = false;           // the line goes on after the arguments before the text
   std::string text;               // what it goes on with, spaces kept
   std::vector<int> shown, drawn;  // a picture's rules
+  std::vector<int> keys;          // a chord's virtual keys, in the order pressed
 };
 
 // Reads the arguments that follow a verb's name on `line` (from `at`, where
@@ -22,7 +23,8 @@ struct PressArgs {
 // each: i an integer, o an optional integer, f a number, w a word, n
 // integers to the line's end, t the rest of the line as it is (optional),
 // r a picture's rules ("shown <id>...", "drawn <id>...", ids 1 to 65535,
-// to the line's end). False with the reason for a missing or malformed
+// to the line's end), k a key chord (modifiers among "shift", "ctrl" and
+// "alt", then one letter or digit, joined by '+': "shift+alt+d"). False with the reason for a missing or malformed
 // argument or for more than the verb takes.
 bool ParsePressArgs(const std::string& line, std::size_t at, const char* takes, PressArgs* args, std::string* error);
 

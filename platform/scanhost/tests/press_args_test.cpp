@@ -16,6 +16,7 @@ std::string Read(const PressArgs& a) {
   if (a.hasText) out += " t[" + a.text + "]";
   for (int id : a.shown) out += " s" + std::to_string(id);
   for (int id : a.drawn) out += " d" + std::to_string(id);
+  for (int key : a.keys) out += " k" + std::to_string(key);
   return out;
 }
 
@@ -44,6 +45,9 @@ TEST(SimulatorPressArgs, EachKindIsReadInOrderAndAMisfitIsRefusedWithItsReason) 
       {"dialog-shot C:\\info.bmp", "wn", " w[C:\\info.bmp]", ""},
       {"shot C:\\a.bmp shown 9082 drawn 9101 9106", "wr", " w[C:\\a.bmp] s9082 d9101 d9106", ""},
       {"shot C:\\a.bmp", "wr", " w[C:\\a.bmp]", ""},
+      {"keys 9132 shift+alt+d", "ik", " i9132 k16 k18 k68", ""},
+      {"keys 9132 ctrl+7", "ik", " i9132 k17 k55", ""},
+      {"keys 9132 d", "ik", " i9132 k68", ""},
       {"click", "i", "", "a whole number is missing"},
       {"click 91x", "i", "", "\"91x\" is not a whole number"},
       {"click 9147 9150", "i", "", "more than it takes: \"9150\""},
@@ -54,6 +58,11 @@ TEST(SimulatorPressArgs, EachKindIsReadInOrderAndAMisfitIsRefusedWithItsReason) 
       {"shot C:\\a.bmp 9082", "wr", "", "rules not understood at \"9082\""},
       {"shot C:\\a.bmp shown 70000", "wr", "", "rules not understood at \"70000\""},
       {"shot C:\\a.bmp shwn 9082", "wr", "", "rules not understood at \"shwn\""},
+      {"keys 9132", "ik", "", "a key chord is missing"},
+      {"keys 9132 shift+alt", "ik", "", "\"alt\" is no letter or digit key"},
+      {"keys 9132 shift+alt+D", "ik", "", "\"D\" is no letter or digit key"},
+      {"keys 9132 shift+win+d", "ik", "", "\"win\" is no modifier, or one named twice"},
+      {"keys 9132 alt+alt+d", "ik", "", "\"alt\" is no modifier, or one named twice"},
   };
   for (const auto& c : cases) {
     const std::string line = c.line;

@@ -1,8 +1,9 @@
 // Where a hand's press lands: a control shown and enabled is pressed where
 // the window manager finds it; one disabled, inside a hidden or disabled
 // window, under a sibling or another window, past its parent's edge or
-// under another modal window is refused by name; a picture lets the mouse
-// through to its parent; keys want the focus.
+// under another modal window (of two over one owner, the one shown first)
+// is refused by name; a picture lets the mouse through to its parent; keys
+// want the focus.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -117,6 +118,15 @@ TEST_F(HandPressTest, AnotherModalWindowOrADisabledOwnerRefusesThePress) {
   ASSERT_TRUE(IsWindowVisible(info.hwndList));
   EXPECT_EQ(testsupport::MouseAtMiddle(info.hwndList).refusal, "");
   SendMessageA(list, CB_SHOWDROPDOWN, FALSE, 0);
+  // A second dialog the frame runs from inside the first one's loop: both
+  // are enabled, the last shown takes input and the first is under it.
+  HWND options = Make("#32770", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 850, 300, 200, 100, frame_, "Options");
+  HWND cancel = Make("BUTTON", kShown | BS_PUSHBUTTON, IDCANCEL, 10, 10, 80, 24, options, "Cancel");
+  EXPECT_EQ(testsupport::MouseAtMiddle(cancel).refusal, "");
+  EXPECT_EQ(testsupport::MouseAtMiddle(yes).refusal, "#32770 \"Options\" up");
+  EXPECT_EQ(testsupport::MouseAtMiddle(tool).refusal, "#32770 \"Options\" up");
+  DestroyWindow(options);
+  EXPECT_EQ(testsupport::MouseAtMiddle(yes).refusal, "");
   EnableWindow(frame_, TRUE);
   EXPECT_EQ(testsupport::OtherModal(tool), nullptr);
 }

@@ -695,7 +695,7 @@ TEST_F(LayoutPagesTest, MainWindowMakesTheRealPagesOfBothLayoutsInsideIt) {
                       MissesOnceShown(w.Handle(), "scanpanel_wizard_window.bmp", MainWindowRules(w.Handle()), [&](const ShotPicture& shot) {
                         return CaptionsCrossed(shot, w.Handle(), wizard->Handle(), RGB(253, 226, 133));
                       }));
-            PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
+            Click(GetDlgItem(w.Handle(), kButtonLayout));
           },
           [&] {
             container = dynamic_cast<CClassicTabDlg*>(w.ActivePage());

@@ -409,6 +409,21 @@ void SendMouse(HWND under, UINT message, WPARAM keys, POINT screen) {
   SendMessageA(to, message, keys, MAKELPARAM(at.x, at.y));
 }
 
+// What the window system did after the earlier presses taken in first, as it
+// is before a hand's next press. Under Wine the X server's focus events (a
+// click that activated the floating toolbar, then one back in the window)
+// reach this thread only when it waits for its messages or asks after them,
+// and a step that follows a long one runs with no wait between: a menu the
+// next press opens would read the stale focus loss as the user leaving and
+// close. Moving the pointer waits for the X server's answer, which comes
+// after those events; asking after the queue then takes them in.
+void Settle() {
+  POINT at = {};
+  GetCursorPos(&at);
+  SetCursorPos(at.x, at.y);
+  GetQueueStatus(QS_ALLINPUT);
+}
+
 bool Press(HWND control, const testsupport::HandPoint& hand) {
   gLastPress = "click " + testsupport::WindowName(control);
   if (Refused(gLastPress, hand.refusal)) return false;
@@ -421,11 +436,18 @@ bool Press(HWND control, const testsupport::HandPoint& hand) {
 
 }  // namespace
 
-bool ClickAt(HWND control, POINT at) { return Press(control, testsupport::MouseAt(control, at)); }
+bool ClickAt(HWND control, POINT at) {
+  Settle();
+  return Press(control, testsupport::MouseAt(control, at));
+}
 
-bool Click(HWND control) { return Press(control, testsupport::MouseAtMiddle(control)); }
+bool Click(HWND control) {
+  Settle();
+  return Press(control, testsupport::MouseAtMiddle(control));
+}
 
 bool MouseDown(HWND control, POINT at, WPARAM keys) {
+  Settle();
   const testsupport::HandPoint hand = testsupport::MouseAt(control, at);
   gLastPress = "mouse down on " + testsupport::WindowName(control);
   if (Refused(gLastPress, hand.refusal)) return false;
@@ -450,6 +472,7 @@ void MouseUp(HWND control, POINT at, WPARAM keys) {
 }
 
 bool PostClick(HWND control) {
+  Settle();
   const testsupport::HandPoint hand = testsupport::MouseAtMiddle(control);
   gLastPress = "posted click " + testsupport::WindowName(control);
   if (Refused(gLastPress, hand.refusal)) return false;
@@ -508,6 +531,13 @@ bool PressKey(HWND control, WPARAM key, char typed, bool ctrl) {
     SetKeyboardState(keys);
   }
   return true;
+}
+
+bool PressChord(HWND control, const std::vector<WORD>& keys) {
+  gLastPress = "keys";
+  for (WORD key : keys) gLastPress += " " + std::to_string(key);
+  gLastPress += " on " + testsupport::WindowName(control);
+  return !Refused(gLastPress, testsupport::TypeChord(control, keys));
 }
 
 bool TabTo(HWND control) {

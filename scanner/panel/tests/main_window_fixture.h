@@ -165,6 +165,12 @@ bool TabTo(HWND control);
 // A key pressed and released on `control`, the focus given it by Tab first
 // where it lacks it.
 bool KeyOn(HWND control, WPARAM key);
+// Keys typed on the keyboard itself (testsupport::TypeChord): `keys` (the
+// modifiers first) held down in their order and let go, only where
+// `control` holds the focus in the foreground window. This thread reads
+// them, with the keys held as the keyboard's (an accelerator's Shift and
+// Alt, Escape down), once the step returned.
+bool PressChord(HWND control, const std::vector<WORD>& keys);
 // `text` typed into `edit` as keys, over what it held (the field clicked
 // into unless it holds the focus, then all of it selected, as a double
 // click or Ctrl+A does).

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -135,7 +136,9 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
     Screenshot(w.StatusBar().Handle(), "scanpanel_status_classic.bmp", StatusBarRules());
   }};
   for (int i = 0; i < 4; ++i) {
-    steps.push_back([&w, i] { PostMessageA(w.Handle(), WM_COMMAND, kButtonFile + i, 0); });
+    // The menu's button clicked: its menu runs a loop of its own, in which
+    // the next step reads it.
+    steps.push_back([&w, i] { PostClick(Child(w, kButtonFile + i)); });
     steps.push_back([&, i] {
       HWND menuWindow = nullptr;
       HMENU popup = OpenPopup(&menuWindow);
@@ -320,49 +323,6 @@ TEST_F(MainWindowTest, AToneLibraryThatWillNotOpenClosesTheWindowWithItsMessage)
   EXPECT_EQ(GetFileAttributesA((data_ + "\\classic.csf").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST_F(MainWindowTest, SaveAppendsTheExtensionAndAsksBeforeReplacing) {
-  PanelApp& app = App();
-  RecordingParts parts;
-  TestWindow w(app, 0, parts);
-  const std::string user = data_ + "\\user", kept = data_ + "\\kept.csf.bak";
-  DeleteFileA((user + ".csf").c_str());
-  DeleteFileA(kept.c_str());
-  testsupport::DebugCapture capture;
-  std::string first, declined, replaced;
-  bool askedFirst = true;
-  Run(w, {[&] {
-    w.chosen = user;
-    SendMessageA(w.Handle(), WM_COMMAND, kMenuSave, 0);
-    first = ReadFile(user + ".csf");
-    askedFirst = capture.Contains("already exists");
-    app.Context()->SetJobColorMatching(app.Context()->GetJobColorMatching(-1) ^ 2, -1, 1);
-    SetEnvironmentVariableA("QTEST_MESSAGEBOX", "7");  // No
-    SendMessageA(w.Handle(), WM_COMMAND, kMenuSave, 0);
-    declined = ReadFile(user + ".csf");
-    SetEnvironmentVariableA("QTEST_MESSAGEBOX", "6");  // Yes
-    SendMessageA(w.Handle(), WM_COMMAND, kMenuSave, 0);
-    replaced = ReadFile(user + ".csf");
-    SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
-    w.chosen = kept;
-    SendMessageA(w.Handle(), WM_COMMAND, kMenuSave, 0);
-    // Loading a file that is no settings file leaves the jobs.
-    const int count = app.Context()->GetJobCount();
-    w.chosen = kept + ".none";
-    std::ofstream(w.chosen) << "nothing";
-    SendMessageA(w.Handle(), WM_COMMAND, kMenuLoad, 0);
-    EXPECT_EQ(app.Context()->GetJobCount(), count);
-  }});
-  EXPECT_FALSE(first.empty());
-  EXPECT_FALSE(askedFirst);
-  EXPECT_TRUE(capture.Contains("MessageBox: The file " + user + ".csf already exists.\nWould you like to replace the "
-                               "existing file?"))
-      << capture.Text();
-  EXPECT_EQ(declined, first);
-  EXPECT_NE(replaced, first);
-  EXPECT_NE(GetFileAttributesA(kept.c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(GetFileAttributesA((kept + ".csf").c_str()), INVALID_FILE_ATTRIBUTES);
-}
-
 // An item of popup `index` picked with the mouse: its button clicked, the
 // item clicked in the menu that shows.
 void PickMenuItem(TestWindow& w, int index, UINT item) {
@@ -384,6 +344,112 @@ void PickMenuItem(TestWindow& w, int index, UINT item) {
               PostMessageA(menuWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
               PostMessageA(menuWindow, WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
             });
+}
+
+// The question a message box of this thread asks now (its buttons
+// `answer` among them), and that button clicked; "(none)" when none shows.
+std::string AnswerQuestion(int answer) {
+  struct Search {
+    int answer;
+    HWND box = nullptr;
+  } search = {answer};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        if (!IsWindowVisible(window) || GetDlgItem(window, IDYES) == nullptr || GetDlgItem(window, s.answer) == nullptr)
+          return TRUE;
+        s.box = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.box == nullptr) return "(none)";
+  // The longest static text is the question (the icon's is empty).
+  std::string question;
+  EnumChildWindows(
+      search.box,
+      [](HWND child, LPARAM data) -> BOOL {
+        char name[16] = {}, text[512] = {};
+        GetClassNameA(child, name, sizeof(name));
+        GetWindowTextA(child, text, sizeof(text));
+        auto& longest = *reinterpret_cast<std::string*>(data);
+        if (lstrcmpiA(name, "Static") == 0 && std::strlen(text) > longest.size()) longest = text;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&question));
+  Click(GetDlgItem(search.box, answer));
+  return question;
+}
+
+// The file dialog showing now answered: `name` typed, OK clicked; false
+// when none shows.
+bool AnswerShownFileDialog(const std::string& name) {
+  HWND box = FileDialogShown();
+  if (box == nullptr) return false;
+  AnswerFileDialog(box, name, true);
+  return true;
+}
+
+// Save... picked from the File menu by mouse, through the real Save As
+// dialog and the real question: a name typed without the extension is
+// saved with ".csf" and nothing asked; saved over again with the jobs
+// changed, the question names the file, No keeps it and Yes replaces it;
+// a name holding ".csf" is saved as typed. Load... of a file that is no
+// settings file leaves the jobs.
+TEST_F(MainWindowTest, SaveAppendsTheExtensionAndAsksBeforeReplacing) {
+  PanelApp& app = App();
+  RecordingParts parts;
+  TestWindow w(app, 0, parts);
+  w.realDialogs = true;
+  const std::string user = data_ + "\\user", kept = data_ + "\\kept.csf.bak", none = kept + ".none";
+  DeleteFileA((user + ".csf").c_str());
+  DeleteFileA(kept.c_str());
+  std::ofstream(none) << "nothing";
+  // The question shows as a real message box, answered by a click.
+  SetEnvironmentVariableA("QTEST_MESSAGEBOX", nullptr);
+  // the name typed, the question's answer (0: none asked), the file saved
+  const struct {
+    std::string typed;
+    int answer;
+    std::string file;
+  } saves[] = {{user, 0, user + ".csf"}, {user, IDNO, user + ".csf"}, {user, IDYES, user + ".csf"}, {kept, 0, kept}};
+  std::string saved[4], asked[4];
+  int jobsBefore = 0, jobsAfter = 0;
+  std::vector<std::function<void()>> steps;
+  for (int i = 0; i < 4; ++i) {
+    steps.push_back([&, i] {
+      // The jobs no longer what the file holds.
+      if (i == 1) app.Context()->SetJobColorMatching(app.Context()->GetJobColorMatching(-1) ^ 2, -1, 1);
+      PickMenuItem(w, 0, kMenuSave);
+    });
+    steps.push_back([&, i] { EXPECT_TRUE(AnswerShownFileDialog(saves[i].typed)) << "save " << i; });
+    steps.push_back([&, i] {
+      // A question asked where none should be is answered No.
+      asked[i] = AnswerQuestion(saves[i].answer != 0 ? saves[i].answer : IDNO);
+    });
+    steps.push_back([&, i] { saved[i] = ReadFile(saves[i].file); });
+  }
+  steps.push_back([&] {
+    jobsBefore = app.Context()->GetJobCount();
+    PickMenuItem(w, 0, kMenuLoad);
+  });
+  steps.push_back([&] { EXPECT_TRUE(AnswerShownFileDialog(none)); });
+  steps.push_back([&] { jobsAfter = app.Context()->GetJobCount(); });
+  Run(w, steps);
+  SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
+  const std::string question =
+      "The file " + user + ".csf already exists.\nWould you like to replace the existing file?";
+  EXPECT_EQ(asked[0], "(none)");
+  EXPECT_EQ(asked[1], question);
+  EXPECT_EQ(asked[2], question);
+  EXPECT_EQ(asked[3], "(none)");
+  EXPECT_FALSE(saved[0].empty());
+  EXPECT_EQ(saved[1], saved[0]);  // No
+  EXPECT_NE(saved[2], saved[0]);  // Yes
+  EXPECT_FALSE(saved[3].empty());
+  EXPECT_EQ(GetFileAttributesA((kept + ".csf").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(jobsAfter, jobsBefore);
+  for (const std::string& file : {user + ".csf", kept, none}) DeleteFileA(file.c_str());
 }
 
 // Load... and Save... of the File menu, picked with the mouse, open the
@@ -659,12 +725,14 @@ TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfter
     for (int x = 32; x < 88; ++x) frameInk += WindowPixel(preview, x, 30) != kTop;
     Screenshot(w.Handle(), "scanpanel_opened.bmp", MainWindowRules(w.Handle()));
     areaSet = SetJobArea(ctx, 4, 4, 6, 6, 0, 0x8000) == 1;
-    SendMessageA(preview, kCodeDown, 5, 0);  // the add tool
+    Click(GetDlgItem(w.Toolbar()->Window(), IDC_TOOL_ADD));
     ClickAt(preview, {60, 250});
     jobs = ctx.GetJobCount();
   }};
+  w.realDialogs = true;
   for (Reload& r : reloads) {
-    steps.push_back([&] {
+    const bool load = std::string(r.how) == "load";
+    steps.push_back([&, load] {
       // A zoom preview shown: its own pixels over a part of the bed.
       ctx.zoom = 1;
       ctx.zoomPreviewResolution = 90;
@@ -675,8 +743,11 @@ TEST_F(MainWindowTest, OpensOverSavedJobsWithTheirCachedPreviewAndReloadsItAfter
       std::copy(part, part + 5, ctx.previewArea);
       SendMessageA(preview, kCodeDown, 48, 0);
       r.zoomed = WindowPixel(preview, 150, 40);
-      w.chosen = saved;
-      SendMessageA(w.Handle(), WM_COMMAND, std::string(r.how) == "reset" ? kMenuReset : kMenuLoad, 0);
+      PickMenuItem(w, 0, load ? kMenuLoad : kMenuReset);
+    });
+    // Load's file dialog shows (the runner waits for it): the saved jobs' file.
+    if (load) steps.push_back([&] { EXPECT_TRUE(AnswerShownFileDialog(saved)); });
+    steps.push_back([&] {
       r.zoomAfter = ctx.zoom;
       r.width = ctx.previewImage.width;
       r.height = ctx.previewImage.height;
@@ -778,18 +849,12 @@ TEST_F(MainWindowTest, SkinButtonsHoverInsideTheirShapeAndHelpIsACall) {
             closeRound = GetWindowRgn(Child(w, kButtonClose), region) != ERROR && !PtInRegion(region, 0, 0) &&
                          PtInRegion(region, 10, 10);
             DeleteObject(region);
-            SendMessageA(w.Handle(), WM_COMMAND, kMenuContents, 0);
-            SendMessageA(w.Handle(), WM_COMMAND, kMenuOnlineHelp, 0);
-            // Escape with the key down does not close the panel.
-            SetForegroundWindow(w.Handle());
-            BYTE keys[256];
-            GetKeyboardState(keys);
-            keys[VK_ESCAPE] = 0x80;
-            SetKeyboardState(keys);
-            SendMessageA(w.Handle(), WM_COMMAND, IDCANCEL, 0);
-            keys[VK_ESCAPE] = 0;
-            SetKeyboardState(keys);
           },
+          [&] { PickMenuItem(w, 3, kMenuContents); },
+          [&] { PickMenuItem(w, 3, kMenuOnlineHelp); },
+          // Escape pressed (the dialog's Cancel, with the key down) does not
+          // close the panel.
+          [&] { PressChord(GetFocus(), {VK_ESCAPE}); },
           [&] { escapeKept = IsWindow(w.Handle()) != FALSE; }});
   EXPECT_EQ(normal, RGB(255, 250, 230));
   EXPECT_EQ(hover, RGB(255, 230, 150));
@@ -817,41 +882,34 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheToolbarAndFromModalDialogs) {
   testsupport::DebugCapture capture;
   int fromToolbar = 0, fromDialog = 0;
   bool optionsOpened = false;
-  BYTE keys[256] = {};
-  const auto press = [](HWND window, UINT message, WPARAM key) {
-    PostMessageA(window, message, key, message == WM_SYSKEYDOWN ? 0x20000001 : 1);
-  };
+  const auto resolutionEdit = [] { return GetDlgItem(FindWindowA(nullptr, "Preview Resolution"), IDC_PREVIEW_RESOLUTION); };
   Run(w, {[&] {
             HWND toolbar = w.Toolbar()->Window();
             HWND button = GetWindow(toolbar, GW_CHILD);
             Click(button);  // the focus, as a hand gives it
-            press(GetFocus(), WM_KEYDOWN, VK_F1);
+            PressChord(button, {VK_F1});
           },
           [&] {
             fromToolbar = HelpCalls(capture);
-            PostMessageA(w.Handle(), WM_COMMAND, kMenuPreviewResolution, 0);
+            PickMenuItem(w, 1, kMenuPreviewResolution);
           },
           [&] {
-            HWND d = FindWindowA(nullptr, "Preview Resolution");
-            ASSERT_NE(d, nullptr);
-            press(GetDlgItem(d, IDC_PREVIEW_RESOLUTION), WM_KEYDOWN, VK_F1);
+            HWND edit = resolutionEdit();
+            ASSERT_NE(edit, nullptr);
+            Click(edit);
+            PressChord(edit, {VK_F1});
           },
           [&] {
             fromDialog = HelpCalls(capture) - fromToolbar;
-            GetKeyboardState(keys);
-            keys[VK_SHIFT] = keys[VK_MENU] = 0x80;
-            SetKeyboardState(keys);
-            press(GetDlgItem(FindWindowA(nullptr, "Preview Resolution"), IDC_PREVIEW_RESOLUTION), WM_SYSKEYDOWN, 'D');
+            PressChord(resolutionEdit(), {VK_SHIFT, VK_MENU, 'D'});
           },
           [&] {
-            keys[VK_SHIFT] = keys[VK_MENU] = 0;
-            SetKeyboardState(keys);
             HWND options = FindWindowA(nullptr, "DEBUG");
             optionsOpened = options != nullptr && IsWindowVisible(options);
-            if (options) PostMessageA(options, WM_COMMAND, IDCANCEL, 0);
+            if (options) Click(GetDlgItem(options, IDCANCEL));
           },
           [&] {
-            if (HWND d = FindWindowA(nullptr, "Preview Resolution")) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+            if (HWND d = FindWindowA(nullptr, "Preview Resolution")) Click(GetDlgItem(d, IDCANCEL));
           }});
   EXPECT_EQ(fromToolbar, 1);
   EXPECT_EQ(fromDialog, 1);

@@ -784,7 +784,7 @@ TEST_F(PanelHostTest, AUserSessionFromSavedJobsToAScanAndBackAgain) {
                      "action shot " + shots[0] + kJobPageShown + "\naction status\n"
                      // The frame (15, 15)-(75, 60) moved by (30, 15), then its right edge by 30.
                      "action drag 733 45 37 75 52\naction drag 733 105 52 135 52\naction shot " + shots[1] + kJobPageShown + "\n"
-                     "action menu 32789\naction type 9039 90\naction click-preview 1\naction status\n"
+                     "action pick 8008 32789 mouse\naction type 9039 90\naction click-preview 1\naction status\n"
                      "action shot " + shots[2] + kJobPageShown + "\n"
                      "action pointer 733 100 100\naction status-pane 1\n"
                      "action click-preview 9143\naction status\naction shot " + shots[3] + kJobPageShown + "\n"
@@ -808,7 +808,9 @@ TEST_F(PanelHostTest, AUserSessionFromSavedJobsToAScanAndBackAgain) {
   EXPECT_EQ(AntsAlong(shots[1], 15, 17, 43), 0);
   EXPECT_LT(log.find("shot " + shots[1]), log.find("command ")) << log;
 
-  // The preview resolution: typed 90, OK, and the next preview is asked at 90.
+  // The preview resolution: its dialog opened from the Config menu by
+  // mouse, 90 typed, OK, and the next preview is asked at 90.
+  EXPECT_TRUE(Has(log, "pick 32789 by mouse")) << log;
   EXPECT_TRUE(Has(log, "type 9039 90")) << log;
   EXPECT_TRUE(Has(log, "preview-request 90 1 0.00000 0.00000 8.50000 11.70000 765 1053 2296")) << log;
   EXPECT_TRUE(Has(log, "status Preview 765 x 1053 at 90 dpi")) << log;
@@ -1041,19 +1043,23 @@ TEST_F(PanelHostTest, RefusalsAndFailuresOfTheHost) {
   EXPECT_TRUE(Has(log, "result 1")) << log;
 }
 
-// The engine options dialog (Shift+Alt+D) and Calibration send their
-// commands to the host, which takes them only as a sound record: the
-// options block with what the user set (reads above the spool lowered to
-// it, compression along XY) and the host's own bytes carried back; a
-// calibration for the job's source, negative film. What the host took the
-// panel keeps: the dialog opens with it and sends it again.
+// The engine options dialog (Shift+Alt+D typed on the keyboard) and
+// Calibration send their commands to the host, which takes them only as a
+// sound record: the options block with what the user set (reads above the
+// spool lowered to it, compression along XY) and the host's own bytes
+// carried back; a calibration for the job's source, negative film. What
+// the host took the panel keeps: the dialog opens with it and sends it
+// again.
 TEST_F(PanelHostTest, EngineOptionsAndCalibrationReachTheHostAsSoundRecords) {
   ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8, 0, panel::kSourceNegative));
   const std::string log =
-      RunHost("engine", "action menu 9240\naction type 9238 1024\naction type 9239 512\naction check 9225\n"
-                        "action check 9231\naction check 9235\naction click 1\n"
-                        "action menu 9240\naction click 1\naction calibrate\naction close\n");
+      RunHost("engine", "action keys 9132 shift+alt+d\naction type 9238 1024\naction type 9239 512\n"
+                        "action check 9225\naction check 9231\naction check 9235\naction click 1\n"
+                        "action keys 9132 shift+alt+d\naction click 1\naction calibrate\naction close\n");
   ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
+  // The keys typed in the job page's width opened the dialog both times.
+  EXPECT_EQ(Count(log, "keys 9132 pressed\n"), 2) << log;
+  EXPECT_TRUE(Has(log, "type 9238 1024")) << log;
   EXPECT_TRUE(Has(log, "check 9225 on")) << log;
   EXPECT_TRUE(Has(log, "check 9235 on")) << log;
   EXPECT_EQ(Count(log, "set-options "), 2) << log;

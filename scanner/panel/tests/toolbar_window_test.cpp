@@ -20,9 +20,8 @@
 namespace panel::shell {
 namespace {
 
-void Click(PreviewToolbar& t, int id) {
-  SendMessageA(t.Handle(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(t.Button(id)));
-}
+// The toolbar's button `id` clicked as a hand clicks it.
+void ClickTool(PreviewToolbar& t, int id) { EXPECT_TRUE(Click(t.Button(id))) << "toolbar button " << id; }
 
 SIZE SizeOf(HWND window) {
   RECT r;
@@ -83,7 +82,7 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
   int skin = 0;
   SIZE face = {}, button = {};
   std::string selectTip;
-  int at28 = 0, at1 = 0, nextJob = -1;
+  int at28 = 0, at1 = 0, nextJobs[2] = {-1, -1};
   bool copyFull[4] = {}, deleteLast[4] = {};
   int inverted[2] = {};
   std::vector<int> units;
@@ -113,22 +112,27 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
         ctx.GetJobRecord(&job, -1);
         while (ctx.GetJobCount() < 27) ctx.AppendJob(&job);
         t->Code(kCodeToolbarJobs, 0);
-        Click(*t, IDC_TOOL_COPY);
+        ClickTool(*t, IDC_TOOL_COPY);
         at28 = ctx.GetJobCount();
         const int ids[4] = {IDC_TOOL_ADD, IDC_TOOL_COPY, IDC_TOOL_DELETE, IDC_TOOL_NEXT};
         for (int i = 0; i < 4; ++i) copyFull[i] = IsWindowEnabled(t->Button(ids[i])) != FALSE;
-        // Delete with two jobs leaves one: Delete and Next grey.
+        // Next with two jobs goes to the second, then round to the first,
+        // telling the owner each time.
         while (ctx.GetJobCount() > 2) ctx.RemoveJob(0);
-        Click(*t, IDC_TOOL_DELETE);
+        ctx.SetCurrentJob(0);
+        w.codes.clear();
+        for (int& job : nextJobs) {
+          ClickTool(*t, IDC_TOOL_NEXT);
+          job = ctx.GetCurrentJob();
+        }
+        nextCodes = w.codes;
+        // Delete with two jobs leaves one: Delete and Next grey.
+        ClickTool(*t, IDC_TOOL_DELETE);
         at1 = ctx.GetJobCount();
         for (int i = 0; i < 4; ++i) deleteLast[i] = IsWindowEnabled(t->Button(ids[i])) != FALSE;
-        w.codes.clear();
-        Click(*t, IDC_TOOL_NEXT);  // Next with one job keeps job 0 and still tells the owner
-        nextJob = ctx.GetCurrentJob();
-        nextCodes = w.codes;
-        Click(*t, IDC_TOOL_INVERT);
+        ClickTool(*t, IDC_TOOL_INVERT);
         inverted[0] = static_cast<int>(ctx.Job(-1)->invert);
-        Click(*t, IDC_TOOL_INVERT);
+        ClickTool(*t, IDC_TOOL_INVERT);
         inverted[1] = static_cast<int>(ctx.Job(-1)->invert);
       },
       [&] {
@@ -136,7 +140,7 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
         SetCommon(ctx, [](CommonInfoRecord& c) { c.unit = 0; });
         w.codes.clear();
         for (int i = 0; i < 4; ++i) {
-          Click(*t, IDC_TOOL_RULER);
+          ClickTool(*t, IDC_TOOL_RULER);
           units.push_back(ctx.Common().unit);
           tips.push_back(t->ToolTipOf(IDC_TOOL_RULER));
           if (i == 0) rulerShown[0] = IsWindowVisible(GetDlgItem(w.Handle(), IDC_RULER_HORIZONTAL)) != FALSE;
@@ -153,10 +157,10 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
         auto* p = static_cast<PreviewWindow*>(w.Preview());
         // The add tool: a press on the preview adds a job there.
         jobsBeforeAdd = ctx.GetJobCount();
-        Click(*t, IDC_TOOL_ADD);
+        ClickTool(*t, IDC_TOOL_ADD);
         Drag(preview, {{40, 40}, {80, 90}});
         jobsAfterAdd = ctx.GetJobCount();
-        Click(*t, IDC_TOOL_ZOOM_IN);
+        ClickTool(*t, IDC_TOOL_ZOOM_IN);
         // Over the preview the zoom-in tool shows the panel's magnifier.
         POINT centre = {128, 176};
         ClientToScreen(preview, &centre);
@@ -165,7 +169,7 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
         zoomCursor = GetCursor() == LoadCursorA(qui::ResourceInstance(), MAKEINTRESOURCEA(609));
         ClickAt(preview, {100, 200});
         zoomIn = p->Zoom();
-        Click(*t, IDC_TOOL_ZOOM_OUT);
+        ClickTool(*t, IDC_TOOL_ZOOM_OUT);
         pushedAfterZoomOut = t->Pushed();
         ClickAt(preview, {100, 200});
         zoomOut = p->Zoom();
@@ -187,8 +191,9 @@ TEST_F(MainWindowTest, ToolbarFaceJobsInvertAndRulerUnits) {
     EXPECT_EQ(deleteLast[i], lastExpected[i]) << i;
   }
   EXPECT_EQ(at1, 1);
-  EXPECT_EQ(nextJob, 0);
-  EXPECT_EQ(nextCodes, std::vector<int>{12});
+  EXPECT_EQ(nextJobs[0], 1);
+  EXPECT_EQ(nextJobs[1], 0);
+  EXPECT_EQ(nextCodes, (std::vector<int>{12, 12}));
   EXPECT_EQ(rulerCodes, (std::vector<int>{16, 54, 16, 54, 16, 54, 16, 54}));
   EXPECT_EQ(inverted[0], 1);
   EXPECT_EQ(inverted[1], 0);
@@ -220,7 +225,7 @@ TEST_F(MainWindowTest, ToolbarWearsTheLayoutsSkin) {
             ASSERT_NE(t, nullptr);
             skins[0] = t->Skin();
             Screenshot(t->Handle(), "scanpanel_toolbar_wizard.bmp", EveryButton());
-            PostMessageA(w.Handle(), WM_COMMAND, kButtonLayout, 0);
+            Click(GetDlgItem(w.Handle(), kButtonLayout));
           },
           [&] { skins[1] = dynamic_cast<PreviewToolbar*>(w.Toolbar())->Skin(); }});
   EXPECT_EQ(skins[0], 406);
@@ -267,7 +272,7 @@ TEST_F(MainWindowTest, ToolbarTurnsAndFlipsThePreviewAndItsRulers) {
       [&] {
         auto* t = dynamic_cast<PreviewToolbar*>(w.Toolbar());
         ASSERT_NE(t, nullptr);
-        Click(*t, IDC_TOOL_CLOCKWISE);  // clockwise: the arrow points down
+        ClickTool(*t, IDC_TOOL_CLOCKWISE);  // clockwise: the arrow points down
         UpdateWindow(preview);
         turns = ctx.Common().quarterTurns;
         mirror[0] = ctx.Common().mirror;
@@ -275,11 +280,11 @@ TEST_F(MainWindowTest, ToolbarTurnsAndFlipsThePreviewAndItsRulers) {
         rulerH = SizeOf(GetDlgItem(w.Handle(), IDC_RULER_HORIZONTAL));
         rulerV = SizeOf(GetDlgItem(w.Handle(), IDC_RULER_VERTICAL));
         tail[0] = CentreOf(preview, RGB(0, 255, 0)), head[0] = CentreOf(preview, RGB(255, 0, 0));
-        Click(*t, IDC_TOOL_FLIP_VERTICAL);  // flipped vertically: up
+        ClickTool(*t, IDC_TOOL_FLIP_VERTICAL);  // flipped vertically: up
         UpdateWindow(preview);
         mirror[1] = ctx.Common().mirror;
         tail[1] = CentreOf(preview, RGB(0, 255, 0)), head[1] = CentreOf(preview, RGB(255, 0, 0));
-        Click(*t, IDC_TOOL_FLIP_HORIZONTAL);  // and horizontally: still up, on the other side
+        ClickTool(*t, IDC_TOOL_FLIP_HORIZONTAL);  // and horizontally: still up, on the other side
         UpdateWindow(preview);
         mirror[2] = ctx.Common().mirror;
         tail[2] = CentreOf(preview, RGB(0, 255, 0)), head[2] = CentreOf(preview, RGB(255, 0, 0));
