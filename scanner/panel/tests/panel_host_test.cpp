@@ -597,9 +597,14 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
         "toolbar off 9146 9147 9148 9149", "list 9021 [Draft Laser] *[TX6200]", "shot " + copyOne + " 1",
         "scan-request 1 1 "}},
       {"Slight and Enhanced for the negative source chosen on the job tab (and previewed, Auto Preview)",
-       "tab 9073 0\nkeys-down 9024 2\nawait-preview 3\npick 8009 32794 key\npick 8009 32794 look\n"
-       "pick 8009 32796 mouse\npick 8009 32796 look\npick 8009 32794 look",
-       {"keys-down 9024 pressed", "preview-request 30 4 ", "await-preview arrived", "pick 32794 by key",
+       // One key at a time, each change's preview awaited: two keys in
+       // quick succession may start one preview or two (the first at the
+       // positive source), as the panel takes them.
+       "tab 9073 0\nkeys-down 9024 1\nawait-preview 3\nkeys-down 9024 1\nawait-preview 4\n"
+       "pick 8009 32794 key\npick 8009 32794 look\npick 8009 32796 mouse\npick 8009 32796 look\n"
+       "pick 8009 32794 look",
+       {"keys-down 9024 pressed", "preview-request 30 2 ", "await-preview arrived", "keys-down 9024 pressed",
+        "preview-request 30 4 ", "await-preview arrived", "pick 32794 by key",
         "menu-item 32794 checked enabled", "pick 32796 by mouse", "menu-item 32796 checked enabled",
         "menu-item 32794 unchecked enabled"}},
       {"Auto Function by mouse: Auto Rotate checked and kept",
