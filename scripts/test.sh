@@ -139,6 +139,14 @@ echo "== win64 tests under Wine"
 rm -f build/win64-tests.failed
 { ctest --test-dir build/win64 --output-on-failure -j"$jobs" 2>&1 || touch build/win64-tests.failed; } | stamp_timeouts
 [ -f build/win64-tests.failed ] && status=1
+# The Windows tests done, what is left of the builds gives way no more: on a
+# busy machine it would crawl at a tenth of a core. (Taking the lower
+# priority back takes root, as the command has; without it they go on as
+# they are.)
+own=$(ps -o ni= -p $$ | tr -d ' ')
+pgid=$(ps -o pgid= -p $$ | tr -d ' ')
+ps -e -o pid=,pgid=,ni= | awk -v g="$pgid" -v n=$((own + 10)) '$2 == g && $3 == n { print $1 }' |
+  xargs -r renice -n "$own" -p >/dev/null 2>&1 || true
 wait $native || true
 echo "== native tests' output"
 cat build/native-tests.log
