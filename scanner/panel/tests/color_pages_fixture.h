@@ -119,6 +119,14 @@ class ColorPagesTest : public MainWindowTest {
     container_.SelectTab(tab);
     Redraw(frame_);
   }
+  // Tab `tab` clicked, as a hand shows its page.
+  void ClickTab(int tab) {
+    HWND tabs = GetDlgItem(container_.Handle(), IDC_COLOR_TABS);
+    RECT r = {};
+    TabCtrl_GetItemRect(tabs, tab, &r);
+    ClickAt(tabs, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Redraw(frame_);
+  }
   int Tabs() const { return TabCtrl_GetItemCount(GetDlgItem(container_.Handle(), IDC_COLOR_TABS)); }
   // What the picture of the shown page must show drawn: the page's own
   // drawing in its framed areas (the curve's plot and strip, the

@@ -100,7 +100,7 @@ TEST_F(ColorPagesTest, TabsFollowTheImageTypeAndEveryPageReportsItsChange) {
 
   // Reset All on a colour job: everything back, one code (HSL's).
   host_.up.clear();
-  SendMessageA(container_.Handle(), WM_COMMAND, IDC_COLOR_RESET_ALL, 0);
+  Click(GetDlgItem(container_.Handle(), IDC_COLOR_RESET_ALL));
   Pump();
   EXPECT_EQ(host_.up, std::vector<WPARAM>{44});
   for (int id : {IDC_HSL_HUE, IDC_HSL_SATURATION, IDC_HSL_LIGHTNESS}) {
@@ -127,7 +127,7 @@ TEST_F(ColorPagesTest, TabsFollowTheImageTypeAndEveryPageReportsItsChange) {
   EXPECT_EQ(container_.CurrentTab(), 0);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(PageOf(kPageCurve), IDC_CURVE_RED)));
   host_.up.clear();
-  SendMessageA(container_.Handle(), WM_COMMAND, IDC_COLOR_RESET_ALL, 0);
+  Click(GetDlgItem(container_.Handle(), IDC_COLOR_RESET_ALL));
   Pump();
   EXPECT_EQ(host_.up, std::vector<WPARAM>{41});
   ToneBalanceRecord balance[3];
@@ -140,7 +140,7 @@ TEST_F(ColorPagesTest, TabsFollowTheImageTypeAndEveryPageReportsItsChange) {
   EXPECT_EQ(Tabs(), 1);
   EXPECT_TRUE(IsWindowVisible(PageOf(kPageThreshold)));
   host_.up.clear();
-  SendMessageA(container_.Handle(), WM_COMMAND, IDC_COLOR_RESET, 0);  // Reset of the current tab
+  Click(GetDlgItem(container_.Handle(), IDC_COLOR_RESET));  // Reset of the current tab
   Pump();
   EXPECT_EQ(host_.up, std::vector<WPARAM>{46});
   EXPECT_EQ(ctx.GetJobThreshold(0), 128);
@@ -177,7 +177,7 @@ TEST_F(ColorPagesTest, AutoButtonsDragsAndTheBalanceRange) {
   ScanContext& ctx = Jobs();
   Open();
   host_.up.clear();
-  SendMessageA(PageOf(kPageBrightContrast), WM_COMMAND, IDC_BC_AUTO, 0);
+  Click(GetDlgItem(PageOf(kPageBrightContrast), IDC_BC_AUTO));
   Pump();
   EXPECT_EQ(host_.up, std::vector<WPARAM>{43});
   for (int i = 0; i < ctx.GetJobCount(); ++i) {
@@ -186,8 +186,9 @@ TEST_F(ColorPagesTest, AutoButtonsDragsAndTheBalanceRange) {
     EXPECT_EQ(b, 8) << i;   // 128 - (40 + 200) / 2
     EXPECT_EQ(k, 37) << i;  // (1 - 160 / 255) x 100, truncated
   }
+  ClickTab(3);  // colour tabs: BC, Balance, Curve, Level
   host_.up.clear();
-  SendMessageA(PageOf(kPageLevel), WM_COMMAND, IDC_LEVEL_AUTO, 0);
+  Click(GetDlgItem(PageOf(kPageLevel), IDC_LEVEL_AUTO));
   Pump();
   EXPECT_EQ(host_.up, std::vector<WPARAM>{41});
   ToneLevelRecord levels[4];
@@ -201,13 +202,15 @@ TEST_F(ColorPagesTest, AutoButtonsDragsAndTheBalanceRange) {
   ToneBalanceRecord balance[3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
   ctx.SetJobBalance(balance, -1, 1);
   SendMessageA(PageOf(kPageBalance), kCodeDown, 49, 0);
-  SendMessageA(PageOf(kPageBalance), WM_COMMAND, MAKEWPARAM(IDC_BALANCE_HIGHLIGHT, BN_CLICKED), 0);
+  ClickTab(1);
+  Click(GetDlgItem(PageOf(kPageBalance), IDC_BALANCE_HIGHLIGHT));
   EXPECT_EQ(ctx.GetJobBalanceMode(1), 2);
   char text[16];
   GetDlgItemTextA(PageOf(kPageBalance), IDC_BALANCE_MAGENTA_GREEN, text, sizeof text);
   EXPECT_STREQ(text, "6");
 
   // Clicks at a bar's ends, margins included: -100 and 100.
+  ClickTab(0);
   const HWND bc = PageOf(kPageBrightContrast);
   const RECT bar = ChildRect(bc, IDC_BC_BRIGHTNESS_BAR);
   struct {
@@ -290,7 +293,7 @@ TEST_F(ColorPagesTest, ColourSettingsFilesSavedLoadedAndRefused) {
   testsupport::DebugCapture capture;
   container_.chosen = data_ + "\\short.mca";
   host_.up.clear();
-  SendMessageA(container_.Handle(), WM_COMMAND, IDC_COLOR_LOAD, 0);
+  Click(load);
   Pump();
   EXPECT_TRUE(capture.Contains("MessageBox: This is not a valid color settings file")) << capture.Text();
   double b, k;
@@ -301,7 +304,7 @@ TEST_F(ColorPagesTest, ColourSettingsFilesSavedLoadedAndRefused) {
   // Saving over an existing file asks first; No keeps the file.
   ctx.SetJobBrightContrast(50, 50, -1, 1);
   container_.chosen = base + ".mca";
-  SendMessageA(container_.Handle(), WM_COMMAND, IDC_COLOR_SAVE, 0);
+  Click(save);
   EXPECT_TRUE(capture.Contains("already exists")) << capture.Text();
   ImageConfigRecord record;
   std::string error;

@@ -83,11 +83,9 @@ class FilmAdjustTest : public MainWindowTest {
     ReleaseDC(page_.Handle(), dc);
     return out;
   }
+  // A scenario picked from the list with the mouse.
   void Choose(int scenario) {
-    HWND list = GetDlgItem(page_.Handle(), IDC_FILM_SCENARIOS);
-    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(scenario), 0);
-    SendMessageA(page_.Handle(), WM_COMMAND, MAKEWPARAM(IDC_FILM_SCENARIOS, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(list));
+    PickFromList(GetDlgItem(page_.Handle(), IDC_FILM_SCENARIOS), scenario);
     Pump();
   }
   int JobsHolding(const ScanContext& ctx, int scenario) {
@@ -131,7 +129,7 @@ TEST_F(FilmAdjustTest, ScenarioComparedThenAppliedToEveryJob) {
   Screenshot(frame_, "scanpanel_film_adjust.bmp", thumbnails);
   EXPECT_EQ(HintsCut(frame_, page_.Handle(), {9218}), std::vector<std::string>());
 
-  SendMessageA(page_.Handle(), WM_COMMAND, MAKEWPARAM(IDC_FILM_APPLY, BN_CLICKED), 0);
+  Click(GetDlgItem(page_.Handle(), IDC_FILM_APPLY));
   Pump();
   EXPECT_EQ(host_.Count(24), 1);
   EXPECT_EQ(JobsHolding(ctx, 3), 2);
@@ -139,7 +137,7 @@ TEST_F(FilmAdjustTest, ScenarioComparedThenAppliedToEveryJob) {
   EXPECT_EQ(Painted(1), night);
   // Applying again or choosing the applied scenario changes nothing; a
   // new area (code 47) is drawn under the applied scenario.
-  SendMessageA(page_.Handle(), WM_COMMAND, MAKEWPARAM(IDC_FILM_APPLY, BN_CLICKED), 0);
+  Click(GetDlgItem(page_.Handle(), IDC_FILM_APPLY));
   Choose(3);
   Pump();
   EXPECT_EQ(host_.Count(24), 1);

@@ -60,10 +60,8 @@ void Pump() {
 
 int Count(HWND page, int id) { return static_cast<int>(SendDlgItemMessageA(page, id, CB_GETCOUNT, 0, 0)); }
 int Selected(HWND page, int id) { return static_cast<int>(SendDlgItemMessageA(page, id, CB_GETCURSEL, 0, 0)); }
-void Choose(HWND page, int id, int index) {
-  SendDlgItemMessageA(page, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
-}
+// An entry of the page's list `id` picked with the mouse.
+void Choose(HWND page, int id, int index) { PickFromList(GetDlgItem(page, id), index); }
 bool Sent(const Host& host, WPARAM code) {
   for (const auto& u : host.up)
     if (u.first == code) return true;

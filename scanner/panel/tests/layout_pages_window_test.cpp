@@ -127,10 +127,8 @@ std::string ItemText(HWND combo, int item) {
   return text;
 }
 
-void Choose(HWND page, int id, int item) {
-  SendDlgItemMessageA(page, id, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
-  SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
-}
+// An entry of the page's list `id` picked with the mouse.
+void Choose(HWND page, int id, int item) { PickFromList(GetDlgItem(page, id), item); }
 
 bool Has(const Codes& codes, UINT message, WPARAM code) {
   for (const auto& c : codes)
@@ -427,7 +425,7 @@ TEST_F(LayoutPagesTest, SettingDialogGreysAbovePrinterAndWritesEveryJobOnOk) {
                setting.shown = {IDC_SETTING_IMAGE_TYPE,     IDC_SETTING_OUTPUT_SIZE,   IDC_SETTING_RESOLUTION,
                                 IDC_SETTING_BRIGHTNESS_BAR, IDC_SETTING_CONTRAST_BAR, IDC_SETTING_SATURATION_BAR};
                Screenshot(dialog.Handle(), "scanpanel_wizard_setting.bmp", setting);
-               SendMessageA(dialog.Handle(), WM_COMMAND, IDCANCEL, 0);
+               Click(GetDlgItem(dialog.Handle(), IDCANCEL));
              }});
   }
   SetOccasion(0);
@@ -448,7 +446,7 @@ TEST_F(LayoutPagesTest, SettingDialogGreysAbovePrinterAndWritesEveryJobOnOk) {
                  SendMessageA(dialog.Handle(), WM_HSCROLL, SB_LINERIGHT,
                               reinterpret_cast<LPARAM>(GetDlgItem(dialog.Handle(), IDC_SETTING_BRIGHTNESS_BAR)));
                  Choose(dialog.Handle(), IDC_SETTING_OUTPUT_SIZE, 7);  // Biz card
-                 SendMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
+                 Click(GetDlgItem(dialog.Handle(), IDOK));
                }});
   EXPECT_EQ(IDOK, result);
   for (int j = 0; j < Ctx().GetJobCount(); ++j) {

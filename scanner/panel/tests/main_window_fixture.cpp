@@ -391,6 +391,39 @@ bool WithModal(const std::function<void()>& modal, std::function<void()> act) {
 }
 
 namespace {
+struct ModalActs {
+  std::vector<std::function<void()>> acts;
+  std::size_t next = 0;
+};
+ModalActs* gModalActs = nullptr;
+void CALLBACK ModalActsTick(HWND, UINT, UINT_PTR id, DWORD) {
+  ModalActs* run = gModalActs;
+  if (run == nullptr || run->next >= run->acts.size()) {
+    KillTimer(nullptr, id);
+    return;
+  }
+  const std::size_t at = run->next++;
+  if (run->next == run->acts.size()) KillTimer(nullptr, id);
+  run->acts[at]();
+}
+}  // namespace
+
+bool WithModalActs(const std::function<void()>& modal, std::vector<std::function<void()>> acts) {
+  ModalActs run;
+  run.acts = std::move(acts);
+  ModalActs* outer = gModalActs;
+  gModalActs = &run;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, ModalActsTick);
+  modal();
+  KillTimer(nullptr, timer);
+  gModalActs = outer;
+  if (run.next == run.acts.size()) return true;
+  ADD_FAILURE() << "the modal loop ended before its act " << run.next + 1 << " of " << run.acts.size()
+                << "; the last press: " << gLastPress;
+  return false;
+}
+
+namespace {
 
 // A press no hand could make fails the test with the reason, and nothing
 // reaches the control.

@@ -126,6 +126,11 @@ std::vector<std::string> ChildrenOutside(HWND window);
 // Runs `act` once from a timer tick inside the modal loop `modal` starts;
 // false, and the test failed, when no modal loop ran it.
 bool WithModal(const std::function<void()>& modal, std::function<void()> act);
+// The same with `acts` run from one tick each inside that loop, in their
+// order: what a press leaves in the queue (keys typed on the keyboard
+// itself) the loop takes in before the next act; false, and the test
+// failed, when the loop ended before the last of them ran.
+bool WithModalActs(const std::function<void()>& modal, std::vector<std::function<void()>> acts);
 
 // The presses of a hand. Each is made only where a hand could make it
 // (testsupport/hand_press.h: the control and every window it lies in shown

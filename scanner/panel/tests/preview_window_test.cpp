@@ -586,7 +586,7 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
         testsupport::ShotRules bars;  // the edits' numbers and their scroll bars
         bars.shown = {IDC_RESOLUTION_X, IDC_RESOLUTION_X_BAR, IDC_RESOLUTION_Y, IDC_RESOLUTION_Y_BAR};
         Screenshot(d, "scanpanel_custom_resolution.bmp", bars);
-        SendMessageA(d, WM_COMMAND, IDOK, 0);
+        Click(GetDlgItem(d, IDOK));
       });
   WithModal([&] { previewOk = parts.RunDialog(PanelDialogKind::kPreviewResolution, nullptr); }, [&] {
         HWND d = FindWindowA(nullptr, "Preview Resolution");
@@ -608,10 +608,10 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
         testsupport::ShotRules bar;  // the edit's number and its scroll bar
         bar.shown = {IDC_PREVIEW_RESOLUTION, IDC_PREVIEW_RESOLUTION_BAR};
         Screenshot(d, "scanpanel_preview_resolution.bmp", bar);
-        SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_PREVIEW_RESOLUTION_RESET, BN_CLICKED), 0);
+        Click(GetDlgItem(d, IDC_PREVIEW_RESOLUTION_RESET));
         previewReset = Bar(d, IDC_PREVIEW_RESOLUTION_BAR);
         SetDlgItemTextA(d, IDC_PREVIEW_RESOLUTION, "90");
-        SendMessageA(d, WM_COMMAND, IDOK, 0);
+        Click(GetDlgItem(d, IDOK));
       });
   const int expectTyped[3] = {600, 600, 600}, expectLine[3] = {620, 620, 620}, expectPage[3] = {820, 820, 820};
   for (int i = 0; i < 3; ++i) {
@@ -666,30 +666,48 @@ TEST_F(MainWindowTest, PreviewResolutionOutsideItsRangeIsRefusedAtOk) {
     int bar = 0, chosenWhileOpen = 0;
     ctx.fullPreviewResolution = 30;
     testsupport::DebugCapture capture;
-    WithModal([&] { ok = parts.RunDialog(PanelDialogKind::kPreviewResolution, nullptr); }, [&] {
-      HWND d = FindWindowA(nullptr, "Preview Resolution");
+    const auto dialog = [] { return FindWindowA(nullptr, "Preview Resolution"); };
+    // What the dialog shows once the press was taken in; a value in the
+    // range then typed and taken with Enter where it stayed.
+    const auto afterPress = [&] {
+      HWND d = dialog();
+      stayed = d != nullptr && IsWindowVisible(d) != FALSE;
+      refusal = capture.Contains("MessageBox: A value between 30 and 150 is required!");
+      chosenWhileOpen = ctx.fullPreviewResolution;
       if (d == nullptr) return;
-      TypeText(GetDlgItem(d, IDC_PREVIEW_RESOLUTION), "900");
-      typed = ShownText(d, IDC_PREVIEW_RESOLUTION);
-      if (how == "enter")
-        SendMessageA(d, WM_COMMAND, IDOK, 0);
-      else
-        Click(GetDlgItem(d, IDOK));
-      stayed = IsWindowVisible(d) != FALSE;
+      // A dialog ended but not yet gone still holds what it showed.
       shown = ShownText(d, IDC_PREVIEW_RESOLUTION);
       bar = Bar(d, IDC_PREVIEW_RESOLUTION_BAR);
-      chosenWhileOpen = ctx.fullPreviewResolution;
-      refusal = capture.Contains("MessageBox: A value between 30 and 150 is required!");
-      if (stayed) {
-        RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        testsupport::ShotRules bar;
-        bar.shown = {IDC_PREVIEW_RESOLUTION, IDC_PREVIEW_RESOLUTION_BAR};
-        Screenshot(d, "scanpanel_preview_resolution_refused_" + how + ".bmp", bar);
-      }
       if (!stayed) return;
-      SetDlgItemTextA(d, IDC_PREVIEW_RESOLUTION, "120");
-      SendMessageA(d, WM_COMMAND, IDOK, 0);
-    });
+      RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      testsupport::ShotRules bar;
+      bar.shown = {IDC_PREVIEW_RESOLUTION, IDC_PREVIEW_RESOLUTION_BAR};
+      Screenshot(d, "scanpanel_preview_resolution_refused_" + how + ".bmp", bar);
+      TypeText(GetDlgItem(d, IDC_PREVIEW_RESOLUTION), "120");
+      PressChord(GetDlgItem(d, IDC_PREVIEW_RESOLUTION), {VK_RETURN});
+    };
+    const auto type = [&] {
+      HWND d = dialog();
+      if (d == nullptr) return false;
+      TypeText(GetDlgItem(d, IDC_PREVIEW_RESOLUTION), "900");
+      typed = ShownText(d, IDC_PREVIEW_RESOLUTION);
+      return true;
+    };
+    if (how == "enter") {
+      // Enter typed on the keyboard: the dialog's loop takes it in before
+      // the next act.
+      WithModalActs([&] { ok = parts.RunDialog(PanelDialogKind::kPreviewResolution, nullptr); },
+                    {[&] {
+                       if (type()) PressChord(GetDlgItem(dialog(), IDC_PREVIEW_RESOLUTION), {VK_RETURN});
+                     },
+                     afterPress});
+    } else {
+      WithModal([&] { ok = parts.RunDialog(PanelDialogKind::kPreviewResolution, nullptr); }, [&] {
+        if (!type()) return;
+        Click(GetDlgItem(dialog(), IDOK));
+        afterPress();
+      });
+    }
     SCOPED_TRACE(how);
     const bool byEnter = how == "enter";
     EXPECT_EQ(typed, "900");
@@ -714,20 +732,29 @@ TEST_F(MainWindowTest, CustomResolutionOutsideItsRangeIsRefusedAtOk) {
   std::string shownX;
   int barX = 0, x = 0, y = 0;
   testsupport::DebugCapture capture;
-  WithModal([&] { custom.DoModal(nullptr); }, [&] {
-    HWND d = custom.Handle();
-    CheckDlgButton(d, IDC_RESOLUTION_SYNC, BST_UNCHECKED);
-    SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_RESOLUTION_SYNC, BN_CLICKED), 0);
-    TypeText(GetDlgItem(d, IDC_RESOLUTION_X), "9000");
-    SendMessageA(d, WM_COMMAND, IDOK, 0);
-    stayed = IsWindowVisible(d) != FALSE;
-    shownX = ShownText(d, IDC_RESOLUTION_X);
-    barX = Bar(d, IDC_RESOLUTION_X_BAR);
-    refusal = capture.Contains("MessageBox: A value between 30 and 4800 is required!");
-    if (!stayed) return;
-    SetDlgItemTextA(d, IDC_RESOLUTION_X, "600");
-    SendMessageA(d, WM_COMMAND, IDOK, 0);
-  });
+  bool syncOff = false;
+  // Sync clicked off, the number typed and Enter typed on the keyboard
+  // (a click on OK would take the focus from the edit first, which refuses
+  // the number as it loses it); then a number in the range and OK clicked.
+  WithModalActs([&] { custom.DoModal(nullptr); },
+                {[&] {
+                   HWND d = custom.Handle();
+                   Click(GetDlgItem(d, IDC_RESOLUTION_SYNC));
+                   syncOff = IsDlgButtonChecked(d, IDC_RESOLUTION_SYNC) == BST_UNCHECKED;
+                   TypeText(GetDlgItem(d, IDC_RESOLUTION_X), "9000");
+                   PressChord(GetDlgItem(d, IDC_RESOLUTION_X), {VK_RETURN});
+                 },
+                 [&] {
+                   HWND d = custom.Handle();
+                   stayed = IsWindowVisible(d) != FALSE;
+                   shownX = ShownText(d, IDC_RESOLUTION_X);
+                   barX = Bar(d, IDC_RESOLUTION_X_BAR);
+                   refusal = capture.Contains("MessageBox: A value between 30 and 4800 is required!");
+                   if (!stayed) return;
+                   SetDlgItemTextA(d, IDC_RESOLUTION_X, "600");
+                   Click(GetDlgItem(d, IDOK));
+                 }});
+  EXPECT_TRUE(syncOff);
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(refusal) << capture.Text();
   EXPECT_EQ(shownX, "300");

@@ -80,7 +80,7 @@ TEST_F(SmallDialogs, FortyEightBitListFromScanModeDat) {
       list = Text(dialog.Handle(), IDC_48BITS_APPLICATIONS);
       explanation = Text(dialog.Handle(), IDC_48BITS_TEXT);
       if (c.shot) Screenshot(dialog.Handle(), c.shot, Shown({IDC_48BITS_TEXT, IDC_48BITS_APPLICATIONS, IDOK}));
-      PostMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
+      Click(GetDlgItem(dialog.Handle(), IDOK));
     }});
     EXPECT_EQ(result, IDOK) << c.caption;
     EXPECT_EQ(caption, c.caption);
@@ -144,11 +144,11 @@ TEST_F(SmallDialogs, EngineOptionsFormRefusesNumbersThatDoNotFit) {
     SendMessageA(mode, EM_SETSEL, 0, -1);
     for (char c : std::string("1024")) SendMessageA(mode, WM_CHAR, c, 0);
     typed = Text(d, IDC_ENGINE_TEST_MODE);
-    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    Click(GetDlgItem(d, IDOK));
     stayed = IsWindowVisible(d) != FALSE;
     afterRefusal = Text(d, IDC_ENGINE_TEST_MODE);
     SetWindowTextA(mode, "7");
-    PostMessageA(d, WM_COMMAND, IDOK, 0);
+    Click(GetDlgItem(d, IDOK));
   }});
   EXPECT_EQ(result, IDOK);
   EXPECT_TRUE(yChecked);
@@ -178,7 +178,7 @@ TEST_F(SmallDialogs, EngineOptionsTheHostRefusesStayAsTheyWere) {
     HWND d = FindWindowA(nullptr, "DEBUG");
     if (d == nullptr) return;
     Click(GetDlgItem(d, IDC_ENGINE_BACKTRACK));  // Backtrack
-    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    Click(GetDlgItem(d, IDOK));
   });
   app.Context()->GetEngineOptions(after);
   EXPECT_TRUE(ok);
@@ -302,7 +302,7 @@ TEST_F(SmallDialogs, AutoFunctionWithoutFilmUnitAndGreyComboItems) {
     Click(GetDlgItem(dialog.Handle(), IDC_AUTO_CROP));  // Auto Crop off
     rotateOff = IsDlgButtonChecked(dialog.Handle(), IDC_AUTO_ROTATE) == BST_UNCHECKED;
     rotateEnabled = IsWindowEnabled(GetDlgItem(dialog.Handle(), IDC_AUTO_ROTATE)) != FALSE;
-    PostMessageA(dialog.Handle(), WM_COMMAND, IDOK, 0);
+    Click(GetDlgItem(dialog.Handle(), IDOK));
   }});
   EXPECT_FALSE(objectShown);
   EXPECT_EQ(clientHeight, expectedHeight);

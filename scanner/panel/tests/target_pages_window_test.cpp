@@ -228,9 +228,7 @@ TEST_F(TargetPagesTest, OcrOfficeAndMailPagesListTheirClasses) {
         EXPECT_EQ(std::vector<std::string>({"Letter Lens", "Han Text OCR"}),
                   ComboTexts(GetDlgItem(office.Handle(), IDC_TARGET_OCR_ENGINES)));
         EXPECT_EQ(std::vector<std::string>({"TXT", "XLS"}), ComboTexts(GetDlgItem(office.Handle(), IDC_TARGET_FORMAT)));
-        SendMessageA(GetDlgItem(office.Handle(), IDC_TARGET_FORMAT), CB_SETCURSEL, 1, 0);
-        SendMessageA(office.Handle(), WM_COMMAND, MAKEWPARAM(IDC_TARGET_FORMAT, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(GetDlgItem(office.Handle(), IDC_TARGET_FORMAT)));
+        PickFromList(GetDlgItem(office.Handle(), IDC_TARGET_FORMAT), 1);
         ASSERT_EQ(1, office.Commit(catalog_));
       }});
   ASSERT_TRUE(ReadJob0(&job, &extra));
@@ -246,10 +244,10 @@ TEST_F(TargetPagesTest, OcrOfficeAndMailPagesListTheirClasses) {
                       ComboTexts(GetDlgItem(mail.Handle(), IDC_TARGET_MAIL_PROGRAMS)));
             EXPECT_EQ(1, SendMessageA(GetDlgItem(mail.Handle(), IDC_TARGET_MAIL_PROGRAMS), CB_GETCURSEL, 0, 0));
             EXPECT_EQ(std::vector<std::string>({"BMP", "JPG"}), ComboTexts(GetDlgItem(mail.Handle(), IDC_TARGET_FORMAT)));
-            // A colon is refused when the box loses the focus.
-            SetDlgItemTextA(mail.Handle(), IDC_TARGET_MAIL_ATTACHMENT, "scan:1");
-            SendMessageA(mail.Handle(), WM_COMMAND, MAKEWPARAM(IDC_TARGET_MAIL_ATTACHMENT, EN_KILLFOCUS),
-                         reinterpret_cast<LPARAM>(GetDlgItem(mail.Handle(), IDC_TARGET_MAIL_ATTACHMENT)));
+            // A colon typed is refused when Tab takes the focus from the box.
+            HWND attachment = GetDlgItem(mail.Handle(), IDC_TARGET_MAIL_ATTACHMENT);
+            TypeText(attachment, "scan:1");
+            TabTo(GetNextDlgTabItem(GetAncestor(attachment, GA_ROOT), attachment, FALSE));
             char text[64] = {};
             GetDlgItemTextA(mail.Handle(), IDC_TARGET_MAIL_ATTACHMENT, text, sizeof(text));
             EXPECT_STREQ("attach", text);
@@ -720,8 +718,7 @@ TEST_F(TargetPagesTest, WallpaperPageAppliesAndRestoresThroughTheRegistry) {
             DesktopValues::Write("TileWallpaper", "0");
             SendMessageA(page.Handle(), kPageCommandMessage, kWallpaperScannedCode, 0);
             EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page.Handle(), IDC_TARGET_WALLPAPER_RESTORE)));
-            SendMessageA(page.Handle(), WM_COMMAND, MAKEWPARAM(IDC_TARGET_WALLPAPER_RESTORE, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(page.Handle(), IDC_TARGET_WALLPAPER_RESTORE)));
+            Click(GetDlgItem(page.Handle(), IDC_TARGET_WALLPAPER_RESTORE));
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page.Handle(), IDC_TARGET_WALLPAPER_RESTORE)));
             EXPECT_EQ("1", DesktopValues::Read("TileWallpaper").second);
             EXPECT_EQ(old, DesktopValues::Read("Wallpaper").second);
@@ -884,12 +881,10 @@ void CALLBACK InspectSaveDialog(HWND, UINT, UINT_PTR id, DWORD) {
     GetDlgItemTextA(child, IDC_SAVE_QUALITY, value, sizeof(value));
     gSliderShown.push_back(value);
   }
-  HWND types = GetDlgItem(box, 1136);
-  SendMessageA(types, CB_SETCURSEL, 1, 0);
-  SendMessageA(box, WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
-  SendMessageA(box, WM_COMMAND, MAKEWPARAM(1136, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
+  // BMP picked from the type list with the mouse, then Cancel clicked.
+  PickFromList(GetDlgItem(box, 1136), 1);
   gHiddenForBmp = !IsWindowVisible(GetDlgItem(child, IDC_SAVE_QUALITY_BAR));
-  PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+  Click(GetDlgItem(box, IDCANCEL));
 }
 
 TEST_F(TargetPagesTest, SaveDialogShowsQualityOnlyForJpeg) {

@@ -336,11 +336,11 @@ TEST_F(MainWindowTest, JobSettingsPageAsksForACustomResolution) {
   CJobSettingsPage page;
   ASSERT_TRUE(page.Create(frame));
   HWND p = page.Handle();
-  const auto chooseCustom = [p] {
-    SendDlgItemMessageA(p, IDC_JOB_RESOLUTION, CB_SETCURSEL, 11, 0);
-    SendMessageA(p, WM_COMMAND, MAKEWPARAM(IDC_JOB_RESOLUTION, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(GetDlgItem(p, IDC_JOB_RESOLUTION)));
-  };
+  // Shown whole, where a hand reaches its list.
+  FitFrame(frame, p);
+  ShowWindow(p, SW_SHOW);
+  // "Custom..." picked from the list with the mouse.
+  const auto chooseCustom = [p] { PickFromList(GetDlgItem(p, IDC_JOB_RESOLUTION), 11); };
   char shown[2][16] = {};
   int proposed[2] = {};
   // OK with 360 typed: entry 12 and every job take 360 x 360.
@@ -352,14 +352,14 @@ TEST_F(MainWindowTest, JobSettingsPageAsksForACustomResolution) {
     proposed[0] = static_cast<int>(GetDlgItemInt(d, IDC_RESOLUTION_Y, nullptr, FALSE));
     SetDlgItemTextA(d, IDC_RESOLUTION_X, "360");
     proposed[1] = static_cast<int>(GetDlgItemInt(d, IDC_RESOLUTION_Y, nullptr, FALSE));
-    SendMessageA(d, WM_COMMAND, IDOK, 0);
+    Click(GetDlgItem(d, IDOK));
   });
   char entry[32] = {};
   SendDlgItemMessageA(p, IDC_JOB_RESOLUTION, CB_GETLBTEXT, 12, reinterpret_cast<LPARAM>(entry));
   const std::uint32_t afterOk = ctx.GetJobResolution(-1);
   // Cancel keeps the pair and reselects its entry.
   WithModal(chooseCustom, [&] {
-    if (HWND d = FindWindowA(nullptr, "Custom")) SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    if (HWND d = FindWindowA(nullptr, "Custom")) Click(GetDlgItem(d, IDCANCEL));
   });
   const int selectedAfterCancel = static_cast<int>(SendDlgItemMessageA(p, IDC_JOB_RESOLUTION, CB_GETCURSEL, 0, 0));
   DestroyWindow(frame);
