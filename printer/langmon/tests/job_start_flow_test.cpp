@@ -102,26 +102,6 @@ class JobStart : public AnsweredAsWindows {
   std::unique_ptr<psim::Server> fresh;
 };
 
-// The page of maintenance pattern `pattern`, paper load to eject, as the
-// file for a colour and a black cartridge (the simulator's) plays it.
-Bytes PatternPage(std::uint32_t pattern) {
-  std::string error;
-  const Bytes stream = patterngen::MakePattern(pattern, patterngen::Heads::kColourBlack, &error);
-  EXPECT_FALSE(stream.empty()) << error;
-  std::size_t load = stream.size();
-  for (std::size_t at = 0; at + 8 <= stream.size();) {
-    const std::uint32_t length = cmdpkt::CommandLength(stream.data() + at);
-    if (length == 0) break;
-    if (stream[at + 1] == cmdpkt::CMD_PAPER_LOAD && load == stream.size()) load = at;
-    if (stream[at + 1] == cmdpkt::CMD_PAPER_EJECT && load < at)
-      return Bytes(stream.begin() + static_cast<std::ptrdiff_t>(load),
-                   stream.begin() + static_cast<std::ptrdiff_t>(at + length));
-    at += length;
-  }
-  ADD_FAILURE() << "pattern " << pattern << " has no page";
-  return {};
-}
-
 void JobStart::ExpectPatternPages(const std::vector<std::uint32_t>& patterns) {
   EXPECT_EQ(PrintedPages(), patterns.size());
   const Bytes received = Printer().PrintStream();

@@ -1,11 +1,15 @@
 // The entry points' test fixture.
 #include "printer/langmon/tests/monitor_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/winspool/host/usb_port.h"
 #include "printer/langmon/shell/maintenance_entry.h"
 #include "printer/langmon/shell/parse_entry.h"
 #include "printer/devlib/shell/job_mapping.h"
 #include "printer/devlib/tests/devlib_fixture.h"
+#include "shared/command_packet.h"
+#include "tools/patterngen/patterngen.h"
 
 namespace lmtest {
 namespace {
@@ -123,6 +127,24 @@ int DV_STDCALL MonitorTest::Parse(::CPort* port, const std::uint8_t* data, std::
   if (t->parseWritesToPort && !static_cast<langmon::CPort*>(port)->Write(data, length)) return 0;
   *taken += length;
   return 1;
+}
+
+std::vector<std::uint8_t> PatternPage(std::uint32_t pattern) {
+  std::string error;
+  const std::vector<std::uint8_t> stream = patterngen::MakePattern(pattern, patterngen::Heads::kColourBlack, &error);
+  EXPECT_FALSE(stream.empty()) << error;
+  std::size_t load = stream.size();
+  for (std::size_t at = 0; at + 8 <= stream.size();) {
+    const std::uint32_t length = cmdpkt::CommandLength(stream.data() + at);
+    if (length == 0) break;
+    if (stream[at + 1] == cmdpkt::CMD_PAPER_LOAD && load == stream.size()) load = at;
+    if (stream[at + 1] == cmdpkt::CMD_PAPER_EJECT && load < at)
+      return std::vector<std::uint8_t>(stream.begin() + static_cast<std::ptrdiff_t>(load),
+                                       stream.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+  }
+  ADD_FAILURE() << "pattern " << pattern << " has no page";
+  return {};
 }
 
 }  // namespace lmtest

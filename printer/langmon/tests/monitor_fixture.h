@@ -83,4 +83,9 @@ class MonitorTest : public SpoolTest {
                               std::uint32_t bufNum);
 };
 
+// The page of maintenance pattern `pattern`, paper load to eject, as the
+// file for a colour and a black cartridge (the simulator's) plays it; empty,
+// with a failure, when it has none.
+std::vector<std::uint8_t> PatternPage(std::uint32_t pattern);
+
 }  // namespace lmtest
