@@ -32,25 +32,39 @@ constexpr const char* kStopTitles[] = {"Out of Paper",         "Paper Jam",     
                                        "Print-Carriage Access Door Open", "System Off-line", "Data Error",
                                        "Vantor TX6200 Series"};
 
+constexpr const char* kCancelsForTenReplies = "set cancel-ms 600000\nset cancel-reads 10\n";
+
+// The messages of what stops the printer (the one wait's).
+bool IsStopMessage(std::uint32_t msgId) {
+  return msgId == 0x40000 || msgId == 0x50000 || msgId == 0x70000 || msgId == 0x90000;
+}
+
 const char* StopTitle(const std::string& title) {
   for (const char* stop : kStopTitles)
     if (title.rfind(stop, 0) == 0) return stop;
   return nullptr;
 }
 
-// A one-page print job for the colorpipe stand-in: a paper load, one band
-// of swath data and an eject reach the printer.
-Bytes OnePageJob() {
+// A print job for the colorpipe stand-in: its start, then for each page a
+// paper load, one band of swath data and an eject, then its end reach the
+// printer, as rasterpack sends them.
+Bytes PrintJob(int pages) {
   using parsetest::Record;
   Bytes s = Record(tagstream::TAG_JOB, parsetest::U32(2));
-  for (const Bytes& r : {Record(tagstream::TAG_DVMD, parsetest::Settings(1, 0)), Record(tagstream::TAG_CDTS, {}),
-                         Record(tagstream::TAG_STPG, {}), parsetest::RawBand(100, 2, 0x10),
-                         Record(tagstream::TAG_ENPG, {}), Record(tagstream::TAG_CDNE, {})})
-    s.insert(s.end(), r.begin(), r.end());
+  auto add = [&s](const Bytes& r) { s.insert(s.end(), r.begin(), r.end()); };
+  add(Record(tagstream::TAG_DVMD, parsetest::Settings(1, 0)));
+  add(Record(tagstream::TAG_CDTS, {}));
+  for (int page = 0; page < pages; ++page) {
+    add(Record(tagstream::TAG_STPG, {}));
+    add(parsetest::RawBand(100, 2, 0x10));
+    add(Record(tagstream::TAG_ENPG, {}));
+  }
+  add(Record(tagstream::TAG_CDNE, {}));
   return s;
 }
 
-// That page whole: its paper load, its one swath packet and its eject.
+// A page whole on its sheet: its paper load, its one swath packet and its
+// eject.
 const std::size_t kWholePage = 8 + 8 + tagstream::MidbRowBytes(100) * 2 + 8;
 
 std::string Utf8Title(HWND window) {
@@ -186,6 +200,22 @@ bool LockFree() {
   return free;
 }
 
+// The dialog's thread has handled the click on its button (a dialog may
+// stay up after it until the wait closes it): the button let go of the
+// press, and a message sent after that comes back once the thread is back
+// at its messages, past the click's notice.
+bool ClickHandled(HWND dialog, const char* text) {
+  HWND button = ButtonOf(dialog, text);
+  for (int round = 0; round < 1000; ++round, Sleep(10)) {
+    if (!IsWindow(dialog)) return true;
+    DWORD_PTR state = 0, none = 0;
+    if (SendMessageTimeoutW(button, BM_GETSTATE, 0, 0, SMTO_NORMAL, 5000, &state) && !(state & BST_PUSHED) &&
+        SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &none))
+      return true;
+  }
+  return false;
+}
+
 void DeleteFromQueue(DWORD id) {
   HANDLE printer = nullptr;
   ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(kPrinter), &printer, nullptr));
@@ -207,6 +237,16 @@ void Stops::TearDown() {
   AnsweredAsWindows::TearDown();
   for (const std::wstring& file : {jobwatch_, spooler_})
     for (int round = 0; !file.empty() && round < 50 && !DeleteFileW(file.c_str()); ++round) Sleep(100);
+}
+
+void Stops::ClickTogether(HWND window, const Step& step) {
+  // The printer hands out nothing while the user clicks: the wait is in a
+  // read, past its look at the answers. Then the change at the printer,
+  // whose report goes ahead of any reply to come, and the reads again.
+  ASSERT_TRUE(sim.Command("fault alerts-first\nfault silent").ok);
+  ASSERT_TRUE(Click(window, step.click));
+  EXPECT_TRUE(ClickHandled(window, step.click)) << "the click was not taken";
+  EXPECT_TRUE(sim.Command(std::string(step.atPrinter) + "\nfault clear").ok) << step.atPrinter;
 }
 
 void Stops::Do(const Step& step, DWORD jobId) {
@@ -248,16 +288,25 @@ void Stops::RunRow(const Row& row) {
     ASSERT_TRUE(CopyFileW((BinFolder() + L"jobwatch.exe").c_str(), jobwatch_.c_str(), FALSE));
     ASSERT_TRUE(CopyFileW((BinFolder() + L"winspool.drv").c_str(), spooler_.c_str(), FALSE));
   }
-  StartDevice(row.state, L"USB001", 1, L"langmon");
+  // Behind a cancelled job the printer reports its cancel until it has
+  // answered ten status queries rather than for its 2 s: the monitor's
+  // waits take no real time here, so a cancel that lasts a time would end
+  // before the next job starts or outlast that job's bounded wait, by the
+  // machine's speed.
+  const std::string state = std::string(row.earlier == Earlier::kCancelled ? kCancelsForTenReplies : "") + row.state;
+  StartDevice(state, L"USB001", 1, L"langmon");
   PageInfo* info = langmon::CreateJobDataMapping();
   ASSERT_NE(info, nullptr);
   MessageWatch watch;
   const DWORD pid = GetCurrentProcessId();
-  DWORD id = 0;
+  // The print jobs, in the order queued (the row's own last).
+  std::vector<DWORD> ids;
   std::unique_ptr<Worker> flow;
   if (row.job == Job::kPrint || row.job == Job::kNewCartridge) {
-    id = SubmitJob(OnePageJob());
-    ASSERT_NE(id, 0u);
+    for (int job = row.earlier == Earlier::kNone ? 1 : 2; job > 0; --job) {
+      ids.push_back(SubmitJob(PrintJob(row.pages)));
+      ASSERT_NE(ids.back(), 0u);
+    }
     StartHost();
   } else {
     const Job job = row.job;
@@ -302,10 +351,24 @@ void Stops::RunRow(const Row& row) {
       const std::string shot = std::string("langmon_stops_") + row.name + "_" + std::to_string(i);
       Screenshot(window, shot, step.msgId != 0 ? msgdlgtest::MessageShot(step.msgId) : msgdlgtest::MessageBoxShot());
     }
+    // While a stop's message shows, the shared job record names its job
+    // and the message.
+    if (IsStopMessage(step.msgId)) {
+      const DWORD job = ids.empty() ? 0 : ids[static_cast<std::size_t>(step.job)];
+      auto named = [&] { return (job == 0 || info->dwJobId == job) && info->dwStatus == step.msgId; };
+      for (int round = 0; round < 500 && !named(); ++round) Sleep(10);
+      EXPECT_TRUE(named()) << "step " << i << ": the record names job " << info->dwJobId << " (not " << job
+                           << "), status " << std::hex << info->dwStatus;
+    }
+    if (step.together) {
+      watch.Clicked(window);
+      ASSERT_NO_FATAL_FAILURE(ClickTogether(window, step));
+      continue;
+    }
     if (*step.atPrinter != 0) {
       EXPECT_TRUE(sim.Command(step.atPrinter).ok) << step.atPrinter;
     }
-    ASSERT_NO_FATAL_FAILURE(Do(step, id));
+    ASSERT_NO_FATAL_FAILURE(Do(step, ids.empty() ? 0 : ids.front()));
     if (*step.click != 0) {
       watch.Clicked(window);
       ASSERT_TRUE(Click(window, step.click));
@@ -334,12 +397,14 @@ void Stops::RunRow(const Row& row) {
     }
     result = flow->Result();
   } else {
+    auto done = [&](DWORD job) {
+      const DWORD status = JobStatus(job);
+      return status == ~DWORD{0} ||
+             ((status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR)) && !(status & JOB_STATUS_PRINTING));
+    };
     for (int round = 0; round < 1500; ++round, Sleep(20)) {
       answerMore();
-      const DWORD status = JobStatus(id);
-      if (status == ~DWORD{0} ||
-          ((status & (JOB_STATUS_PRINTED | JOB_STATUS_ERROR)) && !(status & JOB_STATUS_PRINTING)))
-        break;
+      if (std::all_of(ids.begin(), ids.end(), done)) break;
     }
   }
   StopHost();
@@ -359,15 +424,22 @@ void Stops::RunRow(const Row& row) {
       EXPECT_EQ(jobs, std::vector<DWORD>{}) << "a pattern job left in the queue";
     }
   } else {
-    EXPECT_EQ(JobStatus(id), row.printed ? static_cast<DWORD>(JOB_STATUS_PRINTED) : ~DWORD{0}) << capture.Text();
+    const auto printedJob = [](bool printed) { return printed ? static_cast<DWORD>(JOB_STATUS_PRINTED) : ~DWORD{0}; };
+    if (row.earlier != Earlier::kNone) {
+      EXPECT_EQ(JobStatus(ids.front()), printedJob(row.earlier == Earlier::kPrinted)) << "the job queued first";
+    }
+    EXPECT_EQ(JobStatus(ids.back()), printedJob(row.printed)) << capture.Text();
   }
   if (row.job == Job::kPrint) {
-    std::vector<std::size_t> printed;
+    // Each page printed whole on a sheet of its own, and no other sheet out.
+    std::vector<std::size_t> sheets, expected;
     sim.With([&](const psim::Device& d) {
       for (const psim::PageRecord& p : d.pages())
-        if (p.printed) printed.push_back(p.bytes);
+        if (p.printed) sheets.push_back(p.bytes);
     });
-    EXPECT_EQ(printed, row.printed ? std::vector<std::size_t>{kWholePage} : std::vector<std::size_t>{});
+    const int jobsPrinted = (row.earlier == Earlier::kPrinted ? 1 : 0) + (row.printed ? 1 : 0);
+    expected.assign(static_cast<std::size_t>(jobsPrinted * row.pages), kWholePage);
+    EXPECT_EQ(sheets, expected);
   } else {
     std::size_t printed = 0;
     sim.With([&](const psim::Device& d) {
@@ -391,6 +463,9 @@ void Stops::RunRow(const Row& row) {
     }
   }
   if (row.status != 0) {
+    if (!ids.empty()) {
+      EXPECT_EQ(info->dwJobId, ids.back()) << "the record names the last job";
+    }
     EXPECT_EQ(info->dwStatus, row.status) << std::hex << info->dwStatus;
     EXPECT_EQ((info->dwFlags & pageinfo::PI_ENDED) != 0, row.ended) << std::hex << info->dwFlags;
   }

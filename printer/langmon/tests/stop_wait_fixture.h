@@ -5,10 +5,12 @@
 // the stop left or put right, nothing but putting it right, Cancel, the
 // printer's own Cancel, the job's own cancel in the job window or the
 // queue, an unplug), through langmon.dll under the despooling host and the
-// printer simulator, every window answered by a click. Each row checks the
-// messages the user saw (which, in what order, which closed by themselves),
-// the job's end in the spooler and in the shared job record, and the pages
-// the printer printed. Virtual time: the library's fixed waits take no real
+// printer simulator, every window answered by a click; also behind a job
+// queued before it, which the user cancels or which prints. Each row checks
+// the messages the user saw (which, in what order, which closed by
+// themselves, the shared job record naming their job and id meanwhile),
+// each job's end in the spooler and in the shared job record, and the
+// sheets the printer put out. Virtual time: the library's fixed waits take no real
 // time, while the windows wait for the test's clicks.
 #pragma once
 
@@ -24,10 +26,13 @@
 
 namespace lmtest {
 
-// How the job of a row comes: a one-page print job, a maintenance export
-// (its pattern as a spooler job of its own), or a print job that finds a
-// new cartridge and runs the maintenance inside itself.
+// How the job of a row comes: a print job, a maintenance export (its
+// pattern as a spooler job of its own), or a print job that finds a new
+// cartridge and runs the maintenance inside itself.
 enum class Job { kPrint, kNozzleCheck, kCleaning, kNewCartridge };
+
+// A print job queued before the row's own, and how the steps end it.
+enum class Earlier { kNone, kCancelled, kPrinted };
 
 // What the user does besides clicking a window's button.
 enum class Act {
@@ -49,6 +54,11 @@ struct Step {
   const char* atPrinter = "";
   Act act = Act::kNone;
   int tick = 0;  // an option ticked before the click (a control id; 0: none)
+  // The click and what the user does at the printer fall in the same
+  // moment: the printer's report that the stop is put right comes after
+  // the click, and is the first the wait reads after it.
+  bool together = false;
+  int job = 0;  // whose message it is: 0 the first job queued, 1 the second
 };
 
 struct Row {
@@ -70,6 +80,8 @@ struct Row {
   // pattern's job is queued, before the despooling host is started (empty:
   // the host starts at once).
   const char* beforeHost = "";
+  int pages = 1;                     // of each print job
+  Earlier earlier = Earlier::kNone;  // a print job queued before the row's
 };
 
 // The shared job record's status codes the rows end with.
@@ -80,14 +92,24 @@ constexpr std::uint32_t kNoError = 0x10000, kOffline = 0x20000, kCancelled = 0x2
 inline Step Out(const char* click, const char* atPrinter = "", Act act = Act::kNone) {
   return {"Out of Paper", "Resume", 0x50000, click, atPrinter, act};
 }
-inline Step Jam(const char* click, const char* atPrinter = "") {
-  return {"Paper Jam", "Resume", 0x40000, click, atPrinter};
+inline Step Jam(const char* click, const char* atPrinter = "", Act act = Act::kNone) {
+  return {"Paper Jam", "Resume", 0x40000, click, atPrinter, act};
 }
 inline Step Size(const char* click, const char* atPrinter = "") {
   return {"Incorrect Paper Size", "Resume", 0x90000, click, atPrinter};
 }
 inline Step Door(const char* atPrinter) { return {"Print-Carriage Access Door Open", "OK", 0x70000, "", atPrinter}; }
 inline const Step kOfflineOk = {"System Off-line", "OK", 0x20000, "OK"};
+// The step's click and the change at the printer in the same moment.
+inline Step Together(Step step) {
+  step.together = true;
+  return step;
+}
+// A message of the second job queued.
+inline Step Second(Step step) {
+  step.job = 1;
+  return step;
+}
 
 // A row as GoogleTest prints it: its name.
 void PrintTo(const Row& row, std::ostream* out);
@@ -108,6 +130,9 @@ class Stops : public AnsweredAsWindows, public ::testing::WithParamInterface<Row
 
  private:
   void Do(const Step& step, DWORD jobId);
+  // The click and the step's change at the printer in the same moment: the
+  // printer holds its reports meanwhile.
+  void ClickTogether(HWND window, const Step& step);
   std::wstring jobwatch_, spooler_;
 };
 

@@ -75,6 +75,10 @@ const Row kOwnJobRows[] = {
     CheckPrinted("test_page_put_right", "at page=1 paper-out quiet until clear", {Out("", "clear paper-out")}),
     CheckCancelled("test_page_cancel", "at page=1 paper-out", {Out("Cancel")}),
     CheckCancelled("test_page_printer_cancel", "at page=1 paper-out quiet", {Out("", "cancel")}),
+    // Cancel clicked as the paper is put in: the Cancel counts, nothing to
+    // judge.
+    CheckCancelled("test_page_cancel_as_paper_put_in", "at page=1 paper-out quiet until clear",
+                   {Together(Out("Cancel", "clear paper-out"))}),
     // Deleted from the queue (as before the printer took it): the box
     // says so, and the export answers 0.
     {"test_page_queue_delete", Job::kNozzleCheck, "at page=1 paper-out quiet",
