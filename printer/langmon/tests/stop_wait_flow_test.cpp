@@ -165,7 +165,10 @@ const Row kAfterACancelRows[] = {
                  {Jam("", "", Act::kJobWindowCancel), Second(Jam("", "clear jam"))}),
 };
 
-class PrintJobStops : public Stops {};
+class PrintJobStops : public Stops {
+ protected:
+  PrintJobStops() : Stops("langmon_stops_") {}
+};
 
 TEST_P(PrintJobStops, AsTheUserMeetsThem) { RunRow(GetParam()); }
 
