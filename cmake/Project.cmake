@@ -259,8 +259,9 @@ endfunction()
 # lanes' times (about 600 s of window programs each on a quiet machine).
 set(Q_DISPLAY_LANES 1 CACHE STRING "Lanes of the window tests: 1, or 2 (a second Wine prefix and X server)")
 set(Q_LANE2_TESTS
-  langmon_flows_test.jobstart langmon_flows_test.nozzle langmon_flows_test.sheet langmon_flows_test.alignment
-  langmon_flows_test.offline langmon_stops_test langmon_stops_maint_test.fedin panel_host_test.menus
+  langmon_flows_test.refusals langmon_flows_test.jobstart langmon_flows_test.nozzle langmon_flows_test.sheet langmon_flows_test.alignment
+  langmon_flows_test.offline langmon_stops_test.start langmon_stops_test.aftercancel langmon_stops_test.table
+  langmon_stops_maint_test.testpage langmon_stops_maint_test.fedin panel_host_test.menus
   panel_host_test.commands panel_host_test.sessions panel_target_window_test panel_window_test)
 # The resources a test takes by these names live in the prefix or on the X
 # server: display (the X server), driver_folder (the prefix's printer driver

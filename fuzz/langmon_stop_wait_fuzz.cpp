@@ -46,6 +46,8 @@ constexpr std::size_t kBlock = 56;
 // unanswered polls account for: a device that stops answering takes 600.
 constexpr std::size_t kReadsAfterTheInput = 5000;
 constexpr std::size_t kReadsPerPoll = 16;
+// The places of langmon::JobAt a job can be at.
+constexpr std::uint8_t kJobPlaces = 5;
 
 // LANGMON_FUZZ_TRACE set: every read, write and answer on stderr, to read
 // a finding by.
@@ -189,6 +191,10 @@ class Printer : public langmon::DeviceHost {
     return true;
   }
   bool JobCancelled(const DVDATAREC*) override { return cancelAt_ != 0 && ++cancelCalls_ >= cancelAt_; }
+  langmon::JobAt WhereIsTheJob(const DVDATAREC*) override { return at; }
+
+  // Where the job is in what it has sent.
+  langmon::JobAt at = langmon::JobAt::kPageUnderWay;
 
  private:
   // A status (or alert, or other reply) with bytes 8, 9, 11, 12, 13.
@@ -277,8 +283,7 @@ bool IsStopMessage(std::uint32_t status) {
 // What the input asks for, in its first byte.
 enum Call : std::uint8_t {
   kProcessPrinterStatus,
-  kReadyAfterLoad,
-  kReadyAfterEject,
+  kWaitPrinterReady,
   kDoorClosed,
   kCheckCartridge,
   kHandleAlert,
@@ -286,8 +291,7 @@ enum Call : std::uint8_t {
   kCartChange,
   kCallCount
 };
-constexpr const char* kCallNames[kCallCount] = {"ProcessPrinterStatus", "WaitPrinterReady after a load",
-                                                "WaitPrinterReady after an eject", "ReadStatusDoorClosed",
+constexpr const char* kCallNames[kCallCount] = {"ProcessPrinterStatus", "WaitPrinterReady", "ReadStatusDoorClosed",
                                                 "CheckCartridge", "HandleAlert", "QVP_StartJob",
                                                 "QueryCartChange"};
 
@@ -296,8 +300,7 @@ bool Run(Call call, DVDATAREC* record, std::uint8_t* status, Printer& printer) {
   using namespace langmon::proto;
   switch (call) {
     case kProcessPrinterStatus: return ProcessPrinterStatus(record, printer);
-    case kReadyAfterLoad: return WaitPrinterReady(record, printer, ReadyAfter::kOther);
-    case kReadyAfterEject: return WaitPrinterReady(record, printer, ReadyAfter::kEject);
+    case kWaitPrinterReady: return WaitPrinterReady(record, printer);
     case kDoorClosed: {
       bool handled = true;
       const bool ok = ReadStatusDoorClosed(record, status, &handled, "Fuzz", printer);
@@ -330,12 +333,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t what = in.U8();
   const Call call = static_cast<Call>((what & 7) % kCallCount);
   const bool statusMonitor = (what & 0x08) != 0, idle = (what & 0x10) != 0;
+  const auto at = static_cast<langmon::JobAt>(in.U8() % kJobPlaces);
+  static_assert(static_cast<int>(langmon::JobAt::kPageOut) == kJobPlaces - 1, "every place of a job");
   const std::uint16_t cancelAt = in.U16(), closeAt = in.U16(), failWriteAt = in.U16();
   // HandleAlert's alert: bytes 8, 9, 11, 12, 13.
   std::uint8_t status[kBlock] = {0x1B, 0x91, 0x02};
   status[8] = in.U8(), status[9] = in.U8(), status[11] = in.U8(), status[12] = in.U8(), status[13] = in.U8();
   User user(in.Chunk());
   Printer printer(in.Rest(), user, cancelAt, closeAt, failWriteAt);
+  printer.at = at;
 
   langmon::SetUpLibrary(statusMonitor ? langmon::kStatusMonitorLibrary : langmon::kMonitorLibrary);
   g_screen.user = &user;
@@ -359,7 +365,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (g_openDialogs != 0) Finding("a message left open");
   if (!printer.loose && !record.dwOffline && !printer.owed.empty()) Finding("a reply asked for and left unread");
-  const bool endsTheJob = call == kReadyAfterLoad || call == kReadyAfterEject || call == kHandleAlert;
+  const bool endsTheJob = call == kWaitPrinterReady || call == kHandleAlert;
   if (endsTheJob && !ok && !record.dwDeviceAbort) Finding("the job ended without the record's device abort");
   if (call != kDoorClosed && call != kCartChange && ok && !record.dwDeviceAbort && IsStopMessage(info.dwStatus))
     Finding("the job goes on with a stop's message published");
@@ -373,10 +379,12 @@ void qfuzz::WriteSeeds(qfuzz::Seeds& seeds) {
     for (std::uint8_t v : {op, b8, b9, b11, std::uint8_t{0}, std::uint8_t{0}}) qfuzz::PutU8(out, v);
   };
   constexpr std::uint8_t kFlow = 0, kReply = 4, kAlert = 8, kPrefixed = 11;
-  // call, cancel at, close at, write fails at, the alert; the user's polls;
-  // the device's reads
+  // call, where the job is, cancel at, close at, write fails at, the
+  // alert; the user's polls; the device's reads
+  using langmon::JobAt;
   struct Seed {
     std::uint8_t what;
+    JobAt at;
     std::uint16_t cancelAt;
     std::uint8_t alert8;
     Bytes user;
@@ -384,26 +392,27 @@ void qfuzz::WriteSeeds(qfuzz::Seeds& seeds) {
   };
   const Seed list[] = {
       // The job's start: paper out, Resume after two polls, then ready.
-      {kProcessPrinterStatus, 0, 0, {0, 0, 2}, {{kReply, 0x04, 0}, {kFlow, 0, 0}, {kReply, 0x04, 0}, {kFlow, 0, 0},
+      {kProcessPrinterStatus, JobAt::kNothingSent, 0, 0, {0, 0, 2}, {{kReply, 0x04, 0}, {kFlow, 0, 0}, {kReply, 0x04, 0}, {kFlow, 0, 0},
                                                  {kFlow, 0, 0}, {kReply, 0x01, 0}}},
       // The door open then the paper out at the start, put right unasked.
-      {kProcessPrinterStatus, 0, 0, {0, 0, 0, 0}, {{kReply, 0x06, 0}, {kFlow, 0, 0}, {kReply, 0x04, 0},
+      {kProcessPrinterStatus, JobAt::kNothingSent, 0, 0, {0, 0, 0, 0}, {{kReply, 0x06, 0}, {kFlow, 0, 0}, {kReply, 0x04, 0},
                                                     {kFlow, 0, 0}, {kReply, 0x01, 0}, {kReply, 0x01, 0}}},
       // The ready check after an eject: a jam, the printer's own Cancel.
-      {kReadyAfterEject, 0, 0, {0, 0, 0}, {{kReply, 0x08, 0}, {kFlow, 0, 0}, {kReply, 0x08, 0x80}}},
+      {kWaitPrinterReady, JobAt::kPageOut, 0, 0, {0, 0, 0}, {{kReply, 0x08, 0}, {kFlow, 0, 0}, {kReply, 0x08, 0x80}}},
       // The ready check: paper out, the job's cancel at its second look.
-      {kReadyAfterLoad, 2, 0, {}, {{kReply, 0x04, 0}, {kFlow, 0, 0}, {kReply, 0x04, 0}, {kFlow, 0, 0}}},
+      {kWaitPrinterReady, JobAt::kSheetLoaded, 2, 0, {}, {{kReply, 0x04, 0}, {kFlow, 0, 0}, {kReply, 0x04, 0}, {kFlow, 0, 0}}},
       // An alert's jam, a reply on its way discarded, Resume, ready by alert.
-      {kHandleAlert, 0, 0x08, {0, 2}, {{kFlow, 0, 0}, {kReply, 0x08, 0}, {kAlert, 0x01, 0}}},
+      {kHandleAlert, JobAt::kPageUnderWay, 0, 0x08, {0, 2}, {{kFlow, 0, 0}, {kReply, 0x08, 0}, {kAlert, 0x01, 0}}},
       // The door's wait: OK while the door stays open, a prefixed reply.
-      {kDoorClosed, 0, 0, {3, 0, 0}, {{kReply, 0x02, 0}, {kFlow, 0, 0}, {kPrefixed, 0x02, 0}, {kReply, 0x00, 0}}},
+      {kDoorClosed, JobAt::kNothingSent, 0, 0, {3, 0, 0}, {{kReply, 0x02, 0}, {kFlow, 0, 0}, {kPrefixed, 0x02, 0}, {kReply, 0x00, 0}}},
       // The start of a job in the status monitor's kind: cartridges, then
       // a wrong size ended by the printer's alert.
-      {kStartJob | 0x08, 0, 0, {0}, {{kReply, 0x01, 0}, {kReply, 0x40, 0}, {kAlert, 0x01, 0}, {kReply, 0x01, 0}}},
+      {kStartJob | 0x08, JobAt::kNothingSent, 0, 0, {0}, {{kReply, 0x01, 0}, {kReply, 0x40, 0}, {kAlert, 0x01, 0}, {kReply, 0x01, 0}}},
   };
   for (const Seed& s : list) {
     Bytes out;
     qfuzz::PutU8(&out, s.what);
+    qfuzz::PutU8(&out, static_cast<std::uint8_t>(s.at));
     qfuzz::PutU16(&out, s.cancelAt);
     qfuzz::PutU16(&out, 0);
     qfuzz::PutU16(&out, 0);

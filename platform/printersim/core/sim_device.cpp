@@ -150,6 +150,10 @@ void Device::OnPrint(const InputItem& item) {
   const bool packet = item.kind == InputItem::kPrint;
   const std::uint8_t command = packet ? item.data[1] : 0;
   feedAgain_.clear();  // the host went on without a resume
+  // A paper load over a loaded sheet: as a real printer, this one puts that
+  // sheet out first (blank when nothing of its page came) and loads another.
+  if (command == cmdpkt::CMD_PAPER_LOAD && assembler_.InPage() && !assembler_.Discarding())
+    PutOut(assembler_.EndSheet(), "put out by a paper load over it");
   if (command == cmdpkt::CMD_BEGIN_JOB) jobActive_ = true, cancelling_ = false, Changed(), Log("rx job start");
   if (command == cmdpkt::CMD_END_JOB) jobActive_ = false, Log("rx job end");
   if (command == cmdpkt::CMD_ALIGN || command == cmdpkt::CMD_ALIGN_PHOTO) {
@@ -190,16 +194,20 @@ void Device::EndPage() {
   Fire(Trigger::kEject, number);
   atEject_ = false;
   if (ejectDropped_) return;
+  PutOut(assembler_.TakeBytes(), "ejected");
+}
+
+void Device::PutOut(std::vector<std::uint8_t> bytes, const char* how) {
   PageWork work;
-  work.record.number = number;
-  work.bytes = assembler_.TakeBytes();
+  work.record.number = assembler_.PageNumber();
+  work.bytes = std::move(bytes);
   work.modes = ModeCandidates(mode_, assembler_.Job(), ReadPageFacts(work.bytes.data(), work.bytes.size()),
                               LeftNibble() != 0, RightNibble() != 0, AlignmentD(align_));
   work.record.mode = work.modes.front();
   const cmddec::PrintMode& m = work.record.mode;
-  Log("page " + std::to_string(number) + " ejected; mode planes " + std::to_string(m.planes) + " res " +
-      std::to_string(m.resolution) + " media " + std::to_string(m.media) + " paper " + std::to_string(m.paper) +
-      " width " + std::to_string(m.swath_width) + " align-d " + std::to_string(m.align_d));
+  Log("page " + std::to_string(work.record.number) + " " + how + "; mode planes " + std::to_string(m.planes) +
+      " res " + std::to_string(m.resolution) + " media " + std::to_string(m.media) + " paper " +
+      std::to_string(m.paper) + " width " + std::to_string(m.swath_width) + " align-d " + std::to_string(m.align_d));
   work.decode = true;
   Leave(std::move(work));
 }
@@ -390,6 +398,10 @@ void Device::Delivered(const Block& block, std::uint64_t nowMs) {
   const bool statusReply = o.statusReply;
   queue_.pop_front();
   partSent_ = false;
+  if (statusReply && cancelling_ && cancelReads_ != 0 && --cancelReadsLeft_ <= 0) {
+    cancelling_ = false;
+    Log("cancel done");
+  }
   if (statusReply && scanning_ && --scanLeft_ <= 0) {
     scanning_ = false;
     scanResult_ = scanEnd_ == ScanEnd::kFailed ? 0x01 : scanEnd_ == ScanEnd::kCancelled ? 0x02 : 0;
@@ -421,7 +433,14 @@ void Device::Enqueue(BlockKind kind, const std::string& what, const Block56 byte
   }
   o.holdReads = take(faults_.slowCount) ? faults_.slowReads : 0;
   o.shortBytes = take(faults_.shortCount) ? faults_.shortBytes : 0;
-  queue_.push_back(o);
+  auto at = queue_.end();
+  if (kind == BlockKind::kAlert && faults_.alertsFirst) {
+    // Ahead of every reply not yet begun (one sent in part goes on).
+    at = queue_.begin();
+    if (partSent_ && at != queue_.end()) ++at;
+    while (at != queue_.end() && at->kind == BlockKind::kAlert) ++at;
+  }
+  queue_.insert(at, o);
   Changed();
 }
 
@@ -448,6 +467,7 @@ void Device::PanelCancel(bool alertState, bool quiet) {
   jobActive_ = false;
   cancelling_ = true;
   cancelEnd_ = now_ + cancelMs_;
+  cancelReadsLeft_ = cancelReads_;
   if (quiet) Changed();
   else Alert("cancel");
 }

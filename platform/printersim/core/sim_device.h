@@ -68,6 +68,7 @@ struct Faults {
   bool silent = false;                 // no blocks at all: reads wait
   bool empty = false;                  // empty messages in place of blocks
   int noiseCount = 0;                  // blocks of noise before anything else
+  bool alertsFirst = false;            // an alert goes ahead of the replies not yet handed out
 };
 
 class Device {
@@ -156,6 +157,9 @@ class Device {
   void OnPanel(std::uint8_t command);
   void OnPrint(const InputItem& item);
   void PageLoaded();
+  // The sheet of the page under way leaves the printer as it is (`how`
+  // says why): decoded and recorded as a page printed.
+  void PutOut(std::vector<std::uint8_t> bytes, const char* how);
   // The sheet a jam stopped as it was fed is fed again (panel resume).
   void FeedAgain();
   void EndPage();
@@ -215,6 +219,8 @@ class Device {
   bool cancelling_ = false;
   std::uint64_t cancelEnd_ = 0;
   std::uint32_t cancelMs_ = 2000;
+  int cancelReads_ = 0;      // a cancel also ends after this many status replies (0: by its time only)
+  int cancelReadsLeft_ = 0;
 
   enum class ScanEnd { kOk, kFailed, kCancelled } scanEnd_ = ScanEnd::kOk;
   int scanReads_ = 2;

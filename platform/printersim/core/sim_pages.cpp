@@ -185,6 +185,12 @@ PageAssembler::Event PageAssembler::Take(const std::uint8_t* data, std::size_t s
   return Event::kNone;
 }
 
+std::vector<std::uint8_t> PageAssembler::EndSheet() {
+  inPage_ = false;
+  ended_ = false;
+  return std::move(page_);
+}
+
 void PageAssembler::DropPage() {
   page_.clear();
   inPage_ = false;

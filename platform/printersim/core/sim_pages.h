@@ -80,6 +80,9 @@ class PageAssembler {
   const std::vector<std::uint8_t>& Bytes() const { return page_; }
   // The finished page's bytes, moved out (Bytes() is then empty).
   std::vector<std::uint8_t> TakeBytes() { return std::move(page_); }
+  // The page under way ends where it is, without its eject (the sheet
+  // leaves the printer as it is); its bytes, moved out.
+  std::vector<std::uint8_t> EndSheet();
   const JobFacts& Job() const { return job_; }
 
   // The current page is lost and so is everything up to the next paper

@@ -257,6 +257,8 @@ Device::Result Device::SetValue(const std::vector<std::string>& w) {
        }},
       {"cancel-ms", 1, 0, 3600000,
        [](Device& d, const std::uint64_t* v) { d.cancelMs_ = static_cast<std::uint32_t>(v[0]); }},
+      {"cancel-reads", 1, 0, 100000,
+       [](Device& d, const std::uint64_t* v) { d.cancelReads_ = static_cast<int>(v[0]); }},
       {"byte", 2, 0, 255,
        [](Device& d, const std::uint64_t* v) {
          if (v[0] < kBlockBytes) d.extra_[v[0]] = static_cast<std::uint8_t>(v[1]);
@@ -304,6 +306,7 @@ Device::Result Device::SetFault(const std::vector<std::string>& w) {
   else if (kind == "mute" && !counted) faults_.mute = true;
   else if (kind == "silent" && !counted) faults_.silent = true;
   else if (kind == "empty" && !counted) faults_.empty = true;
+  else if (kind == "alerts-first" && !counted) faults_.alertsFirst = true;
   else return Fail("fault " + Join(w, 1));
   Log("fault " + Join(w, 1));
   Changed();

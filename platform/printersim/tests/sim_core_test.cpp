@@ -180,6 +180,17 @@ TEST(SimBlocks, FaultsShapeTheReplies) {
     simtest::Run(&d, "fault clear");
     EXPECT_EQ(d.Pending().kind, BlockKind::kFlow);
   }
+  {  // alerts first: an alert goes ahead of a reply not yet handed out
+    Device d;
+    simtest::Run(&d, "paper-out quiet\nfault alerts-first");
+    simtest::Send(&d, Packet(0x80, 0x02));
+    simtest::Run(&d, "clear paper-out");
+    Block alert = simtest::Take(&d), reply = simtest::Take(&d);
+    EXPECT_EQ(alert.kind, BlockKind::kAlert);
+    EXPECT_EQ(alert.bytes[8], 0x01);
+    EXPECT_EQ(reply.kind, BlockKind::kReply);
+    EXPECT_EQ(reply.bytes[8], 0x04) << "the reply holds the state it was asked in";
+  }
   {  // noise: blocks that begin nothing the protocol knows, then as before
     Device d;
     simtest::Run(&d, "fault noise count 2");
@@ -282,6 +293,16 @@ TEST(SimPanel, ResumeAndCancelAnswerWithAnAlert) {
     d.Advance(500);
     EXPECT_TRUE(d.Ready());
     EXPECT_EQ(d.counters().panelCancel, 0u) << "not the host's command";
+  }
+  {  // a cancel that ends after its status replies, before its time
+    Device d;
+    simtest::Run(&d, "set cancel-ms 600000\nset cancel-reads 2\ncancel quiet");
+    for (int reply = 1; reply <= 2; ++reply) {
+      simtest::Send(&d, Packet(0x80, 0x02));
+      EXPECT_EQ(simtest::Take(&d).bytes[9], 0x80) << reply;
+    }
+    simtest::Send(&d, Packet(0x80, 0x02));
+    EXPECT_EQ(simtest::Take(&d).bytes[8], 0x01) << "done after the second reply";
   }
   {  // that button pressed while idle: the cancel reported all the same
     Device d;

@@ -247,8 +247,10 @@ TEST(SimPrint, AJamDropsThePageAndItsReplayPrints) {
 }
 
 // A jam as the page's sheet is fed: that sheet is lost, and once resumed the
-// printer feeds another, on which the page's data prints; a host that sends
-// the page again (after the jam's alert) has it printed once too.
+// printer feeds another, on which the page's data prints. A host that sends
+// the page again from its paper load (after the jam's alert) loads over the
+// sheet fed for it: that sheet goes out blank first, and the page prints on
+// the next one.
 TEST(SimPrint, AJamAsTheSheetIsFedFeedsAnotherOnResume) {
   const cmddec::PrintMode mode = Mode(4);
   std::vector<std::uint64_t> dots;
@@ -276,12 +278,47 @@ TEST(SimPrint, AJamAsTheSheetIsFedFeedsAnotherOnResume) {
     const Bytes rest = c.replays ? replay : Bytes(job.begin() + loaded, job.begin() + span.second);
     d.Receive(rest.data(), rest.size(), 0);
     d.Receive(job.data() + span.second, job.size() - span.second, 0);
-    ASSERT_EQ(d.pages().size(), 2u);
+    ASSERT_EQ(d.pages().size(), c.replays ? 3u : 2u);
     EXPECT_EQ(d.pages()[0].dropped, "jam");
-    EXPECT_TRUE(d.pages()[1].printed);
-    EXPECT_EQ(d.pages()[1].dots, dots);
-    EXPECT_TRUE(d.pages()[1].errors.empty());
+    if (c.replays) {
+      EXPECT_TRUE(d.pages()[1].printed) << "the sheet fed at the resume leaves";
+      EXPECT_EQ(d.pages()[1].bytes, 8u) << "blank: nothing but its paper load";
+      EXPECT_EQ(d.pages()[1].dots, std::vector<std::uint64_t>(dots.size(), 0));
+    }
+    const psim::PageRecord& page = d.pages().back();
+    EXPECT_TRUE(page.printed);
+    EXPECT_EQ(page.dots, dots);
+    EXPECT_TRUE(page.errors.empty());
+    EXPECT_EQ(d.counters().pagesPrinted, c.replays ? 2u : 1u);
     EXPECT_EQ(d.counters().strayBytes, 0u);
+  }
+}
+
+// Any paper load over a loaded sheet puts that sheet out as it is: blank
+// after its load alone, with what came of its page otherwise; the page of
+// the new load prints whole on the next sheet.
+TEST(SimPrint, ALoadOverALoadedSheetPutsThatSheetOut) {
+  const cmddec::PrintMode mode = Mode(4);
+  std::vector<std::uint64_t> dots, firstDots;
+  const Bytes job = cmdtest::BuildJob(mode, {Lines(mode, 1, &dots)});
+  const auto span = PageSpan(job);
+  const Bytes page(job.begin() + span.first, job.begin() + span.second);
+  // bytes of the page sent before the load over it (8: its load alone) | that sheet's dots are the page's
+  for (const std::size_t sent : {std::size_t{8}, page.size() - 8}) {
+    SCOPED_TRACE(sent);
+    Device d;
+    simtest::Run(&d, "set width 96");
+    d.Receive(job.data(), span.first, 0);
+    d.Receive(page.data(), sent, 0);
+    d.Receive(page.data(), page.size(), 0);
+    d.Receive(job.data() + span.second, job.size() - span.second, 0);
+    ASSERT_EQ(d.pages().size(), 2u);
+    EXPECT_TRUE(d.pages()[0].printed);
+    EXPECT_EQ(d.pages()[0].bytes, sent);
+    EXPECT_EQ(d.pages()[0].dots, sent == 8 ? std::vector<std::uint64_t>(dots.size(), 0) : dots);
+    EXPECT_EQ(d.pages()[1].number, 2);
+    EXPECT_EQ(d.pages()[1].bytes, page.size());
+    EXPECT_EQ(d.pages()[1].dots, dots);
   }
 }
 

@@ -104,6 +104,14 @@ bool HandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarde
   *discarded = 0;
   std::uint8_t current[reply::kReplyBytes];
   std::memcpy(current, alert, sizeof current);
+  const JobAt at = host.WhereIsTheJob(record);
+  // The printer cancelling before the job has sent it anything, with no
+  // message of the job waiting, is not the job's cancel (the job's start
+  // waits it out).
+  if ((current[kFaults] & kCancelling) && at == JobAt::kNothingSent && !MessageWaits::Now()) {
+    dbg::DebugPrint("HandleAlert: the printer cancels what came before\n");
+    return true;
+  }
   bool pageLost = false;
   // One round a stop: a round ends on another stop when the device's next
   // alert shows one, which is then the current alert, with its own message.
@@ -120,10 +128,9 @@ bool HandleAlert(DVDATAREC* record, std::uint8_t* alert, std::uint32_t* discarde
       return true;
     } else if (const DeviceStop* stop = StopOf(current)) {
       record->dwWrongSizeAlert = stop->msgId == msgid::kWrongSize ? 1 : 0;
-      // An alert arrives with the page under way.
-      pageLost = pageLost || LosesThePage(*stop, true);
       if (!nested) host.SetNoAlert(record, false);
-      const StopEnd end = WaitOutStop(record, *stop, Reports::kAlerts, current, discarded, "HandleAlert", host);
+      const StopEnd end = WaitOutStop(record, *stop, Reports::kAlerts, current, "HandleAlert", host, discarded);
+      pageLost = pageLost || LosesThePage(*stop, at, end);
       if (end == StopEnd::kOtherStop) continue;
       ready = Over(end);
     } else if (!nested) {
@@ -172,6 +179,7 @@ std::int32_t WaitForDialog(std::uint32_t msgId, DVDATAREC* record, std::uint32_t
     return msgid::kStop;
   }
   UpdateErrorString(record, msgId);
+  const MessageWaits waiting;
   std::int32_t answer = msgid::kStop;
   while (!msgdlg::Peek(msgId, &answer)) {
     if (IsDialogAbort(record, msgId, &answer, host)) {

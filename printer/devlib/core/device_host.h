@@ -12,6 +12,12 @@
 
 namespace langmon {
 
+// Where a job is in what it has sent the printer, as far as a stop met now
+// is concerned: nothing yet (its start's checks), begun with no page on a
+// sheet, a page's sheet just loaded (nothing of the page after its paper
+// load), a page under way, a page ejected (until the next paper load).
+enum class JobAt : std::uint8_t { kNothingSent, kNoPage, kSheetLoaded, kPageUnderWay, kPageOut };
+
 class DeviceHost {
  public:
   virtual ~DeviceHost() = default;
@@ -66,6 +72,12 @@ class DeviceHost {
   virtual bool JobCancelled(const DVDATAREC* record) {
     (void)record;
     return false;
+  }
+  // Where the record's job is (JobAt). A record of no job (the status
+  // monitor's, a dialog's) knows of no page but one under way.
+  virtual JobAt WhereIsTheJob(const DVDATAREC* record) {
+    (void)record;
+    return JobAt::kPageUnderWay;
   }
   // The record's printer's device path still resolves (the device is there).
   virtual bool DevicePathResolves(const DVDATAREC* record) {

@@ -21,6 +21,10 @@ using namespace status;
 
 constexpr std::uint32_t kNoTimeOut = 0xFFFFFFFFu;
 constexpr std::uint32_t kScannerBusyMs = 5000;
+// The printer cancelling what came before a job is asked about every
+// 500 ms, for at most a minute.
+constexpr std::uint32_t kEarlierCancelPollMs = 500;
+constexpr int kEarlierCancelLooks = 120;
 
 // Warnings-shown bits of the record (once per document).
 constexpr std::uint8_t kShownBlackLow = 0x1;
@@ -253,6 +257,7 @@ bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host) {
     dbg::DebugPrint("ProcessPrinterStatus: PT_PRNFILE flag found\n");
     return true;
   }
+  int earlierCancelLooks = 0;
   for (;;) {
     std::uint8_t s[reply::kReplyBytes];
     if (!StatusAllHandled(record, s, "ProcessPrinterStatus", host)) return false;
@@ -261,16 +266,33 @@ bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host) {
       continue;
     }
     if (s[kState] & kReady) return true;
+    // The printer still cancelling the job before this one (this one has
+    // sent nothing, and no message of its own waits): not this job's
+    // cancel. The job's own cancel and its close end the wait.
+    if ((s[kFaults] & kCancelling) && earlierCancelLooks < kEarlierCancelLooks) {
+      if (earlierCancelLooks++ == 0) dbg::DebugPrint("ProcessPrinterStatus: the printer cancels what came before\n");
+      if (host.StopRequested(record)) {
+        dbg::DebugPrint("ProcessPrinterStatus: Job is closing\n");
+        return false;
+      }
+      if (host.JobCancelled(record)) {
+        dbg::DebugPrint("ProcessPrinterStatus: the job is cancelled\n");
+        UpdateErrorString(record, msgid::kCancelling);
+        return false;
+      }
+      clk::Sleep(kEarlierCancelPollMs);
+      continue;
+    }
     // The door first, then what stops the paper.
     const DeviceStop* stop = (s[kState] & kCoverOpen) ? &DoorStop() : StopOf(s);
     if (stop != nullptr && !(s[kFaults] & kCancelling)) {
-      std::uint32_t discarded = 0;
-      const StopEnd end = WaitOutStop(record, *stop, Reports::kAsked, s, &discarded, "ProcessPrinterStatus", host);
+      const StopEnd end = WaitOutStop(record, *stop, Reports::kAsked, s, "ProcessPrinterStatus", host);
       if (Over(end) || end == StopEnd::kOtherStop) continue;
       if (end != StopEnd::kLost) dbg::DebugPrint("ProcessPrinterStatus: %s flag found\n", stop->mask);
       return false;
     }
-    // The printer cancelling (its own Cancel pressed): the job ends so.
+    // The printer cancelling for longer than any job before this one
+    // could take: the job ends so.
     if (s[kFaults] & kCancelling) UpdateErrorString(record, msgid::kCancelling);
     if (CheckAbortStatus(record, s, true, host)) return true;
     dbg::DebugPrint("ProcessPrinterStatus: CheckAbortStatus fail\n");
@@ -344,8 +366,9 @@ bool QueryCartChange(DVDATAREC* record, bool* leftNew, bool* rightNew, DeviceHos
   return true;
 }
 
-bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host, ReadyAfter after) {
+bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host) {
   if (Write2Prn(record)) return true;
+  const JobAt at = host.WhereIsTheJob(record);
   bool printAgain = false;
   for (;;) {
     std::uint8_t s[reply::kReplyBytes];
@@ -369,15 +392,12 @@ bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host, ReadyAfter after) {
       record->dwDeviceAbort = 1;
       return false;
     }
-    std::uint32_t discarded = 0;
-    const StopEnd end = WaitOutStop(record, *stop, Reports::kAsked, s, &discarded, "WaitPrinterReady", host);
+    const StopEnd end = WaitOutStop(record, *stop, Reports::kAsked, s, "WaitPrinterReady", host);
     if (!Over(end) && end != StopEnd::kOtherStop) {
       record->dwDeviceAbort = 1;
       return false;
     }
-    // Only a sheet the printer fed again at the user's Resume still holds
-    // the page.
-    printAgain = printAgain || LosesThePage(*stop, after == ReadyAfter::kEject || end != StopEnd::kResumed);
+    printAgain = printAgain || LosesThePage(*stop, at, end);
   }
 }
 

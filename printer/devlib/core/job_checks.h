@@ -21,6 +21,11 @@ bool CheckCartridge(DVDATAREC* record, DeviceHost& host);
 bool ShowPenFaultDialog(DVDATAREC* record, const std::uint8_t* status, DeviceHost& host);
 bool CheckInkOut(DVDATAREC* record, const std::uint8_t* status, DeviceHost& host);
 bool CheckInkLow(DVDATAREC* record, const std::uint8_t* status, DeviceHost& host);
+// The last check of a job's start, which has sent the printer nothing yet:
+// what stops the printer shows its message through the one wait (the door
+// first). The printer still cancelling is what came before this job (its
+// own Cancel, or one passed on for the job before): waited out, bounded,
+// before the check goes on; only after that bound does it end the job.
 bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host);
 // TRUE: nothing in the status that stops printing. Interactive calls show
 // the dialogs, others only publish the status: once per document in the
@@ -29,18 +34,14 @@ bool ProcessPrinterStatus(DVDATAREC* record, DeviceHost& host);
 bool CheckAbortStatus(DVDATAREC* record, const std::uint8_t* status, bool interactive, DeviceHost& host);
 bool QueryPrintHeadID(DVDATAREC* record, status::CartTypes* types, DeviceHost& host);
 bool QueryCartChange(DVDATAREC* record, bool* leftNew, bool* rightNew, DeviceHost& host);
-// What the ready check follows. After an eject the page is out: a jam lost
-// it, a wrong size printed it on the wrong sheet, so once resumed the page
-// is printed again. After a paper load the printer, resumed, feeds the
-// sheet again and the page goes on; a jammed sheet taken out without a
-// Resume leaves none for it, and the page is printed again.
-enum class ReadyAfter { kOther, kEject };
-// Reads until the device is ready. What stops the printer shows its
-// message through the one wait (core/stop_wait.h), the device asked for
-// its status meanwhile; the printer's own cancel ends the check unasked
-// (status 0x270000). FALSE (and the record's device abort, so that nothing
-// more is written) when the job is not to go on.
-bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host, ReadyAfter after = ReadyAfter::kOther);
+// Reads until the device is ready (after a paper load or an eject). What
+// stops the printer shows its message through the one wait
+// (core/stop_wait.h), the device asked for its status meanwhile; the
+// printer's own cancel ends the check unasked (status 0x270000). Whether
+// the page is printed again is the stop's rule by where the job is
+// (LosesThePage, the host's WhereIsTheJob). FALSE (and the record's device
+// abort, so that nothing more is written) when the job is not to go on.
+bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host);
 
 // The alignment exchanges that need the cartridges' types first.
 // Sends the values in the form of the installed right cartridge; refuses a

@@ -131,6 +131,10 @@ int Peek(std::uint32_t msgId, std::int32_t* answer) { return Dialogs().Peek(msgI
 
 int Delete(std::uint32_t msgId) { return Dialogs().Delete(msgId); }
 
+bool DeleteTakingAnswer(std::uint32_t msgId, std::int32_t* answer) {
+  return Dialogs().DeleteTakingAnswer(msgId, answer);
+}
+
 std::size_t FreeParkedDialogs() { return Dialogs().FreeEndedParked(); }
 
 bool UseScript(const std::string& script, ScriptLogging logging) {

@@ -32,6 +32,10 @@ void SetSkipMaskReader(SkipMaskReader reader);
 int Show(std::uint32_t msgId, DVDATAREC* record);
 int Peek(std::uint32_t msgId, std::int32_t* answer);
 int Delete(std::uint32_t msgId);
+// DeleteMsgDlg, and the answer the user gave before the dialog closed that
+// no PeekDlgResult took: true with it, false when there was none (a wait
+// that ends by itself asks, so that an answer given in that moment counts).
+bool DeleteTakingAnswer(std::uint32_t msgId, std::int32_t* answer);
 // At unload: frees the dialogs parked by DeleteMsgDlg whose threads have
 // ended; returns how many are still parked.
 std::size_t FreeParkedDialogs();

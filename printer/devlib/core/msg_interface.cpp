@@ -137,8 +137,15 @@ int MessageDialogs::Peek(std::uint32_t msgId, std::int32_t* answer) {
 }
 
 int MessageDialogs::Delete(std::uint32_t msgId) {
+  Close(msgId, nullptr);
+  return 1;
+}
+
+bool MessageDialogs::DeleteTakingAnswer(std::uint32_t msgId, std::int32_t* answer) { return Close(msgId, answer); }
+
+bool MessageDialogs::Close(std::uint32_t msgId, std::int32_t* left) {
   DialogClass cls;
-  if (!SelectClass(msgId, &cls)) return 1;
+  if (!SelectClass(msgId, &cls)) return false;
   OpenDialog* dialog = nullptr;
   {
     plat::LockGuard guard(lock_);
@@ -146,7 +153,7 @@ int MessageDialogs::Delete(std::uint32_t msgId) {
     Slot& slot = slots_[static_cast<int>(cls)];
     if (!slot.occupied || slot.closing) {
       if (!slot.occupied) SlotLine("DeleteMsgDlg", cls);
-      return 1;
+      return false;
     }
     slot.closing = true;
     dialog = slot.dialog.get();
@@ -160,8 +167,10 @@ int MessageDialogs::Delete(std::uint32_t msgId) {
     dbg::DebugPrint("DeleteMsgDlg: dwMsgId %lu did not end, parked\n", static_cast<unsigned long>(slot.msgId));
     parked_.push_back(std::move(slot.dialog));
   }
+  // An answer given before the close, which its thread has written by now.
+  const bool answered = left != nullptr && slot.answer != nullptr && slot.answer->Take(left);
   slot = Slot{};
-  return 1;
+  return answered;
 }
 
 std::size_t MessageDialogs::FreeEndedParked() {

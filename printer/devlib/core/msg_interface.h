@@ -77,6 +77,9 @@ class MessageDialogs {
   int Show(std::uint32_t msgId, DVDATAREC* record);
   int Peek(std::uint32_t msgId, std::int32_t* answer);
   int Delete(std::uint32_t msgId);
+  // Delete, and the answer the dialog was given before it closed that no
+  // Peek took: true with it, false when there was none.
+  bool DeleteTakingAnswer(std::uint32_t msgId, std::int32_t* answer);
 
   // Frees the parked dialogs that have ended; how many are still parked.
   std::size_t FreeEndedParked();
@@ -92,6 +95,9 @@ class MessageDialogs {
     std::shared_ptr<AnswerCell> answer;
   };
   bool Skipped(std::uint32_t msgId);
+  // Closes the slot's dialog; the answer it leaves untaken goes to `left`
+  // (when given): true when there was one.
+  bool Close(std::uint32_t msgId, std::int32_t* left);
   std::size_t FreeEndedParkedLocked();
 
   Presenter* presenter_;

@@ -52,6 +52,15 @@ bool UpdateErrorString(DVDATAREC* record, std::uint32_t status) {
   return true;
 }
 
+void PublishJobStarted(PageInfo* info, std::uint32_t jobId) {
+  if (info == nullptr) return;
+  SetPageInfoFlags(info, pageinfo::PI_UPDATING);
+  ClearPageInfoFlags(info, pageinfo::PI_ENDED | pageinfo::PI_ERROR);
+  __atomic_store_n(&info->dwStatus, pageinfo::kStatusNoError, __ATOMIC_RELEASE);
+  __atomic_store_n(&info->dwJobId, jobId, __ATOMIC_RELEASE);
+  ClearPageInfoFlags(info, pageinfo::PI_UPDATING);
+}
+
 void PublishJobEnded(PageInfo* info, std::uint32_t jobId, std::uint32_t status) {
   if (info == nullptr) return;
   SetPageInfoFlags(info, pageinfo::PI_UPDATING);

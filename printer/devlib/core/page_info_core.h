@@ -36,6 +36,12 @@ bool InitPageInfo(PageInfo* mapping, DVDATAREC* record, const JobStart& start);
 // or one without a shared record.
 bool UpdateErrorString(DVDATAREC* record, std::uint32_t status);
 
+// Job `jobId` begins its first exchange with the device: from now on the
+// record names it, with no message pending and not ended (what the record
+// said of the job before does not hold for this one). The ended flag is
+// cleared before the job is named: a reader that sees this job does not
+// see the earlier job's end.
+void PublishJobStarted(PageInfo* info, std::uint32_t jobId);
 // The monitor ends job `jobId` itself before the printer finished it (at its
 // start, while it prints, or at its end): the record names the job and says
 // why in its status (a message sets the error flag), so that whoever waits

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "printer/devlib/core/device_replies.h"
 #include "printer/devlib/core/message_ids.h"
@@ -30,19 +31,22 @@ constexpr int kReshowReads = 20;
 // sheet.
 constexpr std::uint32_t kReplayPauseMs = 8000;
 
-// status bit, message, mask name, loses the page under way (the first
-// found wins)
-const DeviceStop kDeviceStops[] = {
-    {kPaperOut, msgid::kPaperOut, "PaperOutMask", false},
-    {kPaperJam, msgid::kPaperJam, "PaperJamMask", true},
-    {kCoverOpen, msgid::kCoverOpen, "DoorOpenMask", false},
-    {kWrongSize, msgid::kWrongSize, "ShorterLengthMask", true},
+// status bit, message, mask name, loses the page under way, takes the
+// sheet just loaded (the first found wins)
+constexpr DeviceStop kDeviceStops[] = {
+    {kPaperOut, msgid::kPaperOut, "PaperOutMask", false, false},
+    {kPaperJam, msgid::kPaperJam, "PaperJamMask", true, true},
+    {kCoverOpen, msgid::kCoverOpen, "DoorOpenMask", false, false},
+    {kWrongSize, msgid::kWrongSize, "ShorterLengthMask", true, false},
 };
+constexpr std::size_t kDoorRow = 2;
+static_assert(kDeviceStops[kDoorRow].bit == kCoverOpen && kDeviceStops[kDoorRow].msgId == msgid::kCoverOpen,
+              "the door's row");
+const DeviceStop& kDoor = kDeviceStops[kDoorRow];
 
-const DeviceStop& kDoor = kDeviceStops[2];
-
-// The IdleWatch scopes alive on this thread.
+// The IdleWatch and MessageWaits scopes alive on this thread.
 thread_local int t_idleWatches = 0;
+thread_local int t_messagesWaiting = 0;
 
 // Anything in a status that stops printing besides the stops and the
 // printer's own cancel: a cartridge fault, a printer error, swath data it
@@ -64,6 +68,7 @@ class StopWait {
         function_(function), host_(host) {}
 
   StopEnd Run() {
+    const MessageWaits waiting;
     // A message that cannot be shown (another of its class is up) leaves
     // the wait to the printer's report and the job.
     shown_ = msgdlg::Show(stop_.msgId, record_) != 0;
@@ -77,34 +82,54 @@ class StopWait {
         End(StopEnd::kLost);
         break;
       }
-      if (asks_ && end_ == Open && !asked_ && (reads % kReadsPerLook == 0 || askNow_)) Ask();
+      if (asks_ && !end_ && !asked_ && (reads % kReadsPerLook == 0 || askNow_)) Ask();
       if (Ended()) break;
       clk::Sleep(kReadPauseMs);
       ReadOnce();
       ++reads;
-      if (end_ == Open && reads % kReadsPerLook == 0) LookAtTheJob();
-      if (end_ == Open && answered_ == Answered::kNone) TakeTheAnswer();
-      if (end_ == Open && reshowIn_ > 0 && --reshowIn_ == 0) {
+      if (!end_ && reads % kReadsPerLook == 0) LookAtTheJob();
+      if (!end_ && answered_ == Answered::kNone) TakeTheAnswer();
+      if (!end_ && reshowIn_ > 0 && --reshowIn_ == 0) {
         dbg::DebugPrint("%s: message %lu shown again, the stop lasts\n", function_,
                         static_cast<unsigned long>(stop_.msgId));
         Show();
       }
     }
-    if (shown_) msgdlg::Delete(stop_.msgId);
-    if (end_ == static_cast<int>(StopEnd::kJobCancelled)) UpdateErrorString(record_, msgid::kCancelling);
-    return static_cast<StopEnd>(end_);
+    CloseTheMessage();
+    if (end_ == StopEnd::kJobCancelled) UpdateErrorString(record_, msgid::kCancelling);
+    return *end_;
   }
 
  private:
-  static constexpr int Open = -1;
-
   // The wait ends once its end is known and no reply of its own is still
   // to come (a reply left behind would be taken for the status by the next
   // reader: a stop it no longer has).
-  bool Ended() const { return end_ != Open && (!asked_ || lost_); }
+  bool Ended() const { return end_ && (!asked_ || lost_); }
   void End(StopEnd end) {
-    if (end_ == Open) end_ = static_cast<int>(end);
+    if (!end_) end_ = end;
     if (end == StopEnd::kLost) lost_ = true;
+  }
+
+  // The message closes. A Cancel the user gave before it closed and the
+  // wait had not taken (the printer's report ended the wait in the same
+  // moment) still ends the job as asked: passed on, and the job cancelled,
+  // whatever the printer reported. Resume and OK ask for nothing the
+  // printer has not done by then.
+  void CloseTheMessage() {
+    if (!shown_) return;
+    shown_ = false;
+    std::int32_t answer = 0;
+    if (!msgdlg::DeleteTakingAnswer(stop_.msgId, &answer) || answer != msgid::kStop) return;
+    if (end_ != StopEnd::kResumed && end_ != StopEnd::kOver && end_ != StopEnd::kOtherStop) return;
+    dbg::DebugPrint("%s: Cancel given as the wait ended, message %lu\n", function_,
+                    static_cast<unsigned long>(stop_.msgId));
+    if (!SendPanel(record_, Panel::kCancel, host_)) {
+      dbg::DebugPrint("%s: Fail to send Panel_CancelCmd command\n", function_);
+      end_ = StopEnd::kLost;
+      return;
+    }
+    UpdateErrorString(record_, msgid::kCancelling);
+    end_ = StopEnd::kStopped;
   }
 
   void Show() {
@@ -201,7 +226,7 @@ class StopWait {
       return;
     }
     if (block[0] == 0x1B) {
-      if (block[1] == 0x81) ++*discarded_;
+      if (block[1] == 0x81 && discarded_ != nullptr) ++*discarded_;
       char prefix[64];
       std::snprintf(prefix, sizeof prefix, "%s: Discard this command, ", function_);
       LogReadBuf(prefix, block);
@@ -216,7 +241,7 @@ class StopWait {
   // What the printer reports, in an alert or in a reply to the wait's
   // own question.
   void Report(const std::uint8_t* s, bool alert) {
-    if (end_ != Open) return;
+    if (end_) return;
     const bool cancelled = answered_ == Answered::kCancelled;
     const StopEnd ownCancel = jobCancelled_ ? StopEnd::kJobCancelled : StopEnd::kStopped;
     if (s[kState] & kReady) {
@@ -269,7 +294,7 @@ class StopWait {
   std::uint32_t* discarded_;
   const char* function_;
   DeviceHost& host_;
-  int end_ = Open;
+  std::optional<StopEnd> end_;
   bool lost_ = false;
   bool shown_ = false;
   Answered answered_ = Answered::kNone;
@@ -292,7 +317,16 @@ const DeviceStop* StopOf(const std::uint8_t* status) {
 
 const DeviceStop& DoorStop() { return kDoor; }
 
-bool LosesThePage(const DeviceStop& stop, bool pageBegun) { return stop.losesPage && pageBegun; }
+bool LosesThePage(const DeviceStop& stop, JobAt at, StopEnd end) {
+  switch (at) {
+    case JobAt::kNothingSent:
+    case JobAt::kNoPage: return false;
+    case JobAt::kSheetLoaded: return stop.takesSheet && end != StopEnd::kResumed;
+    case JobAt::kPageUnderWay:
+    case JobAt::kPageOut: break;
+  }
+  return stop.losesPage;
+}
 
 void PrintPageAgain(DVDATAREC* record) {
   record->dwReplayPage = 1;
@@ -300,20 +334,23 @@ void PrintPageAgain(DVDATAREC* record) {
 }
 
 StopEnd WaitOutStop(DVDATAREC* record, const DeviceStop& stop, Reports reports, std::uint8_t* report,
-                    std::uint32_t* discarded, const char* function, DeviceHost& host) {
+                    const char* function, DeviceHost& host, std::uint32_t* discarded) {
   return StopWait(record, stop, reports, report, discarded, function, host).Run();
 }
 
 IdleWatch::IdleWatch() { ++t_idleWatches; }
 IdleWatch::~IdleWatch() { --t_idleWatches; }
 
+MessageWaits::MessageWaits() { ++t_messagesWaiting; }
+MessageWaits::~MessageWaits() { --t_messagesWaiting; }
+bool MessageWaits::Now() { return t_messagesWaiting > 0; }
+
 bool ReadStatusDoorClosed(DVDATAREC* record, std::uint8_t* s, bool* alertHandled, const char* function,
                           DeviceHost& host) {
   for (;;) {
     if (!GetStatus(record, s, reply::kReplyBytes, alertHandled, host)) return false;
     if (!(s[kState] & kCoverOpen)) return true;
-    std::uint32_t discarded = 0;
-    const StopEnd end = WaitOutStop(record, kDoor, Reports::kAsked, s, &discarded, function, host);
+    const StopEnd end = WaitOutStop(record, kDoor, Reports::kAsked, s, function, host);
     if (!Over(end) && end != StopEnd::kOtherStop) return false;
   }
 }

@@ -101,9 +101,11 @@ Recorded RecordedJob() {
   const JobDataView view(false);
   Recorded r;
   if (view.get() == nullptr) return r;
-  // The monitor sets the ended flag after the job and the status.
-  const DWORD flags = __atomic_load_n(&view.get()->dwFlags, __ATOMIC_ACQUIRE);
+  // The job first: the monitor sets the ended flag after the job and the
+  // status at a job's end, and clears it before it names the job at its
+  // start.
   r.job = __atomic_load_n(&view.get()->dwJobId, __ATOMIC_ACQUIRE);
+  const DWORD flags = __atomic_load_n(&view.get()->dwFlags, __ATOMIC_ACQUIRE);
   const DWORD status = __atomic_load_n(&view.get()->dwStatus, __ATOMIC_ACQUIRE);
   r.deviceLost = status == kOfflineStatus;
   r.ended = (flags & pageinfo::PI_ENDED) != 0;

@@ -73,9 +73,6 @@ BOOL QVP_StartJob(DVDATAREC* record) { return B(proto::QVP_StartJob(record, Libr
 BOOL CheckCartridge(DVDATAREC* record) { return B(proto::CheckCartridge(record, LibraryHost())); }
 BOOL ProcessPrinterStatus(DVDATAREC* record) { return B(proto::ProcessPrinterStatus(record, LibraryHost())); }
 BOOL WaitPrinterReady(DVDATAREC* record) { return B(proto::WaitPrinterReady(record, LibraryHost())); }
-BOOL WaitPrinterReadyAfterEject(DVDATAREC* record) {
-  return B(proto::WaitPrinterReady(record, LibraryHost(), proto::ReadyAfter::kEject));
-}
 
 BOOL ShowPenFaultDialog(DVDATAREC* record, const BYTE* status) {
   return B(proto::ShowPenFaultDialog(record, status, LibraryHost()));

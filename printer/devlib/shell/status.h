@@ -34,10 +34,9 @@ BOOL CheckInkLow(DVDATAREC* record, const BYTE* status);
 BOOL CheckAbortStatus(DVDATAREC* record, const BYTE* status, BOOL interactive);
 BOOL QueryPrintHeadID(DVDATAREC* record, BYTE* left, BYTE* right);
 BOOL QueryCartChange(DVDATAREC* record, BOOL* leftNew, BOOL* rightNew);
+// The ready check after a paper load or an eject (where the job is, the
+// job probes tell).
 BOOL WaitPrinterReady(DVDATAREC* record);
-// The ready check after a page's eject: a resumed jam or wrong size prints
-// the page again.
-BOOL WaitPrinterReadyAfterEject(DVDATAREC* record);
 
 // Registry values that follow the status replies.
 BOOL UpdateRegCartId(const BYTE* status);
@@ -68,14 +67,17 @@ BOOL SetAlignment(DVDATAREC* record, const dvrec::AlignValues& values);
 // functions); null: a debug line only.
 void SetAlignmentThreadStarter(void (*start)(DVDATAREC* record));
 
-// Whether the job that owns a device record is being closed (the language
-// monitor's job object sets it); unset: never.
-void SetJobStopProbe(bool (*probe)(const DVDATAREC* record));
-
-// Whether the user has cancelled the job that owns a device record (the
-// spooler deletes it, or its job window's Cancel Printing): the language
-// monitor's job object sets it; unset: never.
-void SetJobCancelProbe(bool (*probe)(const DVDATAREC* record));
+// What the language monitor's job object tells of the job that owns a
+// device record: whether it is being closed; whether the user has cancelled
+// it (the spooler deletes it, or its job window's Cancel Printing); where it
+// is in what it has sent the printer. Unset, or null: never, never, a page
+// under way.
+struct JobProbes {
+  bool (*closing)(const DVDATAREC* record);
+  bool (*cancelled)(const DVDATAREC* record);
+  JobAt (*at)(const DVDATAREC* record);
+};
+void SetJobProbes(const JobProbes& probes);
 
 // The device library's platform for the portable protocol.
 DeviceHost& LibraryHost();

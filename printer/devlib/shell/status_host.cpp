@@ -18,6 +18,7 @@ namespace {
 std::atomic<void (*)(DVDATAREC*)> g_alignmentStarter{nullptr};
 std::atomic<bool (*)(const DVDATAREC*)> g_stopProbe{nullptr};
 std::atomic<bool (*)(const DVDATAREC*)> g_cancelProbe{nullptr};
+std::atomic<JobAt (*)(const DVDATAREC*)> g_atProbe{nullptr};
 
 bool IsHandle(void* h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
 
@@ -89,6 +90,10 @@ class Host : public DeviceHost {
     bool (*probe)(const DVDATAREC*) = g_cancelProbe.load();
     return probe != nullptr && probe(record);
   }
+  JobAt WhereIsTheJob(const DVDATAREC* record) override {
+    JobAt (*probe)(const DVDATAREC*) = g_atProbe.load();
+    return probe != nullptr ? probe(record) : DeviceHost::WhereIsTheJob(record);
+  }
 
  private:
   static void Signal(void* event, bool set) {
@@ -107,8 +112,10 @@ DeviceHost& LibraryHost() {
 
 void SetAlignmentThreadStarter(void (*start)(DVDATAREC* record)) { g_alignmentStarter.store(start); }
 
-void SetJobStopProbe(bool (*probe)(const DVDATAREC* record)) { g_stopProbe.store(probe); }
-
-void SetJobCancelProbe(bool (*probe)(const DVDATAREC* record)) { g_cancelProbe.store(probe); }
+void SetJobProbes(const JobProbes& probes) {
+  g_stopProbe.store(probes.closing);
+  g_cancelProbe.store(probes.cancelled);
+  g_atProbe.store(probes.at);
+}
 
 }  // namespace langmon

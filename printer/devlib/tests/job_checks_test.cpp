@@ -7,11 +7,14 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "platform/testsupport/debug_capture.h"
 #include "printer/devlib/core/alerts.h"
 #include "printer/devlib/core/job_checks.h"
 #include "printer/devlib/core/msg_dialogs.h"
+#include "printer/devlib/core/msg_interface.h"
 #include "printer/devlib/core/status_protocol.h"
 #include "printer/devlib/tests/fake_host.h"
 #include "shared/clock.h"
@@ -147,10 +150,11 @@ TEST_F(Checks, TheCartridgeWizardWhenBothAreFaulty) {
 // commands as a printer does (Resume ends the stop unless it `lasts`, Cancel
 // cancels the job), tells each change by an alert where it `alerts`, and
 // changes at given reads as the user does at the printer. The job's own
-// cancel comes at a given look of the wait.
+// cancel comes at a given look of the wait; the job is where `at` says.
 class Printer : public lmtest::FakeHost {
  public:
   std::uint8_t b8 = 0x01, b9 = 0;
+  langmon::JobAt at = langmon::JobAt::kSheetLoaded;
   bool lasts = false, alerts = false, panelFails = false, gone = false;
   // Its alerts come ahead of a reply still on its way.
   bool alertsFirst = false;
@@ -189,6 +193,7 @@ class Printer : public lmtest::FakeHost {
     return FakeHost::ReadIn(r, buffer, count);
   }
   bool JobCancelled(const DVDATAREC*) override { return cancelAtLook != 0 && ++looks >= cancelAtLook; }
+  langmon::JobAt WhereIsTheJob(const DVDATAREC*) override { return at; }
   // A reply still to be read, asked for and left behind.
   bool ReplyLeft() const {
     for (const Block& b : replies)
@@ -227,16 +232,17 @@ std::function<void(Printer&)> Unplug() {
 // for before a panel command is not taken for its answer; none is left
 // unread. After an eject a resumed jam or wrong size prints the page again,
 // and so does a jam at a paper load that was put right without a Resume
-// (the printer has no sheet for the page).
+// (the printer has no sheet for the page); a wrong size at the load leaves
+// the sheet loaded, and the page goes on on it.
 TEST_F(Checks, TheReadyCheckWaitsOutWhatStopsThePaper) {
-  using langmon::proto::ReadyAfter;
-  // name, first status (bytes 8, 9), after, the stop outlasts a Resume, dialog script, the user at the printer
-  // (read, act), the job's own cancel (look; 0 none), slow replies, panel fails | result, shown, resumes,
+  using langmon::JobAt;
+  // name, first status (bytes 8, 9), where the job is, the stop outlasts a Resume, dialog script, the user at the
+  // printer (read, act), the job's own cancel (look; 0 none), slow replies, panel fails | result, shown, resumes,
   // cancels, status, page replay | alerts ahead
   const struct {
     const char* name;
     std::uint8_t b8, b9;
-    ReadyAfter after;
+    JobAt at;
     bool lasts;
     const char* script;
     std::map<int, std::function<void(Printer&)>> atRead;
@@ -248,49 +254,55 @@ TEST_F(Checks, TheReadyCheckWaitsOutWhatStopsThePaper) {
     std::uint32_t status, replay;
     bool alertsAhead = false;  // the printer alerts, ahead of a reply on its way
   } cases[] = {
-      {"paper out resumed", 0x04, 0, ReadyAfter::kOther, false, "* 2", {}, 0, 0, false,
+      {"paper out resumed", 0x04, 0, JobAt::kSheetLoaded, false, "* 2", {}, 0, 0, false,
        true, {"0x50000"}, 1, 0, 0x10000, 0},
-      {"paper out cancelled", 0x04, 0, ReadyAfter::kOther, false, "* 1", {}, 0, 0, false,
+      {"paper out cancelled", 0x04, 0, JobAt::kSheetLoaded, false, "* 1", {}, 0, 0, false,
        false, {"0x50000"}, 0, 1, 0x270000, 0},
-      {"jam resumed at the load", 0x08, 0, ReadyAfter::kOther, false, "* 2", {}, 0, 0, false,
+      {"jam resumed at the load", 0x08, 0, JobAt::kSheetLoaded, false, "* 2", {}, 0, 0, false,
        true, {"0x40000"}, 1, 0, 0x10000, 0},
-      {"jam resumed after an eject", 0x08, 0, ReadyAfter::kEject, false, "* 2", {}, 0, 0, false,
+      {"jam resumed after an eject", 0x08, 0, JobAt::kPageOut, false, "* 2", {}, 0, 0, false,
        true, {"0x40000"}, 1, 0, 0x10000, 1},
-      {"wrong size resumed after an eject", 0x40, 0, ReadyAfter::kEject, false, "* 2", {}, 0, 0, false,
+      {"wrong size resumed after an eject", 0x40, 0, JobAt::kPageOut, false, "* 2", {}, 0, 0, false,
        true, {"0x90000"}, 1, 0, 0x10000, 1},
-      {"paper out resumed after an eject", 0x04, 0, ReadyAfter::kEject, false, "* 2", {}, 0, 0, false,
+      {"paper out resumed after an eject", 0x04, 0, JobAt::kPageOut, false, "* 2", {}, 0, 0, false,
        true, {"0x50000"}, 1, 0, 0x10000, 0},
-      {"paper put in, no click", 0x04, 0, ReadyAfter::kOther, false, "* never", {{12, PutRight()}}, 0, 0, false,
+      {"paper put in, no click", 0x04, 0, JobAt::kSheetLoaded, false, "* never", {{12, PutRight()}}, 0, 0, false,
        true, {"0x50000"}, 0, 0, 0x10000, 0},
-      {"jam cleared at the load, no click", 0x08, 0, ReadyAfter::kOther, false, "* never", {{12, PutRight()}}, 0, 0,
+      {"jam cleared at the load, no click", 0x08, 0, JobAt::kSheetLoaded, false, "* never", {{12, PutRight()}}, 0, 0,
        false, true, {"0x40000"}, 0, 0, 0x10000, 1},
-      {"paper still out after Resume, then put in", 0x04, 0, ReadyAfter::kOther, true, "0x50000 2\n0x50000 never",
+      {"wrong size put right at the load, no click", 0x40, 0, JobAt::kSheetLoaded, false, "* never",
+       {{12, PutRight()}}, 0, 0, false, true, {"0x90000"}, 0, 0, 0x10000, 0},
+      {"jam cleared mid-page, no click", 0x08, 0, JobAt::kPageUnderWay, false, "* never", {{12, PutRight()}}, 0, 0,
+       false, true, {"0x40000"}, 0, 0, 0x10000, 1},
+      {"jam before the job's first page", 0x08, 0, JobAt::kNoPage, false, "* never", {{12, PutRight()}}, 0, 0,
+       false, true, {"0x40000"}, 0, 0, 0x10000, 0},
+      {"paper still out after Resume, then put in", 0x04, 0, JobAt::kSheetLoaded, true, "0x50000 2\n0x50000 never",
        {{30, PutRight()}}, 0, 0, false, true, {"0x50000", "0x50000"}, 1, 0, 0x10000, 0},
-      {"Resume, then Cancel with the paper still out", 0x04, 0, ReadyAfter::kOther, true, "0x50000 2\n0x50000 1", {},
+      {"Resume, then Cancel with the paper still out", 0x04, 0, JobAt::kSheetLoaded, true, "0x50000 2\n0x50000 1", {},
        0, 0, false, false, {"0x50000", "0x50000"}, 1, 1, 0x270000, 0},
-      {"the printer's own Cancel", 0x04, 0, ReadyAfter::kOther, false, "* never", {{12, PrinterCancel()}}, 0, 0,
+      {"the printer's own Cancel", 0x04, 0, JobAt::kSheetLoaded, false, "* never", {{12, PrinterCancel()}}, 0, 0,
        false, false, {"0x50000"}, 0, 0, 0x270000, 0},
-      {"cancelled at the printer before", 0x04, 0x80, ReadyAfter::kOther, false, "* 2", {}, 0, 0, false,
+      {"cancelled at the printer before", 0x04, 0x80, JobAt::kSheetLoaded, false, "* 2", {}, 0, 0, false,
        false, {}, 0, 0, 0x270000, 0},
-      {"the job's own cancel", 0x04, 0, ReadyAfter::kOther, false, "* never", {}, 2, 0, false,
+      {"the job's own cancel", 0x04, 0, JobAt::kSheetLoaded, false, "* never", {}, 2, 0, false,
        false, {"0x50000"}, 0, 1, 0x270000, 0},
-      {"a jam after the paper", 0x04, 0, ReadyAfter::kOther, false, "0x50000 never\n0x40000 2",
+      {"a jam after the paper", 0x04, 0, JobAt::kSheetLoaded, false, "0x50000 never\n0x40000 2",
        {{12, Then(0x08)}}, 0, 0, false, true, {"0x50000", "0x40000"}, 1, 0, 0x10000, 0},
-      {"unplugged", 0x04, 0, ReadyAfter::kOther, false, "* never", {{12, Unplug()}}, 0, 0, false,
+      {"unplugged", 0x04, 0, JobAt::kSheetLoaded, false, "* never", {{12, Unplug()}}, 0, 0, false,
        false, {"0x50000"}, 0, 0, 0x50000, 0},
-      {"unplugged before the check", 0x04, 0, ReadyAfter::kOther, false, "* never", {{1, Unplug()}}, 0, 0, false,
+      {"unplugged before the check", 0x04, 0, JobAt::kSheetLoaded, false, "* never", {{1, Unplug()}}, 0, 0, false,
        false, {}, 0, 0, 0x10000, 0},
-      {"the door closed", 0x02, 0, ReadyAfter::kOther, false, "* never", {{12, PutRight()}}, 0, 0, false,
+      {"the door closed", 0x02, 0, JobAt::kSheetLoaded, false, "* never", {{12, PutRight()}}, 0, 0, false,
        true, {"0x70000"}, 0, 0, 0x10000, 0},
-      {"a reply asked before Resume", 0x04, 0, ReadyAfter::kOther, false, "* 2", {}, 0, 3, false,
+      {"a reply asked before Resume", 0x04, 0, JobAt::kSheetLoaded, false, "* 2", {}, 0, 3, false,
        true, {"0x50000"}, 1, 0, 0x10000, 0},
-      {"resume not sent", 0x04, 0, ReadyAfter::kOther, false, "* 2", {}, 0, 0, true,
+      {"resume not sent", 0x04, 0, JobAt::kSheetLoaded, false, "* 2", {}, 0, 0, true,
        false, {"0x50000"}, 1, 0, 0x50000, 0},
-      {"the paper put in, its alert ahead of the wait's reply", 0x04, 0, ReadyAfter::kOther, false, "* never",
+      {"the paper put in, its alert ahead of the wait's reply", 0x04, 0, JobAt::kSheetLoaded, false, "* never",
        {{12, PutRight()}}, 0, 3, false, true, {"0x50000"}, 0, 0, 0x10000, 0, true},
       // The message closed for the next stop, which is over before it
       // shows: the job goes on with no stop published.
-      {"a jam after the paper, cleared at once", 0x04, 0, ReadyAfter::kOther, false, "* never",
+      {"a jam after the paper, cleared at once", 0x04, 0, JobAt::kSheetLoaded, false, "* never",
        {{6, Then(0x08)}, {7, PutRight()}}, 0, 0, false, true, {"0x50000"}, 0, 0, 0x10000, 0},
   };
   for (const auto& c : cases) {
@@ -304,11 +316,12 @@ TEST_F(Checks, TheReadyCheckWaitsOutWhatStopsThePaper) {
     printer.slowReads = c.slowReads;
     printer.panelFails = c.panelFails;
     printer.alerts = printer.alertsFirst = c.alertsAhead;
+    printer.at = c.at;
     record.dwReplayPage = 0;
     record.dwDeviceAbort = 0;
     info.dwStatus = 0x10000;
     capture.Clear();
-    EXPECT_EQ(langmon::proto::WaitPrinterReady(&record, printer, c.after), c.ok) << capture.Text();
+    EXPECT_EQ(langmon::proto::WaitPrinterReady(&record, printer), c.ok) << capture.Text();
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_EQ(printer.Sent(0x11), c.resumes);
     EXPECT_EQ(printer.Sent(0x70), c.cancels);
@@ -323,9 +336,12 @@ TEST_F(Checks, TheReadyCheckWaitsOutWhatStopsThePaper) {
   }
 }
 
-// The job's start asks the same way (the door first); the printer still
-// cancelling (its own Cancel pressed before) ends the job so, with nothing
-// to ask.
+// The job's start asks the same way (the door first). The printer still
+// cancelling is what came before the job, which has sent nothing yet: the
+// start waits until it is done (no message, nothing sent to the printer),
+// then checks as usual, its own messages included; a printer that goes on
+// cancelling for longer than any job's cancel takes ends the job so, as
+// does the job's own cancel meanwhile.
 TEST_F(Checks, TheJobsStartWaitsOutWhatStopsThePrinter) {
   langmon::msgdlg::UseScript("* never");
   Printer door;
@@ -343,11 +359,38 @@ TEST_F(Checks, TheJobsStartWaitsOutWhatStopsThePrinter) {
   EXPECT_EQ(Shown(), Log{"0x70000"});
   EXPECT_EQ(info.dwStatus, 0x10000u) << "the door's message closed";
 
-  Printer cancelling;
-  cancelling.b8 = 0x00, cancelling.b9 = 0x80;
-  EXPECT_FALSE(langmon::proto::ProcessPrinterStatus(&record, cancelling));
-  EXPECT_EQ(info.dwStatus, 0x270000u);
-  EXPECT_TRUE(capture.Has("ProcessPrinterStatus: CheckAbortStatus fail\n"));
+  // name, the printer cancelling until the read (0: for ever), what it shows then (byte 8), the job's own cancel
+  // (look; 0 none) | result, shown, status
+  const struct {
+    const char* name;
+    int cancellingUntil;
+    std::uint8_t then;
+    int cancelAtLook;
+    bool ok;
+    Log shown;
+    std::uint32_t status;
+  } cases[] = {
+      {"ready once done", 6, 0x01, 0, true, {}, 0x10000},
+      {"the paper out once done", 6, 0x04, 0, true, {"0x50000"}, 0x10000},
+      {"cancelling for ever", 0, 0, 0, false, {}, 0x270000},
+      {"the job's own cancel meanwhile", 0, 0, 3, false, {}, 0x270000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    langmon::msgdlg::UseScript("* 2");
+    Printer cancelling;
+    cancelling.at = langmon::JobAt::kNothingSent;
+    cancelling.b8 = 0x00, cancelling.b9 = 0x80;
+    if (c.cancellingUntil != 0) cancelling.atRead = {{c.cancellingUntil, Then(c.then)}};
+    cancelling.cancelAtLook = c.cancelAtLook;
+    info.dwStatus = 0x10000;
+    capture.Clear();
+    EXPECT_EQ(langmon::proto::ProcessPrinterStatus(&record, cancelling), c.ok) << capture.Text();
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(info.dwStatus, c.status) << std::hex << info.dwStatus;
+    EXPECT_EQ(cancelling.Sent(0x70) + cancelling.Sent(0x11), c.shown.size()) << "only its own message's answer";
+    EXPECT_EQ(capture.Has("ProcessPrinterStatus: CheckAbortStatus fail\n"), !c.ok && c.cancelAtLook == 0);
+  }
 
   langmon::msgdlg::UseScript("* 1");
   Printer cancelled;
@@ -355,6 +398,106 @@ TEST_F(Checks, TheJobsStartWaitsOutWhatStopsThePrinter) {
   EXPECT_FALSE(langmon::proto::ProcessPrinterStatus(&record, cancelled));
   EXPECT_EQ(info.dwStatus, 0x270000u);
   EXPECT_TRUE(capture.Has("ProcessPrinterStatus: PaperJamMask flag found\n"));
+}
+
+// The user at a message as its window gives the answer: whenever the test
+// says (the printer's hook at a read), not when the wait looks.
+class UserAtTheMessage : public langmon::msgdlg::Presenter {
+ public:
+  std::unique_ptr<langmon::msgdlg::OpenDialog> Open(langmon::msgdlg::DialogClass, std::uint32_t msgId, DVDATAREC*,
+                                                    std::shared_ptr<langmon::msgdlg::AnswerCell> answer) override {
+    shown.push_back(msgId);
+    cell = std::move(answer);
+    return std::make_unique<Window>();
+  }
+  void Answer(std::int32_t answer) {
+    if (cell != nullptr) cell->Set(answer);
+  }
+  std::vector<std::uint32_t> shown;
+
+ private:
+  struct Window : langmon::msgdlg::OpenDialog {
+    bool Close() override { return true; }
+    bool Ended() override { return true; }
+  };
+  std::shared_ptr<langmon::msgdlg::AnswerCell> cell;
+};
+
+// An answer the user gave as the printer's report ended the wait (the stop
+// put right, its report read before the wait looked at the answer again)
+// is not lost: Cancel closes the message, goes to the printer as the
+// panel's cancel and ends the job cancelled, in the ready check (the
+// printer asked) and in an alert's wait (its alerts reporting); Resume asks
+// for nothing the printer has not done. Before the job sent anything, the
+// printer's cancel is not the job's: its alert ends nothing.
+TEST_F(Checks, AnAnswerGivenAsTheWaitEndsCounts) {
+  // name, the alert path (else the ready check), the answer | result, cancels, resumes, status
+  const struct {
+    const char* name;
+    bool alertPath;
+    std::int32_t answer;
+    bool ok;
+    std::size_t cancels, resumes;
+    std::uint32_t status;
+  } cases[] = {
+      {"ready check, Cancel", false, 1, false, 1, 0, 0x270000},
+      {"ready check, Resume", false, 2, true, 0, 0, 0x10000},
+      {"alert, Cancel", true, 1, false, 1, 0, 0x270000},
+      {"alert, Resume", true, 2, true, 0, 0, 0x10000},
+  };
+  langmon::msgdlg::ClearScript();
+  UserAtTheMessage user;
+  langmon::msgdlg::InstallWindows(&user);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Printer printer;
+    printer.alerts = printer.alertsFirst = true;
+    printer.b8 = 0x04;
+    const std::int32_t answer = c.answer;
+    printer.atRead = {{12, [&user, answer](Printer& p) {
+                         user.Answer(answer);
+                         p.Set(0x01);
+                       }}};
+    record.dwDeviceAbort = 0;
+    record.dwReplayPage = 0;
+    info.dwStatus = 0x10000;
+    capture.Clear();
+    bool ok = false;
+    if (c.alertPath) {
+      Block alert = Status(0x04, 0, 0x42, 0, true);
+      std::uint32_t discarded = 0;
+      ok = langmon::proto::HandleAlert(&record, alert.data(), &discarded, printer);
+    } else {
+      ok = langmon::proto::WaitPrinterReady(&record, printer);
+    }
+    EXPECT_EQ(ok, c.ok) << capture.Text();
+    EXPECT_EQ(printer.Sent(0x70), c.cancels);
+    EXPECT_EQ(printer.Sent(0x11), c.resumes);
+    EXPECT_EQ(info.dwStatus, c.status) << std::hex << info.dwStatus;
+    EXPECT_EQ(record.dwDeviceAbort, c.ok ? 0u : 1u);
+    EXPECT_EQ(record.dwReplayPage, 0u);
+  }
+  EXPECT_EQ(user.shown, std::vector<std::uint32_t>(4, 0x50000));
+
+  // The printer's cancel (an earlier job's) before the job sent anything.
+  Printer earlier;
+  earlier.at = langmon::JobAt::kNothingSent;
+  Block cancelling = Status(0x00, 0x80, 0x42, 0, true);
+  std::uint32_t discarded = 0;
+  record.dwDeviceAbort = 0;
+  EXPECT_TRUE(langmon::proto::HandleAlert(&record, cancelling.data(), &discarded, earlier));
+  EXPECT_EQ(record.dwDeviceAbort, 0u);
+  EXPECT_EQ(user.shown.size(), 4u) << "nothing shown";
+  EXPECT_TRUE(earlier.writes.empty());
+  // ... but met while a message of the job waits (the wait for a cartridge
+  // at its start), it ends that wait and the job.
+  {
+    const langmon::proto::MessageWaits waiting;
+    cancelling = Status(0x00, 0x80, 0x42, 0, true);
+    EXPECT_FALSE(langmon::proto::HandleAlert(&record, cancelling.data(), &discarded, earlier));
+    EXPECT_EQ(record.dwDeviceAbort, 1u);
+  }
+  langmon::msgdlg::InstallWindows(nullptr);
 }
 
 class WaitHost : public lmtest::FakeHost {

@@ -49,11 +49,11 @@ void DeleteSpoolerJob(CPort* port, DWORD jobId, const char* where) {
 // The job's steps after the port has its document: FALSE with the line.
 BOOL PrepareJob(CPort* port, COneJob* job, const wchar_t* printerName, const wchar_t* documentName) {
   if (!job->InitJob()) return Fail(ERROR_GEN_FAILURE, "VantorMonStartDocPort: InitJob fail\n");
-  // The record starts this job with no message pending: one shown from the
-  // device's first exchange on (an alert met there) is this job's, and so
-  // is a cancel there.
+  // The record names this job with no message pending from the device's
+  // first exchange on: a message shown from then on (an alert met there) is
+  // this job's, and so is a cancel there.
   job->DataRec.pPageInfo = JobDataMapping();
-  UpdateErrorString(&job->DataRec, pageinfo::kStatusNoError);
+  PublishJobStarted(job->DataRec.pPageInfo, job->dwJobId);
   if (!InitDataRecord(&job->DataRec, printerName, port))
     return Fail(ERROR_GEN_FAILURE, "VantorMonStartDocPort: InitDataRecord fail\n");
   job->dataRecordOpen = true;

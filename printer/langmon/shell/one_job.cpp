@@ -8,6 +8,7 @@
 #include "printer/devlib/shell/status.h"
 #include "printer/langmon/shell/parse_entry.h"
 #include "printer/langmon/shell/port_object.h"
+#include "shared/command_packet.h"
 #include "shared/debug_print.h"
 #include "shared/memory.h"
 #include "shared/win/proc_lookup.h"
@@ -48,6 +49,13 @@ bool JobCancelled(const DVDATAREC* record) {
   if (!job->SpoolerAbort()) return false;
   if (info != nullptr) InterlockedExchange(reinterpret_cast<volatile LONG*>(&info->dwCancel), 1);
   return true;
+}
+
+// Where the job that owns the record is (a record of no job: a page under
+// way, as the device library takes it).
+JobAt JobPlace(const DVDATAREC* record) {
+  COneJob* job = JobOf(record);
+  return job != nullptr ? job->At() : JobAt::kPageUnderWay;
 }
 
 struct ChrEntry {
@@ -104,8 +112,7 @@ BOOL COneJob::BindColorpipe() {
 }
 
 BOOL COneJob::InitJob() {
-  SetJobStopProbe(JobClosing);
-  SetJobCancelProbe(JobCancelled);
+  SetJobProbes({JobClosing, JobCancelled, JobPlace});
   statusWake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   hStatusThread = statusWake_ ? CreateThread(nullptr, 0, &COneJob::UStatusThread, this, 0, nullptr) : nullptr;
   if (hStatusThread == nullptr) {
@@ -255,11 +262,20 @@ BOOL COneJob::CheckDeviceStatus() {
   return ok;
 }
 
-BOOL COneJob::WaitDeviceReady(bool afterEject) {
+BOOL COneJob::WaitDeviceReady() {
   const bool wasOffline = DataRec.dwOffline != 0;
-  const BOOL ok = afterEject ? WaitPrinterReadyAfterEject(&DataRec) : WaitPrinterReady(&DataRec);
+  const BOOL ok = WaitPrinterReady(&DataRec);
   PublishLostDevice(&DataRec, wasOffline);
   return ok;
+}
+
+void COneJob::NoteSending(BYTE command) {
+  JobAt at = at_.load();
+  if (command == cmdpkt::CMD_PAPER_LOAD) at = JobAt::kSheetLoaded;
+  else if (command == cmdpkt::CMD_PAPER_EJECT) at = JobAt::kPageOut;
+  else if (at == JobAt::kNothingSent) at = JobAt::kNoPage;
+  else if (at == JobAt::kSheetLoaded) at = JobAt::kPageUnderWay;
+  at_.store(at);
 }
 
 bool COneJob::WaitStatusIdle() {

@@ -7,8 +7,10 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <atomic>
 #include <string>
 
+#include "printer/devlib/core/device_host.h"
 #include "printer/langmon/core/stream_parser.h"
 #include "shared/chrdata.h"
 #include "shared/onejob.h"
@@ -76,7 +78,12 @@ class COneJob : public ::COneJob {
   // the user sees. After a page's eject, a jam or a wrong size the user
   // resumes prints the page again.
   BOOL CheckDeviceStatus();
-  BOOL WaitDeviceReady(bool afterEject = false);
+  BOOL WaitDeviceReady();
+  // Where the job is in what it has sent the printer (the stops' page
+  // rule): the port's writes note each packet before it goes out, so that
+  // a stop the packet brings finds it noted.
+  void NoteSending(BYTE command);
+  JobAt At() const { return at_.load(); }
 
   CPort* Port() const { return pPort; }
   HANDLE StatusThread() const { return hStatusThread; }
@@ -112,6 +119,7 @@ class COneJob : public ::COneJob {
   static DWORD WINAPI UStatusThread(void* self);
   BOOL BindColorpipe();
   HANDLE statusWake_ = nullptr;  // a request or the stop was added
+  std::atomic<JobAt> at_{JobAt::kNothingSent};
 };
 
 // <system dir>\Spool\Drivers\W32x86\3\<name>: colorpipe and jobwatch. Empty

@@ -124,6 +124,7 @@ BOOL CPort::WritePort(const BYTE* data, DWORD size) {
     }
   } else {
     job->UpdateStatusFlag(0, JBSF_USTATUS_REQUEST);
+    job->NoteSending(cmd);
   }
   JobPortSide side(this, job, typed_);
   if (!portwrite::WritePieces(side, data, size)) {
@@ -143,7 +144,7 @@ BOOL CPort::WritePort(const BYTE* data, DWORD size) {
     }
   }
   if (cmd == cmdpkt::CMD_PAPER_LOAD || cmd == cmdpkt::CMD_PAPER_EJECT) {
-    if (!job->WaitDeviceReady(cmd == cmdpkt::CMD_PAPER_EJECT)) {
+    if (!job->WaitDeviceReady()) {
       dbg::DebugPrint("WritePort: WaitPrinterReady fail\n");
       AbortColorpipe(job);
       return FALSE;

@@ -1,7 +1,8 @@
 // Test stand-in of colorpipe.dll for the job object: its six entries
-// succeed; like rasterpack behind colorpipe, the page calls send a paper
-// load and an eject (buffer 4) and every band a swath data packet of its
-// bytes (buffer 3) through the monitor's callback. Built a second time
+// succeed; like rasterpack behind colorpipe, the document's start and end
+// send the job's start and end packets, the page calls a paper load and an
+// eject (all buffer 4), and every band a swath data packet of its bytes
+// (buffer 3) through the monitor's callback. Built a second time
 // without CHR_WritePrinter. With StandInPageDots set, each page also counts
 // that many black dots by its end, as rasterpack's swath state would.
 #include <windows.h>
@@ -46,7 +47,9 @@ void* WINAPI CHR_StartDocEx(const void*, DWORD, CPort* port, PFN_SENDTOPARSEBUFF
     port->pJob->DataRec.pSwathState = &g_swath;
     port->pJob->DataRec.bColorPlanes = 1;
   }
-  return &g_job;
+  // A printer that cancelled a job takes no print data until the next one
+  // starts (rasterpack sends it at the document's start).
+  return SendPacket(cmdpkt::CMD_BEGIN_JOB, 4) ? &g_job : nullptr;
 }
 
 // The black dots every page counts from the next document on (0: none, and
@@ -54,6 +57,8 @@ void* WINAPI CHR_StartDocEx(const void*, DWORD, CPort* port, PFN_SENDTOPARSEBUFF
 void WINAPI StandInPageDots(DWORD dots) { g_pageDots = dots; }
 
 BOOL WINAPI CHR_EndDoc(void*) {
+  // A job the device ended refuses the packet: the end goes on all the same.
+  SendPacket(cmdpkt::CMD_END_JOB, 4);
   g_send = nullptr;
   return TRUE;
 }

@@ -40,6 +40,9 @@ Bytes PrintJob(int pages, std::int16_t copies, std::int16_t collate) {
   return s;
 }
 
+// The job's start and end packets: once a job, whatever its copies.
+constexpr std::uint64_t kJobPackets = 16;
+
 class MonitorParse : public MonitorTest {
  protected:
   void SetUp() override {
@@ -100,7 +103,8 @@ TEST_F(MonitorParse, CopiesOfADocumentNotCollatedAreReplayed) {
     const std::uint64_t bytes = PrintBytes() - before;
     if (c.times == 1 && once == 0) once = bytes;
     EXPECT_GT(once, 0u);
-    EXPECT_EQ(bytes, once * c.times) << c.copies << " " << c.collate << "\n" << capture.Text();
+    EXPECT_EQ(bytes - kJobPackets, (once - kJobPackets) * c.times) << c.copies << " " << c.collate << "\n"
+                                                                   << capture.Text();
     for (const char* part : {"ReplayOnePage", "WriteFileOut", "WriteToFile", "UpdatePageDotCounts", "PageCopy"})
       EXPECT_FALSE(capture.Contains(part)) << capture.Text();
     capture.Clear();
@@ -162,7 +166,8 @@ TEST_F(MonitorParse, GoingOnWithoutCopiesOnlyWhenCollated) {
     EXPECT_EQ(capture.Has("WriteToFile: RESUME_NO_DISK_SPACE is invalid\n"), c.invalid) << capture.Text();
     // A collated document prints each copy by rendering (the stand-in sends
     // one page per page call); the other by replays, which need the copy.
-    EXPECT_EQ(PrintBytes() - before, 2 * page * (c.collate ? 1 : c.times)) << capture.Text();
+    EXPECT_EQ(PrintBytes() - before, kJobPackets + 2 * (page - kJobPackets) * (c.collate ? 1 : c.times))
+        << capture.Text();
     capture.Clear();
   }
 }

@@ -1,8 +1,9 @@
-// The printer's stops met by a one-page print job: at its start (the
-// printer's alert read by the job's first exchange, or the stop found by
-// the start's own check), as the sheet loads or mid-page (the printer's
-// alert, the alert path) and at the ready check after the paper load or the
-// eject; each answered as a user does (stop_wait_fixture.h).
+// The printer's stops met by a print job: at its start (the printer's alert
+// read by the job's first exchange, or the stop found by the start's own
+// check), as the sheet loads or mid-page (the printer's alert, the alert
+// path) and at the ready check after the paper load or the eject; each
+// answered as a user does, also in the moment the stop is put right; and
+// behind a job the user cancelled (stop_wait_fixture.h).
 #include "printer/langmon/tests/stop_wait_fixture.h"
 
 namespace lmtest {
@@ -19,6 +20,19 @@ Row Cancelled(const char* name, const char* state, std::vector<Step> steps) {
 Row Lost(const char* name, const char* state, std::vector<Step> steps) {
   steps.push_back(kOfflineOk);
   return {name, Job::kPrint, state, std::move(steps), false, {}, kOffline, true};
+}
+// A two-page job printed whole.
+Row TwoPagesPrinted(const char* name, const char* state, std::vector<Step> steps) {
+  Row row = Printed(name, state, std::move(steps));
+  row.pages = 2;
+  return row;
+}
+// Two jobs queued: the first cancelled by the steps, the second printed
+// whole, its own messages answered.
+Row AfterACancel(const char* name, const char* state, std::vector<Step> steps) {
+  Row row = Printed(name, state, std::move(steps));
+  row.earlier = Earlier::kCancelled;
+  return row;
 }
 
 // Where the stop is met, and what the user does. Resume with the stop put
@@ -72,6 +86,17 @@ const Row kPrintJobRows[] = {
     Cancelled("load_alert_printer_cancel", "at page=1 paper-out", {Out("", "cancel")}),
     Cancelled("load_alert_job_window_cancel", "at page=1 paper-out", {Out("", "", Act::kJobWindowCancel)}),
     Lost("load_alert_unplug", "at page=1 paper-out", {Out("", "unplug")}),
+    // A jam or a wrong size as the sheet loads: resumed, the printer feeds
+    // another sheet for the jam or goes on with the sheet it has; put right
+    // without a click, a jam took the sheet and the page prints again, a
+    // wrong size left it and the page goes on. Each page on one sheet.
+    Printed("load_alert_jam_resume", "at page=1 jam", {Jam("Resume")}),
+    Printed("load_alert_jam_put_right", "at page=1 jam until clear", {Jam("", "clear jam")}),
+    Printed("load_alert_size_resume", "at page=1 wrong-size", {Size("Resume")}),
+    Printed("load_alert_size_put_right", "at page=1 wrong-size until clear", {Size("", "clear wrong-size")}),
+    TwoPagesPrinted("load_alert_jam_resume_page_2", "at page=2 jam", {Jam("Resume")}),
+    TwoPagesPrinted("load_alert_size_put_right_page_2", "at page=2 wrong-size until clear",
+                    {Size("", "clear wrong-size")}),
     // Mid-page: the printer's alert as the swath data arrives, read by the
     // job's status thread; a jam loses the page, which prints again.
     Printed("mid_page_jam_resume", "at page=1+100 jam", {Jam("Resume")}),
@@ -97,13 +122,58 @@ const Row kPrintJobRows[] = {
     // The ready check after the eject: a jam lost the page, which prints
     // again once resumed.
     Printed("eject_jam_resume", "at eject=1 jam quiet", {Jam("Resume")}),
+    // Cancel clicked as the stop is put right, the printer's report that it
+    // is over read first: the Cancel counts, at every place.
+    Cancelled("start_cancel_as_paper_put_in", "paper-out quiet until clear",
+              {Together(Out("Cancel", "clear paper-out"))}),
+    Cancelled("start_alert_cancel_as_paper_put_in", "paper-out until clear",
+              {Together(Out("Cancel", "clear paper-out"))}),
+    Cancelled("load_alert_cancel_as_paper_put_in", "at page=1 paper-out until clear",
+              {Together(Out("Cancel", "clear paper-out"))}),
+    Cancelled("ready_cancel_as_paper_put_in", "at page=1 paper-out quiet until clear",
+              {Together(Out("Cancel", "clear paper-out"))}),
+    Cancelled("ready_jam_cancel_as_jam_cleared", "at page=1 jam quiet until clear",
+              {Together(Jam("Cancel", "clear jam"))}),
 };
 
-class PrintJobStops : public Stops {};
+// The stop lasts until the user puts it right; the first job, cancelled
+// each way where its message shows, leaves the printer cancelling as the
+// second starts. The second waits until the printer is done, shows its own
+// message and prints whole.
+//
+// name, printer's state | windows met (the second job's marked)
+const Row kAfterACancelRows[] = {
+    AfterACancel("start_cancel", "paper-out quiet until clear", {Out("Cancel"), Second(Out("", "clear paper-out"))}),
+    AfterACancel("start_printer_cancel", "paper-out quiet until clear",
+                 {Out("", "cancel"), Second(Out("", "clear paper-out"))}),
+    AfterACancel("start_queue_delete", "paper-out quiet until clear",
+                 {Out("", "", Act::kQueueDelete), Second(Out("", "clear paper-out"))}),
+    AfterACancel("ready_cancel", "at page=1 paper-out quiet until clear",
+                 {Out("Cancel"), Second(Out("", "clear paper-out"))}),
+    AfterACancel("ready_printer_cancel", "at page=1 paper-out quiet until clear",
+                 {Out("", "cancel"), Second(Out("", "clear paper-out"))}),
+    AfterACancel("ready_queue_delete", "at page=1 paper-out quiet until clear",
+                 {Out("", "", Act::kQueueDelete), Second(Out("", "clear paper-out"))}),
+    AfterACancel("ready_job_window_cancel", "at page=1 paper-out quiet until clear",
+                 {Out("", "", Act::kJobWindowCancel), Second(Out("", "clear paper-out"))}),
+    AfterACancel("mid_page_cancel", "at page=1+100 jam until clear", {Jam("Cancel"), Second(Jam("", "clear jam"))}),
+    AfterACancel("mid_page_printer_cancel", "at page=1+100 jam until clear",
+                 {Jam("", "cancel"), Second(Jam("", "clear jam"))}),
+    AfterACancel("mid_page_queue_delete", "at page=1+100 jam until clear",
+                 {Jam("", "", Act::kQueueDelete), Second(Jam("", "clear jam"))}),
+    AfterACancel("mid_page_job_window_cancel", "at page=1+100 jam until clear",
+                 {Jam("", "", Act::kJobWindowCancel), Second(Jam("", "clear jam"))}),
+};
+
+class PrintJobStops : public Stops {
+ protected:
+  PrintJobStops() : Stops("langmon_stops_") {}
+};
 
 TEST_P(PrintJobStops, AsTheUserMeetsThem) { RunRow(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Table, PrintJobStops, ::testing::ValuesIn(kPrintJobRows), RowName);
+INSTANTIATE_TEST_SUITE_P(AfterACancel, PrintJobStops, ::testing::ValuesIn(kAfterACancelRows), RowName);
 
 }  // namespace
 }  // namespace lmtest

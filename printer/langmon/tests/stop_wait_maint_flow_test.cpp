@@ -2,8 +2,8 @@
 // test page and the cleaning as spooler jobs of their own (the stop at the
 // page's ready check, the printer's alert as the page loads, or its alert
 // raised before the job starts), and the patterns the new-cartridge
-// maintenance feeds into a running print job; each answered as a user
-// does (stop_wait_fixture.h).
+// maintenance feeds into a running print job (its whole way first, no
+// stop met); each answered as a user does (stop_wait_fixture.h).
 #include "printer/devlib/core/msg_content.h"
 #include "printer/langmon/tests/stop_wait_fixture.h"
 
@@ -58,6 +58,18 @@ std::vector<Step> Inside(int at, std::vector<Step> stop, bool goesOn) {
 }
 const std::vector<std::uint32_t> kFedIn = {3, 1, 2};  // the alignment sheet, the test page, the cleaning
 
+// The whole way with no stop: the guide that asks, the judging and the
+// cleaning's end pictured, each after the patterns before it printed.
+std::vector<Step> WholeWay() {
+  std::vector<Step> steps = Inside(2, {}, true);
+  for (Step& step : steps) {
+    step.pictured = step.msgId == 0x1f0000 || step.msgId == 0x1c0000 || step.msgId == 0x1e0000;
+    if (step.msgId == 0x1c0000) step.printedBefore = 2;  // the alignment sheet and the test page
+    if (step.msgId == 0x1e0000) step.printedBefore = 3;  // the cleaning pattern
+  }
+  return steps;
+}
+
 Row FedGoesOn(const char* name, const char* state, int at, std::vector<Step> stop) {
   return {name, Job::kNewCartridge, state, Inside(at, std::move(stop), true), false, kFedIn, 0, false};
 }
@@ -75,6 +87,10 @@ const Row kOwnJobRows[] = {
     CheckPrinted("test_page_put_right", "at page=1 paper-out quiet until clear", {Out("", "clear paper-out")}),
     CheckCancelled("test_page_cancel", "at page=1 paper-out", {Out("Cancel")}),
     CheckCancelled("test_page_printer_cancel", "at page=1 paper-out quiet", {Out("", "cancel")}),
+    // Cancel clicked as the paper is put in: the Cancel counts, nothing to
+    // judge.
+    CheckCancelled("test_page_cancel_as_paper_put_in", "at page=1 paper-out quiet until clear",
+                   {Together(Out("Cancel", "clear paper-out"))}),
     // Deleted from the queue (as before the printer took it): the box
     // says so, and the export answers 0.
     {"test_page_queue_delete", Job::kNozzleCheck, "at page=1 paper-out quiet",
@@ -93,6 +109,7 @@ const Row kOwnJobRows[] = {
 // The patterns fed into a job: paper out as a sheet loads, a jam as it
 // leaves (no alert of their own).
 const Row kFedInRows[] = {
+    {"whole_way", Job::kNewCartridge, "left-new\nat eject=1 chart", WholeWay(), false, kFedIn, 0, false},
     FedEnds("sheet_cancel", "left-new\nat eject=1 chart\nat page=1 paper-out quiet", 0, {Out("Cancel")}),
     FedGoesOn("sheet_resume", "left-new\nat eject=1 chart\nat page=1 paper-out quiet", 0, {Out("Resume")}),
     FedEnds("test_page_in_job_cancel", "left-new\nat eject=1 chart\nat page=2 paper-out quiet", 1, {Out("Cancel")}),
@@ -113,7 +130,10 @@ const Row kFedInRows[] = {
     FedGoesOn("cleaning_eject_jam_resume", "left-new\nat eject=1 chart\nat eject=3 jam quiet", 2, {Jam("Resume")}),
 };
 
-class MaintenanceStops : public Stops {};
+class MaintenanceStops : public Stops {
+ protected:
+  MaintenanceStops() : Stops("langmon_stops_") {}
+};
 
 TEST_P(MaintenanceStops, AsTheUserMeetsThem) { RunRow(GetParam()); }
 
