@@ -34,10 +34,14 @@ prefix_start() {
   prefix_quiet=${1:-}
   mkdir -p "$WINEPREFIX"
   prefix_step 60 "the Wine server" "$server" -p || return 1
-  # Makes the prefix on its first start: the registry, the Windows folders,
-  # the services the session starts.
+  # The first program of a server has Wine boot the session first (its own
+  # wineboot --init: on the first start it makes the prefix, the registry
+  # and the Windows folders, then starts services.exe and the services) and
+  # waits for it. So the step runs a plain wineboot: one more with --init
+  # (-i) would start a second services.exe, which would start every
+  # automatic service once more beside the first's, for the server's life.
   prefix_step 300 "wineboot (the prefix's registry, folders and services)" \
-    env WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i || return 1
+    env WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot || return 1
   # The user's shell folders are links to the Unix home, which every prefix
   # of the machine would share (the scan dialog keeps its data in My
   # Documents): each prefix gets folders of its own.
