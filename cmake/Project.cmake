@@ -70,9 +70,7 @@ if(Q_TESTS)
     set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    foreach(t gtest gtest_main)
-      target_compile_options(${t} PRIVATE --q-posix-runtime -w)
-    endforeach()
+    target_compile_options(gtest PRIVATE --q-posix-runtime -w)
   else()
     find_package(GTest REQUIRED)
   endif()
@@ -225,7 +223,8 @@ endfunction()
 #   [SPOOLER] [DEPENDS targets] [LOCKS names] [TIMEOUT seconds] [PARTS part filter ...]): one GoogleTest
 # program, one CTest entry, or with PARTS one entry per part, <name>.<part>,
 # running the tests its GoogleTest filter names (a filter "*": the tests no
-# other part names), each with a time limit of its own; the parts of a
+# other part names), each with a time limit of its own; a program or part
+# that runs no test fails, naming itself (its main, qtestmain); the parts of a
 # program's window tests may run in both lanes (Q_LANE2_TESTS). NATIVE or
 # WINDOWS limits it to one kind of tree (default: both). DISPLAY marks a
 # test that opens windows (it runs under the test command's Xvfb). SPOOLER
@@ -315,9 +314,9 @@ function(q_test name)
   if(Q_WINDOWS)
     target_compile_options(${name} PRIVATE --q-posix-runtime)
     target_link_options(${name} PRIVATE --q-posix-runtime -static)
-    target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport qtestjob gtest_main gtest)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport qtestjob qtestmain gtest)
   else()
-    target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport GTest::gtest_main GTest::gtest)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport qtestmain GTest::gtest)
   endif()
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
@@ -455,13 +454,16 @@ set(Q_TEST_TIMEOUT 600)
 # Q_TEST_TIMEOUT); called wherever a test is added, after its ENVIRONMENT is
 # set. Under Wine, CTest's limit would end only the shell that runs the
 # program: cmake/wine-run.sh reads the limit from Q_TEST_TIMEOUT and ends the
-# program itself shortly before.
+# program itself shortly before. The test's name goes with it (Q_TEST_NAME):
+# a test program that runs no test names the part that ran it
+# (platform/testsupport/test_main.cpp).
 function(q_test_limit test)
   set(limit ${Q_TEST_TIMEOUT})
   if(ARGC GREATER 1)
     set(limit ${ARGV1})
   endif()
   set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "Q_TEST_NAME=${test}")
   if(Q_WINDOWS)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "Q_TEST_TIMEOUT=${limit}")
   endif()
