@@ -97,6 +97,28 @@ function(q_keep_apart)
   endif()
 endfunction()
 
+# q_optimise([TARGETS ...] [SOURCES ...]): code that tests run over whole
+# pages (billions of pixels, dots or bytes), compiled with -O2 in a tree
+# built without optimisation (the sanitizer tree, build type Debug), so that
+# those tests finish there too. Every other tree keeps its own level: -O2,
+# or the release tree's -O3, which a later -O2 would lower. SOURCES are the
+# calling folder's; they are compiled apart from their target's unit in
+# every tree (a source with options of its own is in the sanitizer tree),
+# so that every tree makes the same units.
+function(q_optimise)
+  cmake_parse_arguments(A "" "" "TARGETS;SOURCES" ${ARGN})
+  q_keep_apart(${A_SOURCES})
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    return()
+  endif()
+  foreach(target IN LISTS A_TARGETS)
+    target_compile_options(${target} PRIVATE -O2)
+  endforeach()
+  if(A_SOURCES)
+    set_property(SOURCE ${A_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -O2)
+  endif()
+endfunction()
+
 # q_core(name SOURCES ... [APART ...] [LIBS ...]): a portable core, a static
 # library of plain C++ with no Windows header; built in every tree. A vector
 # kernel is a source named after the instructions it needs beyond the tree's
