@@ -257,7 +257,9 @@ endfunction()
 # names resources the test shares with others, which then take turns:
 # driver_folder (the prefix's printer driver folder, taken by every SPOOLER
 # test), shared_objects (the device lock, the job-data mapping and the
-# package's registry key). TIMEOUT raises the time limit of a program known
+# package's registry key). DEPENDS names the programs and DLLs the test
+# starts or loads (q_test_depends), beside those its test libraries
+# declare. TIMEOUT raises the time limit of a program known
 # to be slow (see Q_TEST_TIMEOUT).
 # A test program is compiled without optimisation and without debug
 # information: a failure report needs only GoogleTest's file and line, and a
@@ -340,12 +342,10 @@ function(q_test name)
   else()
     target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport qtestmain GTest::gtest)
   endif()
-  if(A_DEPENDS)
-    add_dependencies(${name} ${A_DEPENDS})
-  endif()
+  q_test_depends(${name} ${A_DEPENDS})
   if(Q_WINDOWS AND A_SPOOLER)
     target_link_libraries(${name} PRIVATE qspooladmin winspool)
-    add_dependencies(${name} qwinspool)
+    q_test_depends(${name} qwinspool)
   endif()
   # The CTest entries: the program whole, or one per part, each running the
   # tests its GoogleTest filter names; a part whose filter is "*" runs what
@@ -371,6 +371,17 @@ function(q_test name)
   foreach(test filter IN ZIP_LISTS tests filters)
     q_add_test(${test} ${name} "${filter}")
   endforeach()
+endfunction()
+
+# q_test_depends(target program...): the programs and DLLs a test program,
+# or a test library's helpers, start or load at run time (a stand-in, a
+# deliverable, a fixture's host program), built before the target; through
+# a test library they come with every program that links it, so that a
+# test built alone (its folder's target, a partial build) finds them.
+function(q_test_depends target)
+  if(ARGN)
+    add_dependencies(${target} ${ARGN})
+  endif()
 endfunction()
 
 # q_add_test(test program filter): one CTest entry of q_test (whose
@@ -491,11 +502,13 @@ function(q_test_limit test)
   endif()
 endfunction()
 
-# q_testlib(name SOURCES ... [APART ...] [LIBS ...]): a static library of test helpers
-# (fixtures, fakes, reference models) that test programs and benchmarks link;
-# built wherever tests are, with GoogleTest's header at hand.
+# q_testlib(name SOURCES ... [APART ...] [LIBS ...] [DEPENDS targets]): a static library
+# of test helpers (fixtures, fakes, reference models) that test programs and
+# benchmarks link; built wherever tests are, with GoogleTest's header at
+# hand. DEPENDS, as q_test's: what its helpers start or load, built with
+# every program that links it.
 function(q_testlib name)
-  cmake_parse_arguments(A "" "" "SOURCES;APART;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;APART;LIBS;DEPENDS" ${ARGN})
   if(NOT Q_TESTS)
     return()
   endif()
@@ -503,6 +516,7 @@ function(q_testlib name)
   q_keep_apart(${A_APART})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
+  q_test_depends(${name} ${A_DEPENDS})
   if(Q_WINDOWS)
     target_compile_options(${name} PRIVATE --q-posix-runtime)
     target_include_directories(${name} PUBLIC /usr/src/googletest/googletest/include)
