@@ -70,9 +70,7 @@ if(Q_TESTS)
     set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    foreach(t gtest gtest_main)
-      target_compile_options(${t} PRIVATE --q-posix-runtime -w)
-    endforeach()
+    target_compile_options(gtest PRIVATE --q-posix-runtime -w)
   else()
     find_package(GTest REQUIRED)
   endif()
@@ -96,6 +94,28 @@ endif()
 function(q_keep_apart)
   if(ARGN)
     set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
+# q_optimise([TARGETS ...] [SOURCES ...]): code that tests run over whole
+# pages (billions of pixels, dots or bytes), compiled with -O2 in a tree
+# built without optimisation (the sanitizer tree, build type Debug), so that
+# those tests finish there too. Every other tree keeps its own level: -O2,
+# or the release tree's -O3, which a later -O2 would lower. SOURCES are the
+# calling folder's; they are compiled apart from their target's unit in
+# every tree (a source with options of its own is in the sanitizer tree),
+# so that every tree makes the same units.
+function(q_optimise)
+  cmake_parse_arguments(A "" "" "TARGETS;SOURCES" ${ARGN})
+  q_keep_apart(${A_SOURCES})
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    return()
+  endif()
+  foreach(target IN LISTS A_TARGETS)
+    target_compile_options(${target} PRIVATE -O2)
+  endforeach()
+  if(A_SOURCES)
+    set_property(SOURCE ${A_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -O2)
   endif()
 endfunction()
 
@@ -225,7 +245,8 @@ endfunction()
 #   [SPOOLER] [DEPENDS targets] [LOCKS names] [TIMEOUT seconds] [PARTS part filter ...]): one GoogleTest
 # program, one CTest entry, or with PARTS one entry per part, <name>.<part>,
 # running the tests its GoogleTest filter names (a filter "*": the tests no
-# other part names), each with a time limit of its own; the parts of a
+# other part names), each with a time limit of its own; a program or part
+# that runs no test fails, naming itself (its main, qtestmain); the parts of a
 # program's window tests may run in both lanes (Q_LANE2_TESTS). NATIVE or
 # WINDOWS limits it to one kind of tree (default: both). DISPLAY marks a
 # test that opens windows (it runs under the test command's Xvfb). SPOOLER
@@ -236,7 +257,9 @@ endfunction()
 # names resources the test shares with others, which then take turns:
 # driver_folder (the prefix's printer driver folder, taken by every SPOOLER
 # test), shared_objects (the device lock, the job-data mapping and the
-# package's registry key). TIMEOUT raises the time limit of a program known
+# package's registry key). DEPENDS names the programs and DLLs the test
+# starts or loads (q_test_depends), beside those its test libraries
+# declare. TIMEOUT raises the time limit of a program known
 # to be slow (see Q_TEST_TIMEOUT).
 # A test program is compiled without optimisation and without debug
 # information: a failure report needs only GoogleTest's file and line, and a
@@ -316,16 +339,14 @@ function(q_test name)
   if(Q_WINDOWS)
     target_compile_options(${name} PRIVATE --q-posix-runtime)
     target_link_options(${name} PRIVATE --q-posix-runtime -static)
-    target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport qtestjob gtest_main gtest)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport qtestjob qtestmain gtest)
   else()
-    target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport GTest::gtest_main GTest::gtest)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} qtestsupport qtestmain GTest::gtest)
   endif()
-  if(A_DEPENDS)
-    add_dependencies(${name} ${A_DEPENDS})
-  endif()
+  q_test_depends(${name} ${A_DEPENDS})
   if(Q_WINDOWS AND A_SPOOLER)
     target_link_libraries(${name} PRIVATE qspooladmin winspool)
-    add_dependencies(${name} qwinspool)
+    q_test_depends(${name} qwinspool)
   endif()
   # The CTest entries: the program whole, or one per part, each running the
   # tests its GoogleTest filter names; a part whose filter is "*" runs what
@@ -351,6 +372,17 @@ function(q_test name)
   foreach(test filter IN ZIP_LISTS tests filters)
     q_add_test(${test} ${name} "${filter}")
   endforeach()
+endfunction()
+
+# q_test_depends(target program...): the programs and DLLs a test program,
+# or a test library's helpers, start or load at run time (a stand-in, a
+# deliverable, a fixture's host program), built before the target; through
+# a test library they come with every program that links it, so that a
+# test built alone (its folder's target, a partial build) finds them.
+function(q_test_depends target)
+  if(ARGN)
+    add_dependencies(${target} ${ARGN})
+  endif()
 endfunction()
 
 # q_add_test(test program filter): one CTest entry of q_test (whose
@@ -456,23 +488,28 @@ set(Q_TEST_TIMEOUT 600)
 # Q_TEST_TIMEOUT); called wherever a test is added, after its ENVIRONMENT is
 # set. Under Wine, CTest's limit would end only the shell that runs the
 # program: cmake/wine-run.sh reads the limit from Q_TEST_TIMEOUT and ends the
-# program itself shortly before.
+# program itself shortly before. The test's name goes with it (Q_TEST_NAME):
+# a test program that runs no test names the part that ran it
+# (platform/testsupport/test_main.cpp).
 function(q_test_limit test)
   set(limit ${Q_TEST_TIMEOUT})
   if(ARGC GREATER 1)
     set(limit ${ARGV1})
   endif()
   set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "Q_TEST_NAME=${test}")
   if(Q_WINDOWS)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "Q_TEST_TIMEOUT=${limit}")
   endif()
 endfunction()
 
-# q_testlib(name SOURCES ... [APART ...] [LIBS ...]): a static library of test helpers
-# (fixtures, fakes, reference models) that test programs and benchmarks link;
-# built wherever tests are, with GoogleTest's header at hand.
+# q_testlib(name SOURCES ... [APART ...] [LIBS ...] [DEPENDS targets]): a static library
+# of test helpers (fixtures, fakes, reference models) that test programs and
+# benchmarks link; built wherever tests are, with GoogleTest's header at
+# hand. DEPENDS, as q_test's: what its helpers start or load, built with
+# every program that links it.
 function(q_testlib name)
-  cmake_parse_arguments(A "" "" "SOURCES;APART;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;APART;LIBS;DEPENDS" ${ARGN})
   if(NOT Q_TESTS)
     return()
   endif()
@@ -480,6 +517,7 @@ function(q_testlib name)
   q_keep_apart(${A_APART})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
+  q_test_depends(${name} ${A_DEPENDS})
   if(Q_WINDOWS)
     target_compile_options(${name} PRIVATE --q-posix-runtime)
     target_include_directories(${name} PUBLIC /usr/src/googletest/googletest/include)

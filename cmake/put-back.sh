@@ -1,6 +1,7 @@
 # Sourced by wine-run.sh: what a test program changed in its Wine prefix that
 # the programs after it read, put back once it has ended, whatever way it
-# ended. Needs WINEPREFIX and $wine (the Wine loader).
+# ended. Needs WINEPREFIX and $wine (the Wine loader). wine-run.sh calls
+# put_back_begin before the program and put_back "$journal" after it.
 #
 # - The user values it set (testsupport::ScopedUserValue): before it sets one
 #   it writes the way to put it back as a line "key<TAB>name<TAB>-" (to
@@ -84,4 +85,22 @@ journal_open() {
   flock 7
   journal="$journals/shell.${made##*/new.}"
   mv "$made" "$journal"
+}
+
+# put_back_begin: before a program runs, what it will have put back after
+# it: the journals of shells that are gone put back, this shell's opened
+# (Q_REG_JOURNAL gives it to the program, as Wine names the folder), and a
+# note to delete the package's key where the test shares it (it holds the
+# shared_objects lock, Q_SHARED_OBJECTS_TAKEN), which a program that ends
+# of itself takes away. The printer driver folder (tests holding the
+# driver_folder lock) starts empty: each such test installs what it needs.
+put_back_begin() {
+  put_back_left
+  journal_open
+  export Q_REG_JOURNAL="Z:$journal"
+  if [ -n "${Q_DRIVER_FOLDER_TAKEN:-}" ]; then
+    rm -rf "$WINEPREFIX/drive_c/windows/system32/spool/drivers/W32x86/3"
+  fi
+  [ -n "${Q_SHARED_OBJECTS_TAKEN:-}" ] && : >"$journal/package-key"
+  return 0
 }

@@ -2,6 +2,10 @@
 # the package's programs and starts its one persistent server. Needs
 # WINEPREFIX, $wine (the Wine loader) and $server (the Wine server).
 #
+# prefix_up PROGRAM: the prefix's server running, started here where it was
+# not (wine-run.sh; the test command starts every prefix before its tests).
+# build_step PROGRAM ARGS...: a build step's program run in the prefix.
+#
 # prefix_start [quiet]: returns 0 once the prefix's server runs and its RPC
 # service is up; each step has a bound of its own and, unless quiet, a line
 # saying what it waits for and how long it took. A step that does not end
@@ -34,10 +38,14 @@ prefix_start() {
   prefix_quiet=${1:-}
   mkdir -p "$WINEPREFIX"
   prefix_step 60 "the Wine server" "$server" -p || return 1
-  # Makes the prefix on its first start: the registry, the Windows folders,
-  # the services the session starts.
+  # The first program of a server has Wine boot the session first (its own
+  # wineboot --init: on the first start it makes the prefix, the registry
+  # and the Windows folders, then starts services.exe and the services) and
+  # waits for it. So the step runs a plain wineboot: one more with --init
+  # (-i) would start a second services.exe, which would start every
+  # automatic service once more beside the first's, for the server's life.
   prefix_step 300 "wineboot (the prefix's registry, folders and services)" \
-    env WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i || return 1
+    env WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot || return 1
   # The user's shell folders are links to the Unix home, which every prefix
   # of the machine would share (the scan dialog keeps its data in My
   # Documents): each prefix gets folders of its own.
@@ -91,4 +99,64 @@ prefix_start() {
       "$1" sc query RpcSs 2>/dev/null | grep -q RUNNING && exit 0
       sleep 1
     done' sh "$wine" || return 1
+}
+
+# server_running: whether the prefix's Wine server runs (it works in a
+# folder named for the prefix's device and inode).
+server_running() {
+  [ -d "$WINEPREFIX" ] || return 1
+  tag=$(printf 'server-%s-%x' "$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+  for pid in $(pgrep -x wineserver64; pgrep -x wineserver); do
+    case "$(readlink "/proc/$pid/cwd" 2>/dev/null)" in
+      */"$tag") return 0 ;;
+    esac
+  done
+  return 1
+}
+
+# prefix_up PROGRAM: returns 0 once the prefix's server runs; where it did
+# not, the prefix is started (prefix_start) under the prefix's lock, so that
+# of the programs started at once one starts it and the others wait, and
+# prefix_started is set. The test command does it for every prefix before
+# its tests, so that a test's limit is spent on its own program. A prefix
+# that does not come up is named with PROGRAM, which did not run, and its
+# server ended; returns 1. A build step's start (Q_WINE_STEP) is quiet.
+prefix_up() {
+  prefix_started=
+  server_running && return 0
+  mkdir -p "$WINEPREFIX"
+  # The subshell ends with this status when it started the server.
+  started_here=3
+  (
+    flock 9
+    if ! server_running; then
+      quiet=
+      [ -n "${Q_WINE_STEP:-}" ] && quiet=1
+      if ! prefix_start $quiet; then
+        "$server" -k </dev/null >/dev/null 2>&1 9>&-
+        exit 1
+      fi
+      exit $started_here
+    fi
+  ) 9>"$WINEPREFIX.lock"
+  case $? in
+    "$started_here") prefix_started=1 ;;
+    0) ;;
+    *) echo "wine-run.sh: the Wine prefix $WINEPREFIX did not come up; $1 did not run." >&2
+       return 1 ;;
+  esac
+}
+
+# build_step PROGRAM ARGS...: a build step (Q_WINE_STEP set: a generator the
+# build runs under Wine) leaves nothing running: the server it started ends
+# with its program, and Wine's services and device processes with the
+# server. Returns the program's status.
+build_step() {
+  "$wine" "$@"
+  build_status=$?
+  if [ -n "$prefix_started" ]; then
+    "$server" -k </dev/null >/dev/null 2>&1
+    "$server" -w </dev/null >/dev/null 2>&1
+  fi
+  return $build_status
 }

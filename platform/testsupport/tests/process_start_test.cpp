@@ -101,7 +101,7 @@ TEST(ProcessStartTest, OnlyWinesStartFailureIsTriedAgain) {
 TEST(ProcessStartTest, StartsAProgramAndReturnsTheErrorOfAMissingOne) {
   wchar_t self[MAX_PATH];
   ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-  std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=-*";
+  std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_list_tests --gtest_filter=-*";
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
