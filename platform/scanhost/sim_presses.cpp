@@ -12,9 +12,9 @@
 
 #include "platform/scanhost/sim_host.h"
 #include "platform/testsupport/hand_press.h"
-#include "scanner/panel/core/menu_template.h"
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/scanpanel_api.h"
+#include "scanner/panel/tests/panel_shot_rules.h"
 
 namespace scanhost {
 
@@ -767,17 +767,9 @@ bool Simulator::Pick(int button, int id, const std::string& how, const std::stri
     // Taken before the menu's window painted first, the picture holds what
     // lies under it.
     if (GetUpdateRect(menuWindow, nullptr, FALSE) && !lastTry) return false;
-    // The picture of the open menu, its item's check box required drawn
+    // The picture of the open menu, its item's check mark required drawn
     // (only a checked item draws there).
-    RECT item;
-    GetMenuItemRect(menuWindow, menu, static_cast<UINT>(at), &item);
-    POINT corner = {item.left, item.top};
-    ScreenToClient(menuWindow, &corner);
-    const panel::MenuBox box = panel::MenuCheckBox(
-        {corner.x, corner.y, corner.x + item.right - item.left, corner.y + item.bottom - item.top});
-    testsupport::ShotRules rules;
-    rules.drawnAreas = {{menuWindow, {box.left, box.top, box.right, box.bottom}}};
-    Screenshot(path, menuWindow, rules);
+    Screenshot(path, menuWindow, panel_test::MenuRules(menuWindow, {static_cast<UINT>(id)}));
   }
   if (look || at < 0 || lastTry) {
     UINT found = static_cast<UINT>(-1);

@@ -90,6 +90,7 @@ class MainWindowTest : public testing::Test {
 std::string CheckedScreenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules);
 
 using panel_test::MainWindowRules;
+using panel_test::MenuRules;
 using panel_test::StatePanelControls;
 using panel_test::StatusBarRules;
 

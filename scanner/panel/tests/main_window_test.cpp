@@ -70,6 +70,8 @@ bool HasCommand(HMENU menu, UINT id) {
   return GetMenuState(menu, id, MF_BYCOMMAND) != static_cast<UINT>(-1);
 }
 
+void PickMenuItem(TestWindow& w, int index, UINT item);
+
 // A layout page that keeps the codes it gets, then hands them to the real one.
 class RecordedPart : public RecordingPart {
  public:
@@ -135,11 +137,14 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
     Screenshot(w.Handle(), "scanpanel_classic.bmp", MainWindowRules(w.Handle()));
     Screenshot(w.StatusBar().Handle(), "scanpanel_status_classic.bmp", StatusBarRules());
   }};
-  for (int i = 0; i < 4; ++i) {
+  // Popup `i` opened and read against the live menu; its picture wants the
+  // items drawn and the check mark of each item the rules check.
+  std::vector<UINT> marked;
+  const auto lookAt = [&](int i, const std::string& shot) {
     // The menu's button clicked: its menu runs a loop of its own, in which
     // the next step reads it.
     steps.push_back([&w, i] { PostClick(Child(w, kButtonFile + i)); });
-    steps.push_back([&, i] {
+    steps.push_back([&, i, shot] {
       HWND menuWindow = nullptr;
       HMENU popup = OpenPopup(&menuWindow);
       if (popup == nullptr) {
@@ -152,11 +157,13 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
                                          job->imageType == 1, ctx.GetJobColorMatching(-1),
                                          static_cast<int>(ctx.Device().calibration), ctx.GetFadedColorSupport(),
                                          ctx.GetJobFadedColor(-1)});
+      std::vector<UINT> checked;
       for (const MenuItemRule& rule : plan.items) {
         const UINT state = GetMenuState(popup, rule.id, MF_BYCOMMAND);
         if (state == static_cast<UINT>(-1) || ((state & MF_GRAYED) == 0) != rule.enabled ||
             ((state & MF_CHECKED) != 0) != rule.checked)
           seen.failures.push_back(std::string(names[i]) + " item " + std::to_string(rule.id));
+        if (rule.checked) checked.push_back(rule.id);
       }
       for (std::uint16_t id : plan.removed)
         if (HasCommand(popup, id)) seen.failures.push_back("not removed " + std::to_string(id));
@@ -167,14 +174,20 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
         GetMenuItemInfoA(popup, static_cast<UINT>(k), TRUE, &info);
         seen.ownerDrawn = seen.ownerDrawn && (info.fType & MFT_OWNERDRAW) != 0;
       }
-      testsupport::ShotRules items;  // the owner-drawn items
-      RECT client;
-      GetClientRect(menuWindow, &client);
-      items.drawnAreas = {{menuWindow, client, "the menu's items"}};
-      Screenshot(menuWindow, std::string("scanpanel_menu_") + names[i] + ".bmp", items);
+      marked.insert(marked.end(), checked.begin(), checked.end());
+      Screenshot(menuWindow, "scanpanel_menu_" + shot + ".bmp", MenuRules(menuWindow, checked));
       EndMenu();
     });
-  }
+  };
+  for (int i = 0; i < 4; ++i) lookAt(i, names[i]);
+  // Auto Preview and Color Matching picked: their menus show them checked.
+  steps.push_back([&] {
+    marked.clear();
+    PickMenuItem(w, 1, kMenuAutoPreview);
+  });
+  steps.push_back([&] { PickMenuItem(w, 2, kMenuColorMatching); });
+  lookAt(1, "config_checked");
+  lookAt(2, "special_checked");
   steps.push_back([&] { DeleteFileA((data_ + "\\classic.csf").c_str()); });
   Run(w, steps);
 
@@ -194,6 +207,7 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
   EXPECT_GT(status[5].size(), 3u);
   EXPECT_TRUE(seen.ownerDrawn);
   EXPECT_TRUE(seen.failures.empty()) << seen.failures.front();
+  EXPECT_EQ(marked, (std::vector<UINT>{kMenuAutoPreview, kMenuColorMatching}));
   // Closing wrote the layout's job file anew.
   EXPECT_NE(GetFileAttributesA((data_ + "\\classic.csf").c_str()), INVALID_FILE_ATTRIBUTES);
 }
