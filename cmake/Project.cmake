@@ -261,7 +261,7 @@ set(Q_DISPLAY_LANES 1 CACHE STRING "Lanes of the window tests: 1, or 2 (a second
 set(Q_LANE2_TESTS
   langmon_flows_test.jobstart langmon_flows_test.nozzle langmon_flows_test.sheet langmon_flows_test.alignment
   langmon_flows_test.offline langmon_stops_test langmon_stops_maint_test.fedin panel_host_test.menus
-  panel_host_test.commands panel_host_test.sessions panel_target_window_test panel_window_test)
+  panel_host_test.commands panel_host_test.stops panel_host_test.sessions panel_target_window_test panel_window_test)
 # The resources a test takes by these names live in the prefix or on the X
 # server: display (the X server), driver_folder (the prefix's printer driver
 # folder), shared_objects (the device lock, the job-data mapping, the

@@ -9,6 +9,7 @@
 
 #include "platform/scanhost/core/engine_checks.h"
 #include "platform/scanhost/core/synthetic.h"
+#include "platform/testsupport/hand_press.h"
 #include "scanner/panel/core/shared_mapping.h"
 #include "scanner/panel/scanpanel_api.h"
 #include "shared/win/proc_lookup.h"
@@ -390,7 +391,10 @@ void Simulator::Drive() {
 }
 
 void Simulator::Stop(const std::string& at, const std::string& why) {
-  Log("timeout at %s: %s", at.c_str(), why.c_str());
+  // The panel's modal window or menu up then, which the run waited behind.
+  const HWND modal = ModalWindow();
+  const std::string up = modal != nullptr ? "; up: " + testsupport::WindowName(modal) : std::string();
+  Log("timeout at %s: %s%s", at.c_str(), why.c_str(), up.c_str());
   stopping_ = true;
   stoppingSince_ = GetTickCount();
   busy_ = false;

@@ -107,14 +107,14 @@ class Simulator {
   bool Wait(const ScriptPress& p, bool lastTry);
 
   // A visible control of the panel's windows (the top-level windows of its
-  // thread and their descendants, the modal window's first); null when
-  // none shows.
-  HWND PanelControl(int id);
-  // The visible control `id` as far as a hand can reach it now
-  // (testsupport/hand_press.h); null with `*why` set when it cannot:
-  // "missing" (none shows), "disabled" (itself), or "refused: ..." (a
-  // window above it hidden or disabled, another modal window or a menu
-  // up).
+  // thread and their descendants, the modal window's first), or with
+  // `hiddenToo` one that does not show; null when there is none.
+  HWND PanelControl(int id, bool hiddenToo = false);
+  // The control `id`, the visible one first, as far as a hand can reach it
+  // now (testsupport/hand_press.h); null with `*why` set when it cannot:
+  // "missing" (the panel has none), "disabled" (itself), or "refused: ..."
+  // (it or a window above it hidden or disabled, another modal window or a
+  // menu up).
   HWND Reachable(int id, std::string* why);
   // Why a hand cannot press inside `window` now ("" when it can), in the
   // words of Reachable's refusals.

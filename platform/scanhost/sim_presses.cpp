@@ -130,17 +130,19 @@ namespace {
 
 struct ControlSearch {
   int id;
+  bool hiddenToo;
   HWND found = nullptr;
 };
 
 BOOL CALLBACK FindChild(HWND window, LPARAM data) {
   auto& search = *reinterpret_cast<ControlSearch*>(data);
-  if (GetDlgCtrlID(window) == search.id && IsWindowVisible(window)) search.found = window;
+  if (GetDlgCtrlID(window) == search.id && (search.hiddenToo || IsWindowVisible(window))) search.found = window;
   return search.found == nullptr;
 }
 
 BOOL CALLBACK FindInTopWindow(HWND window, LPARAM data) {
-  if (IsWindowVisible(window)) EnumChildWindows(window, FindChild, data);
+  if (reinterpret_cast<ControlSearch*>(data)->hiddenToo || IsWindowVisible(window))
+    EnumChildWindows(window, FindChild, data);
   return reinterpret_cast<ControlSearch*>(data)->found == nullptr;
 }
 
@@ -276,8 +278,8 @@ HWND Simulator::ModalDialog() {
   return std::string(name) == "#32770" ? modal : nullptr;
 }
 
-HWND Simulator::PanelControl(int id) {
-  ControlSearch search = {id};
+HWND Simulator::PanelControl(int id, bool hiddenToo) {
+  ControlSearch search = {id, hiddenToo};
   // What shows in the modal window is what the user sees first.
   if (HWND modal = ModalWindow()) EnumChildWindows(modal, FindChild, reinterpret_cast<LPARAM>(&search));
   if (search.found == nullptr)
@@ -292,7 +294,11 @@ std::string Simulator::Refusal(HWND window) {
 }
 
 HWND Simulator::Reachable(int id, std::string* why) {
+  // A control that does not show is named hidden, as the window tests'
+  // presses name it (itself, or the window it lies in); "missing" is for
+  // one the panel does not have.
   HWND control = PanelControl(id);
+  if (control == nullptr) control = PanelControl(id, true);
   *why = Logged(control != nullptr ? testsupport::Unreachable(control) : "missing");
   return why->empty() ? control : nullptr;
 }

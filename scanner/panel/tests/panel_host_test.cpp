@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include <commctrl.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -350,14 +351,18 @@ TEST_F(PanelHostTest, PreviewArrivesInBatchesAndAScanIsDelivered) {
 }
 
 // The host's pictures are checked as the tests' own: a number the job page
-// shows, left undrawn, and the page's scale bar, hidden, fail the shot.
+// shows, left undrawn, and the page's scale bar, hidden, fail the shot. The
+// hidden bar is refused to a press as hidden, as the window tests' presses
+// name it.
 TEST_F(PanelHostTest, AShotFailsWhereAnEditLeavesItsNumberUndrawnOrAControlIsHidden) {
   const std::string shot = FreshShot("scanpanel_classic_textless.bmp");
   const std::string log = RunHost("textless", "layout classic\n" + Target("textless") +
                                                   "action preview\naction textless 9132\naction hide 9077\n"
-                                                  "action shot " + shot + kJobPageShown + "\naction close\n");
+                                                  "action shot " + shot + kJobPageShown +
+                                                  "\naction click 9077\naction close\n");
   EXPECT_TRUE(Has(log, "textless 9132 set")) << log;
   EXPECT_TRUE(Has(log, "hide 9077 done")) << log;
+  EXPECT_TRUE(Has(log, "click 9077 refused: 9077 msctls_trackbar32 hidden")) << log;
   const std::size_t fault = log.find("shot fault 9132 Edit");
   ASSERT_NE(fault, std::string::npos) << log;
   EXPECT_NE(log.find("not drawn", fault), std::string::npos) << log;
@@ -1046,6 +1051,37 @@ TEST_F(PanelHostTest, RefusalsAndFailuresOfTheHost) {
   EXPECT_TRUE(Has(log, "host-gone")) << log;
   EXPECT_TRUE(Has(log, "enabled 0")) << log;
   EXPECT_TRUE(Has(log, "result 1")) << log;
+}
+
+// The host's own stops: a press whose outcome never came, a run past its
+// script's limit (with a dialog up) and a panel left open after the last
+// press each end the run where it waited, named, the panel closed and the
+// host ended; the test fails on the host's line, and the next run goes on.
+TEST_F(PanelHostTest, ARunThatStopsGoingOnFailsNamingWhereItWaited) {
+  std::string waits;
+  for (int i = 0; i < 10; ++i) waits += "action status-pane 0 never shown\n";
+  // the run, its script, the one failure it gives
+  const struct {
+    const char* name;
+    std::string script;
+    std::string failure;
+  } rows[] = {
+      {"stop-nowhere", "limit 30\naction click-preview 9147\naction status\naction close\n",
+       "stop-nowhere: timeout at action 1 \"click-preview 9147\": what it leads to never came"},
+      {"stop-limit", "limit 15\naction pick 8010 32778 key\n" + waits + "action close\n",
+       "\"status-pane 0 never shown\": the run's limit of 15 s passed; up: #32770 \"Scanner Info\""},
+      {"stop-open", "limit 30\naction status\n",
+       "stop-open: timeout at the end: the panel stayed open after the last press"},
+  };
+  for (const auto& row : rows) {
+    std::string log;
+    EXPECT_NONFATAL_FAILURE(log = RunHost(row.name, row.script), row.failure);
+    EXPECT_TRUE(Has(log, "closed")) << row.name << "\n" << log;
+    EXPECT_EQ(log.find("did not end in time"), std::string::npos) << row.name << "\n" << log;
+  }
+  const std::string log = RunHost("stop-after", "action status\naction close\n");
+  EXPECT_TRUE(Has(log, "closed")) << log;
+  EXPECT_EQ(log.find("timeout at"), std::string::npos) << log;
 }
 
 // The engine options dialog (Shift+Alt+D typed on the keyboard) and
