@@ -88,6 +88,7 @@ class Simulator {
   bool PickItem(const ScriptPress& p, bool lastTry);
   bool Click(const ScriptPress& p, bool lastTry);
   bool Check(const ScriptPress& p, bool lastTry);
+  bool Answer(const ScriptPress& p, bool lastTry);
   bool AwaitPreview(const ScriptPress& p, bool lastTry);
   bool Keys(const ScriptPress& p, bool lastTry);
   bool List(const ScriptPress& p, bool lastTry);
@@ -124,6 +125,9 @@ class Simulator {
   HWND ModalWindow();
   // The modal window when it is a dialog (not a menu), or null.
   HWND ModalDialog();
+  // The message box the panel shows (with its owner disabled, or with none
+  // when it disabled every window of the panel's thread), or null.
+  HWND PanelMessageBox();
   // Presses a control as a hand does, over ticks, at client point `at` (the
   // middle of what shows of it when null), only where the window manager
   // finds the control there: the mouse comes there first (a window that
@@ -194,6 +198,8 @@ class Simulator {
   HWND movedFor_ = nullptr;  // the mouse came over the control first for its press
   DWORD focusClickAt_ = 0;   // when a click last gave the focus
   bool typed_ = false;       // the file dialog's path is typed
+  HWND answered_ = nullptr;  // the message box answered, until it is gone
+  std::string question_;     // ... and its question
   DWORD pressSince_ = 0;
   bool panelDone_ = false;  // host mode: the panel thread ended
   volatile bool stopping_ = false;  // the run ends: no more presses or calls of the panel

@@ -12,6 +12,7 @@
 
 #include "platform/scanhost/sim_host.h"
 #include "platform/testsupport/hand_press.h"
+#include "platform/testsupport/message_boxes.h"
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/scanpanel_api.h"
 #include "scanner/panel/tests/panel_shot_rules.h"
@@ -51,6 +52,7 @@ const Simulator::Verb* Simulator::Verbs(std::size_t* count) {
       {"click-preview", "i", &Simulator::Click, nullptr, 0, Then::kHostPart},
       {"mouse-click", "i", &Simulator::Click, nullptr, 0, Then::kGoOn},
       {"check", "i", &Simulator::Check, nullptr, 0, Then::kGoOn},
+      {"answer", "i", &Simulator::Answer, nullptr, 0, Then::kGoOn},
       {"calibrate", "", &Simulator::Calibrate, nullptr, 0, Then::kGoOn},
       {"pick", "iiwt", &Simulator::PickItem, "key mouse look", 0, Then::kGoOn},
       {"tab", "ii", &Simulator::Tab, nullptr, 0, Then::kGoOn},
@@ -278,6 +280,10 @@ HWND Simulator::ModalDialog() {
   return std::string(name) == "#32770" ? modal : nullptr;
 }
 
+HWND Simulator::PanelMessageBox() {
+  return panel_ != nullptr ? testsupport::MessageBoxOf(GetWindowThreadProcessId(panel_, nullptr)) : nullptr;
+}
+
 HWND Simulator::PanelControl(int id, bool hiddenToo) {
   ControlSearch search = {id, hiddenToo};
   // What shows in the modal window is what the user sees first.
@@ -346,6 +352,32 @@ bool Simulator::Check(const ScriptPress& p, bool lastTry) {
   if (hand == Hand::kHeld || (hand == Hand::kRefused && TryAgain(why, lastTry))) return false;
   const char* state = hand == Hand::kReleased && SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED ? "on" : "off";
   Log("check %d %s", id, Pressed(hand, why, state).c_str());
+  return true;
+}
+
+bool Simulator::Answer(const ScriptPress& p, bool lastTry) {
+  // The message box the panel shows, its question read and its button
+  // `id` clicked as any other; the press ends once the box is gone (the
+  // panel takes input again).
+  const int id = static_cast<int>(p.args.numbers[0]);
+  if (answered_ != nullptr) {
+    if (IsWindow(answered_) && !lastTry) return false;
+    answered_ = nullptr;
+    Log("answer %d %s: %s", id, kLetGoHeld, question_.c_str());
+    return true;
+  }
+  const HWND box = PanelMessageBox();
+  HWND button = box != nullptr ? GetDlgItem(box, id) : nullptr;
+  std::string why = box == nullptr ? "no message box" : button == nullptr ? "missing" : "";
+  question_ = box != nullptr ? testsupport::MessageBoxQuestion(box) : std::string();
+  std::replace(question_.begin(), question_.end(), '\n', ' ');
+  const Hand hand = button != nullptr ? PressAndRelease(button, nullptr, false, lastTry, &why) : Hand::kRefused;
+  if (hand == Hand::kHeld || (hand == Hand::kRefused && TryAgain(why, lastTry))) return false;
+  if (hand == Hand::kReleased && !lastTry) {
+    answered_ = box;
+    return false;
+  }
+  Log("answer %d %s: %s", id, Pressed(hand, why, kLetGoHeld).c_str(), question_.c_str());
   return true;
 }
 
