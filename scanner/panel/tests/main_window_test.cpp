@@ -328,10 +328,18 @@ TEST_F(MainWindowTest, AToneLibraryThatWillNotOpenClosesTheWindowWithItsMessage)
   RecordingParts parts;
   TestWindow w(app, 0, parts);
   bool shown = false;
-  Run(w, {[&] { shown = true; }});
+  std::vector<std::string> asked;
+  {
+    // The library's message, from inside the window's opening, answered
+    // by a click; the window never shows.
+    MessageBoxAnswers answers;
+    Run(w, {[&] { shown = IsWindowVisible(w.Handle()) != FALSE; }});
+    asked = answers.Asked();
+  }
   MoveFileA(aside.c_str(), tone.c_str());
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked.empty() ? std::string::npos : asked[0].find("ToneGrid.dll"), 0u);
   EXPECT_FALSE(shown);
-  EXPECT_TRUE(capture.Contains("MessageBox: ")) << capture.Text();
   EXPECT_TRUE(capture.Contains("MainWindow::OnInitDialog: jobs or libraries missing")) << capture.Text();
   // Nothing opened, so nothing of the jobs is written.
   EXPECT_EQ(GetFileAttributesA((data_ + "\\classic.csf").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -360,41 +368,6 @@ void PickMenuItem(TestWindow& w, int index, UINT item) {
             });
 }
 
-// The question a message box of this thread asks now (its buttons
-// `answer` among them), and that button clicked; "(none)" when none shows.
-std::string AnswerQuestion(int answer) {
-  struct Search {
-    int answer;
-    HWND box = nullptr;
-  } search = {answer};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(data);
-        if (!IsWindowVisible(window) || GetDlgItem(window, IDYES) == nullptr || GetDlgItem(window, s.answer) == nullptr)
-          return TRUE;
-        s.box = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  if (search.box == nullptr) return "(none)";
-  // The longest static text is the question (the icon's is empty).
-  std::string question;
-  EnumChildWindows(
-      search.box,
-      [](HWND child, LPARAM data) -> BOOL {
-        char name[16] = {}, text[512] = {};
-        GetClassNameA(child, name, sizeof(name));
-        GetWindowTextA(child, text, sizeof(text));
-        auto& longest = *reinterpret_cast<std::string*>(data);
-        if (lstrcmpiA(name, "Static") == 0 && std::strlen(text) > longest.size()) longest = text;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&question));
-  Click(GetDlgItem(search.box, answer));
-  return question;
-}
-
 // The file dialog showing now answered: `name` typed, OK clicked; false
 // when none shows.
 bool AnswerShownFileDialog(const std::string& name) {
@@ -419,8 +392,6 @@ TEST_F(MainWindowTest, SaveAppendsTheExtensionAndAsksBeforeReplacing) {
   DeleteFileA((user + ".csf").c_str());
   DeleteFileA(kept.c_str());
   std::ofstream(none) << "nothing";
-  // The question shows as a real message box, answered by a click.
-  SetEnvironmentVariableA("QTEST_MESSAGEBOX", nullptr);
   // the name typed, the question's answer (0: none asked), the file saved
   const struct {
     std::string typed;
@@ -438,8 +409,9 @@ TEST_F(MainWindowTest, SaveAppendsTheExtensionAndAsksBeforeReplacing) {
     });
     steps.push_back([&, i] { EXPECT_TRUE(AnswerShownFileDialog(saves[i].typed)) << "save " << i; });
     steps.push_back([&, i] {
-      // A question asked where none should be is answered No.
-      asked[i] = AnswerQuestion(saves[i].answer != 0 ? saves[i].answer : IDNO);
+      // The question as a message box, answered by a click; one asked
+      // where none should be is answered No.
+      asked[i] = AnswerMessageBox(saves[i].answer != 0 ? saves[i].answer : IDNO);
     });
     steps.push_back([&, i] { saved[i] = ReadFile(saves[i].file); });
   }
@@ -450,7 +422,6 @@ TEST_F(MainWindowTest, SaveAppendsTheExtensionAndAsksBeforeReplacing) {
   steps.push_back([&] { EXPECT_TRUE(AnswerShownFileDialog(none)); });
   steps.push_back([&] { jobsAfter = app.Context()->GetJobCount(); });
   Run(w, steps);
-  SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
   const std::string question =
       "The file " + user + ".csf already exists.\nWould you like to replace the existing file?";
   EXPECT_EQ(asked[0], "(none)");
