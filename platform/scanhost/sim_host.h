@@ -75,7 +75,9 @@ class Simulator {
   static bool ReadPress(const std::string& line, ScriptPress* press, std::string* error);
 
   // The verbs of the script (sim_presses.cpp): each takes its arguments as
-  // read once from its line; false while it waits, unless `lastTry`.
+  // read once from its line; false while it waits, unless `lastTry`. Verbs
+  // that share a handler give it what sets them apart as its template
+  // argument in their row.
   bool PressButton(const ScriptPress& p, bool lastTry);
   bool Calibrate(const ScriptPress& p, bool lastTry);
   bool ForceClose(const ScriptPress& p, bool lastTry);
@@ -86,14 +88,19 @@ class Simulator {
   bool DialogShot(const ScriptPress& p, bool lastTry);
   bool Toolbar(const ScriptPress& p, bool lastTry);
   bool PickItem(const ScriptPress& p, bool lastTry);
+  // `mouse-click` logs its press as done, `click` as let go where it was held.
+  enum class ClickLog { kLetGo, kMouse };
+  template <ClickLog kLog>
   bool Click(const ScriptPress& p, bool lastTry);
   bool Check(const ScriptPress& p, bool lastTry);
   bool Answer(const ScriptPress& p, bool lastTry);
   bool AwaitPreview(const ScriptPress& p, bool lastTry);
+  template <WPARAM kKey>
   bool Keys(const ScriptPress& p, bool lastTry);
   bool List(const ScriptPress& p, bool lastTry);
   bool Iconic(const ScriptPress& p, bool lastTry);
   bool Restore(const ScriptPress& p, bool lastTry);
+  template <panel::EngineNotify kNotify>
   bool Foreign(const ScriptPress& p, bool lastTry);
   bool Chord(const ScriptPress& p, bool lastTry);
   bool Type(const ScriptPress& p, bool lastTry);

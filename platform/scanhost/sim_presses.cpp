@@ -48,9 +48,9 @@ const Simulator::Verb* Simulator::Verbs(std::size_t* count) {
       {"scan", "", &Simulator::PressButton, nullptr, IDC_MAIN_SCAN, Then::kHostPart},
       {"zoom", "", &Simulator::PressButton, nullptr, IDC_TOOL_ZOOM_SCAN, Then::kHostPart},
       {"close", "", &Simulator::PressButton, nullptr, IDC_MAIN_EXIT, Then::kPanelGone},
-      {"click", "i", &Simulator::Click, nullptr, 0, Then::kGoOn},
-      {"click-preview", "i", &Simulator::Click, nullptr, 0, Then::kHostPart},
-      {"mouse-click", "i", &Simulator::Click, nullptr, 0, Then::kGoOn},
+      {"click", "i", &Simulator::Click<ClickLog::kLetGo>, nullptr, 0, Then::kGoOn},
+      {"click-preview", "i", &Simulator::Click<ClickLog::kLetGo>, nullptr, 0, Then::kHostPart},
+      {"mouse-click", "i", &Simulator::Click<ClickLog::kMouse>, nullptr, 0, Then::kGoOn},
       {"check", "i", &Simulator::Check, nullptr, 0, Then::kGoOn},
       {"answer", "i", &Simulator::Answer, nullptr, 0, Then::kGoOn},
       {"calibrate", "", &Simulator::Calibrate, nullptr, 0, Then::kGoOn},
@@ -59,16 +59,16 @@ const Simulator::Verb* Simulator::Verbs(std::size_t* count) {
       {"point", "iff", &Simulator::Point, nullptr, 0, Then::kGoOn},
       {"drag", "iiiii", &Simulator::Drag, nullptr, 0, Then::kGoOn},
       {"pointer", "iii", &Simulator::Pointer, nullptr, 0, Then::kGoOn},
-      {"keys-down", "ii", &Simulator::Keys, nullptr, 0, Then::kGoOn},
-      {"keys-up", "ii", &Simulator::Keys, nullptr, 0, Then::kGoOn},
+      {"keys-down", "ii", &Simulator::Keys<VK_DOWN>, nullptr, 0, Then::kGoOn},
+      {"keys-up", "ii", &Simulator::Keys<VK_UP>, nullptr, 0, Then::kGoOn},
       {"keys", "ik", &Simulator::Chord, nullptr, 0, Then::kGoOn},
       {"type", "it", &Simulator::Type, nullptr, 0, Then::kGoOn},
       {"file-dialog", "wt", &Simulator::FileDialog, "ok cancel", 0, Then::kGoOn},
       {"force-close", "", &Simulator::ForceClose, nullptr, 0, Then::kPanelGone},
       {"restore", "", &Simulator::Restore, nullptr, 0, Then::kGoOn},
       {"wizard-notify", "", &Simulator::WizardNotify, nullptr, 0, Then::kGoOn},
-      {"foreign-done", "", &Simulator::Foreign, nullptr, 0, Then::kGoOn},
-      {"foreign-close", "", &Simulator::Foreign, nullptr, 0, Then::kGoOn},
+      {"foreign-done", "", &Simulator::Foreign<panel::EN_SCAN_DONE>, nullptr, 0, Then::kGoOn},
+      {"foreign-close", "", &Simulator::Foreign<panel::EN_CLOSE>, nullptr, 0, Then::kGoOn},
       {"status", "", &Simulator::LogStatus, nullptr, 0, Then::kGoOn},
       {"status-pane", "it", &Simulator::StatusPane, nullptr, 0, Then::kGoOn},
       {"enabled", "", &Simulator::LogEnabled, nullptr, 0, Then::kGoOn},
@@ -326,19 +326,18 @@ bool Simulator::PressButton(const ScriptPress& p, bool lastTry) {
   return true;
 }
 
+template <Simulator::ClickLog kLog>
 bool Simulator::Click(const ScriptPress& p, bool lastTry) {
   // `click`, `click-preview` (its outcome a preview) and `mouse-click`:
   // the mouse pressed and released at the middle of a shown button.
-  std::size_t count = 0;
-  const char* name = Verbs(&count)[p.verb].name;
   const int id = static_cast<int>(p.args.numbers[0]);
   std::string why;
   HWND button = Reachable(id, &why);
   const Hand hand = button != nullptr ? PressAndRelease(button, nullptr, false, lastTry, &why) : Hand::kRefused;
   if (hand == Hand::kHeld || (hand == Hand::kRefused && TryAgain(why, lastTry))) return false;
   pressMade_ = hand == Hand::kReleased;
-  const bool mouse = std::strcmp(name, "mouse-click") == 0;
-  Log("%s %d %s", mouse ? name : "click", id, Pressed(hand, why, mouse ? "done" : kLetGoHeld).c_str());
+  const bool mouse = kLog == ClickLog::kMouse;
+  Log("%s %d %s", mouse ? "mouse-click" : "click", id, Pressed(hand, why, mouse ? "done" : kLetGoHeld).c_str());
   return true;
 }
 
@@ -487,12 +486,11 @@ bool Simulator::GiveFocus(HWND control, bool lastTry, std::string* why) {
   return false;
 }
 
+template <WPARAM kKey>
 bool Simulator::Keys(const ScriptPress& p, bool lastTry) {
   // The Down (Up) arrow pressed n times on a shown control (a closed list
   // steps to its next (former) item each time), which the focus is given
   // first.
-  std::size_t count = 0;
-  const bool down = std::strcmp(Verbs(&count)[p.verb].name, "keys-down") == 0;
   const int id = static_cast<int>(p.args.numbers[0]);
   std::string why;
   HWND control = Reachable(id, &why);
@@ -500,12 +498,11 @@ bool Simulator::Keys(const ScriptPress& p, bool lastTry) {
   if (!focused && !lastTry && (control != nullptr || TryAgain(why, lastTry))) return false;
   focusClickAt_ = 0;
   // The keyboard's messages go to the window that has the focus.
-  const WPARAM key = down ? VK_DOWN : VK_UP;
   for (long i = 0; focused && i < p.args.numbers[1]; ++i) {
-    PostMessageA(testsupport::FocusOf(control), WM_KEYDOWN, key, 1);
-    PostMessageA(testsupport::FocusOf(control), WM_KEYUP, key, 0xC0000001);
+    PostMessageA(testsupport::FocusOf(control), WM_KEYDOWN, kKey, 1);
+    PostMessageA(testsupport::FocusOf(control), WM_KEYUP, kKey, 0xC0000001);
   }
-  Log("keys-%s %d %s", down ? "down" : "up", id, focused ? "pressed" : why.c_str());
+  Log("keys-%s %d %s", kKey == VK_DOWN ? "down" : "up", id, focused ? "pressed" : why.c_str());
   return true;
 }
 
@@ -617,11 +614,10 @@ bool Simulator::WizardNotify(const ScriptPress&, bool) {
   return true;
 }
 
-bool Simulator::Foreign(const ScriptPress& p, bool) {
+template <panel::EngineNotify kNotify>
+bool Simulator::Foreign(const ScriptPress&, bool) {
   // A notification from a window that is not the host's.
-  std::size_t count = 0;
-  const bool done = std::strcmp(Verbs(&count)[p.verb].name, "foreign-done") == 0;
-  COPYDATASTRUCT copy = {done ? panel::EN_SCAN_DONE : panel::EN_CLOSE, 0, nullptr};
+  COPYDATASTRUCT copy = {kNotify, 0, nullptr};
   const LRESULT answer =
       SendMessageA(panel_, WM_COPYDATA, reinterpret_cast<WPARAM>(intruder_), reinterpret_cast<LPARAM>(&copy));
   Log("foreign %lu answer %ld", static_cast<unsigned long>(copy.dwData), static_cast<long>(answer));

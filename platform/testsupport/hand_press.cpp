@@ -4,6 +4,7 @@
 #include "platform/testsupport/hand_press.h"
 
 #include "platform/testsupport/screenshot.h"
+#include "shared/win/utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -117,12 +118,10 @@ bool BelongsTo(HWND window, HWND dialog) {
 
 std::string WindowName(HWND window) {
   // Read without a message: the window's thread may be waiting for this one.
-  wchar_t wide[64] = {};
-  InternalGetWindowText(window, wide, 64);
-  char text[128] = {};
-  WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+  wchar_t text[64] = {};
+  InternalGetWindowText(window, text, 64);
   if (IsChildWindow(window)) return std::to_string(GetDlgCtrlID(window)) + " " + ClassName(window);
-  return ClassName(window) + " \"" + text + "\"";
+  return ClassName(window) + " \"" + qwin::Utf8(text) + "\"";
 }
 
 HWND OtherModal(HWND control) {

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/testsupport/screenshot.h"
+#include "shared/win/utf8.h"
 
 namespace testsupport {
 namespace {
@@ -103,9 +104,7 @@ bool RoundTrip(HWND window, DWORD ms) {
 std::string Text(HWND window) {
   wchar_t text[128] = {};
   InternalGetWindowText(window, text, 128);
-  std::string out;
-  for (const wchar_t* c = text; *c != 0; ++c) out += *c < 128 ? static_cast<char>(*c) : '?';
-  return out;
+  return qwin::Utf8(text);
 }
 
 bool HasText(HWND window) {
@@ -272,11 +271,8 @@ bool ClassIs(HWND window, const char* name) { return lstrcmpiA(ClassOf(window).c
 
 bool Blank(const std::wstring& text) { return text.find_first_not_of(L" \t\r\n") == std::wstring::npos; }
 
-std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text.substr(0, 40)) out += c < 128 ? static_cast<char>(c) : '?';
-  return out;
-}
+// The start of a text, enough to tell it in a fault.
+std::string Opening(const std::wstring& text) { return qwin::Utf8(text.substr(0, 40)); }
 
 // The text a control holds, asked of its thread: WM_GETTEXT is carried
 // across processes.
@@ -454,7 +450,7 @@ void TextFaults(HWND window, HWND child, const Picture& picture, const RECT& ori
       }
       const RECT area = Within(window, child, ToScreen(child, pane.rect), kPaneBorder, origin);
       if (!Empty(area) && !TextShown(child, InkIn(picture, area, hidden, false)))
-        faults->push_back(Describe(child) + " pane " + std::to_string(pane.index) + " \"" + Narrow(pane.text) +
+        faults->push_back(Describe(child) + " pane " + std::to_string(pane.index) + " \"" + Opening(pane.text) +
                           "\" not drawn at " + RectText(area));
     }
     return;
@@ -464,7 +460,7 @@ void TextFaults(HWND window, HWND child, const Picture& picture, const RECT& ori
   if (Blank(text)) return;
   const RECT area = Within(window, child, ScreenClient(child), kTextMargin, origin);
   if (!Empty(area) && !TextShown(child, InkIn(picture, area, OverText(child, origin, covering), false)))
-    faults->push_back(Describe(child) + " text \"" + Narrow(text) + "\" not drawn at " + RectText(area));
+    faults->push_back(Describe(child) + " text \"" + Opening(text) + "\" not drawn at " + RectText(area));
 }
 
 // A drawing inside `screen` (screen coordinates, inset by `by`), a part of

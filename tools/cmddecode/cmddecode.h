@@ -217,6 +217,7 @@ struct DotDiff {
   std::int32_t line;
   int x;
   bool missing;  // in the input, not printed; else printed, not in the input
+  std::uint8_t want, got;  // the byte holding the dot: in the input, printed
 };
 
 struct Comparison {
@@ -230,10 +231,51 @@ struct Comparison {
   std::string Summary() const;
 };
 
-// Compares a decoded page with the lines it was made from. Lines not given
-// are blank. Where the mode prints black with the colour inks (plain paper,
-// resolution 0, both cartridges), a black input dot found in C, M and Y and
-// not in K counts as composite, not as a difference.
+// The halftoned lines a page was made from, handed to a comparison one at a
+// time in rising line order: lines without input are skipped.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // The next line with input: its number and its planes one after the
+  // other, LineBytes() each, valid until the next call; false after the last.
+  virtual bool Next(std::int32_t* line, const std::uint8_t** bytes) = 0;
+};
+
+// Compares one page of a decode with the lines it was made from as the
+// decoder hands the page's lines over (this is the decode's sink), so that
+// neither the page nor its input is ever whole: each handed line is compared
+// with its input line, and input lines never handed over are missing. Lines
+// of other pages are left out. Where the mode prints black with the colour
+// inks (plain paper, resolution 0, both cartridges), a black input dot found
+// in C, M and Y and not in K counts as composite, not as a difference.
+class LineComparison : public LineSink {
+ public:
+  LineComparison(const PrintMode& mode, InputSource& input, std::size_t page = 0, std::size_t max_diffs = 20);
+  void Line(std::size_t page, std::int32_t line, const std::uint8_t* const* rows) override;
+  // Once the decoder is done: the input lines left are missing, and the
+  // decoded page gives the dots it could not place.
+  Comparison Finish(const Page& page);
+
+ private:
+  // Compares line `line`: `input` (all planes) or null, `rows` as the sink
+  // is given them or null.
+  void CompareLine(std::int32_t line, const std::uint8_t* input, const std::uint8_t* const* rows);
+  void Record(int plane, std::int32_t line, int byte, unsigned bits, bool missing, unsigned want, unsigned got);
+  bool TakeInput() { return more_ = input_.Next(&input_line_, &input_bytes_); }
+
+  InputSource& input_;
+  std::size_t page_, max_diffs_;
+  int planes_ = 0, line_bytes_ = 0;  // planes_ 0: the mode is not one the decoder knows
+  bool composite_ = false;
+  bool more_ = false;                // input_line_ and input_bytes_ hold the next input line
+  std::int32_t input_line_ = 0;
+  const std::uint8_t* input_bytes_ = nullptr;
+  Comparison result_;
+};
+
+// Compares a decoded page with the lines it was made from, as the
+// LineComparison above does once fed the whole page. Lines not given are
+// blank; lines given more than once are merged.
 Comparison Compare(const Page& page, const PrintMode& mode, const std::vector<InputLine>& lines,
                    std::size_t max_diffs = 20);
 

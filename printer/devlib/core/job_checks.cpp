@@ -349,7 +349,10 @@ bool WaitPrinterReady(DVDATAREC* record, DeviceHost& host, ReadyAfter after) {
   bool printAgain = false;
   for (;;) {
     std::uint8_t s[reply::kReplyBytes];
-    if (!StatusAllHandled(record, s, "WaitPrinterReady", host)) return false;
+    if (!StatusAllHandled(record, s, "WaitPrinterReady", host)) {
+      record->dwDeviceAbort = 1;
+      return false;
+    }
     if (s[kState] & kReady) {
       if (printAgain) PrintPageAgain(record);
       return true;

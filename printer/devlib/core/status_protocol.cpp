@@ -53,6 +53,9 @@ bool HandleQueryAlert(DVDATAREC* record, std::uint8_t* block, std::uint32_t* dis
   *discarded = 0;
   const bool handled = Alerts().handleAlert(record, block, discarded, host);
   *discarded += t_repliesDropped - droppedBefore;
+  // This query asks again for them; a query around it (whose alert this
+  // one was asked in) must not ask once more for the same replies.
+  t_repliesDropped = droppedBefore;
   return handled;
 }
 

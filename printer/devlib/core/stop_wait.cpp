@@ -252,7 +252,14 @@ class StopWait {
       UpdateErrorString(record_, msgid::kNoError);
       return End(answered_ == Answered::kResumed ? StopEnd::kResumed : StopEnd::kOver);
     }
-    End(cancelled ? ownCancel : StopEnd::kOtherStop);
+    if (cancelled) return End(ownCancel);
+    // A wait that asks ends here on anything else (another stop, an error,
+    // an alert with nothing to show): its message closes and its id goes
+    // with it, for its caller reads again and publishes what it finds then
+    // (the other stop may be over by then). The alert path waits out an
+    // alert's other stop at once, under that stop's id.
+    if (asks_) UpdateErrorString(record_, msgid::kNoError);
+    End(StopEnd::kOtherStop);
   }
 
   DVDATAREC* record_;

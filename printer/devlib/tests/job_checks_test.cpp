@@ -278,6 +278,8 @@ TEST_F(Checks, TheReadyCheckWaitsOutWhatStopsThePaper) {
        {{12, Then(0x08)}}, 0, 0, false, true, {"0x50000", "0x40000"}, 1, 0, 0x10000, 0},
       {"unplugged", 0x04, 0, ReadyAfter::kOther, false, "* never", {{12, Unplug()}}, 0, 0, false,
        false, {"0x50000"}, 0, 0, 0x50000, 0},
+      {"unplugged before the check", 0x04, 0, ReadyAfter::kOther, false, "* never", {{1, Unplug()}}, 0, 0, false,
+       false, {}, 0, 0, 0x10000, 0},
       {"the door closed", 0x02, 0, ReadyAfter::kOther, false, "* never", {{12, PutRight()}}, 0, 0, false,
        true, {"0x70000"}, 0, 0, 0x10000, 0},
       {"a reply asked before Resume", 0x04, 0, ReadyAfter::kOther, false, "* 2", {}, 0, 3, false,
@@ -286,6 +288,10 @@ TEST_F(Checks, TheReadyCheckWaitsOutWhatStopsThePaper) {
        false, {"0x50000"}, 1, 0, 0x50000, 0},
       {"the paper put in, its alert ahead of the wait's reply", 0x04, 0, ReadyAfter::kOther, false, "* never",
        {{12, PutRight()}}, 0, 3, false, true, {"0x50000"}, 0, 0, 0x10000, 0, true},
+      // The message closed for the next stop, which is over before it
+      // shows: the job goes on with no stop published.
+      {"a jam after the paper, cleared at once", 0x04, 0, ReadyAfter::kOther, false, "* never",
+       {{6, Then(0x08)}, {7, PutRight()}}, 0, 0, false, true, {"0x50000"}, 0, 0, 0x10000, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -328,6 +334,14 @@ TEST_F(Checks, TheJobsStartWaitsOutWhatStopsThePrinter) {
   EXPECT_TRUE(langmon::proto::ProcessPrinterStatus(&record, door)) << capture.Text();
   EXPECT_EQ(Shown(), (Log{"0x70000", "0x50000"}));
   EXPECT_EQ(info.dwStatus, 0x10000u);
+  // The door closed on the paper out, put in before it was asked again.
+  langmon::msgdlg::UseScript("* never");
+  Printer quick;
+  quick.b8 = 0x06;
+  quick.atRead = {{6, Then(0x04)}, {7, PutRight()}};
+  EXPECT_TRUE(langmon::proto::ProcessPrinterStatus(&record, quick)) << capture.Text();
+  EXPECT_EQ(Shown(), Log{"0x70000"});
+  EXPECT_EQ(info.dwStatus, 0x10000u) << "the door's message closed";
 
   Printer cancelling;
   cancelling.b8 = 0x00, cancelling.b9 = 0x80;

@@ -3,6 +3,7 @@
 // the alignment and dot-counter exchanges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/testsupport/debug_capture.h"
@@ -106,6 +107,24 @@ TEST_F(Protocol, AnAlertOnTheWayAsksOnceMore) {
   const Block resume = {0x1B, 0x90, 0x11, 0, 0, 0, 0, 0xA1};
   EXPECT_EQ(host.writes, (std::vector<Block>{kStatusQuery, resume, kStatusQuery}));
   EXPECT_TRUE(host.replies.empty());
+}
+
+// A query asked while another one waits for its reply (inside that one's
+// alert: the cartridge wizard reads the status) asks again for a reply a
+// dialog's wait dropped meanwhile; the query outside it must not ask for
+// that one once more, or a reply is left for the next reader.
+TEST_F(Protocol, AReplyDroppedInsideANestedQueryIsAskedForOnce) {
+  langmon::msgdlg::UseScript("* 2");
+  // The alert of both cartridges faulty; the wizard's first two dialogs
+  // each read a flow block; its own query meets a printer error, whose
+  // dialog drops the first reply; then the replies to the queries in turn.
+  const Block reply = Status(0x01);
+  host.replies = {Status(0x01, 0x0C, 0x42, 0, true), Flow(), Flow(), Status(0x20, 0, 0x42, 0, true),
+                  reply, reply, Flow(), reply, Status(0x01, 0, 0x42, 0x10)};
+  ASSERT_TRUE(Get()) << capture.Text();
+  EXPECT_EQ(out[12], 0x10) << "the reply to the last query";
+  EXPECT_TRUE(host.replies.empty()) << "a reply left for the next reader";
+  EXPECT_EQ(std::count(host.writes.begin(), host.writes.end(), kStatusQuery), 4);
 }
 
 TEST_F(Protocol, TheCoverOpenLeavesRegistryValuesAlone) {

@@ -24,19 +24,18 @@ TEST_P(LongPage, DecodesToItsHalftonedLines) {
   PageRun run = RunPage(c, false);
   ASSERT_TRUE(run.ok) << c.name << ": " << run.failure;
   CheckDigest(c.name, run.stream);
-  LineComparer comparer(c);
-  cmddec::Decoded d = cmddec::Decode(run.stream.data(), run.stream.size(), ModeOf(c), comparer);
+  PageLines lines(c);
+  cmddec::LineComparison comparison(ModeOf(c), lines);
+  cmddec::Decoded d = cmddec::Decode(run.stream.data(), run.stream.size(), ModeOf(c), comparison);
   run.stream.clear();
   run.stream.shrink_to_fit();
   ASSERT_TRUE(d.ok()) << c.name << ": " << d.errors[0].message << " at " << d.errors[0].offset;
   ASSERT_EQ(d.pages.size(), 1u);
-  LineCheck check = comparer.Finish(d.pages[0]);
-  EXPECT_EQ(check.missing, 0u) << c.name << ": " << check.first;
-  EXPECT_EQ(check.extra, 0u) << c.name;
-  EXPECT_EQ(d.pages[0].outside, 0u) << c.name;
+  const cmddec::Comparison cmp = comparison.Finish(d.pages[0]);
+  EXPECT_TRUE(cmp.same()) << c.name << ": " << cmp.Summary();
   std::uint64_t input = 0;
   for (std::uint64_t v : run.inputDots) input += v;
-  EXPECT_EQ(check.matched, input) << c.name;
+  EXPECT_EQ(cmp.matched, input) << c.name;
   for (const std::string& note : d.notes) ADD_FAILURE() << c.name << " note: " << note;
 }
 

@@ -181,59 +181,22 @@ PageRun RunPage(const PageCase& c, bool keepLines, const Entries& e) {
   return run;
 }
 
-LineComparer::LineComparer(const PageCase& c)
-    : planes_(c.planes),
-      lineBytes_(cmddec::LineBytes(ModeOf(c))),
-      linesPerRow_(cmddec::LinesPerRow(ModeOf(c))),
-      dots_(PageFormatOf(c), c.planes, linesPerRow_, cmddec::DotsPerPixel(ModeOf(c)), lineBytes_, c.rows),
-      want_(static_cast<std::size_t>(c.planes) * lineBytes_),
-      both_(static_cast<std::size_t>(lineBytes_)) {}
+PageLines::PageLines(const PageCase& c)
+    : linesPerRow_(cmddec::LinesPerRow(ModeOf(c))),
+      dots_(PageFormatOf(c), c.planes, linesPerRow_, cmddec::DotsPerPixel(ModeOf(c)), cmddec::LineBytes(ModeOf(c)),
+            c.rows),
+      line_(static_cast<std::size_t>(c.planes) * cmddec::LineBytes(ModeOf(c))) {}
 
-void LineComparer::Line(std::size_t page, std::int32_t line, const std::uint8_t* const* rows) {
-  if (page == 0) CompareUpTo(line, rows);
-}
-
-void LineComparer::CompareUpTo(std::int32_t line, const std::uint8_t* const* rows) {
+bool PageLines::Next(std::int32_t* line, const std::uint8_t** bytes) {
   const std::int32_t pageLines = dots_.rows() * linesPerRow_;
-  for (; next_ <= line && next_ <= pageLines; ++next_) {
-    const std::int32_t number = next_;
-    const std::uint8_t* const* got = number == line ? rows : nullptr;
+  for (; next_ <= pageLines; ++next_) {
     int first = 0, end = 0;
-    if (!dots_.Line((number - 1) / linesPerRow_, (number - 1) % linesPerRow_, want_.data(), &first, &end)) continue;
-    for (int p = 0; p < planes_; ++p) {
-      const std::uint8_t* want = want_.data() + static_cast<std::size_t>(p) * lineBytes_;
-      const std::uint8_t* row = got ? got[p] : nullptr;
-      const std::uint64_t wanted = cmddec::CountDots(want, lineBytes_);
-      std::uint64_t matched = 0;
-      if (row && std::memcmp(want, row, lineBytes_) == 0) {
-        matched = wanted;
-      } else if (row) {
-        std::uint8_t* both = both_.data();
-        for (int b = 0; b < lineBytes_; ++b) both[b] = want[b] & row[b];
-        matched = cmddec::CountDots(both, lineBytes_);
-      }
-      check_.matched += matched;
-      if (matched == wanted) continue;
-      check_.missing += wanted - matched;
-      if (check_.first.empty())
-        for (int b = 0; b < lineBytes_; ++b)
-          if (want[b] & ~(row ? row[b] : 0)) {
-            char text[96];
-            std::snprintf(text, sizeof text, "ink %d line %d byte %d: want %02X got %02X", p, number, b, want[b],
-                          row ? row[b] : 0);
-            check_.first = text;
-            break;
-          }
-    }
+    if (!dots_.Line((next_ - 1) / linesPerRow_, (next_ - 1) % linesPerRow_, line_.data(), &first, &end)) continue;
+    *line = next_++;
+    *bytes = line_.data();
+    return true;
   }
-}
-
-LineCheck LineComparer::Finish(const cmddec::Page& page) {
-  CompareUpTo(dots_.rows() * linesPerRow_, nullptr);
-  std::uint64_t printed = 0;
-  for (std::uint64_t d : page.dots) printed += d;
-  check_.extra = printed - check_.matched;
-  return check_;
+  return false;
 }
 
 void CheckDigest(const std::string& name, const std::vector<std::uint8_t>& stream) {

@@ -63,28 +63,18 @@ PageRun RunPage(const PageCase& c, bool keepLines, const Entries& entries = Core
 
 cmddec::PrintMode ModeOf(const PageCase& c);
 
-// Makes the page's lines again (no copy kept) and compares them with the
-// decoded page's lines as the decoder hands them over: dots of each ink at
-// their line and position. Lines of a later page are left to its counts.
-struct LineCheck {
-  std::uint64_t matched = 0, missing = 0, extra = 0;
-  std::string first;  // the first difference
-};
-class LineComparer : public cmddec::LineSink {
+// The page's halftoned lines made again, line by line as a comparison
+// takes them (no copy of the page kept), for a page too long to keep.
+class PageLines : public cmddec::InputSource {
  public:
-  explicit LineComparer(const PageCase& c);
-  void Line(std::size_t page, std::int32_t line, const std::uint8_t* const* rows) override;
-  // Once the decoder is done with the page (its dot counts give the extra).
-  LineCheck Finish(const cmddec::Page& page);
+  explicit PageLines(const PageCase& c);
+  bool Next(std::int32_t* line, const std::uint8_t** bytes) override;
 
  private:
-  // Compares the lines before `line` with no dots, then `line` with rows.
-  void CompareUpTo(std::int32_t line, const std::uint8_t* const* rows);
-  int planes_, lineBytes_, linesPerRow_;
+  int linesPerRow_;
   DotPage dots_;
-  std::int32_t next_ = 1;  // the next line number of the page to compare
-  std::vector<std::uint8_t> want_, both_;
-  LineCheck check_;
+  std::int32_t next_ = 1;  // the next line number of the page
+  std::vector<std::uint8_t> line_;
 };
 
 // FNV-1a 64 of a byte stream, as 16 hex digits.

@@ -6,13 +6,12 @@
 #include <cstring>
 #include <memory>
 
+#include "scanner/panel/core/angles.h"
 #include "scanner/panel/core/scan_context.h"
 #include "shared/debug_print.h"
 
 namespace panel {
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
 
 bool Finite(double v) { return std::isfinite(v); }
 bool Within(double v, double low, double high) { return Finite(v) && v >= low && v <= high; }
@@ -48,7 +47,7 @@ bool BalanceOk(const ToneBalanceRecord& b) {
 // The first field out of range, or null.
 const char* BadField(const ImageConfigRecord& r) {
   if (r.threshold < 1 || r.threshold > 255) return "threshold";
-  if (!(Finite(r.hue) && r.hue >= 0.0 && r.hue < kTwoPi)) return "hue";
+  if (!(Finite(r.hue) && r.hue >= 0.0 && r.hue < 2 * kPi)) return "hue";
   if (!Within(r.lightness, 0.0, 1.0)) return "lightness";
   if (!Within(r.saturation, 0.0, 1.0)) return "saturation";
   if (!Within(r.brightness, -100.0, 100.0)) return "brightness";

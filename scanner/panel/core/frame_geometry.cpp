@@ -7,8 +7,6 @@
 namespace panel {
 namespace {
 
-constexpr double kTwoPi = 2 * kPi;
-
 double Limit(double v) { return v < -10000 ? -10000 : (v > 10000 ? 10000 : v); }
 
 std::int32_t RoundAway(double v) { return static_cast<std::int32_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
@@ -75,16 +73,6 @@ bool ClipDoubles(double* x0, double* y0, double* x1, double* y1, const double cl
 }
 
 }  // namespace
-
-double NormalizeAngle(double angle) {
-  if (!std::isfinite(angle)) return angle;
-  double a = std::fmod(angle, kTwoPi);
-  if (a > kPi) a -= kTwoPi;
-  if (a <= -kPi) a += kTwoPi;
-  return a;
-}
-
-bool IsSmallAngle(double angle, double limit) { return std::fabs(NormalizeAngle(angle)) <= limit; }
 
 void FrameGeometry::RotatePoint(double cx, double cy, double angle, double* x, double* y) const {
   if (angle == kPanelPi) {

@@ -1,22 +1,13 @@
 // FrameGeometry: the rotated-rectangle arithmetic of the scan-area frames
 // (points, hit classes, bounding boxes, segment clipping and rasterising),
-// and the angle helpers every small-angle test goes through.
+// over the panel's angles (angles.h).
 #pragma once
 
 #include <cstdint>
 
+#include "scanner/panel/core/angles.h"
+
 namespace panel {
-
-// The angle the panel's frames use for a half turn.
-constexpr double kPanelPi = 3.1415926;
-// A true half turn, for the arithmetic of angles read back from frames.
-constexpr double kPi = 3.14159265358979323846;
-
-// The angle brought into (-pi, pi]: frames stored near 2 pi are small
-// negative angles.
-double NormalizeAngle(double angle);
-// |angle| after normalising is at most `limit`.
-bool IsSmallAngle(double angle, double limit);
 
 // Hit classes of HitTest.
 enum HitClass : std::uint16_t {

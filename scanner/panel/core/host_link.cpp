@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "scanner/panel/core/angles.h"
 #include "scanner/panel/core/facts.h"
 #include "scanner/panel/core/settings_files.h"
 #include "shared/debug_print.h"
@@ -145,10 +146,9 @@ int HostLink::FillZoomRequest(int width, int height, PreviewRequestBlock* block)
   const double* origin = ctx_.previewArea;
   double rect[4] = {job->outLeft - origin[0], job->outTop - origin[1], job->outRight - origin[0],
                     job->outBottom - origin[1]};
-  // Into (-pi, pi]: a frame stored just below a full turn counts as upright.
-  const double angle = std::remainder(job->angle, 2 * 3.14159265358979323846);
+  // A frame stored just below a full turn counts as upright.
   const int dpi = ctx_.GetPreviewResolution();
-  if (std::fabs(angle) <= 0.001 && dpi > 0 && ctx_.previewImage.width > 0) {
+  if (IsSmallAngle(job->angle, 0.001) && dpi > 0 && ctx_.previewImage.width > 0) {
     // An unturned job counts only where the preview shows it.
     rect[0] = Higher(rect[0], 0.0);
     rect[1] = Higher(rect[1], 0.0);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "scanner/panel/core/angles.h"
 #include "scanner/panel/core/job_areas.h"
 #include "shared/debug_print.h"
 
@@ -121,7 +122,7 @@ int DetectRegions(ScanContext& ctx, const std::int32_t* rect) {
       area[2] = area[0] + side;
       area[3] = area[1] + side;
     }
-    SetJobArea(ctx, area[0], area[1], area[2], area[3], e->tilt * 3.1415926 / 180, i);
+    SetJobArea(ctx, area[0], area[1], area[2], area[3], e->tilt * kPanelPi / 180, i);
   }
   return 1;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "scanner/panel/core/angles.h"
 #include "scanner/panel/core/facts.h"
 #include "scanner/panel/core/host_link.h"
 #include "shared/app_base_info.h"
@@ -139,7 +140,7 @@ int HostLink::FillScanEntries(std::uint8_t* view, int* written) {
       if (ctx_.printerMaxY && entry.job.resolutionY > ctx_.printerMaxY) entry.job.resolutionY = ctx_.printerMaxY;
     }
     if (ctx_.ocrTarget == kTargetOcr && entry.job.imageType == kTypeColor) entry.job.imageType = kTypeGray;
-    entry.job.angle = entry.job.angle * 180 / 3.1415926;
+    entry.job.angle = entry.job.angle * 180 / kPanelPi;
     if (store_.MakeJobTables(j)) {
       entry.tableOffset = offset;
       const std::uint32_t id = ScanTableId(ctx_.SourceType(), entry.job.imageType, ctx_.IdentityTables());

@@ -308,7 +308,30 @@ TEST(CmdDecodeRoundTrip, EveryPrintModeDecodesToItsDots) {
   }
 }
 
-// Lines go to the sink page by page, each page's from line 0.
+// Given lines, in order, as a comparison's input.
+class GivenInput : public cmddec::InputSource {
+ public:
+  explicit GivenInput(const std::vector<cmddec::InputLine>& lines) : lines_(lines) {}
+  bool Next(std::int32_t* line, const std::uint8_t** bytes) override {
+    if (next_ == lines_.size()) return false;
+    *line = lines_[next_].line;
+    *bytes = lines_[next_++].bytes.data();
+    return true;
+  }
+
+ private:
+  const std::vector<cmddec::InputLine>& lines_;
+  std::size_t next_ = 0;
+};
+
+std::uint64_t DotsOf(const std::vector<cmddec::InputLine>& lines) {
+  std::uint64_t n = 0;
+  for (const cmddec::InputLine& in : lines) n += cmddec::CountDots(in.bytes.data(), in.bytes.size());
+  return n;
+}
+
+// Lines go to the sink page by page, each page's from line 0; a comparison
+// of the second page takes its lines only.
 TEST(CmdDecodeRoundTrip, PagesAreHandedOverApart) {
   const PrintMode mode = Mode(4, 3, 3, 120);
   const std::vector<std::vector<cmddec::InputLine>> pages = {RandomLines(mode, 1, 600, 500, 3),
@@ -318,6 +341,76 @@ TEST(CmdDecodeRoundTrip, PagesAreHandedOverApart) {
   ASSERT_TRUE(d.ok()) << d.errors[0].message;
   ASSERT_EQ(d.pages.size(), 2u);
   ExpectSameHandedOver(s, mode, d, "two pages");
+
+  GivenInput second(pages[1]);
+  cmddec::LineComparison comparison(mode, second, 1);
+  cmddec::Decoded streamed = cmddec::Decode(s.data(), s.size(), mode, comparison);
+  ASSERT_EQ(streamed.pages.size(), 2u);
+  const cmddec::Comparison cmp = comparison.Finish(streamed.pages[1]);
+  EXPECT_TRUE(cmp.same()) << cmp.Summary();
+  EXPECT_EQ(cmp.matched, DotsOf(pages[1]));
+}
+
+// A page that differs from its input, compared line by line as the decoder
+// hands it over and compared whole: both count the same and name the first
+// differences by plane, line, dot and the byte holding it, wanted and got.
+// The input's first and last lines left out of the page are found before
+// the page's first line and once the decoder is done.
+TEST(CmdDecodeCompare, StreamedAndWholeFindTheSameDifferences) {
+  const PrintMode mode = Mode(4, 3, 3, 120);
+  const std::vector<cmdtest::Dot> input = {{0, 1, 5}, {2, 1, 90}, {1, 20, 33}, {3, 40, 7}, {0, 40, 64}, {3, 300, 100}};
+  auto without = [&](std::vector<int> lines, int plane = -1) {
+    std::vector<cmdtest::Dot> dots;
+    for (const cmdtest::Dot& d : input)
+      if (std::find(lines.begin(), lines.end(), d.line) == lines.end() || (plane >= 0 && d.plane != plane))
+        dots.push_back(d);
+    return dots;
+  };
+  auto with = [](std::vector<cmdtest::Dot> dots, cmdtest::Dot more) {
+    dots.push_back(more);
+    return dots;
+  };
+  struct Case {
+    const char* name;
+    std::vector<cmdtest::Dot> printed;
+    std::uint64_t missing, extra;
+    cmddec::DotDiff first;  // when there is a difference
+  };
+  //  name                                 the page printed                         missing extra first difference
+  const Case cases[] = {
+      {"as given", input, 0, 0, {}},
+      {"a dot left out", without({20}), 1, 0, {1, 20, 33, true, 0x40, 0x00}},
+      {"a dot added", with(input, {2, 20, 34}), 0, 1, {2, 20, 34, false, 0x00, 0x20}},
+      {"a dot moved on its byte", with(without({40}, 3), {3, 40, 6}), 1, 1, {3, 40, 7, true, 0x01, 0x02}},
+      {"the first line left out", without({1}), 2, 0, {0, 1, 5, true, 0x04, 0x00}},
+      {"the last line left out", without({300}), 1, 0, {3, 300, 100, true, 0x08, 0x00}},
+      {"a line past the input's last", with(input, {1, 500, 0}), 0, 1, {1, 500, 0, false, 0x00, 0x80}},
+  };
+  const std::vector<cmddec::InputLine> lines = cmdtest::LinesFromDots(mode, input);
+  for (const Case& c : cases) {
+    const Bytes s = cmdtest::BuildJob(mode, {cmdtest::LinesFromDots(mode, c.printed)});
+    GivenInput given(lines);
+    cmddec::LineComparison comparison(mode, given);
+    cmddec::Decoded d = cmddec::Decode(s.data(), s.size(), mode, comparison);
+    ASSERT_TRUE(d.ok()) << c.name << ": " << d.errors[0].message;
+    ASSERT_EQ(d.pages.size(), 1u) << c.name;
+    const cmddec::Comparison streamed = comparison.Finish(d.pages[0]);
+    cmddec::Decoded whole_page = cmddec::Decode(s.data(), s.size(), mode);
+    const cmddec::Comparison whole = cmddec::Compare(whole_page.pages[0], mode, lines);
+    for (const cmddec::Comparison* cmp : {&streamed, &whole}) {
+      const char* how = cmp == &streamed ? "streamed" : "whole";
+      EXPECT_EQ(cmp->missing, c.missing) << c.name << ", " << how << ": " << cmp->Summary();
+      EXPECT_EQ(cmp->extra, c.extra) << c.name << ", " << how << ": " << cmp->Summary();
+      EXPECT_EQ(cmp->matched, DotsOf(lines) - c.missing) << c.name << ", " << how;
+      ASSERT_EQ(cmp->first.size(), c.missing + c.extra) << c.name << ", " << how;
+      if (cmp->first.empty()) continue;
+      const cmddec::DotDiff& got = cmp->first[0];
+      EXPECT_TRUE(got.plane == c.first.plane && got.line == c.first.line && got.x == c.first.x &&
+                  got.missing == c.first.missing && got.want == c.first.want && got.got == c.first.got)
+          << c.name << ", " << how << ": " << cmp->Summary();
+    }
+    EXPECT_EQ(streamed.Summary(), whole.Summary()) << c.name;
+  }
 }
 
 // A page's pictures: as far as the line and its dots go, or its paper

@@ -12,6 +12,7 @@
 #include "printer/devlib/core/sm_checks.h"
 #include "printer/devlib/core/status_packet.h"
 #include "printer/devlib/core/status_protocol.h"
+#include "printer/devlib/core/stop_wait.h"
 #include "shared/clock.h"
 #include "shared/debug_print.h"
 
@@ -25,30 +26,6 @@ namespace shown = langmon::proto::sm::shown;
 constexpr std::uint32_t kNoTimeOut = 0xFFFFFFFF;
 constexpr std::uint8_t kWorking = 0xED;  // byte 13: the printer works on its own
 
-// The paper conditions in the order they are reported.
-struct PaperDialog {
-  std::uint8_t bit;
-  std::uint32_t msgId;
-};
-constexpr PaperDialog kPaperDialogs[] = {
-    {kPaperOut, msgid::kPaperOut},
-    {kPaperJam, msgid::kPaperJam},
-    {kCoverOpen, msgid::kCoverOpen},
-    {kWrongSize, msgid::kWrongSize},
-};
-
-bool ConditionHolds(std::uint32_t msgId, const std::uint8_t* s) {
-  for (const PaperDialog& d : kPaperDialogs)
-    if (d.msgId == msgId) return (s[kState] & d.bit) != 0;
-  return false;
-}
-
-std::uint32_t FirstPaperCondition(const std::uint8_t* s) {
-  for (const PaperDialog& d : kPaperDialogs)
-    if (s[kState] & d.bit) return d.msgId;
-  return 0;
-}
-
 std::int32_t Ask(std::uint32_t msgId, DVDATAREC* record, langmon::DeviceHost& host) {
   return langmon::proto::WaitForDialog(msgId, record, kNoTimeOut, host);
 }
@@ -57,7 +34,9 @@ void Clear(DVDATAREC* record, std::uint32_t bits) { record->dwStandAloneFlags &=
 bool Has(const DVDATAREC* record, std::uint32_t bits) { return (record->dwStandAloneFlags & bits) != 0; }
 void Set(DVDATAREC* record, std::uint32_t bits) { record->dwStandAloneFlags |= bits; }
 
-// The one paper dialog the check keeps open; closed on every way out.
+// The one paper dialog the check keeps open, for the first stop the
+// printer reports (the device library's stops, in their order); closed on
+// every way out.
 class PaperDialogSlot {
  public:
   explicit PaperDialogSlot(DVDATAREC* record) : record_(record) {}
@@ -65,25 +44,26 @@ class PaperDialogSlot {
   PaperDialogSlot(const PaperDialogSlot&) = delete;
   PaperDialogSlot& operator=(const PaperDialogSlot&) = delete;
 
-  std::uint32_t id() const { return id_; }
-  void Open(std::uint32_t msgId) {
-    if (langmon::msgdlg::Show(msgId, record_)) id_ = msgId;
-    langmon::UpdateErrorString(record_, msgId);
+  bool open() const { return stop_ != nullptr; }
+  std::uint32_t id() const { return stop_->msgId; }
+  void Open(const langmon::proto::DeviceStop& stop) {
+    if (langmon::msgdlg::Show(stop.msgId, record_)) stop_ = &stop;
+    langmon::UpdateErrorString(record_, stop.msgId);
   }
   void Close() {
-    if (id_ != 0) langmon::msgdlg::Delete(id_);
-    id_ = 0;
+    if (stop_ != nullptr) langmon::msgdlg::Delete(stop_->msgId);
+    stop_ = nullptr;
   }
-  // Closes the dialog whose condition has gone; the record shows no error.
+  // Closes the dialog whose stop is over; the record shows no error.
   void CloseIfGone(const std::uint8_t* s) {
-    if (id_ == 0 || ConditionHolds(id_, s)) return;
+    if (stop_ == nullptr || (s[kState] & stop_->bit)) return;
     Close();
     langmon::UpdateErrorString(record_, msgid::kNoError);
   }
 
  private:
   DVDATAREC* record_;
-  std::uint32_t id_ = 0;
+  const langmon::proto::DeviceStop* stop_ = nullptr;
 };
 
 // The cartridge, ink-out and ink-low checks; false: cancel the work.
@@ -115,9 +95,9 @@ bool CheckStatusInStandAlone(DVDATAREC* record, std::uint8_t* s, langmon::Device
       break;
     }
     if (s[kState] & kReady) return true;
-    const std::uint32_t condition = FirstPaperCondition(s);
-    if (condition != 0 && paper.id() == 0) paper.Open(condition);
-    if (paper.id() == 0) continue;
+    const langmon::proto::DeviceStop* stop = langmon::proto::StopOf(s);
+    if (stop != nullptr && !paper.open()) paper.Open(*stop);
+    if (!paper.open()) continue;
     std::int32_t answer = 0;
     if (!langmon::msgdlg::Peek(paper.id(), &answer)) continue;
     if (answer == msgid::kStop) {

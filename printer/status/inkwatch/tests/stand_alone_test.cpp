@@ -87,6 +87,37 @@ TEST_F(StandAlone, PaperOutDuringACopyResumesOnceAndCancels) {
   EXPECT_EQ(printer.Count(iwtest::kResume), 0);
 }
 
+// The stops are the device library's: each its message, the first of them
+// in the order paper out, jam, door, wrong size; the message closes with
+// its own stop, and the next stop then gets its own.
+TEST_F(StandAlone, EachStopShowsItsOwnMessageUntilItIsOver) {
+  // byte 8 of each status while the copy runs (ready last); messages shown
+  const struct {
+    std::vector<std::uint8_t> states;
+    Log shown;
+  } cases[] = {
+      {{0x04, 0x01}, {"0x50000"}},
+      {{0x08, 0x01}, {"0x40000"}},
+      {{0x02, 0x01}, {"0x70000"}},
+      {{0x40, 0x01}, {"0x90000"}},
+      {{0x0C, 0x01}, {"0x50000"}},  // paper out before a jam
+      {{0x0A, 0x01}, {"0x40000"}},  // a jam before the door
+      {{0x42, 0x01}, {"0x70000"}},  // the door before the size
+      // Four at once, put right one at a time.
+      {{0x4E, 0x4A, 0x42, 0x40, 0x01}, {"0x50000", "0x40000", "0x70000", "0x90000"}},
+      {{0x08, 0x04, 0x00, 0x01}, {"0x40000", "0x50000"}},  // the jam cleared, then the paper out
+  };
+  for (const auto& c : cases) {
+    Script("* never");
+    for (std::uint8_t state : c.states) printer.statuses.push_back(Reply(state, 0, kBoth, 0, kWorking));
+    info.dwStatus = 0;
+    EXPECT_TRUE(Check());
+    EXPECT_EQ(Logged("show"), c.shown) << int(c.states[0]);
+    EXPECT_EQ(Logged("delete"), c.shown) << int(c.states[0]);
+    EXPECT_EQ(info.dwStatus, 0x10000u) << "the stop over: no error";
+  }
+}
+
 TEST_F(StandAlone, ADialogThatCannotBeShownStillStoresItsStatus) {
   ASSERT_TRUE(langmon::msgdlg::Show(0x2e0000, &record));  // the error dialog's class is taken
   printer.statuses = {Reply(0x08, 0, kBoth, 0, kWorking), Reply(0x01, 0, kBoth, 0, kWorking)};
