@@ -285,7 +285,7 @@ set(Q_LANE2_TESTS
   langmon_flows_test.refusals langmon_flows_test.jobstart langmon_flows_test.nozzle langmon_flows_test.sheet langmon_flows_test.alignment
   langmon_flows_test.offline langmon_stops_test.start langmon_stops_test.aftercancel langmon_stops_test.table
   langmon_stops_maint_test.testpage langmon_stops_maint_test.fedin panel_host_test.menus
-  panel_host_test.commands panel_host_test.sessions panel_target_window_test panel_window_test)
+  panel_host_test.commands panel_host_test.stops panel_host_test.sessions panel_target_window_test panel_window_test)
 # The resources a test takes by these names live in the prefix or on the X
 # server: display (the X server), driver_folder (the prefix's printer driver
 # folder), shared_objects (the device lock, the job-data mapping, the

@@ -9,6 +9,8 @@
 
 #include "platform/scanhost/core/engine_checks.h"
 #include "platform/scanhost/core/synthetic.h"
+#include "platform/testsupport/hand_press.h"
+#include "platform/testsupport/message_boxes.h"
 #include "scanner/panel/core/shared_mapping.h"
 #include "scanner/panel/scanpanel_api.h"
 #include "shared/win/proc_lookup.h"
@@ -390,7 +392,12 @@ void Simulator::Drive() {
 }
 
 void Simulator::Stop(const std::string& at, const std::string& why) {
-  Log("timeout at %s: %s", at.c_str(), why.c_str());
+  // The panel's modal window, menu or message box up then, which the run
+  // waited behind.
+  HWND modal = ModalWindow();
+  if (modal == nullptr) modal = PanelMessageBox();
+  const std::string up = modal != nullptr ? "; up: " + testsupport::WindowName(modal) : std::string();
+  Log("timeout at %s: %s%s", at.c_str(), why.c_str(), up.c_str());
   stopping_ = true;
   stoppingSince_ = GetTickCount();
   busy_ = false;
@@ -416,8 +423,15 @@ void Simulator::ClosePanel() {
   if (closeAskedAt_ != 0 && GetTickCount() - closeAskedAt_ < kCloseAgainMs) return;
   closeAskedAt_ = GetTickCount();
   PostMessageA(panel_, WM_CANCELMODE, 0, 0);
-  if (HWND modal = ModalDialog()) PostMessageA(modal, WM_COMMAND, IDCANCEL, 0);
-  else PostMessageA(panel_, WM_CLOSE, 0, 0);
+  if (HWND box = PanelMessageBox()) {
+    // A box answers the first of its buttons that says no.
+    const int answer = GetDlgItem(box, IDCANCEL) ? IDCANCEL : GetDlgItem(box, IDNO) ? IDNO : IDOK;
+    PostMessageA(box, WM_COMMAND, answer, 0);
+  } else if (HWND modal = ModalDialog()) {
+    PostMessageA(modal, WM_COMMAND, IDCANCEL, 0);
+  } else {
+    PostMessageA(panel_, WM_CLOSE, 0, 0);
+  }
 }
 
 void Simulator::SaveBlock(const char* suffix, const std::uint8_t* bytes, std::uint32_t size) {

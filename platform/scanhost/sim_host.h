@@ -93,6 +93,7 @@ class Simulator {
   template <ClickLog kLog>
   bool Click(const ScriptPress& p, bool lastTry);
   bool Check(const ScriptPress& p, bool lastTry);
+  bool Answer(const ScriptPress& p, bool lastTry);
   bool AwaitPreview(const ScriptPress& p, bool lastTry);
   template <WPARAM kKey>
   bool Keys(const ScriptPress& p, bool lastTry);
@@ -114,14 +115,14 @@ class Simulator {
   bool Wait(const ScriptPress& p, bool lastTry);
 
   // A visible control of the panel's windows (the top-level windows of its
-  // thread and their descendants, the modal window's first); null when
-  // none shows.
-  HWND PanelControl(int id);
-  // The visible control `id` as far as a hand can reach it now
-  // (testsupport/hand_press.h); null with `*why` set when it cannot:
-  // "missing" (none shows), "disabled" (itself), or "refused: ..." (a
-  // window above it hidden or disabled, another modal window or a menu
-  // up).
+  // thread and their descendants, the modal window's first), or with
+  // `hiddenToo` one that does not show; null when there is none.
+  HWND PanelControl(int id, bool hiddenToo = false);
+  // The control `id`, the visible one first, as far as a hand can reach it
+  // now (testsupport/hand_press.h); null with `*why` set when it cannot:
+  // "missing" (the panel has none), "disabled" (itself), or "refused: ..."
+  // (it or a window above it hidden or disabled, another modal window or a
+  // menu up).
   HWND Reachable(int id, std::string* why);
   // Why a hand cannot press inside `window` now ("" when it can), in the
   // words of Reachable's refusals.
@@ -131,6 +132,9 @@ class Simulator {
   HWND ModalWindow();
   // The modal window when it is a dialog (not a menu), or null.
   HWND ModalDialog();
+  // The message box the panel shows (with its owner disabled, or with none
+  // when it disabled every window of the panel's thread), or null.
+  HWND PanelMessageBox();
   // Presses a control as a hand does, over ticks, at client point `at` (the
   // middle of what shows of it when null), only where the window manager
   // finds the control there: the mouse comes there first (a window that
@@ -201,6 +205,8 @@ class Simulator {
   HWND movedFor_ = nullptr;  // the mouse came over the control first for its press
   DWORD focusClickAt_ = 0;   // when a click last gave the focus
   bool typed_ = false;       // the file dialog's path is typed
+  HWND answered_ = nullptr;  // the message box answered, until it is gone
+  std::string question_;     // ... and its question
   DWORD pressSince_ = 0;
   bool panelDone_ = false;  // host mode: the panel thread ended
   volatile bool stopping_ = false;  // the run ends: no more presses or calls of the panel

@@ -12,9 +12,10 @@
 
 #include "platform/scanhost/sim_host.h"
 #include "platform/testsupport/hand_press.h"
-#include "scanner/panel/core/menu_template.h"
+#include "platform/testsupport/message_boxes.h"
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/scanpanel_api.h"
+#include "scanner/panel/tests/panel_shot_rules.h"
 
 namespace scanhost {
 
@@ -51,6 +52,7 @@ const Simulator::Verb* Simulator::Verbs(std::size_t* count) {
       {"click-preview", "i", &Simulator::Click<ClickLog::kLetGo>, nullptr, 0, Then::kHostPart},
       {"mouse-click", "i", &Simulator::Click<ClickLog::kMouse>, nullptr, 0, Then::kGoOn},
       {"check", "i", &Simulator::Check, nullptr, 0, Then::kGoOn},
+      {"answer", "i", &Simulator::Answer, nullptr, 0, Then::kGoOn},
       {"calibrate", "", &Simulator::Calibrate, nullptr, 0, Then::kGoOn},
       {"pick", "iiwt", &Simulator::PickItem, "key mouse look", 0, Then::kGoOn},
       {"tab", "ii", &Simulator::Tab, nullptr, 0, Then::kGoOn},
@@ -130,17 +132,19 @@ namespace {
 
 struct ControlSearch {
   int id;
+  bool hiddenToo;
   HWND found = nullptr;
 };
 
 BOOL CALLBACK FindChild(HWND window, LPARAM data) {
   auto& search = *reinterpret_cast<ControlSearch*>(data);
-  if (GetDlgCtrlID(window) == search.id && IsWindowVisible(window)) search.found = window;
+  if (GetDlgCtrlID(window) == search.id && (search.hiddenToo || IsWindowVisible(window))) search.found = window;
   return search.found == nullptr;
 }
 
 BOOL CALLBACK FindInTopWindow(HWND window, LPARAM data) {
-  if (IsWindowVisible(window)) EnumChildWindows(window, FindChild, data);
+  if (reinterpret_cast<ControlSearch*>(data)->hiddenToo || IsWindowVisible(window))
+    EnumChildWindows(window, FindChild, data);
   return reinterpret_cast<ControlSearch*>(data)->found == nullptr;
 }
 
@@ -276,8 +280,12 @@ HWND Simulator::ModalDialog() {
   return std::string(name) == "#32770" ? modal : nullptr;
 }
 
-HWND Simulator::PanelControl(int id) {
-  ControlSearch search = {id};
+HWND Simulator::PanelMessageBox() {
+  return panel_ != nullptr ? testsupport::MessageBoxOf(GetWindowThreadProcessId(panel_, nullptr)) : nullptr;
+}
+
+HWND Simulator::PanelControl(int id, bool hiddenToo) {
+  ControlSearch search = {id, hiddenToo};
   // What shows in the modal window is what the user sees first.
   if (HWND modal = ModalWindow()) EnumChildWindows(modal, FindChild, reinterpret_cast<LPARAM>(&search));
   if (search.found == nullptr)
@@ -292,7 +300,11 @@ std::string Simulator::Refusal(HWND window) {
 }
 
 HWND Simulator::Reachable(int id, std::string* why) {
+  // A control that does not show is named hidden, as the window tests'
+  // presses name it (itself, or the window it lies in); "missing" is for
+  // one the panel does not have.
   HWND control = PanelControl(id);
+  if (control == nullptr) control = PanelControl(id, true);
   *why = Logged(control != nullptr ? testsupport::Unreachable(control) : "missing");
   return why->empty() ? control : nullptr;
 }
@@ -339,6 +351,32 @@ bool Simulator::Check(const ScriptPress& p, bool lastTry) {
   if (hand == Hand::kHeld || (hand == Hand::kRefused && TryAgain(why, lastTry))) return false;
   const char* state = hand == Hand::kReleased && SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED ? "on" : "off";
   Log("check %d %s", id, Pressed(hand, why, state).c_str());
+  return true;
+}
+
+bool Simulator::Answer(const ScriptPress& p, bool lastTry) {
+  // The message box the panel shows, its question read and its button
+  // `id` clicked as any other; the press ends once the box is gone (the
+  // panel takes input again).
+  const int id = static_cast<int>(p.args.numbers[0]);
+  if (answered_ != nullptr) {
+    if (IsWindow(answered_) && !lastTry) return false;
+    answered_ = nullptr;
+    Log("answer %d %s: %s", id, kLetGoHeld, question_.c_str());
+    return true;
+  }
+  const HWND box = PanelMessageBox();
+  HWND button = box != nullptr ? GetDlgItem(box, id) : nullptr;
+  std::string why = box == nullptr ? "no message box" : button == nullptr ? "missing" : "";
+  question_ = box != nullptr ? testsupport::MessageBoxQuestion(box) : std::string();
+  std::replace(question_.begin(), question_.end(), '\n', ' ');
+  const Hand hand = button != nullptr ? PressAndRelease(button, nullptr, false, lastTry, &why) : Hand::kRefused;
+  if (hand == Hand::kHeld || (hand == Hand::kRefused && TryAgain(why, lastTry))) return false;
+  if (hand == Hand::kReleased && !lastTry) {
+    answered_ = box;
+    return false;
+  }
+  Log("answer %d %s: %s", id, Pressed(hand, why, kLetGoHeld).c_str(), question_.c_str());
   return true;
 }
 
@@ -763,17 +801,9 @@ bool Simulator::Pick(int button, int id, const std::string& how, const std::stri
     // Taken before the menu's window painted first, the picture holds what
     // lies under it.
     if (GetUpdateRect(menuWindow, nullptr, FALSE) && !lastTry) return false;
-    // The picture of the open menu, its item's check box required drawn
+    // The picture of the open menu, its item's check mark required drawn
     // (only a checked item draws there).
-    RECT item;
-    GetMenuItemRect(menuWindow, menu, static_cast<UINT>(at), &item);
-    POINT corner = {item.left, item.top};
-    ScreenToClient(menuWindow, &corner);
-    const panel::MenuBox box = panel::MenuCheckBox(
-        {corner.x, corner.y, corner.x + item.right - item.left, corner.y + item.bottom - item.top});
-    testsupport::ShotRules rules;
-    rules.drawnAreas = {{menuWindow, {box.left, box.top, box.right, box.bottom}}};
-    Screenshot(path, menuWindow, rules);
+    Screenshot(path, menuWindow, panel_test::MenuRules(menuWindow, {static_cast<UINT>(id)}));
   }
   if (look || at < 0 || lastTry) {
     UINT found = static_cast<UINT>(-1);

@@ -2,8 +2,8 @@
 // the window manager finds it; one disabled, inside a hidden or disabled
 // window, under a sibling or another window, past its parent's edge or
 // under another modal window (of two over one owner, the one shown first)
-// is refused by name; a picture lets the mouse through to its parent; keys
-// want the focus.
+// is refused by name, also in a window of another thread; a picture lets
+// the mouse through to its parent; keys want the focus.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -129,6 +129,90 @@ TEST_F(HandPressTest, AnotherModalWindowOrADisabledOwnerRefusesThePress) {
   EXPECT_EQ(testsupport::MouseAtMiddle(yes).refusal, "");
   EnableWindow(frame_, TRUE);
   EXPECT_EQ(testsupport::OtherModal(tool), nullptr);
+}
+
+// Windows of another thread, as the scanner host's presses meet the panel's
+// and a printer stop message's test meets the message's: the window manager
+// answers only with their top-level window, and the search inside it is
+// the press's own (its hit test asked of that thread).
+class OtherThreadFrame {
+ public:
+  OtherThreadFrame() {
+    ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, &OtherThreadFrame::Main, this, 0, &id_);
+    if (thread_ != nullptr) WaitForSingleObject(ready_, 10000);
+  }
+  ~OtherThreadFrame() {
+    if (thread_ != nullptr) {
+      PostThreadMessageA(id_, WM_QUIT, 0, 0);
+      WaitForSingleObject(thread_, 10000);
+      CloseHandle(thread_);
+    }
+    CloseHandle(ready_);
+  }
+
+  HWND frame = nullptr, open = nullptr, covered = nullptr, cover = nullptr, disabled = nullptr, hidden = nullptr;
+  HWND underHidden = nullptr, panel = nullptr, inPanel = nullptr, picture = nullptr, aside = nullptr, over = nullptr;
+
+ private:
+  static DWORD WINAPI Main(void* self) {
+    auto& f = *static_cast<OtherThreadFrame*>(self);
+    f.frame = Make("#32770", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 560, 100, 400, 260, nullptr, "Other");
+    f.open = Make("BUTTON", kShown | BS_PUSHBUTTON, 1, 10, 10, 80, 24, f.frame, "Open");
+    f.covered = Make("BUTTON", kShown | BS_PUSHBUTTON, 2, 10, 50, 80, 24, f.frame, "Covered");
+    f.cover = Make("STATIC", kShown | SS_NOTIFY | SS_BLACKRECT, 3, 0, 40, 120, 44, f.frame);
+    SetWindowPos(f.cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    f.disabled = Make("BUTTON", kShown | WS_DISABLED | BS_PUSHBUTTON, 4, 10, 90, 80, 24, f.frame, "Off");
+    f.hidden = Make("BUTTON", WS_CHILD | BS_PUSHBUTTON, 5, 10, 130, 80, 24, f.frame, "Hidden");
+    // A hidden sibling over a shown button covers nothing.
+    f.underHidden = Make("BUTTON", kShown | BS_PUSHBUTTON, 6, 150, 130, 80, 24, f.frame, "Under");
+    HWND ghost = Make("STATIC", WS_CHILD | SS_NOTIFY | SS_BLACKRECT, 7, 140, 120, 100, 44, f.frame);
+    SetWindowPos(ghost, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    f.panel = Make("STATIC", kShown | SS_NOTIFY, 8, 150, 10, 120, 60, f.frame);
+    f.inPanel = Make("BUTTON", kShown | BS_PUSHBUTTON, 9, 10, 10, 80, 24, f.panel, "Inside");
+    f.picture = Make("STATIC", kShown | SS_BLACKRECT, 10, 150, 80, 60, 30, f.frame);
+    f.aside = Make("BUTTON", kShown | BS_PUSHBUTTON, 11, 10, 180, 80, 24, f.frame, "Aside");
+    RECT r;
+    GetWindowRect(f.aside, &r);
+    f.over = Make("#32770", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, r.left - 5, r.top - 5, 100, 40, nullptr, "Over");
+    UpdateWindow(f.frame);
+    SetEvent(f.ready_);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    DestroyWindow(f.over);
+    DestroyWindow(f.frame);
+    return 0;
+  }
+
+  HANDLE ready_ = nullptr, thread_ = nullptr;
+  DWORD id_ = 0;
+};
+
+TEST(HandPressOtherThread, APressLandsOnlyWhereAHandsWould) {
+  OtherThreadFrame f;
+  ASSERT_NE(f.frame, nullptr);
+  ASSERT_NE(GetWindowThreadProcessId(f.frame, nullptr), GetCurrentThreadId());
+  // control, the window the mouse reaches (null: refused), the reason's start
+  const struct {
+    const char* what;
+    HWND control;
+    HWND target;
+    std::string why;
+  } rows[] = {
+      {"shown and enabled", f.open, f.open, ""},
+      {"under a sibling", f.covered, nullptr, "under 3 Static"},
+      {"under another window of its thread", f.aside, nullptr, "under #32770 \"Over\""},
+      {"a hidden sibling over it", f.underHidden, f.underHidden, ""},
+      {"inside a panel", f.inPanel, f.inPanel, ""},
+      {"a picture: the mouse goes through", f.picture, f.frame, ""},
+      {"disabled", f.disabled, nullptr, "disabled"},
+      {"hidden", f.hidden, nullptr, "5 Button hidden"},
+  };
+  for (const auto& row : rows) {
+    const HandPoint hand = testsupport::MouseAtMiddle(row.control);
+    EXPECT_EQ(hand.refusal, row.why) << row.what;
+    EXPECT_EQ(hand.target, row.target) << row.what;
+  }
 }
 
 TEST_F(HandPressTest, KeysWantTheFocus) {

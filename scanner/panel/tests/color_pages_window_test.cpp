@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/testsupport/debug_capture.h"
 #include "scanner/panel/core/color_config.h"
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/color_drawing.h"
@@ -290,12 +289,15 @@ TEST_F(ColorPagesTest, ColourSettingsFilesSavedLoadedAndRefused) {
   file->Commit();
   file.reset();
   ctx.SetJobBrightContrast(3, 4, -1, 1);
-  testsupport::DebugCapture capture;
   container_.chosen = data_ + "\\short.mca";
   host_.up.clear();
-  Click(load);
-  Pump();
-  EXPECT_TRUE(capture.Contains("MessageBox: This is not a valid color settings file")) << capture.Text();
+  {
+    MessageBoxAnswers answers;  // OK clicked
+    Click(load);
+    Pump();
+    EXPECT_EQ(answers.Asked(),
+              std::vector<std::string>{"This is not a valid color settings file:\n" + data_ + "\\short.mca"});
+  }
   double b, k;
   ctx.GetJobBrightContrast(1, &b, &k);
   EXPECT_EQ(b, 3);
@@ -304,8 +306,12 @@ TEST_F(ColorPagesTest, ColourSettingsFilesSavedLoadedAndRefused) {
   // Saving over an existing file asks first; No keeps the file.
   ctx.SetJobBrightContrast(50, 50, -1, 1);
   container_.chosen = base + ".mca";
-  Click(save);
-  EXPECT_TRUE(capture.Contains("already exists")) << capture.Text();
+  {
+    MessageBoxAnswers answers(IDNO);
+    Click(save);
+    ASSERT_EQ(answers.Asked().size(), 1u);
+    EXPECT_NE(answers.Asked()[0].find("already exists"), std::string::npos) << answers.Asked()[0];
+  }
   ImageConfigRecord record;
   std::string error;
   ASSERT_EQ(ReadImageConfig(files, base + ".mca", &record, &error), ConfigLoad::kLoaded) << error;

@@ -1,8 +1,7 @@
 // The Film Adjust page in a test frame over a code-made negative: the
 // scenario list, the two thumbnails read back from the screen before and
 // after a choice and Apply, the hint, and the one message when sat121.bin
-// is missing.
-#include "platform/testsupport/debug_capture.h"
+// is missing, answered by a click.
 #include "scanner/panel/resource_ids.h"
 #include "scanner/panel/shell/film_adjust_page.h"
 #include "scanner/panel/shell/panel_layouts.h"
@@ -11,17 +10,11 @@
 namespace panel::shell {
 namespace {
 
-// The message boxes shown (no box opens under the test switch) and, of
-// them, the panel's own about sat121.bin.
-int Count(const std::string& text, const std::string& line) {
-  int n = 0;
-  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
-  return n;
-}
-int MissingTableMessages(const std::string& text) {
-  return Count(text, "MessageBox: ") == Count(text, "MessageBox: The film color table sat121.bin")
-             ? Count(text, "MessageBox: ")
-             : -1;
+// The message boxes answered and, of them, the panel's own about
+// sat121.bin.
+int MissingTableMessages(const MessageBoxAnswers& answers) {
+  const int all = static_cast<int>(answers.Asked().size());
+  return answers.Count("The film color table sat121.bin") == all ? all : -1;
 }
 
 class FilmAdjustTest : public MainWindowTest {
@@ -158,14 +151,14 @@ TEST_F(FilmAdjustTest, ScenarioComparedThenAppliedToEveryJob) {
 TEST_F(FilmAdjustTest, MissingSaturationTableToldOnceOutsidePaint) {
   const std::string table = install_ + "\\sat121.bin", kept = install_ + "\\sat121.kept";
   ASSERT_TRUE(MoveFileExA(table.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING));
-  testsupport::DebugCapture capture;
+  MessageBoxAnswers answers;
   ScanContext& ctx = Jobs();
   Open();
   Choose(2);
   SendMessageA(page_.Handle(), kCodeDown, 47, 0);
   for (int i = 0; i < 3; ++i) Redraw(frame_);
   PumpFor(300);
-  EXPECT_EQ(MissingTableMessages(capture.Text()), 1) << capture.Text();
+  EXPECT_EQ(MissingTableMessages(answers), 1);
   // The thumbnails are drawn all the same.
   EXPECT_NE(Painted(1)[Painted(1).size() / 2], RGB(0, 0, 0));
   EXPECT_FALSE(ctx.SaturationNoticePending());
@@ -179,7 +172,7 @@ TEST_F(MainWindowTest, PreviewOfANegativeWithoutSaturationTablePaintsAndTellsOnc
   ScanContext& ctx = *app.Context();
   PanelLayouts parts;
   TestWindow w(app, 0, parts);
-  testsupport::DebugCapture capture;
+  MessageBoxAnswers answers;
   HWND preview = nullptr;
   int toldAfterFirst = -1;
   bool painted = false;
@@ -208,7 +201,7 @@ TEST_F(MainWindowTest, PreviewOfANegativeWithoutSaturationTablePaintsAndTellsOnc
             redraw();
           },
           [&] {
-            toldAfterFirst = MissingTableMessages(capture.Text());
+            toldAfterFirst = MissingTableMessages(answers);
             redraw();
             SendMessageA(preview, kCodeDown, 48, 0);
             redraw();
@@ -219,8 +212,8 @@ TEST_F(MainWindowTest, PreviewOfANegativeWithoutSaturationTablePaintsAndTellsOnc
             ReleaseDC(preview, dc);
           }});
   ASSERT_TRUE(MoveFileExA(kept.c_str(), table.c_str(), MOVEFILE_REPLACE_EXISTING));
-  EXPECT_EQ(toldAfterFirst, 1) << capture.Text();
-  EXPECT_EQ(MissingTableMessages(capture.Text()), 1) << capture.Text();
+  EXPECT_EQ(toldAfterFirst, 1);
+  EXPECT_EQ(MissingTableMessages(answers), 1);
   EXPECT_TRUE(painted);
 }
 

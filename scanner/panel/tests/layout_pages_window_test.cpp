@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/testsupport/debug_capture.h"
 #include "platform/scanhost/core/synthetic.h"
 #include "scanner/panel/core/host_records.h"
 #include "scanner/panel/core/job_areas.h"
@@ -290,7 +289,7 @@ TEST_F(LayoutPagesTest, OccasionPageListsChoosesAndCommits) {
   LoadJobs();
   SetOccasion(8);  // not offered: falls back to the file occasion
   JobOccasionPage page(sources_);
-  testsupport::DebugCapture capture;
+  MessageBoxAnswers answers;
   Codes sent = RunPage(page, "scanpanel_occasion_page.bmp", OccasionRules(), {[&] {
                          HWND list = GetDlgItem(page.Handle(), IDC_OCCASIONS);
                          EXPECT_EQ((std::vector<LPARAM>{47, 48, 49, 51, 52, 53, 54}), ItemData(list));
@@ -313,7 +312,7 @@ TEST_F(LayoutPagesTest, OccasionPageListsChoosesAndCommits) {
   EXPECT_TRUE(Has(sent, kCodeDown, 93));
   EXPECT_TRUE(Has(sent, kCodeUp, 87));
   EXPECT_TRUE(Has(sent, kCodeUp, 81));
-  EXPECT_FALSE(capture.Contains("MessageBox:")) << capture.Text();
+  EXPECT_EQ(answers.Asked(), std::vector<std::string>());
 }
 
 TEST_F(LayoutPagesTest, OccasionPageWithoutPrinterOr8BitsShowsTheMessageAndTheShortList) {
@@ -323,7 +322,8 @@ TEST_F(LayoutPagesTest, OccasionPageWithoutPrinterOr8BitsShowsTheMessageAndTheSh
   SetOccasion(1);
   Ctx().SetJobDepth(4, -1, 1);  // 16 bits: File and AP editing only
   JobOccasionPage page(sources_);
-  testsupport::DebugCapture capture;
+  MessageBoxAnswers answers;
+  std::size_t askedBefore = 0;
   std::vector<LPARAM> values;
   Codes sent = RunPage(page, "", {}, {[&] {
                          HWND list = GetDlgItem(page.Handle(), IDC_OCCASIONS);
@@ -332,12 +332,13 @@ TEST_F(LayoutPagesTest, OccasionPageWithoutPrinterOr8BitsShowsTheMessageAndTheSh
                          Ctx().SetJobDepth(1, -1, 1);
                          SendMessageA(page.Handle(), kCodeDown, 51, 0);  // refilled
                          EXPECT_EQ(7, SendMessageA(list, CB_GETCOUNT, 0, 0));
-                         capture.Clear();
+                         askedBefore = answers.Asked().size();
                          Choose(page.Handle(), IDC_OCCASIONS, 2);  // Scan to Copy without a printer
                          EXPECT_EQ(0, Ctx().GetJobTarget(-1));
                        }},
                        &values);
-  EXPECT_TRUE(capture.Contains("MessageBox: Please install printer before setting!")) << capture.Text();
+  ASSERT_EQ(answers.Asked().size(), askedBefore + 1);
+  EXPECT_EQ(answers.Asked().back(), "Please install printer before setting!");
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back(), (std::pair<UINT, WPARAM>{kCodeUp, 81}));
   EXPECT_EQ(0, values.back());
@@ -350,7 +351,7 @@ TEST_F(LayoutPagesTest, WizardPresetsPrinterClampAndResourceTypes) {
   Ctx().DeviceRecord().panelMode = kModeWizard;  // the page's own layout and colour
   ASSERT_EQ(SetJobArea(Ctx(), 1, 1, 3, 4, 0, -1), 1);
   WizardPage page(sources_);
-  testsupport::DebugCapture capture;
+  MessageBoxAnswers answers;
   Codes sent = RunPage(
       page, "scanpanel_wizard_page.bmp", WizardPageRules(), {[&] {
         HWND occasions = GetDlgItem(page.Handle(), IDC_WIZARD_OCCASIONS);
@@ -400,7 +401,7 @@ TEST_F(LayoutPagesTest, WizardPresetsPrinterClampAndResourceTypes) {
   EXPECT_TRUE(Has(sent, kCodeUp, 51));
   EXPECT_TRUE(Has(sent, kCodeUp, 61));
   EXPECT_EQ(0x02580258u, Ctx().GetJobResolution(-1));
-  EXPECT_FALSE(capture.Contains("MessageBox:")) << capture.Text();
+  EXPECT_EQ(answers.Asked(), std::vector<std::string>());
 }
 
 TEST_F(LayoutPagesTest, SettingDialogGreysAbovePrinterAndWritesEveryJobOnOk) {

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/testsupport/hand_press.h"
+#include "platform/testsupport/message_boxes.h"
 #include "platform/testsupport/screenshot.h"
 #include "scanner/panel/core/facts.h"
 #include "scanner/panel/core/host_records.h"
@@ -57,6 +58,9 @@ Script* gScript = nullptr;
 // What the fixtures' presses did last, for a run that passes its limit.
 std::string gLastPress = "none";
 
+// The answers of the message boxes this thread shows now, or null.
+MessageBoxAnswers* gAnswers = nullptr;
+
 // Ticks a step waits at most for a modal dialog to show (5 s).
 constexpr int kShowWaitTicks = 20;
 
@@ -77,6 +81,12 @@ bool ModalNotShownYet() {
   bool found = false;
   EnumThreadWindows(GetCurrentThreadId(), &FindHiddenModal, reinterpret_cast<LPARAM>(&found));
   return found;
+}
+
+// Whether the next step or act waits: for a modal dialog made but not
+// shown yet, or for a message box that MessageBoxAnswers is to answer.
+bool ModalPending() {
+  return ModalNotShownYet() || (gAnswers != nullptr && testsupport::MessageBoxOf(GetCurrentThreadId()) != nullptr);
 }
 
 bool InThisProgram(const void* address) {
@@ -160,7 +170,7 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     return;
   }
   if (s.running) return;
-  if (ModalNotShownYet() && ++s.waited <= kShowWaitTicks) return;
+  if (ModalPending() && ++s.waited <= kShowWaitTicks) return;
   s.waited = 0;
   s.running = true;
   if (s.next < s.steps.size()) {
@@ -193,7 +203,8 @@ void MainWindowTest::SetUpTestSuite() {
   OleStreamFiles files;
   std::string error;
   ASSERT_TRUE(panelgen::WriteInstall(files, install_, data_, &error)) << error;
-  SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
+  // Message boxes show as a user sees them; a test answers them by clicks
+  // (MessageBoxAnswers).
   SetEnvironmentVariableA("QTEST_HTMLHELP", "1");
   SetEnvironmentVariableA("QTEST_LAUNCH", "1");
 }
@@ -394,6 +405,7 @@ namespace {
 struct ModalActs {
   std::vector<std::function<void()>> acts;
   std::size_t next = 0;
+  int waited = 0;
 };
 ModalActs* gModalActs = nullptr;
 void CALLBACK ModalActsTick(HWND, UINT, UINT_PTR id, DWORD) {
@@ -402,6 +414,10 @@ void CALLBACK ModalActsTick(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     return;
   }
+  // An act waits for a modal dialog the last one opened to show, and for
+  // a message box to be answered, as a step of a run does.
+  if (ModalPending() && ++run->waited <= kShowWaitTicks) return;
+  run->waited = 0;
   const std::size_t at = run->next++;
   if (run->next == run->acts.size()) KillTimer(nullptr, id);
   run->acts[at]();
@@ -421,6 +437,47 @@ bool WithModalActs(const std::function<void()>& modal, std::vector<std::function
   ADD_FAILURE() << "the modal loop ended before its act " << run.next + 1 << " of " << run.acts.size()
                 << "; the last press: " << gLastPress;
   return false;
+}
+
+std::string AnswerMessageBox(int answer) {
+  const HWND box = testsupport::MessageBoxOf(GetCurrentThreadId());
+  if (box == nullptr) return "(none)";
+  const std::string question = testsupport::MessageBoxQuestion(box);
+  if (HWND button = GetDlgItem(box, answer)) {
+    Click(button);
+    return question;
+  }
+  // A box without that answer is closed all the same, as a hand would, so
+  // that the test fails on its words instead of waiting for ever.
+  for (int other : {IDCANCEL, IDNO, IDOK})
+    if (HWND button = GetDlgItem(box, other)) {
+      Click(button);
+      break;
+    }
+  return question + " (no button " + std::to_string(answer) + ")";
+}
+
+MessageBoxAnswers::MessageBoxAnswers(int answer) : answer_(answer) {
+  EXPECT_EQ(gAnswers, nullptr) << "message boxes answered twice at once";
+  gAnswers = this;
+  timer_ = SetTimer(nullptr, 0, 100, &MessageBoxAnswers::Tick);
+}
+
+MessageBoxAnswers::~MessageBoxAnswers() {
+  KillTimer(nullptr, timer_);
+  gAnswers = nullptr;
+}
+
+int MessageBoxAnswers::Count(const std::string& text) const {
+  return static_cast<int>(
+      std::count_if(asked_.begin(), asked_.end(), [&](const std::string& q) { return q.find(text) != std::string::npos; }));
+}
+
+void CALLBACK MessageBoxAnswers::Tick(HWND, UINT, UINT_PTR, DWORD) {
+  MessageBoxAnswers* answers = gAnswers;
+  if (answers == nullptr) return;
+  const std::string asked = AnswerMessageBox(answers->answer_);
+  if (asked != "(none)") answers->asked_.push_back(asked);
 }
 
 namespace {

@@ -90,6 +90,7 @@ class MainWindowTest : public testing::Test {
 std::string CheckedScreenshot(HWND window, const std::string& name, const testsupport::ShotRules& rules);
 
 using panel_test::MainWindowRules;
+using panel_test::MenuRules;
 using panel_test::StatePanelControls;
 using panel_test::StatusBarRules;
 
@@ -128,9 +129,35 @@ std::vector<std::string> ChildrenOutside(HWND window);
 bool WithModal(const std::function<void()>& modal, std::function<void()> act);
 // The same with `acts` run from one tick each inside that loop, in their
 // order: what a press leaves in the queue (keys typed on the keyboard
-// itself) the loop takes in before the next act; false, and the test
-// failed, when the loop ended before the last of them ran.
+// itself) the loop takes in before the next act, and a modal dialog it
+// opened shows first; false, and the test failed, when the loop ended
+// before the last of them ran.
 bool WithModalActs(const std::function<void()>& modal, std::vector<std::function<void()>> acts);
+
+// The message box of this thread showing now, its question read (the text
+// beside its icon) and its button `answer` clicked as a hand clicks it;
+// "(none)" when no box with that button shows.
+std::string AnswerMessageBox(int answer);
+// While it lives, every message box this thread shows is answered so, by
+// `answer`, from a timer tick inside the box's own loop, the questions read
+// in their order; a run's next step and a modal loop's next act wait for
+// the box to be answered. One at a time.
+class MessageBoxAnswers {
+ public:
+  explicit MessageBoxAnswers(int answer = IDOK);
+  ~MessageBoxAnswers();
+  MessageBoxAnswers(const MessageBoxAnswers&) = delete;
+  MessageBoxAnswers& operator=(const MessageBoxAnswers&) = delete;
+  const std::vector<std::string>& Asked() const { return asked_; }
+  // How many of the questions hold `text`.
+  int Count(const std::string& text) const;
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+  int answer_;
+  UINT_PTR timer_ = 0;
+  std::vector<std::string> asked_;
+};
 
 // The presses of a hand. Each is made only where a hand could make it
 // (testsupport/hand_press.h: the control and every window it lies in shown

@@ -70,6 +70,8 @@ bool HasCommand(HMENU menu, UINT id) {
   return GetMenuState(menu, id, MF_BYCOMMAND) != static_cast<UINT>(-1);
 }
 
+void PickMenuItem(TestWindow& w, int index, UINT item);
+
 // A layout page that keeps the codes it gets, then hands them to the real one.
 class RecordedPart : public RecordingPart {
  public:
@@ -135,11 +137,14 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
     Screenshot(w.Handle(), "scanpanel_classic.bmp", MainWindowRules(w.Handle()));
     Screenshot(w.StatusBar().Handle(), "scanpanel_status_classic.bmp", StatusBarRules());
   }};
-  for (int i = 0; i < 4; ++i) {
+  // Popup `i` opened and read against the live menu; its picture wants the
+  // items drawn and the check mark of each item the rules check.
+  std::vector<UINT> marked;
+  const auto lookAt = [&](int i, const std::string& shot) {
     // The menu's button clicked: its menu runs a loop of its own, in which
     // the next step reads it.
     steps.push_back([&w, i] { PostClick(Child(w, kButtonFile + i)); });
-    steps.push_back([&, i] {
+    steps.push_back([&, i, shot] {
       HWND menuWindow = nullptr;
       HMENU popup = OpenPopup(&menuWindow);
       if (popup == nullptr) {
@@ -152,11 +157,13 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
                                          job->imageType == 1, ctx.GetJobColorMatching(-1),
                                          static_cast<int>(ctx.Device().calibration), ctx.GetFadedColorSupport(),
                                          ctx.GetJobFadedColor(-1)});
+      std::vector<UINT> checked;
       for (const MenuItemRule& rule : plan.items) {
         const UINT state = GetMenuState(popup, rule.id, MF_BYCOMMAND);
         if (state == static_cast<UINT>(-1) || ((state & MF_GRAYED) == 0) != rule.enabled ||
             ((state & MF_CHECKED) != 0) != rule.checked)
           seen.failures.push_back(std::string(names[i]) + " item " + std::to_string(rule.id));
+        if (rule.checked) checked.push_back(rule.id);
       }
       for (std::uint16_t id : plan.removed)
         if (HasCommand(popup, id)) seen.failures.push_back("not removed " + std::to_string(id));
@@ -167,14 +174,20 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
         GetMenuItemInfoA(popup, static_cast<UINT>(k), TRUE, &info);
         seen.ownerDrawn = seen.ownerDrawn && (info.fType & MFT_OWNERDRAW) != 0;
       }
-      testsupport::ShotRules items;  // the owner-drawn items
-      RECT client;
-      GetClientRect(menuWindow, &client);
-      items.drawnAreas = {{menuWindow, client, "the menu's items"}};
-      Screenshot(menuWindow, std::string("scanpanel_menu_") + names[i] + ".bmp", items);
+      marked.insert(marked.end(), checked.begin(), checked.end());
+      Screenshot(menuWindow, "scanpanel_menu_" + shot + ".bmp", MenuRules(menuWindow, checked));
       EndMenu();
     });
-  }
+  };
+  for (int i = 0; i < 4; ++i) lookAt(i, names[i]);
+  // Auto Preview and Color Matching picked: their menus show them checked.
+  steps.push_back([&] {
+    marked.clear();
+    PickMenuItem(w, 1, kMenuAutoPreview);
+  });
+  steps.push_back([&] { PickMenuItem(w, 2, kMenuColorMatching); });
+  lookAt(1, "config_checked");
+  lookAt(2, "special_checked");
   steps.push_back([&] { DeleteFileA((data_ + "\\classic.csf").c_str()); });
   Run(w, steps);
 
@@ -194,6 +207,7 @@ TEST_F(MainWindowTest, ClassicLayoutOutsideTheHostWithStatusPanesMenusAndSavesOn
   EXPECT_GT(status[5].size(), 3u);
   EXPECT_TRUE(seen.ownerDrawn);
   EXPECT_TRUE(seen.failures.empty()) << seen.failures.front();
+  EXPECT_EQ(marked, (std::vector<UINT>{kMenuAutoPreview, kMenuColorMatching}));
   // Closing wrote the layout's job file anew.
   EXPECT_NE(GetFileAttributesA((data_ + "\\classic.csf").c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -314,10 +328,18 @@ TEST_F(MainWindowTest, AToneLibraryThatWillNotOpenClosesTheWindowWithItsMessage)
   RecordingParts parts;
   TestWindow w(app, 0, parts);
   bool shown = false;
-  Run(w, {[&] { shown = true; }});
+  std::vector<std::string> asked;
+  {
+    // The library's message, from inside the window's opening, answered
+    // by a click; the window never shows.
+    MessageBoxAnswers answers;
+    Run(w, {[&] { shown = IsWindowVisible(w.Handle()) != FALSE; }});
+    asked = answers.Asked();
+  }
   MoveFileA(aside.c_str(), tone.c_str());
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked.empty() ? std::string::npos : asked[0].find("ToneGrid.dll"), 0u);
   EXPECT_FALSE(shown);
-  EXPECT_TRUE(capture.Contains("MessageBox: ")) << capture.Text();
   EXPECT_TRUE(capture.Contains("MainWindow::OnInitDialog: jobs or libraries missing")) << capture.Text();
   // Nothing opened, so nothing of the jobs is written.
   EXPECT_EQ(GetFileAttributesA((data_ + "\\classic.csf").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -346,41 +368,6 @@ void PickMenuItem(TestWindow& w, int index, UINT item) {
             });
 }
 
-// The question a message box of this thread asks now (its buttons
-// `answer` among them), and that button clicked; "(none)" when none shows.
-std::string AnswerQuestion(int answer) {
-  struct Search {
-    int answer;
-    HWND box = nullptr;
-  } search = {answer};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(data);
-        if (!IsWindowVisible(window) || GetDlgItem(window, IDYES) == nullptr || GetDlgItem(window, s.answer) == nullptr)
-          return TRUE;
-        s.box = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  if (search.box == nullptr) return "(none)";
-  // The longest static text is the question (the icon's is empty).
-  std::string question;
-  EnumChildWindows(
-      search.box,
-      [](HWND child, LPARAM data) -> BOOL {
-        char name[16] = {}, text[512] = {};
-        GetClassNameA(child, name, sizeof(name));
-        GetWindowTextA(child, text, sizeof(text));
-        auto& longest = *reinterpret_cast<std::string*>(data);
-        if (lstrcmpiA(name, "Static") == 0 && std::strlen(text) > longest.size()) longest = text;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&question));
-  Click(GetDlgItem(search.box, answer));
-  return question;
-}
-
 // The file dialog showing now answered: `name` typed, OK clicked; false
 // when none shows.
 bool AnswerShownFileDialog(const std::string& name) {
@@ -405,8 +392,6 @@ TEST_F(MainWindowTest, SaveAppendsTheExtensionAndAsksBeforeReplacing) {
   DeleteFileA((user + ".csf").c_str());
   DeleteFileA(kept.c_str());
   std::ofstream(none) << "nothing";
-  // The question shows as a real message box, answered by a click.
-  SetEnvironmentVariableA("QTEST_MESSAGEBOX", nullptr);
   // the name typed, the question's answer (0: none asked), the file saved
   const struct {
     std::string typed;
@@ -424,8 +409,9 @@ TEST_F(MainWindowTest, SaveAppendsTheExtensionAndAsksBeforeReplacing) {
     });
     steps.push_back([&, i] { EXPECT_TRUE(AnswerShownFileDialog(saves[i].typed)) << "save " << i; });
     steps.push_back([&, i] {
-      // A question asked where none should be is answered No.
-      asked[i] = AnswerQuestion(saves[i].answer != 0 ? saves[i].answer : IDNO);
+      // The question as a message box, answered by a click; one asked
+      // where none should be is answered No.
+      asked[i] = AnswerMessageBox(saves[i].answer != 0 ? saves[i].answer : IDNO);
     });
     steps.push_back([&, i] { saved[i] = ReadFile(saves[i].file); });
   }
@@ -436,7 +422,6 @@ TEST_F(MainWindowTest, SaveAppendsTheExtensionAndAsksBeforeReplacing) {
   steps.push_back([&] { EXPECT_TRUE(AnswerShownFileDialog(none)); });
   steps.push_back([&] { jobsAfter = app.Context()->GetJobCount(); });
   Run(w, steps);
-  SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
   const std::string question =
       "The file " + user + ".csf already exists.\nWould you like to replace the existing file?";
   EXPECT_EQ(asked[0], "(none)");

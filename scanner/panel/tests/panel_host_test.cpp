@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include <commctrl.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,7 +116,6 @@ class PanelHostTest : public testing::Test {
     ASSERT_TRUE(WriteLayoutFiles(panel::kDepth8));
     work_ = ExeFolder() + "\\panel_host_work";
     CreateDirectoryA(work_.c_str(), nullptr);
-    SetEnvironmentVariableA("QTEST_MESSAGEBOX", "1");
     // The host's process finds the stand-in spooler beside it as this one does.
     ASSERT_TRUE(panel_test::AddStandInPrinters()) << GetLastError();
   }
@@ -350,14 +350,18 @@ TEST_F(PanelHostTest, PreviewArrivesInBatchesAndAScanIsDelivered) {
 }
 
 // The host's pictures are checked as the tests' own: a number the job page
-// shows, left undrawn, and the page's scale bar, hidden, fail the shot.
+// shows, left undrawn, and the page's scale bar, hidden, fail the shot. The
+// hidden bar is refused to a press as hidden, as the window tests' presses
+// name it.
 TEST_F(PanelHostTest, AShotFailsWhereAnEditLeavesItsNumberUndrawnOrAControlIsHidden) {
   const std::string shot = FreshShot("scanpanel_classic_textless.bmp");
   const std::string log = RunHost("textless", "layout classic\n" + Target("textless") +
                                                   "action preview\naction textless 9132\naction hide 9077\n"
-                                                  "action shot " + shot + kJobPageShown + "\naction close\n");
+                                                  "action shot " + shot + kJobPageShown +
+                                                  "\naction click 9077\naction close\n");
   EXPECT_TRUE(Has(log, "textless 9132 set")) << log;
   EXPECT_TRUE(Has(log, "hide 9077 done")) << log;
+  EXPECT_TRUE(Has(log, "click 9077 refused: 9077 msctls_trackbar32 hidden")) << log;
   const std::size_t fault = log.find("shot fault 9132 Edit");
   ASSERT_NE(fault, std::string::npos) << log;
   EXPECT_NE(log.find("not drawn", fault), std::string::npos) << log;
@@ -581,21 +585,29 @@ TEST_F(PanelHostTest, EveryCommandOfTheMainWindowThroughItsMenusAndButtons) {
        "click 9154\nscan\nclick 9145\nshot " + refreshed + "\nscan",
        {"click 9154 let-go-held", "job 0 invert 1 ", "click 9145 let-go-held", "shot " + refreshed + " 1",
         "scan-request 1 1 0.0 0 ", "job 0 invert 0 "}},
+      // On its way the list passes the e-mail occasion, which this prefix
+      // has no mail program for: its message is answered by a click (here
+      // and in the next row).
       {"Save as a Wallpaper keeps only the current of three jobs",
-       "click 9147\nclick 9147\nstatus-pane 3 3\ntab 9073 2\nkeys-down 9023 3\nstatus-pane 3 1",
-       {"click 9147 let-go-held", "pane 3 3", "tab 9073 2 down-up", "keys-down 9023 pressed", "pane 3 1"}},
+       "click 9147\nclick 9147\nstatus-pane 3 3\ntab 9073 2\nkeys-down 9023 1\nanswer 1\nkeys-down 9023 2\n"
+       "status-pane 3 1",
+       {"click 9147 let-go-held", "pane 3 3", "tab 9073 2 down-up", "keys-down 9023 pressed",
+        "answer 1 let-go-held: Please install Microsoft Outlook or Outlook Express before setting!",
+        "keys-down 9023 pressed", "pane 3 1"}},
       // Copy is offered again with the file target (Delete and Next not, for
       // one job), and not with the printer's; the copy lies under the
       // current job's frame until that is moved. The total output size
       // (pane 4) is read with one job, two, and one again.
       {"Scan to Copy keeps only the current of two jobs, with the spooler's printers listed",
-       "keys-up 9023 3\ntoolbar 9148 9149\nstatus-pane 4\nclick 9147\ndrag 733 45 37 75 52\nstatus-pane 3 2\n"
-       "status-pane 4\nshot " + twoJobs + " shown 9023\nkeys-down 9023 2\nstatus-pane 3 1\nstatus-pane 4\n"
-       "toolbar 9146 9147 9148 9149\nlist 9021\nshot " + copyOne + " shown 9023 9021\nscan",
-       {"keys-up 9023 pressed", "toolbar off 9148 9149", "pane 4 ", "click 9147 let-go-held", "drag 733 done",
-        "pane 3 2", "pane 4 ", "shot " + twoJobs + " 1", "keys-down 9023 pressed", "pane 3 1", "pane 4 ",
-        "toolbar off 9146 9147 9148 9149", "list 9021 [Draft Laser] *[TX6200]", "shot " + copyOne + " 1",
-        "scan-request 1 1 "}},
+       "keys-up 9023 2\nanswer 1\nkeys-up 9023 1\ntoolbar 9148 9149\nstatus-pane 4\nclick 9147\n"
+       "drag 733 45 37 75 52\nstatus-pane 3 2\nstatus-pane 4\nshot " + twoJobs + " shown 9023\nkeys-down 9023 1\n"
+       "answer 1\nkeys-down 9023 1\nstatus-pane 3 1\nstatus-pane 4\ntoolbar 9146 9147 9148 9149\nlist 9021\n"
+       "shot " + copyOne + " shown 9023 9021\nscan",
+       {"keys-up 9023 pressed", "answer 1 let-go-held: Please install Microsoft", "keys-up 9023 pressed",
+        "toolbar off 9148 9149", "pane 4 ", "click 9147 let-go-held", "drag 733 done", "pane 3 2", "pane 4 ",
+        "shot " + twoJobs + " 1", "keys-down 9023 pressed", "answer 1 let-go-held: Please install Microsoft",
+        "keys-down 9023 pressed", "pane 3 1", "pane 4 ", "toolbar off 9146 9147 9148 9149",
+        "list 9021 [Draft Laser] *[TX6200]", "shot " + copyOne + " 1", "scan-request 1 1 "}},
       {"Slight and Enhanced for the negative source chosen on the job tab (and previewed, Auto Preview)",
        // One key at a time, each change's preview awaited: two keys in
        // quick succession may start one preview or two (the first at the
@@ -1048,6 +1060,45 @@ TEST_F(PanelHostTest, RefusalsAndFailuresOfTheHost) {
   EXPECT_TRUE(Has(log, "result 1")) << log;
 }
 
+// The host's own stops: a press whose outcome never came, a run past its
+// script's limit (with a dialog up) and a panel left open after the last
+// press (with a message box up) each end the run where it waited, named
+// with what was up, the panel closed and the host ended; the test fails on
+// the host's line, and the next run goes on.
+TEST_F(PanelHostTest, ARunThatStopsGoingOnFailsNamingWhereItWaited) {
+  std::string waits;
+  for (int i = 0; i < 10; ++i) waits += "action status-pane 0 never shown\n";
+  // the run, its script, whether the request's mapping name is held (the
+  // panel tells so in a message box of no owner), the one failure it gives
+  const struct {
+    const char* name;
+    std::string script;
+    bool squat;
+    std::string failure;
+  } rows[] = {
+      {"stop-nowhere", "limit 30\naction click-preview 9147\naction status\naction close\n", false,
+       "stop-nowhere: timeout at action 1 \"click-preview 9147\": what it leads to never came"},
+      {"stop-limit", "limit 15\naction pick 8010 32778 key\n" + waits + "action close\n", false,
+       "\"status-pane 0 never shown\": the run's limit of 15 s passed; up: #32770 \"Scanner Info\""},
+      {"stop-open", "limit 30\naction click 8001\n", true,
+       "stop-open: timeout at the end: the panel stayed open after the last press; up: #32770 \"Error\""},
+  };
+  for (const auto& row : rows) {
+    const std::string name = panel::MappingNameFor(data_ + "\\VegaData.dat");
+    HANDLE squatter =
+        row.squat ? CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 48, name.c_str()) : nullptr;
+    std::string log;
+    EXPECT_NONFATAL_FAILURE(log = RunHost(row.name, row.script), row.failure);
+    if (squatter != nullptr) CloseHandle(squatter);
+    // Closed by the host (not "panel not closed"), which then ended.
+    EXPECT_EQ(Count(log, "closed\n"), 1) << row.name << "\n" << log;
+    EXPECT_EQ(log.find("did not end in time"), std::string::npos) << row.name << "\n" << log;
+  }
+  const std::string log = RunHost("stop-after", "action status\naction close\n");
+  EXPECT_EQ(Count(log, "closed\n"), 1) << log;
+  EXPECT_EQ(log.find("timeout at"), std::string::npos) << log;
+}
+
 // The engine options dialog (Shift+Alt+D typed on the keyboard) and
 // Calibration send their commands to the host, which takes them only as a
 // sound record: the options block with what the user set (reads above the
@@ -1088,13 +1139,17 @@ TEST_F(PanelHostTest, OnlyTheHostIsHeardAndItsMappingsAreThePanelsOwn) {
   EXPECT_TRUE(Has(log, "command 2 size 0 from-panel 1")) << log;
 
   // Someone holds the request's mapping name: nothing is sent (the
-  // Preview button clicked, no preview awaited).
+  // Preview button clicked, no preview awaited), the user is told (the
+  // message answered by a click) and the panel takes input again.
   const std::string name = panel::MappingNameFor(data_ + "\\VegaData.dat");
   HANDLE squatter = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 48, name.c_str());
   ASSERT_NE(squatter, nullptr);
-  log = RunHost("squatted", "action click 8001\naction enabled\naction close\n");
+  log = RunHost("squatted", "action click 8001\naction answer 1\naction enabled\naction close\n");
   CloseHandle(squatter);
   EXPECT_TRUE(Has(log, "click 8001 let-go-held")) << log;
+  EXPECT_TRUE(Has(log, "answer 1 let-go-held: The scan data area is in use by another program. Please close it and try "
+                       "again."))
+      << log;
   EXPECT_EQ(Count(log, "command 2"), 0) << log;
   EXPECT_TRUE(Has(log, "enabled 1")) << log;
   EXPECT_TRUE(Has(log, "result 1")) << log;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "scanner/panel/core/menu_template.h"
 #include "scanner/panel/resource_ids.h"
 
 namespace panel_test {
@@ -92,6 +93,27 @@ testsupport::ShotRules MainWindowRules(HWND window) {
   rules.drawn = {IDC_RULER_HORIZONTAL, IDC_RULER_VERTICAL};
   rules.shown = {IDC_PREVIEW, IDC_MAIN_STATUS_BAR};
   StatePanelControls(window, &rules);
+  return rules;
+}
+
+testsupport::ShotRules MenuRules(HWND menuWindow, const std::vector<UINT>& marked) {
+  testsupport::ShotRules rules;
+  RECT client;
+  GetClientRect(menuWindow, &client);
+  rules.drawnAreas.push_back({menuWindow, client, "the menu's items"});
+  const auto menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, 0x01E1 /* MN_GETHMENU */, 0, 0));
+  for (int at = 0; menu != nullptr && at < GetMenuItemCount(menu); ++at) {
+    RECT item;
+    if (std::find(marked.begin(), marked.end(), GetMenuItemID(menu, at)) == marked.end() ||
+        !GetMenuItemRect(menuWindow, menu, static_cast<UINT>(at), &item))
+      continue;
+    POINT corner = {item.left, item.top};
+    ScreenToClient(menuWindow, &corner);
+    const panel::MenuBox box = panel::MenuCheckBox(
+        {corner.x, corner.y, corner.x + item.right - item.left, corner.y + item.bottom - item.top});
+    rules.drawnAreas.push_back(
+        {menuWindow, {box.left, box.top, box.right, box.bottom}, "an item's check mark", true, GetSysColor(COLOR_MENUTEXT)});
+  }
   return rules;
 }
 

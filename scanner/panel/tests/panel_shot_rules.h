@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/testsupport/window_shot.h"
 
 namespace panel_test {
@@ -26,5 +28,11 @@ testsupport::ShotRules MainWindowRules(HWND window);
 
 // A picture of the status bar alone: its drawing and its panes' texts.
 testsupport::ShotRules StatusBarRules();
+
+// A picture of an open menu of the panel (its menu window, of any thread
+// of this process): the owner-drawn items drawn, and in the check box of
+// each item of `marked` (command ids) its check mark in the menu text's
+// colour, which only a checked item draws there.
+testsupport::ShotRules MenuRules(HWND menuWindow, const std::vector<UINT>& marked);
 
 }  // namespace panel_test

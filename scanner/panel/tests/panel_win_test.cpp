@@ -48,6 +48,8 @@ struct PanelWin : ::testing::Test {
   std::string install, data;
 
   void SetUp() override {
+    // This program has no display: the messages are read as the switch's
+    // debug lines, with their flags.
     SetEnvironmentVariableW(L"QTEST_MESSAGEBOX", L"1");
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);

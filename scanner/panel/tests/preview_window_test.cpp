@@ -8,7 +8,6 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/testsupport/debug_capture.h"
 #include "platform/testsupport/hand_press.h"
 #include "scanner/panel/core/host_link.h"
 #include "scanner/panel/core/job_areas.h"
@@ -588,6 +587,9 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
         Screenshot(d, "scanpanel_custom_resolution.bmp", bars);
         Click(GetDlgItem(d, IDOK));
       });
+  // Reset clicked with 900 in the edit: the edit tells the range as it
+  // loses the focus (OK clicked in the message).
+  MessageBoxAnswers answers;
   WithModal([&] { previewOk = parts.RunDialog(PanelDialogKind::kPreviewResolution, nullptr); }, [&] {
         HWND d = FindWindowA(nullptr, "Preview Resolution");
         if (d == nullptr) return;
@@ -630,6 +632,7 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
   EXPECT_EQ(previewPage, 100);  // page steps are 20 too
   EXPECT_EQ(previewOutside, 100);
   EXPECT_EQ(previewReset, 20);
+  EXPECT_EQ(answers.Asked(), std::vector<std::string>{"A value between 20 and 300 is required!"});
   EXPECT_EQ(lowLabel, "20");
   EXPECT_EQ(highLabel, "300");
   EXPECT_EQ(barMin, 20);
@@ -649,30 +652,30 @@ TEST_F(MainWindowTest, ResolutionDialogsKeepValuesTogether) {
 }
 
 // A typed preview resolution outside the range is refused at OK, pressed
-// with the Enter key or clicked: the range's message, the last good value
-// shown, and the next preview is never asked at a value the user did not
-// see. With Enter the dialog stays, and a value in the range then closes it.
-// A click moves the focus first: the edit refuses the number as it loses it
-// (a real message box then takes the click; the test's box does not, so the
-// dialog closes with the value it shows).
+// with the Enter key or clicked: the range's message (answered by a click),
+// the last good value shown, and the next preview is never asked at a value
+// the user did not see. With Enter the dialog stays, and a value in the
+// range then closes it. A click moves the focus first: the edit refuses the
+// number as it loses it, and the click goes on to close the dialog with the
+// value it shows.
 TEST_F(MainWindowTest, PreviewResolutionOutsideItsRangeIsRefusedAtOk) {
   PanelApp& app = App();
   ScanContext& ctx = *app.Context();
   PanelLayouts parts;
   ASSERT_EQ(LoadJobFile(ctx, install_ + kDefaultJobFile, nullptr), 1);  // 30..150 dpi
   for (const std::string how : {"enter", "click"}) {
-    bool stayed = false, ok = false, refusal = false;
+    bool stayed = false, ok = false;
     std::string typed, shown;
     int bar = 0, chosenWhileOpen = 0;
     ctx.fullPreviewResolution = 30;
-    testsupport::DebugCapture capture;
+    MessageBoxAnswers answers;
     const auto dialog = [] { return FindWindowA(nullptr, "Preview Resolution"); };
-    // What the dialog shows once the press was taken in; a value in the
-    // range then typed and taken with Enter where it stayed.
+    // What the dialog shows once the press was taken in and its message
+    // answered; a value in the range then typed and taken with Enter where
+    // it stayed.
     const auto afterPress = [&] {
       HWND d = dialog();
       stayed = d != nullptr && IsWindowVisible(d) != FALSE;
-      refusal = capture.Contains("MessageBox: A value between 30 and 150 is required!");
       chosenWhileOpen = ctx.fullPreviewResolution;
       if (d == nullptr) return;
       // A dialog ended but not yet gone still holds what it showed.
@@ -711,7 +714,7 @@ TEST_F(MainWindowTest, PreviewResolutionOutsideItsRangeIsRefusedAtOk) {
     SCOPED_TRACE(how);
     const bool byEnter = how == "enter";
     EXPECT_EQ(typed, "900");
-    EXPECT_TRUE(refusal) << capture.Text();
+    EXPECT_EQ(answers.Asked(), std::vector<std::string>{"A value between 30 and 150 is required!"});
     EXPECT_EQ(stayed, byEnter);
     EXPECT_EQ(shown, "30");
     EXPECT_EQ(bar, 30);
@@ -728,10 +731,10 @@ TEST_F(MainWindowTest, CustomResolutionOutsideItsRangeIsRefusedAtOk) {
   ASSERT_EQ(LoadJobFile(*App().Context(), install_ + kDefaultJobFile, nullptr), 1);
   CustomResolutionDialog custom;
   custom.SetValues(300, 300, 4800, 30);
-  bool stayed = false, refusal = false;
+  bool stayed = false;
   std::string shownX;
   int barX = 0, x = 0, y = 0;
-  testsupport::DebugCapture capture;
+  MessageBoxAnswers answers;
   bool syncOff = false;
   // Sync clicked off, the number typed and Enter typed on the keyboard
   // (a click on OK would take the focus from the edit first, which refuses
@@ -749,14 +752,13 @@ TEST_F(MainWindowTest, CustomResolutionOutsideItsRangeIsRefusedAtOk) {
                    stayed = IsWindowVisible(d) != FALSE;
                    shownX = ShownText(d, IDC_RESOLUTION_X);
                    barX = Bar(d, IDC_RESOLUTION_X_BAR);
-                   refusal = capture.Contains("MessageBox: A value between 30 and 4800 is required!");
                    if (!stayed) return;
                    SetDlgItemTextA(d, IDC_RESOLUTION_X, "600");
                    Click(GetDlgItem(d, IDOK));
                  }});
   EXPECT_TRUE(syncOff);
   EXPECT_TRUE(stayed);
-  EXPECT_TRUE(refusal) << capture.Text();
+  EXPECT_EQ(answers.Asked(), std::vector<std::string>{"A value between 30 and 4800 is required!"});
   EXPECT_EQ(shownX, "300");
   EXPECT_EQ(barX, 300);
   EXPECT_TRUE(custom.GetValues(&x, &y));

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include "platform/testsupport/debug_capture.h"
 #include "scanner/panel/core/scan_context.h"
 #include "scanner/panel/core/small_dialogs.h"
 #include "scanner/panel/resource_ids.h"
@@ -129,7 +128,7 @@ TEST_F(SmallDialogs, EngineOptionsFormRefusesNumbersThatDoNotFit) {
   dialog.SetBlock(block, 0);
   bool yChecked = false, axisOffWhenUncompressed = false, stayed = false;
   std::string typed, afterRefusal, readShown;
-  testsupport::DebugCapture capture;
+  MessageBoxAnswers answers;
   const INT_PTR result = RunModal(dialog, {[&] {
     HWND d = dialog.Handle();
     yChecked = IsDlgButtonChecked(d, IDC_ENGINE_AXIS_Y) == BST_CHECKED;
@@ -157,7 +156,7 @@ TEST_F(SmallDialogs, EngineOptionsFormRefusesNumbersThatDoNotFit) {
   EXPECT_EQ(typed, "1024");
   EXPECT_TRUE(stayed);
   EXPECT_EQ(afterRefusal, "1");
-  EXPECT_TRUE(capture.Contains("MessageBox: A value between 0 and 255 is required!")) << capture.Text();
+  EXPECT_EQ(answers.Asked(), std::vector<std::string>{"A value between 0 and 255 is required!"});
   std::uint8_t flag = 0;
   dialog.GetBlock(&block, &flag);
   EXPECT_EQ(+block.compressAxis, 0x81u);
@@ -227,13 +226,19 @@ TEST_F(SmallDialogs, NumericEditKeystrokesPasteAndRange) {
   report.Setup(MakeInteger(kNumInt32, 512), MakeInteger(kNumInt32, 25), MakeInteger(kNumInt32, 800),
                MakeInteger(kNumInt32, 512));
   SetWindowTextA(report.Handle(), "900");
-  SendMessageA(report.Handle(), WM_KILLFOCUS, 0, 0);
+  std::vector<std::string> asked;
+  {
+    MessageBoxAnswers answers;  // the range told, OK clicked
+    SendMessageA(report.Handle(), WM_KILLFOCUS, 0, 0);
+    asked = answers.Asked();
+  }
   const std::string restored = Text(frame, 102);
   DestroyWindow(frame);
   EXPECT_EQ(leadingZero, "");
   EXPECT_EQ(typed, "123456");
   EXPECT_EQ(seventh, "123456");
   EXPECT_EQ(pasted, "12.3456");
+  EXPECT_EQ(asked, std::vector<std::string>{"A value between 25 and 800 is required!"});
   EXPECT_EQ(restored, "512");
 }
 

@@ -244,10 +244,17 @@ TEST_F(TargetPagesTest, OcrOfficeAndMailPagesListTheirClasses) {
                       ComboTexts(GetDlgItem(mail.Handle(), IDC_TARGET_MAIL_PROGRAMS)));
             EXPECT_EQ(1, SendMessageA(GetDlgItem(mail.Handle(), IDC_TARGET_MAIL_PROGRAMS), CB_GETCURSEL, 0, 0));
             EXPECT_EQ(std::vector<std::string>({"BMP", "JPG"}), ComboTexts(GetDlgItem(mail.Handle(), IDC_TARGET_FORMAT)));
-            // A colon typed is refused when Tab takes the focus from the box.
+            // A colon typed is refused when Tab takes the focus from the box,
+            // with a message answered by a click.
             HWND attachment = GetDlgItem(mail.Handle(), IDC_TARGET_MAIL_ATTACHMENT);
             TypeText(attachment, "scan:1");
-            TabTo(GetNextDlgTabItem(GetAncestor(attachment, GA_ROOT), attachment, FALSE));
+            {
+              MessageBoxAnswers answers;
+              TabTo(GetNextDlgTabItem(GetAncestor(attachment, GA_ROOT), attachment, FALSE));
+              ASSERT_EQ(answers.Asked().size(), 1u);
+              EXPECT_EQ(answers.Asked()[0].find("A filename cannot contain any of the following characters:"), 0u)
+                  << answers.Asked()[0];
+            }
             char text[64] = {};
             GetDlgItemTextA(mail.Handle(), IDC_TARGET_MAIL_ATTACHMENT, text, sizeof(text));
             EXPECT_STREQ("attach", text);
